@@ -1,0 +1,6 @@
+#include "DummyItem.h"
+
+DummyItem::DummyItem() : SetupItem(ItemDummy)
+{
+    SetAddress(DummyAddress);
+}

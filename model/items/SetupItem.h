@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ItemType.h"
+#include "NamedItem.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+
+#include <utility>
+
+class Setup;
+class SetupItem;
+
+// Word address -> item, filled while an image is read.
+using WordAddressMap = QMap<int, SetupItem *>;
+
+// Abstract base of every item of a module setup: type, item address and word address,
+// and the content operations each kind implements.
+class SetupItem : public QObject, public NamedItem
+{
+    Q_OBJECT
+
+public:
+    // Item records carry (content length + 1) in two bytes.
+    static constexpr int MaxContentSize = 0xFFFE;
+
+    explicit SetupItem(ItemType type, QObject *parent = nullptr);
+    SetupItem();
+    ~SetupItem() override;
+
+    virtual SetupItem *Clone() const = 0;
+    virtual bool DeserializeContent(const QByteArray &content, QString &error) = 0;
+    virtual bool ResolveReferences(const WordAddressMap &map, QString &error) = 0;
+    virtual void RelinkByName(Setup *target) = 0;
+    virtual int GetContentSize() const = 0;
+    virtual QByteArray SerializeContent() const = 0;
+
+    ItemType GetType() const { return type; }
+    int GetAddress() const { return address; }
+    // Stores the address in any case and answers whether it is a valid item address.
+    bool SetAddress(int newAddress);
+    int GetWordAddress() const { return wordAddress; }
+    void SetWordAddress(int newWordAddress) { wordAddress = newWordAddress; }
+
+    // Record length without building the record (a multiple of four).
+    int GetSize(bool omitName) const;
+    // The item record: address, name, length, type byte, content, 0xFF fill.
+    QByteArray Serialize(bool omitName) const;
+
+    QString TypeDisplayName() const;
+    // "005: CLEAN": position in the list (from the address) and name.
+    QString ListLabel() const;
+    static bool LessByAddress(const SetupItem *a, const SetupItem *b);
+
+    // A placeholder stands in for a referenced item while an image or text is read; it
+    // carries only a word address or a name and never enters a setup list.
+    bool IsPlaceholder() const { return placeholder; }
+
+    template <class T, class... Args> static T *MakePlaceholder(int wordAddress, Args &&...args)
+    {
+        T *item = new T(std::forward<Args>(args)...);
+        item->placeholder = true;
+        item->SetWordAddress(wordAddress);
+        return item;
+    }
+    template <class T, class... Args>
+    static T *MakeNamedPlaceholder(const QString &itemName, Args &&...args)
+    {
+        T *item = new T(std::forward<Args>(args)...);
+        item->placeholder = true;
+        item->SetName(itemName);
+        return item;
+    }
+    // Deletes the item if it is a placeholder; real items belong to their setup.
+    static void DropPlaceholder(SetupItem *item);
+
+    // Replaces a placeholder reference by the item the map gives for its word address.
+    // The result must be of one of the accepted types (by default the types of the
+    // placeholder's own class); anything else, a missing entry or word address 0 gives a
+    // null reference. The placeholder is deleted. Always answers true.
+    static bool ResolveReference(SetupItem *&ref, const WordAddressMap &map,
+                                 ItemTypeMask accepted = 0);
+    template <class T>
+    static bool ResolveReference(T *&ref, const WordAddressMap &map, ItemTypeMask accepted = 0)
+    {
+        SetupItem *item = ref;
+        ResolveReference(item, map, accepted);
+        ref = dynamic_cast<T *>(item);
+        return true;
+    }
+
+protected:
+    // For Clone: copies name, comment and type, not the addresses.
+    void CopyBaseTo(SetupItem *other) const;
+
+private:
+    ItemType type = ItemNone;
+    int address = 0;
+    int wordAddress = 0;
+    bool placeholder = false;
+};

@@ -1,0 +1,10 @@
+# Fails when the model library's objects refer to QtGui or QtWidgets symbols.
+execute_process(COMMAND nm -C --undefined-only ${FILE} OUTPUT_VARIABLE syms RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${FILE}")
+endif()
+string(REGEX MATCHALL "Q(Widget|Application|GuiApplication|Pixmap|Image|Painter|Color|Font|Icon)::[A-Za-z_]+" bad "${syms}")
+if(bad)
+    list(REMOVE_DUPLICATES bad)
+    message(FATAL_ERROR "The model library uses widget or GUI symbols: ${bad}")
+endif()
