@@ -185,8 +185,8 @@ bool SysexGenerator::BuildUnlockRequest(int operation, int value, QByteArray &ou
 {
     if (operation != FirmwareUnlock || value < 0 || value > 0x7F)
         return false;
-    const char msg[] = {char(SysexStart), char(ModuleId), char(ModuleId),
-                        char(CmdUnlockRequest), char(value), char(SysexEnd)};
+    const char msg[] = {char(SysexStart),       char(ModuleId), char(ModuleId),
+                        char(CmdUnlockRequest), char(value),    char(SysexEnd)};
     out.append(msg, qsizetype(sizeof msg));
     return true;
 }

@@ -29,8 +29,8 @@ public:
     enum : quint8 {
         SysexStart = 0xF0,
         SysexEnd = 0xF7,
-        ModuleId = 0x7E,   // bytes 1 and 2 of every module message
-        TestId = 0x7D,     // byte 2 of the loop-back test message
+        ModuleId = 0x7E, // bytes 1 and 2 of every module message
+        TestId = 0x7D,   // byte 2 of the loop-back test message
         CmdVersionRequest = 0x30,
         CmdVersionReply = 0x38,
         CmdUnlockRequest = 0x39,

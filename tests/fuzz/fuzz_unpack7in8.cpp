@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray again;
     FCBSysexGenerator::Pack7in8(out, again);
     // Whole groups unpacked come back exactly; with a limit, the groups it covers do.
-    const qsizetype full = out.size() / FCBSysexGenerator::GroupData * FCBSysexGenerator::GroupBytes;
+    const qsizetype full =
+        out.size() / FCBSysexGenerator::GroupData * FCBSysexGenerator::GroupBytes;
     for (qsizetype i = 0; i < full; ++i)
         if (again[i] != char(packed[i] & 0x7F))
             __builtin_trap();

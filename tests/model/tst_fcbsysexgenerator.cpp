@@ -22,8 +22,8 @@ QByteArray fullImage()
 // Header, command, only data bytes, F7.
 bool framed(const QByteArray &msg, quint8 command)
 {
-    if (msg.size() < 8 || msg.left(6) != FCBSysexGenerator::Header() ||
-        quint8(msg[6]) != command || quint8(msg.back()) != 0xF7)
+    if (msg.size() < 8 || msg.left(6) != FCBSysexGenerator::Header() || quint8(msg[6]) != command ||
+        quint8(msg.back()) != 0xF7)
         return false;
     for (qsizetype i = 7; i < msg.size() - 1; ++i)
         if (quint8(msg[i]) >= 0x80)
@@ -56,7 +56,8 @@ void TestFCBSysexGenerator::pack_data()
     QTest::newRow("81 02 FF") << hex("8102FF") << hex("01027F0000000005");
     QTest::newRow("seven FF") << hex("FFFFFFFFFFFFFF") << hex("7F7F7F7F7F7F7F7F");
     QTest::newRow("eight bytes") << hex("8000000000000001")
-                                 << hex("0000000000000001" "0100000000000000");
+                                 << hex("0000000000000001"
+                                        "0100000000000000");
 }
 
 void TestFCBSysexGenerator::pack()
@@ -100,7 +101,9 @@ void TestFCBSysexGenerator::unpackMasksAndStopsAtWholeGroups()
     FCBSysexGenerator::Unpack7in8(hex("81027F8000000085"), out);
     QCOMPARE(out, hex("8102FF00000000"));
     // A trailing group cut short is not read.
-    FCBSysexGenerator::Unpack7in8(hex("01027F0000000005" "01020304"), out);
+    FCBSysexGenerator::Unpack7in8(hex("01027F0000000005"
+                                      "01020304"),
+                                  out);
     QCOMPARE(out, hex("8102FF00000000"));
     FCBSysexGenerator::Unpack7in8(hex("0102037F"), out);
     QVERIFY(out.isEmpty());
@@ -197,7 +200,9 @@ void TestFCBSysexGenerator::patchdumpPadding()
     FCBSysexGenerator::BuildPatchdump(image, message, pages);
     QCOMPARE(message.right(9).toHex(' '), hex("7F7F7F7F0000000FF7").toHex(' '));
     for (const QByteArray &page : pages)
-        QCOMPARE(page.right(9).toHex(' '), hex("7F7F0000000000" "03F7").toHex(' '));
+        QCOMPARE(page.right(9).toHex(' '), hex("7F7F0000000000"
+                                               "03F7")
+                                               .toHex(' '));
 }
 
 void TestFCBSysexGenerator::shortImagePages()

@@ -67,11 +67,14 @@ void TestSysexGenerator::pack_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QByteArray>("packed");
     QTest::newRow("empty") << QByteArray() << QByteArray();
-    QTest::newRow("81 02 FF") << hex("8102FF") << hex("01027F0000000005" "79");
+    QTest::newRow("81 02 FF") << hex("8102FF")
+                              << hex("01027F0000000005"
+                                     "79");
     QTest::newRow("seven FF") << hex("FFFFFFFFFFFFFF") << hex("7F7F7F7F7F7F7F7F00");
     QTest::newRow("abc") << QByteArray("abc") << hex("616263000000000060");
     QTest::newRow("eight bytes") << hex("0102030405060780")
-                                 << hex("010203040506070000" "000000000000000101");
+                                 << hex("010203040506070000"
+                                        "000000000000000101");
 }
 
 void TestSysexGenerator::pack()
@@ -283,8 +286,8 @@ void TestSysexGenerator::dataMessagesHoldOnlyDataBytes()
             QCOMPARE(msg.size(), head + (length + 6) / 7 * 9 + 1);
             QVERIFY2(onlyDataBytesInside(msg), qPrintable(QString::number(kind)));
             QByteArray back;
-            QVERIFY(SysexGenerator::Unpack7in9(QByteArrayView(msg).sliced(head, msg.size() - head - 1),
-                                               back, length));
+            QVERIFY(SysexGenerator::Unpack7in9(
+                QByteArrayView(msg).sliced(head, msg.size() - head - 1), back, length));
             QCOMPARE(back, payload);
         }
     }
@@ -328,13 +331,15 @@ void TestSysexGenerator::calibrationData()
     QByteArray msg;
     SysexGenerator::BuildCalibrationData(block, msg);
     QCOMPARE(msg.size(), 37);
-    QCOMPARE(msg.toHex(' '),
-             hex("F07E7E47036020602F"
-                 "0A7F107001020308" "1D"
-                 "0405060708090A00" "0B"
-                 "0B0C000000000003" "04"
-                 "F7")
-                 .toHex(' '));
+    QCOMPARE(msg.toHex(' '), hex("F07E7E47036020602F"
+                                 "0A7F107001020308"
+                                 "1D"
+                                 "0405060708090A00"
+                                 "0B"
+                                 "0B0C000000000003"
+                                 "04"
+                                 "F7")
+                                 .toHex(' '));
 
     QRandomGenerator random(16);
     for (int round = 0; round < 200; ++round) {
