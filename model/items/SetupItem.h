@@ -74,6 +74,28 @@ public:
     }
     // Deletes the item if it is a placeholder; real items belong to their setup.
     static void DropPlaceholder(SetupItem *item);
+    // A placeholder that a setup takes in as a real item stops being one, so that the
+    // references that still point to it never delete it.
+    void ClearPlaceholder() { placeholder = false; }
+
+    // Points ref at value; a placeholder it held before is deleted.
+    template <class T> static void ReplaceReference(T *&ref, T *value)
+    {
+        if (ref != value)
+            DropPlaceholder(ref);
+        ref = value;
+    }
+    // The reference a copy of an item holds: the same real item, or a placeholder of its
+    // own, so that no two items share one placeholder.
+    template <class T> static T *CopyReference(T *ref)
+    {
+        if (!ref || !ref->IsPlaceholder())
+            return ref;
+        T *copy = static_cast<T *>(ref->Clone());
+        copy->placeholder = true;
+        copy->SetWordAddress(ref->GetWordAddress());
+        return copy;
+    }
 
     // Replaces a placeholder reference by the item the map gives for its word address.
     // The result must be of one of the accepted types (by default the types of the
@@ -93,6 +115,8 @@ public:
 protected:
     // For Clone: copies name, comment and type, not the addresses.
     void CopyBaseTo(SetupItem *other) const;
+    // For kinds whose type can change (presets).
+    void SetItemType(ItemType newType) { type = newType; }
 
 private:
     ItemType type = ItemNone;
