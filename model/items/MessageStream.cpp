@@ -43,6 +43,10 @@ QByteArray MessageStream::Serialize() const
     QByteArray bytes;
     bytes.reserve(GetByteSize());
     for (Command *command : *this) {
+        // A message that cannot be stored (an unknown status such as FD) is left out
+        // together with its delay.
+        if (command->GetLength() == 0)
+            continue;
         if (command->delay) {
             bytes.append(char(CustomStartByte));
             bytes.append(char(0x00));
@@ -76,8 +80,11 @@ QByteArray MessageStream::Serialize() const
 int MessageStream::GetByteSize() const
 {
     int size = 0;
-    for (const Command *command : *this)
-        size += command->GetLength() + (command->delay ? 3 : 0);
+    for (const Command *command : *this) {
+        const int length = command->GetLength();
+        if (length > 0)
+            size += length + (command->delay ? 3 : 0);
+    }
     return size;
 }
 

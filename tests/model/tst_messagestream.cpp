@@ -261,6 +261,16 @@ void TestMessageStream::unknownStatus()
     OwnedStream again;
     Feed(again, stream.Serialize());
     QCOMPARE(again.size(), written.isEmpty() ? 0 : 1);
+
+    // With a delay attached, a message that is not written takes its delay along.
+    OwnedStream attached;
+    attached.attachDelays = true;
+    Feed(attached, Hex("F5 00 0A") + bytes);
+    QCOMPARE(attached.size(), 1);
+    QVERIFY(attached[0]->delay);
+    const QByteArray withDelay = written.isEmpty() ? QByteArray() : Hex("F5 00 0A") + written;
+    QCOMPARE(attached.Serialize().toHex(), withDelay.toHex());
+    QCOMPARE(attached.GetByteSize(), int(withDelay.size()));
 }
 
 void TestMessageStream::heldDelays()
