@@ -76,22 +76,35 @@ int WordAddressAt(const QByteArray &block, int offset)
 
 // A placeholder carrying the word address at offset, or null when its high byte is 0 (item
 // word addresses are at least 512).
-template <class T> T *PlaceholderAt(const QByteArray &block, int offset)
+template <class T> T *PlaceholderAt(const QByteArray &block, int offset, QSet<SetupItem *> &held)
 {
     if (ByteReader::At(block, offset) == 0)
         return nullptr;
-    return SetupItem::MakePlaceholder<T>(WordAddressAt(block, offset));
+    T *item = SetupItem::MakePlaceholder<T>(WordAddressAt(block, offset));
+    held.insert(item);
+    return item;
 }
 
-template <class T> void DropReference(T *&ref)
+template <class T> T *NamedPlaceholder(const QString &name, QSet<SetupItem *> &held)
 {
-    SetupItem::DropPlaceholder(ref);
+    T *item = SetupItem::MakeNamedPlaceholder<T>(name);
+    held.insert(item);
+    return item;
+}
+
+// Clears a reference; a placeholder of ours goes with it. Real items are not touched, so
+// this is safe even after the setup has destroyed its items.
+template <class T> void DropReference(T *&ref, QSet<SetupItem *> &held)
+{
+    if (ref && held.remove(ref))
+        delete ref;
     ref = nullptr;
 }
 
 // Checks the map before resolving, so that a missing or foreign item leaves its message.
 template <class T>
-void ResolveOne(T *&ref, const WordAddressMap &map, ItemType kind, QString &error)
+void ResolveOne(T *&ref, const WordAddressMap &map, ItemType kind, QString &error,
+                QSet<SetupItem *> &held)
 {
     if (!ref)
         return;
@@ -99,6 +112,7 @@ void ResolveOne(T *&ref, const WordAddressMap &map, ItemType kind, QString &erro
     SetupItem *found = map.value(wa, nullptr);
     if (!found || found->GetType() != kind)
         error = QStringLiteral("Item with address %1 not found!").arg(wa);
+    held.remove(ref); // resolving ends the placeholder either way
     SetupItem::ResolveReference(ref, map, TypeBit(kind));
 }
 
@@ -223,15 +237,14 @@ const std::array<GlobalData::SwitchKey, 44> &GlobalData::Switches()
 
 void GlobalData::ClearReferences()
 {
-    for (auto &list : DEFAULTEXPR) {
-        for (ExpressionPedalSetup *entry : list)
-            SetupItem::DropPlaceholder(entry);
+    for (auto &list : DEFAULTEXPR)
         list.clear();
-    }
-    DropReference(HB_MIDIMSG_MACRO);
-    DropReference(LB_MIDIMSG_MACRO);
-    DropReference(DEFAULT_SETLIST);
-    DropReference(DEFAULT_BANKLIST);
+    HB_MIDIMSG_MACRO = nullptr;
+    LB_MIDIMSG_MACRO = nullptr;
+    DEFAULT_SETLIST = nullptr;
+    DEFAULT_BANKLIST = nullptr;
+    qDeleteAll(placeholders);
+    placeholders.clear();
 }
 
 void GlobalData::Reset()
@@ -844,10 +857,10 @@ bool GlobalData::Deserialize(const QByteArray &block)
     OPERATIONMODE = at(33);
     TRIGGERNOTEOFFSET = at(34);
 
-    HB_MIDIMSG_MACRO = PlaceholderAt<MessageGroup>(block, 17);
-    LB_MIDIMSG_MACRO = PlaceholderAt<MessageGroup>(block, 19);
-    DEFAULT_SETLIST = PlaceholderAt<SetList>(block, 26);
-    DEFAULT_BANKLIST = PlaceholderAt<BankList>(block, 28);
+    HB_MIDIMSG_MACRO = PlaceholderAt<MessageGroup>(block, 17, placeholders);
+    LB_MIDIMSG_MACRO = PlaceholderAt<MessageGroup>(block, 19, placeholders);
+    DEFAULT_SETLIST = PlaceholderAt<SetList>(block, 26, placeholders);
+    DEFAULT_BANKLIST = PlaceholderAt<BankList>(block, 28, placeholders);
 
     if (at(21) > 0)
         Variable(std::min(int(at(21)), MaxVariables) - 1);
@@ -866,9 +879,12 @@ bool GlobalData::Deserialize(const QByteArray &block)
     for (int e = 0; e < DefaultExprEntries; ++e) {
         const int offset = OffDefaultExpr + 3 * e;
         const int list = at(offset);
-        if (list >= 1 && list <= DefaultExprLists)
-            DEFAULTEXPR[list - 1].append(
-                SetupItem::MakePlaceholder<ExpressionPedalSetup>(WordAddressAt(block, offset + 1)));
+        if (list < 1 || list > DefaultExprLists)
+            continue;
+        auto *pedal =
+            SetupItem::MakePlaceholder<ExpressionPedalSetup>(WordAddressAt(block, offset + 1));
+        placeholders.insert(pedal);
+        DEFAULTEXPR[list - 1].append(pedal);
     }
 
     for (int c = 0; c < CurveCount; ++c) {
@@ -887,17 +903,17 @@ bool GlobalData::ResolveReferences(const WordAddressMap &map, QString &error)
 {
     for (auto &list : DEFAULTEXPR) {
         for (qsizetype i = 0; i < list.size();) {
-            ResolveOne(list[i], map, ItemExprPedal, error);
+            ResolveOne(list[i], map, ItemExprPedal, error, placeholders);
             if (list[i])
                 ++i;
             else
                 list.removeAt(i);
         }
     }
-    ResolveOne(HB_MIDIMSG_MACRO, map, ItemMacro, error);
-    ResolveOne(LB_MIDIMSG_MACRO, map, ItemMacro, error);
-    ResolveOne(DEFAULT_SETLIST, map, ItemSetlist, error);
-    ResolveOne(DEFAULT_BANKLIST, map, ItemBanklist, error);
+    ResolveOne(HB_MIDIMSG_MACRO, map, ItemMacro, error, placeholders);
+    ResolveOne(LB_MIDIMSG_MACRO, map, ItemMacro, error, placeholders);
+    ResolveOne(DEFAULT_SETLIST, map, ItemSetlist, error, placeholders);
+    ResolveOne(DEFAULT_BANKLIST, map, ItemBanklist, error, placeholders);
     return true;
 }
 
@@ -1213,6 +1229,8 @@ void GlobalData::RelinkByName(Setup *setup)
 {
     if (!setup)
         return;
+    // The setup either deletes each placeholder or adopts it as a new item.
+    placeholders.clear();
     for (auto &list : DEFAULTEXPR)
         for (ExpressionPedalSetup *&entry : list)
             if (entry)
@@ -1230,7 +1248,7 @@ void GlobalData::RelinkByName(Setup *setup)
 void GlobalData::AddDefaultExprByName(int list, const QString &name)
 {
     if (QList<ExpressionPedalSetup *> *entries = DefaultExprList(list))
-        entries->append(SetupItem::MakeNamedPlaceholder<ExpressionPedalSetup>(name));
+        entries->append(NamedPlaceholder<ExpressionPedalSetup>(name, placeholders));
 }
 
 void GlobalData::ImportChannelLine(int channel, const QString &value)
@@ -1336,14 +1354,14 @@ bool GlobalData::Import(const QString &rawLine, QString &error)
 
     if (key == QLatin1String("HB_MIDIMSG_MACRO") || key == QLatin1String("LB_MIDIMSG_MACRO")) {
         MessageGroup *&ref = key.startsWith(QLatin1Char('H')) ? HB_MIDIMSG_MACRO : LB_MIDIMSG_MACRO;
-        DropReference(ref);
-        ref = SetupItem::MakeNamedPlaceholder<MessageGroup>(value);
+        DropReference(ref, placeholders);
+        ref = NamedPlaceholder<MessageGroup>(value, placeholders);
     } else if (key == QLatin1String("DEFAULT_SETLIST")) {
-        DropReference(DEFAULT_SETLIST);
-        DEFAULT_SETLIST = SetupItem::MakeNamedPlaceholder<SetList>(value);
+        DropReference(DEFAULT_SETLIST, placeholders);
+        DEFAULT_SETLIST = NamedPlaceholder<SetList>(value, placeholders);
     } else if (key == QLatin1String("DEFAULT_BANKLIST")) {
-        DropReference(DEFAULT_BANKLIST);
-        DEFAULT_BANKLIST = SetupItem::MakeNamedPlaceholder<BankList>(value);
+        DropReference(DEFAULT_BANKLIST, placeholders);
+        DEFAULT_BANKLIST = NamedPlaceholder<BankList>(value, placeholders);
     } else if (key == QLatin1String("CONTROLLER_TYPE")) {
         CONTROLLER_TYPE = ControllerTypeFromName(value);
     } else if (key == QLatin1String("SLAVECONTROLLER_TYPE")) {

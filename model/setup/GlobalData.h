@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +69,8 @@ enum DeviceDisplayMode : int {
 // fields carry the keyword names of the global text section; editors and formats use them
 // directly. Owns its channels, variables and curves; the items it refers to belong to the
 // setup, except placeholders left by a reader until the references are re-attached.
+// Clearing and destruction never touch the setup's items, so the setup may delete its items
+// before or after this object.
 class GlobalData : public QObject
 {
     Q_OBJECT
@@ -303,4 +306,7 @@ private:
     std::array<MidiChannel *, ChannelCount> channels{};
     QList<DataVariable *> variables;
     std::array<CurveData *, CurveCount> curves{};
+    // Placeholders this object made and still holds (a reader's, until re-attached). Kept
+    // apart so that clearing never has to look at the setup's own items, which may be gone.
+    QSet<SetupItem *> placeholders;
 };
