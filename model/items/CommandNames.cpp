@@ -1,6 +1,6 @@
 #include "CommandNames.h"
 
-#include <QStringList>
+#include "GlobalData.h"
 
 CommandNames::~CommandNames() = default;
 
@@ -40,22 +40,18 @@ bool CommandNames::ProgramOffset()
 
 QString CommandNames::DisplayModeName(int mode)
 {
-    return QString::number(mode);
+    return (mode >= 0 && mode <= 0xFF) ? GlobalData::DisplayModeName(quint8(mode)) : QString();
 }
 
 QString CommandNames::DisplayMaskText(int mask)
 {
-    return QStringLiteral("0x%1").arg(mask & 0xFF, 2, 16, QLatin1Char('0'));
+    return GlobalData::DisplayMaskText(mask);
 }
 
 QString CommandNames::SwitchMaskText(int mask)
 {
-    QStringList switches;
-    for (int bit = 0; bit < 16; ++bit) {
-        if (mask & (1 << bit))
-            switches << QString::number(bit + 1);
-    }
-    return switches.join(QLatin1Char(','));
+    // A fresh setup's controller has no extended switches.
+    return GlobalData::SwitchMaskText(mask, false);
 }
 
 CommandNames &CommandNames::Or(CommandNames *names)

@@ -12,6 +12,7 @@
 #include "SetList.h"
 #include "Song.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -398,7 +399,9 @@ QString CustomMessage::GetDisplayName() const
 {
     if (type == CmdActivateEffect) {
         QString name;
-        name += (param3 & 0x08) ? QLatin1Char('x') : (param3 & 0x01) ? QLatin1Char('+') : QLatin1Char('-');
+        name += (param3 & 0x08)   ? QLatin1Char('x')
+                : (param3 & 0x01) ? QLatin1Char('+')
+                                  : QLatin1Char('-');
         name += (param3 & 0x04) ? QLatin1Char('*') : QLatin1Char(' ');
         const int mark = (param3 >> 4) & 0x03;
         name += mark == 1 ? QLatin1Char('P') : mark == 2 ? QLatin1Char('G') : QLatin1Char(' ');
@@ -573,7 +576,7 @@ bool CustomMessage::ReadText(const QString &text)
         case CmdTapTempo:
         case CmdGlobalMetronome:
         case CmdGlobalTapTempo:
-            param1 = quint8(IndexOfTempo(int(qBound<qint64>(INT_MIN, n, INT_MAX))));
+            param1 = quint8(IndexOfTempo(int(std::clamp<qint64>(n, -1, 1000))));
             return true;
         case CmdCloseRelay:
         case CmdOpenRelay:
@@ -840,8 +843,8 @@ QString CustomMessage::ConditionText() const
 QString CustomMessage::CompareText(CommandNames *names) const
 {
     static const char *const forms[] = {
-        "%1 equals %2",    "%1 not equal to %2", "%1 greater than %2",
-        "%1 not greater than %2", "%1 less than %2", "%1 not less than %2",
+        "%1 equals %2",           "%1 not equal to %2", "%1 greater than %2",
+        "%1 not greater than %2", "%1 less than %2",    "%1 not less than %2",
     };
     if (param3 > 5)
         return {};
@@ -1079,11 +1082,11 @@ QString CustomMessage::GetDescription(CommandNames *names) const
                                              : QStringLiteral(" OFF"));
     case CmdActivateContCtrl: {
         const int controller = param3 & 0x0F;
-        const QString pedal = controller == 8
-                                  ? QStringLiteral("Set rotary knob ")
-                                  : QStringLiteral("Set pedal %1 ").arg(controller + 1);
+        const QString pedal = controller == 8 ? QStringLiteral("Set rotary knob ")
+                                              : QStringLiteral("Set pedal %1 ").arg(controller + 1);
         const bool none = !item || item->GetName() == NoItemName;
-        return pedal + (none ? QStringLiteral("UNAVAILABLE") : QStringLiteral("to %1").arg(itemName));
+        return pedal +
+               (none ? QStringLiteral("UNAVAILABLE") : QStringLiteral("to %1").arg(itemName));
     }
     case CmdSetRouting:
         return QStringLiteral("Send msgs->%1, MIDI IN->%2")
