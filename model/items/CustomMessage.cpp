@@ -387,8 +387,10 @@ QString SwitchKind(const SetupItem *item)
 }
 
 // A named placeholder of the kind a text line gives; "[none]" names no item.
-template <class T, class... Args> SetupItem *NamedReference(const QString &name, Args &&...args)
+template <class T, class... Args> SetupItem *NamedReference(const QString &text, Args &&...args)
 {
+    // As the item keeps it: cut to a name's length, without blanks at the ends.
+    const QString name = text.left(NamedItem::MaxNameLength).trimmed();
     if (name == NoItemName)
         return nullptr;
     return SetupItem::MakeNamedPlaceholder<T>(name, std::forward<Args>(args)...);
@@ -706,7 +708,10 @@ bool CustomMessage::ReadText(const QString &text)
         SetItem(NamedReference<SetList>(rest(4)));
         return true;
     case CmdAssignSwitch: {
-        param3 = quint8(HexNumber(field(2, 2)));
+        const int key = HexNumber(field(2, 2));
+        if (!Fits(key, 0, 255))
+            return false;
+        param3 = quint8(key);
         const QString kind = field(5, 2);
         const QString name = rest(8);
         if (kind == QLatin1String("CL"))
@@ -725,11 +730,17 @@ bool CustomMessage::ReadText(const QString &text)
             SetItem(NamedReference<Preset>(name, ItemPatch));
         return true;
     }
-    case CmdBlinkLED:
-        param3 = quint8(Number(field(9, 2)));
-        param1 = quint8(HexNumber(field(12, 2)));
-        param2 = quint8(HexNumber(field(14, 2)));
+    case CmdBlinkLED: {
+        const qint64 rate = Number(field(9, 2));
+        const int low = HexNumber(field(12, 2));
+        const int high = HexNumber(field(14, 2));
+        if (!Fits(rate, 0, 99) || !Fits(low, 0, 255) || !Fits(high, 0, 255))
+            return false;
+        param3 = quint8(rate);
+        param1 = quint8(low);
+        param2 = quint8(high);
         return true;
+    }
     case CmdActivateEffect: {
         SetItem(NamedReference<Preset>(rest(3), ItemStompbox));
         const QChar state = line.at(0);

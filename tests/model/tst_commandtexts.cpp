@@ -204,6 +204,8 @@ void TestCommandTexts::readLines_data()
     QTest::newRow("random range") << "RANDOM   010 100" << 76 << 10 << 100 << 0 << 0 << "";
     QTest::newRow("macro") << "[M] Intro macro" << 77 << 0 << 0 << 0 << int(ItemMacro)
                            << "Intro macro";
+    QTest::newRow("long name cut")
+        << "[M] Intro macro and more" << 77 << 0 << 0 << 0 << int(ItemMacro) << "Intro macro and";
     QTest::newRow("macro none") << "[M] [none]" << 77 << 0 << 0 << 0 << 0 << "";
     QTest::newRow("d12 bank") << "D12 Solo" << 80 << 0 << 0 << 0 << int(ItemBank) << "Solo";
     QTest::newRow("short d1") << "D1." << 78 << 0 << 0 << 0 << int(ItemBank) << "";
@@ -279,6 +281,9 @@ void TestCommandTexts::refusedLines_data()
     QTest::newRow("if value V000") << "IF  V001 EQ V000";
     QTest::newRow("if value V129") << "EIF V001 EQ V129";
     QTest::newRow("random 256") << "RANDOM   256 000";
+    QTest::newRow("blink rate negative") << "BLINKLED -2 0380";
+    QTest::newRow("blink mask negative") << "BLINKLED 03 -1-1";
+    QTest::newRow("switch negative") << "SW-1 PA  Lead";
     QTest::newRow("wait line") << "wait for 0.160 seconds";
 }
 
