@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
 
 namespace {
@@ -1294,6 +1295,17 @@ void GlobalData::ImportPedalLine(int pedal, const QString &kind, const QString &
 bool GlobalData::Import(const QString &rawLine, QString &error)
 {
     error.clear();
+    try {
+        ImportLine(rawLine);
+    } catch (const std::bad_alloc &) {
+        error = QStringLiteral("error in globalsetup : %1\n").arg(rawLine);
+        return false;
+    }
+    return true;
+}
+
+void GlobalData::ImportLine(const QString &rawLine)
+{
     QString line = rawLine;
     if (line.endsWith(QLatin1Char('\n')))
         line.chop(1);
@@ -1307,38 +1319,38 @@ bool GlobalData::Import(const QString &rawLine, QString &error)
 
     if (key12 == QLatin1String("DEFAULTEXPR ")) {
         AddDefaultExprByName(n, value);
-        return true;
+        return;
     }
     if (key12 == QLatin1String("MIDICHANNEL ")) {
         ImportChannelLine(n - 1, value);
-        return true;
+        return;
     }
     if (key12 == QLatin1String("DATAVARIABLE")) {
         ImportVariableLine(ReadNumber(line.mid(12, 3)) - 1, value);
-        return true;
+        return;
     }
     if (key12 == QLatin1String("PEDALCURVE  ")) {
         const int code = ReadNumber(value);
         CurveData *curve = Curve(n);
         if (!curve || code < 0 || code > 255)
-            return true;
+            return;
         // The text carries only the code: a shape code names its whole table, so rebuild
         // it and the device gets the curve the code stands for.
         if (code <= 10)
             curve->SetShape(float(code) / 5.0f - 1.0f);
         else
             curve->FromCode(code);
-        return true;
+        return;
     }
     if (key12 == QLatin1String("EXPRPEDAL   ")) {
         ImportPedalLine(n, line.mid(15, 6), value);
-        return true;
+        return;
     }
 
     // The key field is the keyword padded with blanks to 22 characters, matched whole.
     const QString key = key22.trimmed();
     if (key22 != Key22(key))
-        return true;
+        return;
 
     // Numbers that fit their field, or nothing.
     auto number = [&value](int low, int high, int base = 10) -> std::optional<int> {
@@ -1407,5 +1419,4 @@ bool GlobalData::Import(const QString &rawLine, QString &error)
     } else if (bool GlobalData::*field = SwitchField(key)) {
         this->*field = value.trimmed().toLower() == QLatin1String("true");
     }
-    return true;
 }

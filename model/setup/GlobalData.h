@@ -120,6 +120,13 @@ public:
     // Banks of fixed presets in the image. Files may hold up to 255: walks over the fixed
     // presets must bound themselves by the setup's own count.
     quint8 NUM_BANKS = 100;
+    // NUM_BANKS bounded by the fixed presets that exist (100 banks and the QuickAccess bank,
+    // presets 0..1009): use this for anything that walks the fixed presets.
+    static constexpr int MaxFixedPresetBanks = 101;
+    int FixedPresetBanks() const
+    {
+        return NUM_BANKS < MaxFixedPresetBanks ? NUM_BANKS : MaxFixedPresetBanks;
+    }
     quint8 GLOBAL_SWITCHES_L = 0;
     quint8 GLOBAL_SWITCHES_H = 0;
 
@@ -299,6 +306,7 @@ public:
     void ImportPedalLine(int pedal, const QString &kind, const QString &value);
 
 private:
+    void ImportLine(const QString &line);
     void ClearReferences();
     void AppendSectionHead(QString &text) const;
     void AppendDefaultExprLines(QString &text) const;

@@ -14,6 +14,7 @@ private slots:
     void controllerTypeResetsMode();
     void operationModeBanks_data();
     void operationModeBanks();
+    void fixedPresetBanks();
     void resetKeepsEditorState();
     void resetDefaults();
     void names_data();
@@ -103,6 +104,18 @@ void TestGlobalData::operationModeBanks()
     g.SetOperationMode(mode);
     QCOMPARE(g.OPERATIONMODE, mode);
     QCOMPARE(int(g.NUM_BANKS), banks);
+}
+
+void TestGlobalData::fixedPresetBanks()
+{
+    GlobalData g;
+    QCOMPARE(g.FixedPresetBanks(), 100);
+    g.SetOperationMode(4);
+    QCOMPARE(g.FixedPresetBanks(), 101);
+    g.NUM_BANKS = 255; // as a file may hold it
+    QCOMPARE(g.FixedPresetBanks(), 101);
+    g.NUM_BANKS = 0;
+    QCOMPARE(g.FixedPresetBanks(), 0);
 }
 
 void TestGlobalData::resetKeepsEditorState()
