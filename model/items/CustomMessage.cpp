@@ -2,7 +2,6 @@
 
 #include "Bank.h"
 #include "BankList.h"
-#include "CommandNames.h"
 #include "DummyItem.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 const QString NoItemName = QStringLiteral("[none]");
@@ -851,7 +851,7 @@ QString CustomMessage::ConditionText() const
     }
 }
 
-QString CustomMessage::CompareText(CommandNames *names) const
+QString CustomMessage::CompareText(GlobalData *globals) const
 {
     static const char *const forms[] = {
         "%1 equals %2",           "%1 not equal to %2", "%1 greater than %2",
@@ -859,7 +859,8 @@ QString CustomMessage::CompareText(CommandNames *names) const
     };
     if (param3 > 5)
         return {};
-    CommandNames &n = CommandNames::Or(names);
+    std::optional<GlobalData> fresh;
+    GlobalData &n = globals ? *globals : fresh.emplace();
     const QString first = n.VariableName(param1 - 0x80);
     const QString second = param2 >= 0x80 ? n.VariableName(param2 - 0x80) : QString::number(param2);
     return QString::fromLatin1(forms[param3]).arg(first, second);
@@ -906,11 +907,7 @@ QString CustomMessage::LyricsText() const
 
 QString CustomMessage::LedText(bool extended) const
 {
-    return LedTextFor(GlobalData::SwitchMaskText(param1 + 256 * param2, extended));
-}
-
-QString CustomMessage::LedTextFor(const QString &maskText) const
-{
+    const QString maskText = GlobalData::SwitchMaskText(param1 + 256 * param2, extended);
     QString text = param3 == 0   ? QStringLiteral("Stop blinking ")
                    : param3 == 5 ? QStringLiteral("Activate ")
                                  : QStringLiteral("Blink ");
@@ -921,9 +918,11 @@ QString CustomMessage::LedTextFor(const QString &maskText) const
     return text;
 }
 
-QString CustomMessage::GetDescription(CommandNames *names) const
+QString CustomMessage::GetDescription(GlobalData *globals) const
 {
-    CommandNames &n = CommandNames::Or(names);
+    // Without a setup, the names of a fresh one.
+    std::optional<GlobalData> fresh;
+    GlobalData &n = globals ? *globals : fresh.emplace();
     const QString itemName = GetItemName();
     switch (type) {
     case CmdBlockingDelay:
@@ -974,9 +973,9 @@ QString CustomMessage::GetDescription(CommandNames *names) const
     case CmdElseIf:
         return QStringLiteral("ElseIf %1").arg(ConditionText());
     case CmdIfVar:
-        return QStringLiteral("If %1").arg(CompareText(names));
+        return QStringLiteral("If %1").arg(CompareText(&n));
     case CmdElseIfVar:
-        return QStringLiteral("ElseIf %1").arg(CompareText(names));
+        return QStringLiteral("ElseIf %1").arg(CompareText(&n));
     case CmdElse:
         return QStringLiteral("Else");
     case CmdEndIf:
@@ -1085,7 +1084,7 @@ QString CustomMessage::GetDescription(CommandNames *names) const
     case CmdAssignSwitch:
         return QStringLiteral("Assign %1 to %2").arg(itemName, Bank::SwitchName(param3));
     case CmdBlinkLED:
-        return LedTextFor(n.SwitchMaskText(param1 + 256 * param2));
+        return LedText(n.CONTROLLER_TYPE == ControllerDHX);
     case CmdActivateEffect:
         return QStringLiteral("Set stompbox %1%2")
             .arg(itemName, (param3 & 0x08)   ? QStringLiteral(" UNAVAILABLE")

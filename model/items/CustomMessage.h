@@ -30,7 +30,7 @@ public:
     int GetLength() const override { return LengthForOpcode(opcode); }
     Command *Clone() const override;
     QString GetTextLine(bool pcOffset) const override;
-    QString GetDescription(CommandNames *names) const override;
+    QString GetDescription(GlobalData *globals) const override;
     QString GetDisplayText(bool pcOffset) const override;
     bool IsCustom() const override { return true; }
     // Also clears the parameters and the item when the type stays the same.
@@ -84,18 +84,18 @@ public:
     // Parts of the descriptions.
     QString SweepStepText() const;
     QString ConditionText() const;
-    QString CompareText(CommandNames *names) const;
+    QString CompareText(GlobalData *globals) const;
     static QString RoutingText(int value);
     QString StoreModeText() const;
     QString LyricsText() const;
-    // The switches of the LED mask; extended for controllers with twelve switches and D1/D2.
+    // The switches of the LED mask; extended for the controller with twelve switches and
+    // D1/D2 switches of its own.
     QString LedText(bool extended) const;
 
 private:
     // Fills the parameters and the item from a padded text line of this command's type;
     // false when a number does not fit.
     bool ReadText(const QString &line);
-    QString LedTextFor(const QString &maskText) const;
 
     quint8 opcode = 0;
     quint8 param1 = 0;

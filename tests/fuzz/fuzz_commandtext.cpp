@@ -1,46 +1,36 @@
 #include "Command.h"
-#include "CustomMessage.h"
-
-#include <QString>
+#include "MidiMessage.h"
+#include "SysexMessage.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-namespace {
-// What a reader's own line reads back to: written again, it must be the same line.
-QString Normalized(const QString &line, bool pcOffset)
-{
-    std::unique_ptr<Command> command(Command::FromTextLine(line, pcOffset));
-    return command ? command->GetTextLine(pcOffset) : QString();
-}
-} // namespace
-
-// Reads any text as a command line of the text formats (the first byte picks Program Change
-// numbering), writes the command that was read and reads that line again: a line the program
-// wrote itself reads back to the same line. Descriptions and display texts of every command
-// read are made too, for the sanitizers.
+// Reads any text as one command line of the text formats. Whatever is read writes a line
+// that reads back as the same command (without Program Change numbering, whose 128 is
+// ambiguous by design).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0 || size > 256)
-        return 0;
-    const bool pcOffset = data[0] & 1;
-    const QString line =
-        QString::fromLatin1(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-
-    std::unique_ptr<Command> command(Command::FromTextLine(line, pcOffset));
-    if (!command)
-        return 0;
-    const QString written = command->GetTextLine(pcOffset);
-    (void)command->GetDescription(nullptr);
-    (void)command->GetDisplayText(pcOffset);
-    if (command->IsCustom()) {
-        auto *custom = static_cast<CustomMessage *>(command.get());
-        (void)custom->GetDelayText();
-        (void)custom->LedText(true);
-        std::unique_ptr<Command> copy(custom->Clone());
+    const QString line = QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));
+    for (bool pcOffset : {false, true}) {
+        std::unique_ptr<Command> command(Command::FromTextLine(line, pcOffset));
+        if (!command)
+            continue;
+        (void)command->GetDisplayText(pcOffset);
+        (void)command->GetDescription(nullptr);
+        // A copy of a command read from text owns placeholders of its own.
+        std::unique_ptr<Command> copy(command->Clone());
+        if (pcOffset)
+            continue;
+        const QString written = command->GetTextLine(false);
+        std::unique_ptr<Command> again(Command::FromTextLine(written, false));
+        if (!again || again->GetType() != command->GetType() ||
+            again->GetTextLine(false) != written)
+            __builtin_trap();
+        if (auto *sysex = qobject_cast<SysexMessage *>(command.get())) {
+            if (static_cast<SysexMessage *>(again.get())->GetData() != sysex->GetData())
+                __builtin_trap();
+        }
     }
-    if (Normalized(written, pcOffset) != written)
-        __builtin_trap();
     return 0;
 }

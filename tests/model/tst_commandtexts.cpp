@@ -1,12 +1,10 @@
 #include "Bank.h"
 #include "BankList.h"
 #include "Command.h"
-#include "CommandNames.h"
 #include "CustomMessage.h"
 #include "DummyItem.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
-#include "GlobalDataNames.h"
 #include "MessageGroup.h"
 #include "MidiChannel.h"
 #include "Preset.h"
@@ -57,19 +55,6 @@ private:
     std::vector<std::unique_ptr<SetupItem>> owned;
 };
 
-// Names as a renamed setup gives them.
-class NamedSetup : public CommandNames
-{
-public:
-    QString VariableName(int index) override
-    {
-        return index == 0 ? QStringLiteral("Tempo") : CommandNames::VariableName(index);
-    }
-    QString ChannelName(int index) override
-    {
-        return index == 2 ? QStringLiteral("Synth") : CommandNames::ChannelName(index);
-    }
-};
 } // namespace
 
 // Text lines, display names, display texts and descriptions of the module's own commands.
@@ -817,31 +802,32 @@ void TestCommandTexts::descriptionHelpers()
 
 void TestCommandTexts::descriptionsWithSetupNames()
 {
-    NamedSetup named;
-    QCOMPARE(Make(CmdSetVariable, 0x80, 0x81)->GetDescription(&named),
-             QStringLiteral("Set variable Tempo to Var 02"));
-    QCOMPARE(Make(CmdIfVar, 0x81, 0x80, 4)->GetDescription(&named),
-             QStringLiteral("If Var 02 less than Tempo"));
-    QCOMPARE(Make(CmdSetDirectPCMode, 0x21)->GetDescription(&named),
-             QStringLiteral("Keypad mode on (Synth)"));
-
-    // A setup's global settings name what they hold, and create variables as they are named.
+    // The setup's global settings name variables and channels, and create variables as
+    // they are named.
     GlobalData global;
-    global.ResetDefaults();
+    global.SetVariableName(0, QStringLiteral("Tempo"));
     global.SetVariableName(1, QStringLiteral("Verse"));
-    global.ChannelByName(QStringLiteral("Channel 05"))->name = QStringLiteral("Keys");
-    GlobalDataNames names(global);
-    QCOMPARE(Make(CmdShowVariable, 0x81)->GetDescription(&names),
+    global.Channel(2)->name = QStringLiteral("Synth");
+    global.Channel(4)->name = QStringLiteral("Keys");
+    QCOMPARE(Make(CmdSetVariable, 0x80, 0x81)->GetDescription(&global),
+             QStringLiteral("Set variable Tempo to Verse"));
+    QCOMPARE(Make(CmdIfVar, 0x81, 0x80, 4)->GetDescription(&global),
+             QStringLiteral("If Verse less than Tempo"));
+    QCOMPARE(Make(CmdSetDirectPCMode, 0x21)->GetDescription(&global),
+             QStringLiteral("Keypad mode on (Synth)"));
+    QCOMPARE(Make(CmdShowVariable, 0x81)->GetDescription(&global),
              QStringLiteral("Show variable Verse"));
-    QCOMPARE(Make(CmdDecVariable, 0x85)->GetDescription(&names),
+    QCOMPARE(Make(CmdDecVariable, 0x85)->GetDescription(&global),
              QStringLiteral("Decrease variable Var 06"));
     QCOMPARE(global.VariableCount(), 6);
-    QCOMPARE(Make(CmdSetMidiChannel, 4, 0)->GetDescription(&names),
+    QCOMPARE(Make(CmdSetMidiChannel, 4, 0)->GetDescription(&global),
              QStringLiteral("Set MIDI channel Keys to 1"));
+    // The DHX controller names switches 9 to 12 and D1/D2 of its own.
     CommandPtr led = Make(CmdBlinkLED, 0x00, 0x10, 5);
-    QCOMPARE(led->GetDescription(&names), QStringLiteral("Activate LED 9"));
+    global.CONTROLLER_TYPE = ControllerDHFCB;
+    QCOMPARE(led->GetDescription(&global), QStringLiteral("Activate LED 9"));
     global.CONTROLLER_TYPE = ControllerDHX;
-    QCOMPARE(led->GetDescription(&names), QStringLiteral("Activate LED D1"));
+    QCOMPARE(led->GetDescription(&global), QStringLiteral("Activate LED D1"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandTexts)
