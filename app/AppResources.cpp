@@ -1,8 +1,18 @@
 #include "AppResources.h"
 
 #include <QFont>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
+
+#include <future>
+
+namespace {
+QMutex prefetchLock;
+std::future<QImage> prefetched;
+const QString PicturePath = QStringLiteral(":/resources/fcb.png");
+} // namespace
 
 static void registerImages()
 {
@@ -32,4 +42,21 @@ void AppResources::init()
                                QStringList{QStringLiteral("DejaVu Sans Condensed"),
                                            QStringLiteral("Liberation Sans Narrow"),
                                            QStringLiteral("DejaVu Sans")});
+}
+
+void AppResources::prefetchPicture()
+{
+    init();
+    QMutexLocker lock(&prefetchLock);
+    if (!prefetched.valid())
+        prefetched = std::async(std::launch::async, [] { return QImage(PicturePath); });
+}
+
+QImage AppResources::picture()
+{
+    init();
+    QMutexLocker lock(&prefetchLock);
+    if (prefetched.valid())
+        return prefetched.get();
+    return QImage(PicturePath);
 }

@@ -1,5 +1,6 @@
 #include "AppStartup.h"
 
+#include "AppResources.h"
 #include "MainWindow.h"
 
 #include <QGuiApplication>
@@ -55,6 +56,8 @@ AppStartup::Settings AppStartup::readSettings(const QRect &screen)
 
 MainWindow *AppStartup::start(const QStringList &arguments, const QString &fileOpenEventFile)
 {
+    // The picture decodes on a worker thread while the window is being built.
+    AppResources::prefetchPicture();
     setIdentity();
     QString file = fileFromArguments(arguments);
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -108,7 +108,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->pnlExprA->hide();
     ui->pnlExprB->hide();
 
-    imgFcb = resourceImage(QStringLiteral("fcb.png"));
+    // The form already decoded the picture for the label; share it.
+    imgFcb = ui->lblFCB->pixmap().toImage();
+    if (imgFcb.isNull())
+        imgFcb = AppResources::picture();
     imgLed = resourceImage(QStringLiteral("led.png"));
     imgLedOff = resourceImage(QStringLiteral("led_off.png"));
     imgExprLed = resourceImage(QStringLiteral("exprled.png"));
@@ -125,8 +128,7 @@ MainWindow::MainWindow(QWidget *parent)
     imgUploadDis = resourceImage(QStringLiteral("upload_dis.png"));
     imgGlobalConfigDis = resourceImage(QStringLiteral("globalconfig_dis.png"));
     imgPresetConfigDis = resourceImage(QStringLiteral("presetconfig_dis.png"));
-    canvas = QImage(PictureWidth, PictureHeight, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
+    // The 1600 x 520 canvas is allocated by the first repaint that draws on it.
     ui->lblFCB->installEventFilter(this);
     ui->lblFCB->setMouseTracking(true);
 
@@ -502,8 +504,16 @@ void MainWindow::redrawPicture()
     const int h = height();
     const int p = panelHeight();
     const QSize room(std::max(1, w - 20), std::max(1, h - p - 36));
-    QPixmap pixmap =
-        QPixmap::fromImage(imgFcb).scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Rescaling the picture is the expensive part: repaints at the same size reuse it, and
+    // a hidden window gets a quick rough scale that the first show replaces.
+    const QSize target = imgFcb.size().scaled(room, Qt::KeepAspectRatio);
+    const bool smooth = isVisible();
+    if (scaledFcb.size() != target || (smooth && !scaledFcbSmooth)) {
+        scaledFcb = QPixmap::fromImage(imgFcb.scaled(
+            room, Qt::KeepAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation));
+        scaledFcbSmooth = smooth;
+    }
+    QPixmap pixmap = scaledFcb.copy();
     pictureScaleValue = pixmap.width() / double(PictureWidth);
     {
         QPainter painter(&pixmap);
@@ -566,6 +576,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (!scaledFcbSmooth) {
+        redrawPicture();
+        placePedalControls();
+    }
     // Only the program's own show starts MIDI, and only once: a window that is hidden and
     // shown again keeps its connection.
     if (!event->spontaneous() && midiStarts == 0)

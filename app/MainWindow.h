@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -176,6 +177,8 @@ private:
     QImage imgPlusOn, imgPlusOff, imgLogo, imgGrid, imgMode, imgLogoDis, imgDownloadDis;
     QImage imgUploadDis, imgGlobalConfigDis, imgPresetConfigDis;
     QImage canvas;
+    QPixmap scaledFcb; // the picture at the current scale, without overlays
+    bool scaledFcbSmooth = false;
     QCursor footCursor;
     QCursor footPressedCursor;
     QTimer *repeatTimer = nullptr;
