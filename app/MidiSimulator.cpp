@@ -1,6 +1,8 @@
 #include "MidiSimulator.h"
 
+#include "ExpressionPedalSetup.h"
 #include "MainWindow.h"
+#include "MidiMessage.h"
 #include "Prompter.h"
 #include "ui_MidiSimulator.h"
 
@@ -87,6 +89,15 @@ void MidiSimulator::appendPedalLine(bool pedalA, const QString &line)
         lines.removeFirst();
     lines.append(line);
     pane->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void MidiSimulator::showPedalOutput(bool pedalA, const ExpressionPedalSetup *setup, int position)
+{
+    MidiMessage message(CmdCtrlChange);
+    message.SetChannel(setup->GetChannel());
+    message.data1 = setup->GetController();
+    message.data2 = quint8(pedalValue(setup->GetRangeMin(), setup->GetRangeMax(), position));
+    appendPedalLine(pedalA, message.GetDisplayText(false));
 }
 
 bool MidiSimulator::eventFilter(QObject *watched, QEvent *event)

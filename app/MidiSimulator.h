@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+class ExpressionPedalSetup;
 class MainWindow;
 
 namespace Ui {
@@ -35,6 +36,9 @@ public:
     static int pedalValue(int minimum, int maximum, int position);
     // Appends one line to the pane of pedal A or B; the pane keeps its last 12 lines.
     void appendPedalLine(bool pedalA, const QString &line);
+    // The Control Change the pedal setup sends at 'position' (0..127), as one pane line.
+    // Shown as a Control Change whatever the setup sends (pitch bend, pressure, macro).
+    void showPedalOutput(bool pedalA, const ExpressionPedalSetup *setup, int position);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,4 +1,5 @@
 #include "AppStartup.h"
+#include "ExpressionPedalSetup.h"
 #include "MainWindow.h"
 #include "MidiSimulator.h"
 #include "ScriptedPrompter.h"
@@ -37,6 +38,8 @@ private slots:
 
     void pedalValue_data();
     void pedalValue();
+    void pedalOutputFromSetup_data();
+    void pedalOutputFromSetup();
     void pedalPaneKeepsTwelveLines();
     void pedalPanesRollIndependently();
     void presetOutput();
@@ -75,6 +78,42 @@ void TestSimulator::pedalValue()
     QFETCH(int, position);
     QFETCH(int, value);
     QCOMPARE(MidiSimulator::pedalValue(minimum, maximum, position), value);
+}
+
+void TestSimulator::pedalOutputFromSetup_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("controller");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("volume heel") << 0 << 7 << 0 << 127 << 0 << "Ch.01 | CtrlChange 007 000";
+    QTest::newRow("wah toe on channel 16")
+        << 15 << 11 << 0 << 127 << 127 << "Ch.16 | CtrlChange 011 127";
+    QTest::newRow("range 20..100 at 64")
+        << 2 << 1 << 20 << 100 << 64 << "Ch.03 | CtrlChange 001 060";
+    QTest::newRow("reversed range at heel")
+        << 0 << 4 << 100 << 20 << 0 << "Ch.01 | CtrlChange 004 100";
+}
+
+void TestSimulator::pedalOutputFromSetup()
+{
+    QFETCH(int, channel);
+    QFETCH(int, controller);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, position);
+    QFETCH(QString, line);
+    ExpressionPedalSetup setup;
+    setup.SetChannel(channel);
+    setup.SetController(quint8(controller));
+    setup.SetRangeMin(quint8(minimum));
+    setup.SetRangeMax(quint8(maximum));
+    MidiSimulator sim;
+    sim.showPedalOutput(false, &setup, position);
+    QCOMPARE(text(sim, "txtPedalBOutput"), QStringLiteral("\n") + line.leftJustified(26));
+    QVERIFY(text(sim, "txtPedalAOutput").isEmpty());
 }
 
 void TestSimulator::pedalPaneKeepsTwelveLines()
