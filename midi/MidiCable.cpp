@@ -253,6 +253,10 @@ QList<QByteArray> MidiCable::ApplyFaults(const QByteArray &message)
         if (pos < bytes.size())
             bytes[pos] = char(fault.value);
         return {bytes};
+    case FaultKind::FlipByte:
+        if (pos < bytes.size())
+            bytes[pos] = char(bytes[pos] ^ fault.value);
+        return {bytes};
     case FaultKind::Truncate:
         bytes.truncate(pos);
         return {bytes};

@@ -37,6 +37,7 @@ public:
     enum class FaultKind {
         DropByte,    // the byte at position is lost
         ChangeByte,  // the byte at position becomes value
+        FlipByte,    // the byte at position is XORed with value
         Truncate,    // only the first position bytes arrive
         StrayInside, // the stray message arrives as its own delivery before byte position
         Late         // the message arrives delayMs late

@@ -122,9 +122,10 @@ void ModuleSim::Handle(const QByteArray &m)
             return;
         }
         patchdump = m;
-        if (settings.waitBeforeAck)
+        if (settings.waitBeforeAck || !settings.finalHandshake)
             Handshake(Wait);
-        Handshake(Ack);
+        if (settings.finalHandshake)
+            Handshake(Ack);
         return;
     case 0x39: // firmware unlock
         if (m.size() != 6)
@@ -148,7 +149,8 @@ void ModuleSim::Handle(const QByteArray &m)
         unlocked = false;
         firmware = payload;
         Handshake(Wait);
-        Handshake(Ack);
+        if (settings.finalHandshake)
+            Handshake(Ack);
         return;
     case 0x44: { // calibration request
         if (m.size() != 10 || m.mid(4, 5) != CalibrationAddress)

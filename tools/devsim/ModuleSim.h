@@ -16,6 +16,7 @@ public:
         bool firmwareEnabled = true;   // else firmware unlock and upload get CANCEL
         bool nakEverything = false;    // refuse every data message
         bool ackCalibration = true;    // answer calibration data with a handshake
+        bool finalHandshake = true;    // else a stored dump or firmware gets WAIT only
     };
 
     ModuleSim();
