@@ -28,10 +28,10 @@ class MidiCable : public MidiTransport
 public:
     struct Knobs
     {
-        int chunkSize = 0;            // deliveries of at most this many bytes; 0: whole
-        int messagesPerDelivery = 1;  // device messages joined into one delivery
-        int deliveryDelayMs = 0;      // wait before each delivery
-        double bytesPerSecond = 0;    // pace of both directions; 0: no pacing
+        int chunkSize = 0;           // deliveries of at most this many bytes; 0: whole
+        int messagesPerDelivery = 1; // device messages joined into one delivery
+        int deliveryDelayMs = 0;     // wait before each delivery
+        double bytesPerSecond = 0;   // pace of both directions; 0: no pacing
     };
 
     enum class FaultKind {

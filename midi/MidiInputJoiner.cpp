@@ -34,8 +34,8 @@ void MidiInputJoiner::Feed(const unsigned char *data, std::size_t size, const Si
     int missing = 0;    // data bytes it still expects
     // A delivery that opens with a status byte while a SysEx is pending comes from another
     // source; none of its bytes belong to that SysEx.
-    const bool foreign = sysexPending && data[0] >= 0x80 && data[0] < 0xF8 && data[0] != 0xF0 &&
-                         data[0] != 0xF7;
+    const bool foreign =
+        sysexPending && data[0] >= 0x80 && data[0] < 0xF8 && data[0] != 0xF0 && data[0] != 0xF7;
 
     auto flushMessage = [&]() {
         if (!message.isEmpty())

@@ -8,13 +8,11 @@
 
 MidiOutThread::MidiOutThread(MidiOutput *c, const QByteArray &message, QObject *parent)
     : QThread(parent), client(c), messages{message}
-{
-}
+{}
 
 MidiOutThread::MidiOutThread(MidiOutput *c, const QList<QByteArray> &list, QObject *parent)
     : QThread(parent), client(c), messages(list)
-{
-}
+{}
 
 MidiOutThread::~MidiOutThread()
 {

@@ -16,8 +16,7 @@ class MidiOutThread : public QThread
 
 public:
     MidiOutThread(MidiOutput *client, const QByteArray &message, QObject *parent = nullptr);
-    MidiOutThread(MidiOutput *client, const QList<QByteArray> &messages,
-                  QObject *parent = nullptr);
+    MidiOutThread(MidiOutput *client, const QList<QByteArray> &messages, QObject *parent = nullptr);
     ~MidiOutThread() override;
 
     // Valid after the thread has finished.

@@ -299,7 +299,8 @@ bool MidiProc::OpenMonitorPort()
             return false;
         }
         if (c == openInIndex) {
-            lastErrorText = QStringLiteral("The MIDI MONITOR port cannot be the same as the MIDI IN port!");
+            lastErrorText =
+                QStringLiteral("The MIDI MONITOR port cannot be the same as the MIDI IN port!");
             emit onMidiError(lastErrorText);
             return false;
         }
@@ -798,9 +799,9 @@ void MidiProc::OnModuleHandshake(const QByteArray &m)
 void MidiProc::OnFcbAck(const QByteArray &m)
 {
     const bool dump = currentOperation == FcbDumpSend;
-    const bool accepted = IsFcbMessage(m) && m.size() == 9 && At(m, 8) == 0xF7 &&
-                          (dump ? (At(m, 6) == 0x12 && At(m, 7) == 0x28)
-                                : (At(m, 6) == 0x01 && At(m, 7) == 0x18));
+    const bool accepted =
+        IsFcbMessage(m) && m.size() == 9 && At(m, 8) == 0xF7 &&
+        (dump ? (At(m, 6) == 0x12 && At(m, 7) == 0x28) : (At(m, 6) == 0x01 && At(m, 7) == 0x18));
     if (!accepted) {
         FailWithoutText(InvalidResponseText);
         return;
@@ -918,15 +919,33 @@ void MidiProc::OnFcbVersionReply(const QByteArray &m)
         if (b7 == 0x0D) {
             version.deviceType = 7;
             switch (b6) {
-            case 5: set(1, 0, 0); break;
-            case 13: set(2, 1, 0); break;
-            case 14: set(2, 2, 0); break;
-            case 18: set(2, 3, 12); break;
-            case 27: set(2, 4, 1, 'b'); break;
-            case 28: set(2, 4, 1, 'c'); break;
-            case 29: set(2, 4, 1, 'd'); break;
-            case 30: set(2, 5, 0); break;
-            default: set(0, 0, 0); break;
+            case 5:
+                set(1, 0, 0);
+                break;
+            case 13:
+                set(2, 1, 0);
+                break;
+            case 14:
+                set(2, 2, 0);
+                break;
+            case 18:
+                set(2, 3, 12);
+                break;
+            case 27:
+                set(2, 4, 1, 'b');
+                break;
+            case 28:
+                set(2, 4, 1, 'c');
+                break;
+            case 29:
+                set(2, 4, 1, 'd');
+                break;
+            case 30:
+                set(2, 5, 0);
+                break;
+            default:
+                set(0, 0, 0);
+                break;
             }
         } else {
             version.deviceType = 6;
@@ -1012,7 +1031,8 @@ void MidiProc::OnTestEcho(const QByteArray &m)
     }
     if (At(m, 1) != At(testMsg, echoPos)) {
         isBusy = false;
-        emit onTestFinished(false, QStringLiteral("Invalid echo received at index %1").arg(echoPos));
+        emit onTestFinished(false,
+                            QStringLiteral("Invalid echo received at index %1").arg(echoPos));
         return;
     }
     if (echoPos < testMsg.size() - 2) {

@@ -50,19 +50,18 @@ private slots:
         QTest::newRow("f0 inside one delivery starts anew")
             << QStringList{"f0010203f00405f7"} << QStringList{"f00405f7"} << false;
         QTest::newRow("real-time bytes never glued in")
-            << QStringList{"f001fa02", "fc03f7"} << QStringList{"fa", "fc", "f0010203f7"}
-            << false;
+            << QStringList{"f001fa02", "fc03f7"} << QStringList{"fa", "fc", "f0010203f7"} << false;
         QTest::newRow("clock and active sensing dropped")
             << QStringList{"f8fe903c40f8"} << QStringList{"903c40"} << false;
-        QTest::newRow("program change alone is short") << QStringList{"c5"} << QStringList{"c5"}
-                                                       << false;
+        QTest::newRow("program change alone is short")
+            << QStringList{"c5"} << QStringList{"c5"} << false;
         QTest::newRow("message from another source between pieces")
-            << QStringList{"f00102", "903c40", "0304f7"}
-            << QStringList{"903c40", "f001020304f7"} << false;
+            << QStringList{"f00102", "903c40", "0304f7"} << QStringList{"903c40", "f001020304f7"}
+            << false;
         QTest::newRow("status byte inside sysex data breaks it")
             << QStringList{"f00102903c400304f7"} << QStringList{"903c40"} << false;
-        QTest::newRow("orphan data and f7 dropped") << QStringList{"0102f7", "c005"}
-                                                    << QStringList{"c005"} << false;
+        QTest::newRow("orphan data and f7 dropped")
+            << QStringList{"0102f7", "c005"} << QStringList{"c005"} << false;
         QTest::newRow("channel message missing a byte")
             << QStringList{"903c", "b0"} << QStringList{"903c", "b0"} << false;
     }

@@ -39,10 +39,7 @@ class TestMidiProc : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QSettings().clear();
-    }
+    void init() { QSettings().clear(); }
 
     // ------------------------------------------------------------------------- ports
 
@@ -96,7 +93,8 @@ private slots:
         rig.proc->RequestFcbPage(0);
         rig.proc->RequestFirmwareUnlock();
         rig.proc->SendPatchdump(ModuleSim::MakePatchdump(10, 1), true, false);
-        rig.proc->SendPatchdumpPages(QList<QByteArray>(16, FcbSim::PageOf(FcbSim::MakeImage(1), 0)));
+        rig.proc->SendPatchdumpPages(
+            QList<QByteArray>(16, FcbSim::PageOf(FcbSim::MakeImage(1), 0)));
         rig.proc->SendFirmware(ModuleSim::MakePatchdump(10, 1));
         rig.proc->RequestCalibration();
         rig.proc->SendCalibration(QByteArray(16, 1));
@@ -185,16 +183,19 @@ private slots:
         QVERIFY(rig.Connect());
         rig.proc->RequestFcbVersion();
         QVERIFY(rig.WaitIdle());
-        QCOMPARE(rig.Sent().value(0), Hex("F000203201" "0C40F7"));
+        QCOMPARE(rig.Sent().value(0), Hex("F000203201"
+                                          "0C40F7"));
         QCOMPARE(rig.versions->size(), 1);
         const VersionInfo info = rig.proc->versionInfo();
         QCOMPARE(info.valid, valid);
         QCOMPARE(info.deviceType, type);
-        QString text = QStringLiteral("%1.%2.%3").arg(info.major).arg(info.minor).arg(info.revision);
+        QString text =
+            QStringLiteral("%1.%2.%3").arg(info.major).arg(info.minor).arg(info.revision);
         if (info.revisionLetter != ' ')
             text += QLatin1Char(info.revisionLetter);
         QCOMPARE(text, version);
-        QCOMPARE(rig.proc->lastError(), valid ? QString() : QStringLiteral("Version request failed"));
+        QCOMPARE(rig.proc->lastError(),
+                 valid ? QString() : QStringLiteral("Version request failed"));
     }
 
     void zelLetterDoesNotStick()
@@ -257,7 +258,8 @@ private slots:
         QVERIFY(rig.Connect());
         rig.proc->RequestFcbPatchdump();
         QVERIFY(rig.WaitIdle());
-        QCOMPARE(rig.Sent().value(0), Hex("F000203201" "0C4FF7"));
+        QCOMPARE(rig.Sent().value(0), Hex("F000203201"
+                                          "0C4FF7"));
         QCOMPARE(rig.dumps->size(), 1);
         QCOMPARE(rig.proc->receivedData().size(), 2352);
         QCOMPARE(rig.proc->receivedData(), FcbSim::DumpOf(rig.fcb.Image()));
@@ -282,7 +284,8 @@ private slots:
         rig.proc->RequestFcbPage(0);
         QVERIFY(rig.WaitIdle());
         QCOMPARE(rig.Sent().size(), 16);
-        QCOMPARE(rig.Sent().value(15), Hex("F000203201" "0C5FF7"));
+        QCOMPARE(rig.Sent().value(15), Hex("F000203201"
+                                           "0C5FF7"));
         QCOMPARE(rig.dumps->size(), 1);
         const QByteArray data = rig.proc->receivedData();
         QCOMPARE(data.size(), 2440);
@@ -402,7 +405,8 @@ private slots:
         const QString cancel = "Firmware download is disabled in the DH. Enable it and try again";
         QTest::newRow("dump NAK") << 7 << Hex("F07E7E7EF7") << failed << QString() << 0;
         QTest::newRow("dump CANCEL") << 7 << Hex("F07E7E7DF7") << cancel << QString() << 0;
-        QTest::newRow("dump handshake too long") << 7 << Hex("F07E7E7F00F7") << failed << QString() << 0;
+        QTest::newRow("dump handshake too long")
+            << 7 << Hex("F07E7E7F00F7") << failed << QString() << 0;
         QTest::newRow("firmware ACK") << 10 << Hex("F07E7E7FF7") << QString()
                                       << "Firmware upgrade completed successfully." << 0;
         QTest::newRow("firmware CANCEL") << 10 << Hex("F07E7E7DF7") << cancel << QString() << 0;
@@ -425,10 +429,18 @@ private slots:
         QVERIFY(rig.Connect());
         const QByteArray data = ModuleSim::MakePatchdump(30, 4);
         switch (operation) {
-        case 6: rig.proc->RequestFirmwareUnlock(); break;
-        case 7: rig.proc->SendPatchdump(data, true, false); break;
-        case 10: rig.proc->SendFirmware(data); break;
-        case 12: rig.proc->SendCalibration(QByteArray(16, 3)); break;
+        case 6:
+            rig.proc->RequestFirmwareUnlock();
+            break;
+        case 7:
+            rig.proc->SendPatchdump(data, true, false);
+            break;
+        case 10:
+            rig.proc->SendFirmware(data);
+            break;
+        case 12:
+            rig.proc->SendCalibration(QByteArray(16, 3));
+            break;
         }
         QCOMPARE(rig.proc->operation(), operation);
         QVERIFY(rig.WaitIdle());
@@ -470,8 +482,9 @@ private slots:
         rig.proc->RequestFirmwareUnlock();
         QVERIFY(rig.WaitIdle());
         QCOMPARE(rig.unlocked->size(), 0);
-        QCOMPARE(rig.LastError(),
-                 QStringLiteral("Firmware download is disabled in the DH. Enable it and try again"));
+        QCOMPARE(
+            rig.LastError(),
+            QStringLiteral("Firmware download is disabled in the DH. Enable it and try again"));
     }
 
     // WAIT without a final handshake ends by a (long) time-out, not never.
@@ -523,7 +536,8 @@ private slots:
         QCOMPARE(rig.processed->size(), 0);
         if (error.isEmpty()) {
             QCOMPARE(rig.dumps->size(), 1);
-            QCOMPARE(rig.Sent().last(), Hex("F000203201" "0C4FF7"));
+            QCOMPARE(rig.Sent().last(), Hex("F000203201"
+                                            "0C4FF7"));
             QCOMPARE(rig.proc->receivedData() == dump, sameImage);
             QCOMPARE(rig.fcb.Image() == image, sameImage);
         } else {
@@ -648,20 +662,48 @@ private slots:
         QList<QByteArray> pages;
         FCBSysexGenerator::BuildPatchdump(FcbSim::MakeImage(3), message, pages);
         switch (operation) {
-        case ModuleVersion: rig.proc->RequestModuleVersion(); break;
-        case FcbVersion: rig.proc->RequestFcbVersion(); break;
-        case ModuleDumpRequest: rig.proc->RequestModulePatchdump(); break;
-        case FcbDumpRequest: rig.proc->RequestFcbPatchdump(); break;
-        case FcbPageRequest: rig.proc->RequestFcbPage(4); break;
-        case FirmwareUnlock: rig.proc->RequestFirmwareUnlock(); break;
-        case ModuleDumpSend: rig.proc->SendPatchdump(ModuleSim::MakePatchdump(9, 1), true, false); break;
-        case FcbDumpSend: rig.proc->SendPatchdump(message, false, true); break;
-        case FcbPageSend: rig.proc->SendPatchdumpPages(pages); break;
-        case FirmwareSend: rig.proc->SendFirmware(ModuleSim::MakePatchdump(9, 1)); break;
-        case CalibrationRequest: rig.proc->RequestCalibration(); break;
-        case CalibrationSend: rig.proc->SendCalibration(QByteArray(16, 0)); break;
-        case LoopbackTest: rig.proc->StartLoopbackTest(20, false); break;
-        case EchoTest: rig.proc->StartEchoTest(20); break;
+        case ModuleVersion:
+            rig.proc->RequestModuleVersion();
+            break;
+        case FcbVersion:
+            rig.proc->RequestFcbVersion();
+            break;
+        case ModuleDumpRequest:
+            rig.proc->RequestModulePatchdump();
+            break;
+        case FcbDumpRequest:
+            rig.proc->RequestFcbPatchdump();
+            break;
+        case FcbPageRequest:
+            rig.proc->RequestFcbPage(4);
+            break;
+        case FirmwareUnlock:
+            rig.proc->RequestFirmwareUnlock();
+            break;
+        case ModuleDumpSend:
+            rig.proc->SendPatchdump(ModuleSim::MakePatchdump(9, 1), true, false);
+            break;
+        case FcbDumpSend:
+            rig.proc->SendPatchdump(message, false, true);
+            break;
+        case FcbPageSend:
+            rig.proc->SendPatchdumpPages(pages);
+            break;
+        case FirmwareSend:
+            rig.proc->SendFirmware(ModuleSim::MakePatchdump(9, 1));
+            break;
+        case CalibrationRequest:
+            rig.proc->RequestCalibration();
+            break;
+        case CalibrationSend:
+            rig.proc->SendCalibration(QByteArray(16, 0));
+            break;
+        case LoopbackTest:
+            rig.proc->StartLoopbackTest(20, false);
+            break;
+        case EchoTest:
+            rig.proc->StartEchoTest(20);
+            break;
         }
         QVERIFY(rig.proc->busy());
         QVERIFY(rig.WaitIdle());
@@ -677,7 +719,8 @@ private slots:
             QCOMPARE(rig.versions->size(), 0);
         }
         if (operation == FcbDumpSend) // the read-back was asked for first
-            QCOMPARE(rig.Sent().last(), Hex("F000203201" "0C4FF7"));
+            QCOMPARE(rig.Sent().last(), Hex("F000203201"
+                                            "0C4FF7"));
         QCOMPARE(rig.dumps->size(), 0);
     }
 
@@ -687,9 +730,11 @@ private slots:
         QTest::addColumn<QByteArray>("stray");
         QTest::newRow("note on") << Hex("903C40");
         QTest::newRow("seven-byte sysex") << Hex("F00102030405F7");
-        QTest::newRow("eight-byte sysex") << Hex("F000203201" "0C4FF7");
+        QTest::newRow("eight-byte sysex") << Hex("F000203201"
+                                                 "0C4FF7");
         QTest::newRow("another device's sysex") << Hex("F0431000F7");
-        QTest::newRow("late version reply") << Hex("F07E7E38210501020500" "00F7");
+        QTest::newRow("late version reply") << Hex("F07E7E38210501020500"
+                                                   "00F7");
     }
 
     void strayMessagesDoNotStopTheTimer()
@@ -877,13 +922,15 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("text");
         QTest::newRow("160 bytes") << 160 << false << -1 << 0 << true << QString();
-        QTest::newRow("one byte short") << 160 << false << int(MidiCable::FaultKind::DropByte) << 50
-                                        << false
-                                        << "Number of bytes sent : 164\nNumber of bytes received : 163";
-        QTest::newRow("changed byte") << 160 << false << int(MidiCable::FaultKind::FlipByte) << 20
-                                      << false << "Error at position 20 :\nByte sent: %1, byte received %2";
-        QTest::newRow("corrupt flag") << 160 << true << -1 << 0 << false
-                                      << "Number of bytes sent : 164\nNumber of bytes received : 154";
+        QTest::newRow("one byte short")
+            << 160 << false << int(MidiCable::FaultKind::DropByte) << 50 << false
+            << "Number of bytes sent : 164\nNumber of bytes received : 163";
+        QTest::newRow("changed byte")
+            << 160 << false << int(MidiCable::FaultKind::FlipByte) << 20 << false
+            << "Error at position 20 :\nByte sent: %1, byte received %2";
+        QTest::newRow("corrupt flag")
+            << 160 << true << -1 << 0 << false
+            << "Number of bytes sent : 164\nNumber of bytes received : 154";
         QTest::newRow("nothing to send") << 0 << false << -1 << 0 << true << QString();
     }
 
@@ -927,8 +974,8 @@ private slots:
         QTest::newRow("2352 echoes") << 2352 << -1 << 0 << true << QString();
         QTest::newRow("fifth echo wrong") << 2352 << int(MidiCable::FaultKind::FlipByte) << 4
                                           << false << "Invalid echo received at index 7";
-        QTest::newRow("echo cut short") << 50 << int(MidiCable::FaultKind::DropByte) << 10 << false
-                                        << "Invalid echo received";
+        QTest::newRow("echo cut short")
+            << 50 << int(MidiCable::FaultKind::DropByte) << 10 << false << "Invalid echo received";
     }
 
     void echoTest()

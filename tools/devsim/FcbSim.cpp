@@ -48,7 +48,8 @@ void FcbSim::SetImage(const QByteArray &i)
 
 QByteArray FcbSim::Header()
 {
-    return QByteArray::fromHex("F000203201" "0C");
+    return QByteArray::fromHex("F000203201"
+                               "0C");
 }
 
 QByteArray FcbSim::MakeImage(quint32 seed)

@@ -16,7 +16,7 @@ public:
         quint8 versionByte6 = 27;   // 2.4.1b (factory) ...
         quint8 versionByte7 = 0x0D; // ... 0x0D factory, 0x0E/0x0F/0x1E/0x1F Zel
         bool sysexReceive = true;
-        bool pages = false;         // the Zel firmware from 1.0.3 on handles pages
+        bool pages = false; // the Zel firmware from 1.0.3 on handles pages
         // Zel sends 7 bytes of its request's header before the dump (a broken SysEx the
         // program has to drop).
         bool dumpPrefix = false;

@@ -10,13 +10,14 @@ class ModuleSim : public SimDevice
 public:
     struct Settings
     {
-        int versionLength = 12;        // 11 (old unit), 12 or 48
-        QByteArray versionBytes = QByteArray::fromHex("2105010205" "0000"); // bytes 4 to 10
-        bool waitBeforeAck = true;     // WAIT before the final handshake of a stored dump
-        bool firmwareEnabled = true;   // else firmware unlock and upload get CANCEL
-        bool nakEverything = false;    // refuse every data message
-        bool ackCalibration = true;    // answer calibration data with a handshake
-        bool finalHandshake = true;    // else a stored dump or firmware gets WAIT only
+        int versionLength = 12; // 11 (old unit), 12 or 48
+        QByteArray versionBytes = QByteArray::fromHex("2105010205"
+                                                      "0000"); // bytes 4 to 10
+        bool waitBeforeAck = true;   // WAIT before the final handshake of a stored dump
+        bool firmwareEnabled = true; // else firmware unlock and upload get CANCEL
+        bool nakEverything = false;  // refuse every data message
+        bool ackCalibration = true;  // answer calibration data with a handshake
+        bool finalHandshake = true;  // else a stored dump or firmware gets WAIT only
     };
 
     ModuleSim();

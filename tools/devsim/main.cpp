@@ -13,8 +13,8 @@
 #include "PortHost.h"
 #include "RtMidiTransport.h"
 
-#include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <csignal>
 #include <iostream>
