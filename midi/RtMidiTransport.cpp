@@ -7,8 +7,14 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <atomic>
 #include <chrono>
+#include <deque>
 #include <thread>
+
+#ifdef FCB_HAVE_JACK
+#include <jack/jack.h>
+#endif
 
 namespace {
 
@@ -152,6 +158,87 @@ private:
     std::unique_ptr<RtMidiIn> client;
 };
 
+// RtMidi hands JACK output to its process callback through ring buffers of 16 KiB, and a
+// message written while they are full is cut, which spoils everything after it. This pacer
+// counts JACK cycles with a client of its own, so that no more is handed over than the
+// buffers can hold before RtMidi's callback has emptied them.
+class JackPacer
+{
+public:
+    static constexpr std::size_t Budget = 16000; // of the 16384 bytes
+    static constexpr std::uint64_t SafeCycles = 3;
+
+    JackPacer()
+    {
+#ifdef FCB_HAVE_JACK
+        client = jack_client_open("DHCC MIDI pacer", JackNoStartServer, nullptr);
+        if (client != nullptr) {
+            jack_set_process_callback(client, &JackPacer::Process, this);
+            if (jack_activate(client) != 0) {
+                jack_client_close(client);
+                client = nullptr;
+            }
+        }
+#endif
+    }
+    ~JackPacer()
+    {
+#ifdef FCB_HAVE_JACK
+        if (client != nullptr) {
+            jack_deactivate(client);
+            jack_client_close(client);
+        }
+#endif
+    }
+
+    // Waits until `cost` more bytes fit; false when JACK stopped cycling.
+    bool Reserve(std::size_t cost)
+    {
+        using namespace std::chrono;
+        const auto start = steady_clock::now();
+        for (;;) {
+            const std::uint64_t now = cycles.load();
+            while (!outstanding.empty() && now >= outstanding.front().second + SafeCycles) {
+                used -= outstanding.front().first;
+                outstanding.pop_front();
+            }
+            if (client == nullptr) {
+                // No cycle counter: assume a slow cycle.
+                if (used + cost > Budget) {
+                    std::this_thread::sleep_for(milliseconds(50));
+                    used = 0;
+                    outstanding.clear();
+                }
+                used += cost;
+                return true;
+            }
+            if (used + cost <= Budget || outstanding.empty()) {
+                used += cost;
+                outstanding.emplace_back(cost, now);
+                return true;
+            }
+            if (steady_clock::now() - start > milliseconds(RtMidiTransport::StallLimitMs))
+                return false;
+            std::this_thread::sleep_for(microseconds(500));
+        }
+    }
+
+private:
+#ifdef FCB_HAVE_JACK
+    static int Process(jack_nframes_t, void *self)
+    {
+        static_cast<JackPacer *>(self)->cycles.fetch_add(1);
+        return 0;
+    }
+    jack_client_t *client = nullptr;
+#else
+    void *client = nullptr;
+#endif
+    std::atomic<std::uint64_t> cycles{0};
+    std::size_t used = 0;
+    std::deque<std::pair<std::size_t, std::uint64_t>> outstanding;
+};
+
 class RtOutput : public MidiOutput
 {
 public:
@@ -163,7 +250,8 @@ public:
             throw MidiTransportError(e.getMessage());
         }
         client->setErrorCallback(&ErrorState::Callback, &errors);
-        jack = api == RtMidi::UNIX_JACK;
+        if (api == RtMidi::UNIX_JACK)
+            pacer = std::make_unique<JackPacer>();
     }
     ~RtOutput() override
     {
@@ -204,6 +292,7 @@ public:
 
     void Send(const unsigned char *data, std::size_t size) override
     {
+        std::lock_guard lock(sendMutex);
         if (size <= RtMidiTransport::PieceBytes) {
             SendPiece(data, size);
             return;
@@ -217,6 +306,9 @@ private:
     void SendPiece(const unsigned char *data, std::size_t size)
     {
         using namespace std::chrono;
+        // Each message also takes four bytes of RtMidi's ring of sizes.
+        if (pacer && !pacer->Reserve(size + 4))
+            throw MidiTransportError("MIDI OUT stalled: JACK takes no more data");
         const auto start = steady_clock::now();
         auto wait = microseconds(200);
         for (;;) {
@@ -231,8 +323,9 @@ private:
     }
 
     ErrorState errors;
+    std::mutex sendMutex;
+    std::unique_ptr<JackPacer> pacer;
     std::unique_ptr<RtMidiOut> client;
-    bool jack = false;
 };
 
 QString NameOf(int api)

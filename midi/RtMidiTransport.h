@@ -10,13 +10,13 @@
 // then JACK, unless one is forced by name ("alsa" or "jack") here or by the environment
 // variable FCB_MIDI_API.
 //
-// A long SysEx goes out in pieces of at most PieceBytes, each waiting until the library
-// has room (JACK drops a whole event larger than its buffer); the input side of this
-// program joins the pieces again.
+// A long SysEx goes out in pieces of at most PieceBytes (under 8 KiB), each waiting until
+// the library has room (JACK cannot carry one event of the whole message); the input side
+// joins the pieces again.
 class RtMidiTransport : public MidiTransport
 {
 public:
-    static constexpr std::size_t PieceBytes = 8192;
+    static constexpr std::size_t PieceBytes = 8000;
     // A send gives up when the library takes nothing for this long.
     static constexpr int StallLimitMs = 5000;
 
