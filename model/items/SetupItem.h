@@ -60,23 +60,25 @@ public:
     template <class T, class... Args> static T *MakePlaceholder(int wordAddress, Args &&...args)
     {
         T *item = new T(std::forward<Args>(args)...);
-        item->placeholder = true;
         item->SetWordAddress(wordAddress);
+        item->MarkPlaceholder();
         return item;
     }
     template <class T, class... Args>
     static T *MakeNamedPlaceholder(const QString &itemName, Args &&...args)
     {
         T *item = new T(std::forward<Args>(args)...);
-        item->placeholder = true;
         item->SetName(itemName);
+        item->MarkPlaceholder();
         return item;
     }
-    // Deletes the item if it is a placeholder; real items belong to their setup.
+    // Deletes the item if it is a live placeholder; real items belong to their setup. The
+    // item is never dereferenced, so a reference to a real item that is already gone is
+    // harmless here (items are deleted in any order).
     static void DropPlaceholder(SetupItem *item);
     // A placeholder that a setup takes in as a real item stops being one, so that the
     // references that still point to it never delete it.
-    void ClearPlaceholder() { placeholder = false; }
+    void ClearPlaceholder();
 
     // Points ref at value; a placeholder it held before is deleted.
     template <class T> static void ReplaceReference(T *&ref, T *value)
@@ -92,8 +94,8 @@ public:
         if (!ref || !ref->IsPlaceholder())
             return ref;
         T *copy = static_cast<T *>(ref->Clone());
-        copy->placeholder = true;
         copy->SetWordAddress(ref->GetWordAddress());
+        copy->MarkPlaceholder();
         return copy;
     }
 
@@ -119,6 +121,8 @@ protected:
     void SetItemType(ItemType newType) { type = newType; }
 
 private:
+    void MarkPlaceholder();
+
     ItemType type = ItemNone;
     int address = 0;
     int wordAddress = 0;
