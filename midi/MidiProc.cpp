@@ -2,12 +2,15 @@
 
 #include "FCBSysexGenerator.h"
 #include "MidiInput.h"
+#include "MidiMessage.h"
 #include "MidiOutThread.h"
 #include "MidiOutput.h"
 #include "MidiTransportError.h"
 #include "RtMidiTransport.h"
 #include "SysexGenerator.h"
+#include "SysexMessage.h"
 
+#include <QMetaMethod>
 #include <QSettings>
 #include <QTimer>
 
@@ -1046,7 +1049,29 @@ void MidiProc::OnTestEcho(const QByteArray &m)
 
 // ------------------------------------------------------------------------------- monitor
 
-void MidiProc::EmitMonitorMessage(const QByteArray &)
+void MidiProc::EmitMonitorMessage(const QByteArray &m)
 {
-    // The monitor's command objects are built here once the command classes exist.
+    if (m.isEmpty())
+        return;
+    // The objects belong to the receiver; with none connected, none is made.
+    if (At(m, 0) != 0xF0) {
+        if (!isSignalConnected(QMetaMethod::fromSignal(&MidiProc::onMidiMsgReceived)))
+            return;
+        auto message = std::make_unique<MidiMessage>(At(m, 0), 0, 0);
+        const int length = message->GetLength();
+        if (length < 1 || m.size() < length)
+            return;
+        if (length >= 2)
+            message->data1 = At(m, 1);
+        if (length >= 3)
+            message->data2 = At(m, 2);
+        emit onMidiMsgReceived(message.release());
+        return;
+    }
+    if (!isSignalConnected(QMetaMethod::fromSignal(&MidiProc::onSysexMsgReceived)))
+        return;
+    auto message = std::make_unique<SysexMessage>();
+    const qsizetype end = At(m, m.size() - 1) == 0xF7 ? m.size() - 1 : m.size();
+    message->SetData(m.mid(1, end - 1));
+    emit onSysexMsgReceived(message.release());
 }

@@ -14,10 +14,12 @@
 #include <mutex>
 
 class MidiInput;
+class MidiMessage;
 class MidiOutput;
 class MidiOutThread;
 class MidiTransport;
 class QTimer;
+class SysexMessage;
 
 // The program's single MIDI endpoint: ports, the send thread, and the requests to the
 // DH-FCB module and the FCB1010 with their replies, handshakes and time-outs. Requests
@@ -106,6 +108,9 @@ signals:
     void onPatchdumpReceived();
     void onCalibrReceived();
     void onStatus(const QString &text);
+    // Monitor: the receiver owns the object.
+    void onSysexMsgReceived(SysexMessage *message);
+    void onMidiMsgReceived(MidiMessage *message);
     void onTestFinished(bool ok, const QString &text);
     void onFwUnlocked();
 

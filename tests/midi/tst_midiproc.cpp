@@ -1,6 +1,8 @@
 #include "CableRig.h"
 #include "FCBSysexGenerator.h"
+#include "MidiMessage.h"
 #include "SysexGenerator.h"
+#include "SysexMessage.h"
 
 #include <QSettings>
 #include <QtTest>
@@ -1005,6 +1007,50 @@ private slots:
         if (ok)
             QCOMPARE(sent.size(), count);
         QCOMPARE(sent.value(0), QByteArray("\xCF", 1) + rig.proc->testMessage().mid(3, 1));
+    }
+
+    // ------------------------------------------------------------------------ monitor
+
+    void monitor()
+    {
+        CableRig rig(CableRig::None);
+        QVERIFY(rig.Connect());
+        std::vector<std::unique_ptr<MidiMessage>> midi;
+        std::vector<std::unique_ptr<SysexMessage>> sysex;
+        connect(rig.proc.get(), &MidiProc::onMidiMsgReceived, rig.proc.get(),
+                [&](MidiMessage *m) { midi.emplace_back(m); });
+        connect(rig.proc.get(), &MidiProc::onSysexMsgReceived, rig.proc.get(),
+                [&](SysexMessage *m) { sysex.emplace_back(m); });
+
+        // Off: nothing.
+        rig.cable.DeviceSend(0, Hex("903C40"));
+        QVERIFY(rig.WaitIdle());
+        QVERIFY(midi.empty());
+
+        rig.proc->SetMonitoring(true);
+        for (const char *m : {"903C40", "C5", "F00102F7", "B10740", "F8", "FC"})
+            rig.cable.DeviceSend(0, Hex(m));
+        QTRY_COMPARE(int(midi.size()), 3);
+        QCOMPARE(int(sysex.size()), 1);
+        QCOMPARE(midi[0]->GetType(), CmdNoteOn);
+        QCOMPARE(midi[0]->GetChannel(), 0);
+        QCOMPARE(midi[0]->data1, quint8(0x3C));
+        QCOMPARE(midi[0]->data2, quint8(0x40));
+        QCOMPARE(midi[1]->GetType(), CmdCtrlChange); // the short Program Change was dropped
+        QCOMPARE(midi[1]->GetChannel(), 1);
+        QCOMPARE(midi[1]->data1, quint8(0x07));
+        QCOMPARE(midi[2]->GetStatus(), quint8(0xFC));
+        QCOMPARE(sysex[0]->GetData(), Hex("0102"));
+
+        // A pending request takes every message; none reaches the monitor.
+        rig.proc->SetTimeoutFactor(0.01);
+        rig.proc->RequestModulePatchdump();
+        rig.cable.DeviceSend(0, Hex("903C40"));
+        rig.cable.DeviceSend(0, Hex("F00304F7"));
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(int(midi.size()), 3);
+        QCOMPARE(int(sysex.size()), 1);
+        QCOMPARE(rig.LastError(), Timeout);
     }
 };
 
