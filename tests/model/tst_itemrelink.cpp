@@ -56,6 +56,7 @@ private slots:
     void listsAndSongs();
     void pedalRelinks();
     void commandsRelink();
+    void unionListsRebuiltOnRequest();
 };
 
 void TestItemRelink::bankRelinks()
@@ -257,6 +258,31 @@ void TestItemRelink::commandsRelink()
     QVERIFY(!newMacro->IsPlaceholder());
     QCOMPARE(itemOf(preset->GetSecondStream().at(0)), owned.setup.ListForType(ItemBank)->at(0));
     QCOMPARE(itemOf(macro->GetStream().at(0)), owned.setup.ListForType(ItemTriggergroup)->at(0));
+}
+
+void TestItemRelink::unionListsRebuiltOnRequest()
+{
+    OwnedSetup owned;
+    auto *patch = owned.Add(new Preset(ItemPatch), "P");
+    ItemList *kept = owned.setup.ListForType(ItemAnyPreset);
+    QCOMPARE(*kept, ItemList{patch});
+    auto *stomp = owned.Add(new Preset(ItemStompbox), "S");
+    auto *trigger = owned.Add(new Preset(ItemTrigger), "T");
+    QCOMPARE(kept->size(), 1);
+    QCOMPARE(*owned.setup.ListForType(ItemAnyPreset), (ItemList{patch, trigger, stomp}));
+    QCOMPARE(*owned.setup.ListForType(ItemAnyEffect), ItemList{stomp});
+    QCOMPARE(*owned.setup.ListForType(ItemAnyPatch), (ItemList{patch, trigger}));
+    QCOMPARE(owned.setup.FindInAnyPreset(QStringLiteral("S")), stomp);
+    QVERIFY(!owned.setup.FindPatch(QStringLiteral("S")));
+    QVERIFY(!owned.setup.ListForType(ItemNone));
+    QVERIFY(!owned.setup.ListForType(3));
+    QVERIFY(!owned.setup.ListForType(ItemFCBPreset));
+    QVERIFY(!owned.setup.ListForType(ItemDummy));
+    QVERIFY(!owned.setup.ListForType(ItemCommand));
+    // Kinds without a look-up come back as they are, and nothing joins the setup.
+    DummyItem dummy;
+    QCOMPARE(owned.setup.ResolveOrAddItem(&dummy), &dummy);
+    QCOMPARE(owned.setup.ResolveOrAddItem(nullptr), nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestItemRelink)
