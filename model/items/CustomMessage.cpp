@@ -9,6 +9,7 @@
 #include "Preset.h"
 #include "PresetGroup.h"
 #include "SetList.h"
+#include "Setup.h"
 #include "Song.h"
 
 #include <algorithm>
@@ -216,6 +217,17 @@ bool CustomMessage::RelinkItem(const ItemLookup &lookup)
     }
     SetupItem *old = item;
     item = lookup(kind, old->GetName());
+    if (item != old)
+        SetupItem::DropPlaceholder(old);
+    return true;
+}
+
+bool CustomMessage::RelinkItem(Setup *target)
+{
+    if (!item || !target)
+        return true;
+    SetupItem *old = item;
+    item = target->ResolveOrAddItem(old);
     if (item != old)
         SetupItem::DropPlaceholder(old);
     return true;
