@@ -73,6 +73,12 @@ QByteArray FCBSetup::DefaultFactoryBytes()
 
 void FCBSetup::Reset(bool resetNames)
 {
+    ResetContent(resetNames);
+    BuildImage();
+}
+
+void FCBSetup::ResetContent(bool resetNames)
+{
     for (FCBPreset *p : presets)
         p->Reset(resetNames);
     for (int i = GlobalChannelPC1; i <= GlobalChannelNote; ++i)
@@ -88,7 +94,6 @@ void FCBSetup::Reset(bool resetNames)
         globals[i] = 0;
     globals[GlobalDeviceFlag] = 1;
     formatVersion = FileVersion;
-    BuildImage();
 }
 
 FCBPreset *FCBSetup::PresetAt(int index) const
@@ -241,10 +246,9 @@ bool FCBSetup::Equals(const FCBSetup *other) const
 
 // ---- memory image ----
 
-QByteArray FCBSetup::SlotRecord(const FCBPreset *p) const
+void FCBSetup::SlotRecord(const FCBPreset *p, char *r) const
 {
     auto v = [](quint8 value, bool flag) { return char((value & 0x7F) | (flag ? 0x80 : 0)); };
-    QByteArray r(16, '\0');
     r[0] = v(p->pc[0], !p->pcEnabled[0]);
     r[1] = v(p->pc[1], !p->pcEnabled[1]);
     r[2] = v(p->pc[2], !p->pcEnabled[2]);
@@ -272,12 +276,10 @@ QByteArray FCBSetup::SlotRecord(const FCBPreset *p) const
     r[13] = v(p->expBMin, p->expB == TriUnchanged);
     r[14] = v(p->expBMax, p->sw2 == TriUnchanged);
     r[15] = v(p->note, !p->noteEnabled);
-    return r;
 }
 
-QByteArray FCBSetup::ExtensionRecord(FCBPreset *p) const
+void FCBSetup::ExtensionRecord(FCBPreset *p, char *r) const
 {
-    QByteArray r(4, '\0');
     const int s5 = p->stomp[4];
     r[0] = char(s5 == TriOn ? 0x40 : (s5 == TriUnchanged ? 0x80 : 0x00));
     if (!globals[GlobalFirmware103] && StompMode() && p->Index() >= 95 && !p->toggle) {
@@ -290,9 +292,9 @@ QByteArray FCBSetup::ExtensionRecord(FCBPreset *p) const
         r[1] = char((p->cc1Alt & 0x7F) | (p->toggle ? 0 : 0x80));
         r[2] = char((p->cc2Alt & 0x7F) | (p->toggle ? 0 : 0x80));
     }
-    if (globals[GlobalFirmware103])
-        r[3] = char((p->Pc4Value() & 0x7F) | (p->Pc4Enabled() ? 0 : 0x80));
-    return r;
+    r[3] = globals[GlobalFirmware103]
+               ? char((p->Pc4Value() & 0x7F) | (p->Pc4Enabled() ? 0 : 0x80))
+               : char(0);
 }
 
 quint8 FCBSetup::Flags1() const
@@ -356,36 +358,37 @@ void FCBSetup::DecodeFlags2(quint8 f, bool factory)
 
 void FCBSetup::BuildMemoryImage()
 {
-    QByteArray image;
-    image.reserve(ImageSize);
+    memoryImage.resize(ImageSize);
+    char *image = memoryImage.data();
     for (int j = 0; j < PresetCount; ++j)
-        image += SlotRecord(presets[SlotToIndex(j)]);
+        SlotRecord(presets[SlotToIndex(j)], image + 16 * j);
     const bool factory = !IsZel();
     if (factory) {
-        image += factoryBytes.mid(ExtensionOffset, ChannelOffset - ExtensionOffset);
+        std::copy(factoryBytes.cbegin() + ExtensionOffset, factoryBytes.cbegin() + ChannelOffset,
+                  image + ExtensionOffset);
     } else {
         for (int j = 0; j < PresetCount; ++j)
-            image += ExtensionRecord(presets[SlotToIndex(j)]);
-        image += QByteArray(16, '\0');
+            ExtensionRecord(presets[SlotToIndex(j)], image + ExtensionOffset + 4 * j);
+        std::fill(image + 2000, image + ChannelOffset, char(0));
     }
     for (int i = GlobalChannelPC1; i <= GlobalChannelNote; ++i)
-        image += char(globals[i]);
+        image[ChannelOffset + i] = char(globals[i]);
     if (factory) {
-        image += factoryBytes.mid(ZelFlags1Offset, MarkOffset - ZelFlags1Offset);
-        image += char(Flags1() | (quint8(factoryBytes[FactoryFlags1Offset]) & ~FactoryFlags1Known));
-        image += char((Flags2() & FactoryFlags2Known) |
-                      (quint8(factoryBytes[FactoryFlags2Offset]) & ~FactoryFlags2Known));
-        image += factoryBytes.mid(ZelCalibrationOffset);
+        std::copy(factoryBytes.cbegin() + ZelFlags1Offset, factoryBytes.cend(),
+                  image + ZelFlags1Offset);
+        image[FactoryFlags1Offset] =
+            char(Flags1() | (quint8(factoryBytes[FactoryFlags1Offset]) & ~FactoryFlags1Known));
+        image[FactoryFlags2Offset] =
+            char((Flags2() & FactoryFlags2Known) |
+                 (quint8(factoryBytes[FactoryFlags2Offset]) & ~FactoryFlags2Known));
     } else {
-        image += char(Flags1());
-        image += char(Flags2());
-        image += QByteArray(3, '\0');
-        image += char(globals[GlobalVelocity]);
-        image += char(globals[GlobalFirmware103] ? 8 : 0);
-        image += char(globals[GlobalFirmware103] ? 14 : 0);
-        image += QByteArray(14, '\0');
+        std::fill(image + ZelFlags1Offset, image + ImageSize, char(0));
+        image[ZelFlags1Offset] = char(Flags1());
+        image[ZelFlags2Offset] = char(Flags2());
+        image[ZelVelocityOffset] = char(globals[GlobalVelocity]);
+        image[MarkOffset] = char(globals[GlobalFirmware103] ? 8 : 0);
+        image[MarkOffset + 1] = char(globals[GlobalFirmware103] ? 14 : 0);
     }
-    memoryImage = image;
 }
 
 void FCBSetup::BuildImage()
@@ -505,7 +508,8 @@ bool FCBSetup::LoadImage(const QByteArray &bytes, bool fileForm)
             return false;
         }
     }
-    Reset(fileForm);
+    // The byte forms are left alone: every user of them builds them first.
+    ResetContent(fileForm);
     if (fileForm) {
         globals[GlobalZelFirmware] = bytes[4] != 0 ? 1 : 0;
         LoadMemoryImage(bytes.mid(FileHeaderSize, ImageSize));

@@ -124,10 +124,11 @@ public:
     QString lastError;
 
 private:
+    void ResetContent(bool resetNames);
     void BuildMemoryImage();
     void BuildFileImage();
-    QByteArray SlotRecord(const FCBPreset *p) const;
-    QByteArray ExtensionRecord(FCBPreset *p) const;
+    void SlotRecord(const FCBPreset *p, char *record) const;
+    void ExtensionRecord(FCBPreset *p, char *record) const;
     quint8 Flags1() const;
     quint8 Flags2() const;
     void DecodeFlags1(quint8 flags);
