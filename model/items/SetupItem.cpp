@@ -2,11 +2,53 @@
 
 #include "DisplayText.h"
 
+#include <QMutex>
+#include <QSet>
+
+namespace {
+// Placeholders alive in any thread. Dropping one is decided by membership alone, without
+// touching the item a reference points to.
+struct PlaceholderRegistry
+{
+    QMutex mutex;
+    QSet<const SetupItem *> live;
+};
+
+PlaceholderRegistry &Registry()
+{
+    static PlaceholderRegistry registry;
+    return registry;
+}
+} // namespace
+
 SetupItem::SetupItem(ItemType itemType, QObject *parent) : QObject(parent), type(itemType) {}
 
 SetupItem::SetupItem() : SetupItem(ItemNone) {}
 
-SetupItem::~SetupItem() = default;
+SetupItem::~SetupItem()
+{
+    if (placeholder) {
+        PlaceholderRegistry &registry = Registry();
+        QMutexLocker lock(&registry.mutex);
+        registry.live.remove(this);
+    }
+}
+
+void SetupItem::MarkPlaceholder()
+{
+    PlaceholderRegistry &registry = Registry();
+    QMutexLocker lock(&registry.mutex);
+    registry.live.insert(this);
+    placeholder = true;
+}
+
+void SetupItem::ClearPlaceholder()
+{
+    PlaceholderRegistry &registry = Registry();
+    QMutexLocker lock(&registry.mutex);
+    registry.live.remove(this);
+    placeholder = false;
+}
 
 bool SetupItem::SetAddress(int newAddress)
 {
@@ -58,8 +100,15 @@ bool SetupItem::LessByAddress(const SetupItem *a, const SetupItem *b)
 
 void SetupItem::DropPlaceholder(SetupItem *item)
 {
-    if (item && item->placeholder)
-        delete item;
+    if (!item)
+        return;
+    {
+        PlaceholderRegistry &registry = Registry();
+        QMutexLocker lock(&registry.mutex);
+        if (!registry.live.remove(item))
+            return;
+    }
+    delete item;
 }
 
 bool SetupItem::ResolveReference(SetupItem *&ref, const WordAddressMap &map, ItemTypeMask accepted)

@@ -60,20 +60,44 @@ public:
     template <class T, class... Args> static T *MakePlaceholder(int wordAddress, Args &&...args)
     {
         T *item = new T(std::forward<Args>(args)...);
-        item->placeholder = true;
         item->SetWordAddress(wordAddress);
+        item->MarkPlaceholder();
         return item;
     }
     template <class T, class... Args>
     static T *MakeNamedPlaceholder(const QString &itemName, Args &&...args)
     {
         T *item = new T(std::forward<Args>(args)...);
-        item->placeholder = true;
         item->SetName(itemName);
+        item->MarkPlaceholder();
         return item;
     }
-    // Deletes the item if it is a placeholder; real items belong to their setup.
+    // Deletes the item if it is a live placeholder; real items belong to their setup. The
+    // item is never dereferenced, so a reference to a real item that is already gone is
+    // harmless here (items are deleted in any order).
     static void DropPlaceholder(SetupItem *item);
+    // A placeholder that a setup takes in as a real item stops being one, so that the
+    // references that still point to it never delete it.
+    void ClearPlaceholder();
+
+    // Points ref at value; a placeholder it held before is deleted.
+    template <class T> static void ReplaceReference(T *&ref, T *value)
+    {
+        if (ref != value)
+            DropPlaceholder(ref);
+        ref = value;
+    }
+    // The reference a copy of an item holds: the same real item, or a placeholder of its
+    // own, so that no two items share one placeholder.
+    template <class T> static T *CopyReference(T *ref)
+    {
+        if (!ref || !ref->IsPlaceholder())
+            return ref;
+        T *copy = static_cast<T *>(ref->Clone());
+        copy->SetWordAddress(ref->GetWordAddress());
+        copy->MarkPlaceholder();
+        return copy;
+    }
 
     // Replaces a placeholder reference by the item the map gives for its word address.
     // The result must be of one of the accepted types (by default the types of the
@@ -93,8 +117,12 @@ public:
 protected:
     // For Clone: copies name, comment and type, not the addresses.
     void CopyBaseTo(SetupItem *other) const;
+    // For kinds whose type can change (presets).
+    void SetItemType(ItemType newType) { type = newType; }
 
 private:
+    void MarkPlaceholder();
+
     ItemType type = ItemNone;
     int address = 0;
     int wordAddress = 0;

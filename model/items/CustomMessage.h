@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Command.h"
+#include "ItemType.h"
+#include "SetupItem.h"
+
+#include <functional>
+
+// One of the module's own commands (types 19 to 93): an opcode and up to three parameters.
+// Thirteen types name a setup item; in a stream the item travels as its word address in
+// param1 and param2, in memory the command points at the item (without owning it).
+class CustomMessage : public Command
+{
+    Q_OBJECT
+
+public:
+    // Looks up (or adds) the item of that kind and name in the setup commands move into.
+    using ItemLookup = std::function<SetupItem *(ItemType kind, const QString &name)>;
+
+    CustomMessage();
+    // Callers pass a type from 19 to 93.
+    explicit CustomMessage(CommandType type);
+    // The opcode gives the type (94 when it names none); the parameters are taken as given.
+    CustomMessage(quint8 opcode, quint8 param1, quint8 param2, quint8 param3);
+    // As the stream reader starts a command: parameters as after SetOpcode.
+    static CustomMessage *FromOpcode(quint8 opcode);
+
+    int GetLength() const override { return LengthForOpcode(opcode); }
+    Command *Clone() const override;
+    QString GetTextLine(bool pcOffset) const override;
+    QString GetDescription(CommandNames *names) const override;
+    QString GetDisplayText(bool pcOffset) const override;
+    bool IsCustom() const override { return true; }
+    // Also clears the parameters and the item when the type stays the same.
+    void SetType(CommandType newType) override;
+    int CodeForType(CommandType t) const override { return OpcodeForType(int(t)); }
+    CommandType TypeForCode(quint8 code) const override { return TypeForOpcode(code); }
+
+    // The stream length follows from the opcode alone.
+    static int LengthForOpcode(quint8 opcode);
+
+    quint8 GetOpcode() const { return opcode; }
+    quint8 GetParam1() const { return param1; }
+    quint8 GetParam2() const { return param2; }
+    quint8 GetParam3() const { return param3; }
+    SetupItem *GetItem() const { return item; }
+    void SetParam1(quint8 value) { param1 = value; }
+    void SetParam2(quint8 value) { param2 = value; }
+    void SetParam3(quint8 value) { param3 = value; }
+    void SetItem(SetupItem *newItem) { item = newItem; }
+    // Opcode and the type it names; parameters reset, the item kept.
+    void SetOpcode(quint8 newOpcode);
+
+    bool HasItemReference() const { return TypeHasItemReference(type); }
+    static bool TypeHasItemReference(CommandType t);
+    // The item kinds a command of the type may refer to; 0 for types without reference.
+    static ItemTypeMask AcceptedItemTypes(CommandType t);
+    QString GetItemName() const;
+
+    // After an image was read: the item at the word address in param1/param2, when the map
+    // has one of a kind this type accepts; an item of another kind leaves no item.
+    bool ResolveItem(const WordAddressMap &map);
+    // Moves the reference into another setup: the lookup gives the item of the same kind
+    // and name there. A placeholder that is replaced is deleted.
+    bool RelinkItem(const ItemLookup &lookup);
+    // Writes the item's word address into param1/param2 before the bytes are produced.
+    void UpdateItemBytes();
+
+    // The name shown in the text line.
+    QString GetDisplayName() const;
+    // Duration of a delay command ("0.160 seconds", "1.50 beats"); empty for other types.
+    QString GetDelayText() const;
+    // Reads a text line of a module command; null when it cannot.
+    static CustomMessage *FromText(const QString &line);
+
+private:
+    quint8 opcode = 0;
+    quint8 param1 = 0;
+    quint8 param2 = 0;
+    quint8 param3 = 0;
+    SetupItem *item = nullptr;
+};

@@ -1,0 +1,220 @@
+#include "MessageStream.h"
+
+#include "CustomMessage.h"
+#include "MidiMessage.h"
+#include "SysexMessage.h"
+
+#include <QSet>
+
+MessageStream::MessageStream() = default;
+
+MessageStream::MessageStream(const MessageStream &other)
+    : QList<Command *>(other), attachDelays(other.attachDelays)
+{}
+
+MessageStream &MessageStream::operator=(const MessageStream &other)
+{
+    if (this != &other) {
+        ResetParser();
+        QList<Command *>::operator=(other);
+        attachDelays = other.attachDelays;
+    }
+    return *this;
+}
+
+MessageStream::~MessageStream()
+{
+    ResetParser();
+}
+
+void MessageStream::ResetParser()
+{
+    delete current;
+    current = nullptr;
+    delete heldDelay;
+    heldDelay = nullptr;
+    state = Idle;
+    expectedLength = 0;
+    byteIndex = 0;
+}
+
+QByteArray MessageStream::Serialize() const
+{
+    QByteArray bytes;
+    bytes.reserve(GetByteSize());
+    for (Command *command : *this) {
+        // A message that cannot be stored (an unknown status such as FD) is left out
+        // together with its delay.
+        if (command->GetLength() == 0)
+            continue;
+        if (command->delay) {
+            bytes.append(char(CustomStartByte));
+            bytes.append(char(0x00));
+            bytes.append(char(command->delay->GetParam1()));
+        }
+        if (auto *sysex = qobject_cast<SysexMessage *>(command)) {
+            bytes.append(sysex->ToBytes());
+        } else if (auto *midi = qobject_cast<MidiMessage *>(command)) {
+            const int length = midi->GetLength();
+            if (length >= 1)
+                bytes.append(char(midi->GetStatus()));
+            if (length >= 2)
+                bytes.append(char(midi->data1));
+            if (length >= 3)
+                bytes.append(char(midi->data2));
+        } else if (auto *custom = qobject_cast<CustomMessage *>(command)) {
+            custom->UpdateItemBytes();
+            const int length = custom->GetLength();
+            bytes.append(char(CustomStartByte));
+            bytes.append(char(custom->GetOpcode()));
+            bytes.append(char(custom->GetParam1()));
+            if (length >= 4)
+                bytes.append(char(custom->GetParam2()));
+            if (length >= 5)
+                bytes.append(char(custom->GetParam3()));
+        }
+    }
+    return bytes;
+}
+
+int MessageStream::GetByteSize() const
+{
+    int size = 0;
+    for (const Command *command : *this) {
+        const int length = command->GetLength();
+        if (length > 0)
+            size += length + (command->delay ? 3 : 0);
+    }
+    return size;
+}
+
+bool MessageStream::ParseByte(quint8 byte)
+{
+    switch (state) {
+    case Idle:
+        if (byte < 0x80)
+            return false;
+        if (byte == SysexStartByte) {
+            current = new SysexMessage;
+            state = Sysex;
+            return false;
+        }
+        if (byte == CustomStartByte) {
+            state = Custom;
+            byteIndex = 1;
+            return false;
+        }
+        {
+            MidiMessage *message = MidiMessage::FromStatus(byte);
+            current = message;
+            // A status that names no type is followed by two data bytes.
+            expectedLength = message->GetType() == CmdUnknown ? 3 : message->GetLength();
+            if (expectedLength <= 1) {
+                CommitCommand();
+                return true;
+            }
+            byteIndex = 1;
+            state = Midi;
+            return false;
+        }
+    case Midi: {
+        auto *message = static_cast<MidiMessage *>(current);
+        if (byteIndex == 1) {
+            message->data1 = byte;
+            if (expectedLength == 2) {
+                CommitCommand();
+                return true;
+            }
+            byteIndex = 2;
+            return false;
+        }
+        message->data2 = byte;
+        CommitCommand();
+        return true;
+    }
+    case Sysex:
+        if (byte == SysexEndByte) {
+            CommitCommand();
+            return true;
+        }
+        static_cast<SysexMessage *>(current)->AppendByte(byte);
+        return false;
+    case Custom: {
+        if (byteIndex == 1) {
+            CustomMessage *message = CustomMessage::FromOpcode(byte);
+            current = message;
+            expectedLength = message->GetLength();
+            byteIndex = 2;
+            return false;
+        }
+        auto *message = static_cast<CustomMessage *>(current);
+        if (byteIndex == 2)
+            message->SetParam1(byte);
+        else if (byteIndex == 3)
+            message->SetParam2(byte);
+        else
+            message->SetParam3(byte);
+        if (byteIndex >= expectedLength - 1) {
+            CommitCommand();
+            return true;
+        }
+        ++byteIndex;
+        return false;
+    }
+    }
+    return false;
+}
+
+void MessageStream::CommitCommand()
+{
+    Command *command = current;
+    current = nullptr;
+    state = Idle;
+    expectedLength = 0;
+    byteIndex = 0;
+    if (!command)
+        return;
+    if (attachDelays && command->GetType() == CmdBlockingDelay) {
+        delete heldDelay;
+        heldDelay = static_cast<CustomMessage *>(command);
+        return;
+    }
+    if (heldDelay) {
+        command->SetDelay(heldDelay);
+        heldDelay = nullptr;
+    }
+    append(command);
+}
+
+MessageStream MessageStream::Clone() const
+{
+    MessageStream copy;
+    copy.attachDelays = attachDelays;
+    copy.reserve(size());
+    for (const Command *command : *this)
+        copy.append(command->Clone());
+    return copy;
+}
+
+void MessageStream::RemoveItemReferences(const SetupItem *item)
+{
+    if (!item)
+        return;
+    QSet<Command *> removed;
+    removeIf([&](Command *command) {
+        auto *custom = qobject_cast<CustomMessage *>(command);
+        if (custom && custom->GetItem() == item) {
+            removed.insert(command);
+            return true;
+        }
+        return false;
+    });
+    qDeleteAll(removed);
+}
+
+void MessageStream::DeleteCommands()
+{
+    const QSet<Command *> commands(cbegin(), cend());
+    clear();
+    qDeleteAll(commands);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Command.h"
+
+#include <QByteArray>
+#include <QList>
+
+class CustomMessage;
+class SetupItem;
+
+// The commands a preset or macro sends, and the codec of their byte form. The stream holds
+// its commands without owning them: the item holding the stream decides their lifetime
+// (DeleteCommands). Copying a stream shares the commands; Clone duplicates them.
+class MessageStream : public QList<Command *>
+{
+public:
+    MessageStream();
+    // Copies the list and attachDelays; the copy's parser starts idle.
+    MessageStream(const MessageStream &other);
+    MessageStream &operator=(const MessageStream &other);
+    // Frees what the parser still holds (an unfinished command, a held delay).
+    ~MessageStream();
+
+    // The byte form: per command its attached delay (F5 00 d), then its own bytes.
+    QByteArray Serialize() const;
+    // Feeds one byte; true when it completed a command (also one that became the held
+    // delay). An FD may end the stream only when this answered true for the byte before.
+    bool ParseByte(quint8 byte);
+    // Ends the command being assembled.
+    void CommitCommand();
+    // Discards an unfinished command and a held delay; the parser is idle again.
+    void ResetParser();
+    bool IsParserIdle() const { return state == Idle; }
+    // Length of Serialize.
+    int GetByteSize() const;
+    // Independent copy: every command cloned with its delay, same attachDelays, idle parser.
+    MessageStream Clone() const;
+    // Removes and destroys every module command that refers to the item.
+    void RemoveItemReferences(const SetupItem *item);
+    // Destroys every command and empties the list.
+    void DeleteCommands();
+
+    // BlockingDelays read from bytes become the delay of the next command instead of
+    // entries (the fixed presets' streams).
+    bool attachDelays = false;
+
+private:
+    enum State { Idle = 0, Midi = 1, Sysex = 2, Custom = 3 };
+
+    Command *current = nullptr;
+    CustomMessage *heldDelay = nullptr;
+    State state = Idle;
+    int expectedLength = 0;
+    int byteIndex = 0;
+};

@@ -1,0 +1,6 @@
+#include "MidiChannel.h"
+
+MidiChannel::MidiChannel(int channelIndex, QObject *parent) : DataVariable(channelIndex, parent)
+{
+    active = true;
+}
