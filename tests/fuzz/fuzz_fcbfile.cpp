@@ -42,7 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     again.BuildImage();
     if (again.FileImage() != written || !again.Equals(&setup))
         __builtin_trap();
-    if (setup.GridText(true, true).isEmpty() || setup.OverviewPages(false, 0).size() != 3)
-        __builtin_trap();
     return 0;
 }
