@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class CommandNames;
+class GlobalData;
 class CustomMessage;
 
 // One entry of a command stream: a MIDI message, a SysEx message or one of the module's own
@@ -25,9 +25,9 @@ public:
     virtual Command *Clone() const = 0;
     // The line of the text formats, read back by FromTextLine.
     virtual QString GetTextLine(bool pcOffset) const = 0;
-    // A long description naming channels and variables as the setup names them
-    // (defaults when names is null).
-    virtual QString GetDescription(CommandNames *names) const = 0;
+    // A long description naming channels and variables as the setup's global settings name
+    // them (those of a fresh setup when globals is null).
+    virtual QString GetDescription(GlobalData *globals) const = 0;
     // The short text of command lists and the MIDI simulator.
     virtual QString GetDisplayText(bool pcOffset) const = 0;
     virtual bool IsCustom() const = 0;

@@ -1,7 +1,5 @@
 #include "CustomMessage.h"
 
-#include "CommandNames.h"
-
 namespace {
 const QString NoItemName = QStringLiteral("[none]");
 
@@ -251,7 +249,7 @@ QString CustomMessage::GetDisplayText(bool) const
     return text.leftJustified(26);
 }
 
-QString CustomMessage::GetDescription(CommandNames *) const
+QString CustomMessage::GetDescription(GlobalData *) const
 {
     // Keyword and item until the long descriptions of each command are in place.
     QString text = KeywordForType(int(type));

@@ -28,7 +28,7 @@ public:
     int GetLength() const override { return LengthForOpcode(opcode); }
     Command *Clone() const override;
     QString GetTextLine(bool pcOffset) const override;
-    QString GetDescription(CommandNames *names) const override;
+    QString GetDescription(GlobalData *globals) const override;
     QString GetDisplayText(bool pcOffset) const override;
     bool IsCustom() const override { return true; }
     // Also clears the parameters and the item when the type stays the same.

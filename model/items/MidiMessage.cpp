@@ -1,8 +1,10 @@
 #include "MidiMessage.h"
 
-#include "CommandNames.h"
+#include "GlobalData.h"
 
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 struct MnemonicInfo
@@ -204,9 +206,12 @@ QString MidiMessage::GetDisplayText(bool pcOffset) const
     return text.leftJustified(26);
 }
 
-QString MidiMessage::GetDescription(CommandNames *names) const
+QString MidiMessage::GetDescription(GlobalData *globals) const
 {
-    CommandNames &n = CommandNames::Or(names);
+    std::optional<GlobalData> fresh;
+    if (!globals)
+        globals = &fresh.emplace();
+    GlobalData &n = *globals;
     QString text = (IsSystem() || status >= 0xF0)
                        ? QString(12, QLatin1Char(' '))
                        : n.ChannelName(GetChannel()).leftJustified(12, QLatin1Char(' '), true);

@@ -19,7 +19,7 @@ public:
     int GetLength() const override;
     Command *Clone() const override;
     QString GetTextLine(bool pcOffset) const override;
-    QString GetDescription(CommandNames *names) const override;
+    QString GetDescription(GlobalData *globals) const override;
     QString GetDisplayText(bool pcOffset) const override;
     bool IsCustom() const override { return false; }
     void SetType(CommandType newType) override;

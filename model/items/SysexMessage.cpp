@@ -85,7 +85,7 @@ QString SysexMessage::GetDisplayText(bool pcOffset) const
     return line.size() >= 40 ? line.left(36) + QStringLiteral("...") : line;
 }
 
-QString SysexMessage::GetDescription(CommandNames *) const
+QString SysexMessage::GetDescription(GlobalData *) const
 {
     return GetDisplayText(false);
 }

@@ -15,7 +15,7 @@ public:
     int GetLength() const override { return int(data.size()) + 2; }
     Command *Clone() const override;
     QString GetTextLine(bool pcOffset) const override;
-    QString GetDescription(CommandNames *names) const override;
+    QString GetDescription(GlobalData *globals) const override;
     QString GetDisplayText(bool pcOffset) const override;
     bool IsCustom() const override { return false; }
     int CodeForType(CommandType t) const override { return t == CmdSysEx ? SysexStartByte : -1; }

@@ -1,6 +1,7 @@
 #include "Command.h"
-#include "CommandNames.h"
 #include "CustomMessage.h"
+#include "GlobalData.h"
+#include "MidiChannel.h"
 #include "MidiMessage.h"
 #include "SysexMessage.h"
 
@@ -31,21 +32,6 @@ CustomMessage *Delay(quint8 steps)
     delay->SetParam1(steps);
     return delay;
 }
-
-// Names as a setup with renamed channels and variables would give them.
-class NamedSetup : public CommandNames
-{
-public:
-    QString VariableName(int index) override
-    {
-        return index == 0 ? QStringLiteral("Tempo") : CommandNames::VariableName(index);
-    }
-    QString ChannelName(int index) override
-    {
-        return index == 1 ? QStringLiteral("Guitar rig and amp") : CommandNames::ChannelName(index);
-    }
-    bool ProgramOffset() override { return true; }
-};
 } // namespace
 
 class TestCommands : public QObject
@@ -203,7 +189,10 @@ void TestCommands::midiDisplayAndDescription()
     // Descriptions: channel name cut to 12, keyword padded to 13, data-byte texts.
     QCOMPARE(note.GetDescription(nullptr),
              QStringLiteral("Channel 01   NoteOn       060 100").leftJustified(37));
-    NamedSetup names;
+    GlobalData names;
+    names.SetVariableName(0, "Tempo");
+    names.Channel(1)->name = "Guitar rig and amp";
+    names.PC_OFFSET = true;
     MidiMessage cc(0xB1, 0x80, 0xE4);
     QCOMPARE(cc.GetDescription(&names),
              QStringLiteral("Guitar rig a CtrlChange   Tempo    random").leftJustified(37));
