@@ -1,6 +1,8 @@
 #include "FCBPreset.h"
 
 #include "FCBSetup.h"
+#include "MessageStream.h"
+#include "MidiMessage.h"
 
 FCBPreset::FCBPreset(FCBSetup *ownerSetup, int presetIndex, QObject *parent)
     : QObject(parent), owner(ownerSetup), index(presetIndex)
@@ -424,8 +426,8 @@ bool FCBPreset::Equals(const FCBPreset *o) const
     }
     return sw1 == o->sw1 && sw2 == o->sw2 && expACC == o->expACC && expAMin == o->expAMin &&
            expAMax == o->expAMax && expA == o->expA && expBCC == o->expBCC &&
-           expBMin == o->expBMin && expBMax == o->expBMax && expB == o->expB &&
-           note == o->note && noteEnabled == o->noteEnabled;
+           expBMin == o->expBMin && expBMax == o->expBMax && expB == o->expB && note == o->note &&
+           noteEnabled == o->noteEnabled;
 }
 
 QString FCBPreset::FieldText(int code, bool pcOffset) const
@@ -471,8 +473,8 @@ int FCBPreset::SwitchState(int relay, quint8 phase, bool pressed) const
         return TriUnchanged;
     if (IsGlobalStompbox() && toggle && phase == 0)
         d = d == TriOn ? TriOff : (d == TriOff ? TriOn : d);
-    const bool momentary = owner->Global(relay == 0 ? GlobalRelay1Momentary
-                                                    : GlobalRelay2Momentary) != 0;
+    const bool momentary =
+        owner->Global(relay == 0 ? GlobalRelay1Momentary : GlobalRelay2Momentary) != 0;
     if (!pressed && momentary)
         d = TriOff;
     return d;
@@ -561,4 +563,44 @@ QString FCBPreset::ListLine(bool stompLayout) const
     line += QStringLiteral(" | ") + GetName().leftJustified(16, QLatin1Char(' '));
     line += QStringLiteral(" | ") + GetComment().leftJustified(50, QLatin1Char(' '));
     return line;
+}
+
+// Stored bytes stay as they were read; only the messages built from them are masked to
+// what MIDI can carry.
+MessageStream *FCBPreset::MidiMessages(quint8 phase, bool pressed) const
+{
+    auto *stream = new MessageStream;
+    auto add = [this, stream](quint8 kind, int channelIndex, quint8 data1, quint8 data2) {
+        const quint8 status = quint8(kind | (owner->Channel(channelIndex) & 0x0F));
+        stream->append(new MidiMessage(status, quint8(data1 & 0x7F), quint8(data2 & 0x7F)));
+    };
+    if (pressed) {
+        if (pcEnabled[0])
+            add(0xC0, GlobalChannelPC1, pc[0], 0);
+        if (pcEnabled[1])
+            add(0xC0, GlobalChannelPC2, pc[1], 0);
+        if (pcEnabled[2])
+            add(0xC0, GlobalChannelPC3, pc[2], 0);
+        if (Pc4Enabled())
+            add(0xC0, GlobalChannelPC4, Pc4Value(), 0);
+        const bool alternative = toggle && phase != 1;
+        if (cc1Enabled)
+            add(0xB0, GlobalChannelCC1, cc1Controller, alternative ? cc1Alt : cc1Value);
+        if (cc2Enabled)
+            add(0xB0, GlobalChannelCC2, cc2Controller, alternative ? cc2Alt : cc2Value);
+        if (pcEnabled[4])
+            add(0xC0, GlobalChannelPC5, pc[4], 0);
+        if (noteEnabled)
+            add(0x90, GlobalChannelNote, note, owner->EffectiveVelocity());
+    } else {
+        if (IsGlobalStompbox() && !toggle) {
+            if (cc1Enabled)
+                add(0xB0, GlobalChannelCC1, cc1Controller, cc1Alt);
+            if (cc2Enabled)
+                add(0xB0, GlobalChannelCC2, cc2Controller, cc2Alt);
+        }
+        if (noteEnabled)
+            add(0x90, GlobalChannelNote, note, 0);
+    }
+    return stream;
 }

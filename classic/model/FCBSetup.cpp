@@ -35,8 +35,7 @@ bool Bit(quint8 byte, int bit)
 } // namespace
 
 FCBSetup::FCBSetup(QObject *parent)
-    : QObject(parent), generator(new FCBSysexGenerator(this)),
-      factoryBytes(DefaultFactoryBytes())
+    : QObject(parent), generator(new FCBSysexGenerator(this)), factoryBytes(DefaultFactoryBytes())
 {
     globals[GlobalZelFirmware] = 0;
     globals[GlobalFirmware103] = 1;
@@ -292,9 +291,8 @@ void FCBSetup::ExtensionRecord(FCBPreset *p, char *r) const
         r[1] = char((p->cc1Alt & 0x7F) | (p->toggle ? 0 : 0x80));
         r[2] = char((p->cc2Alt & 0x7F) | (p->toggle ? 0 : 0x80));
     }
-    r[3] = globals[GlobalFirmware103]
-               ? char((p->Pc4Value() & 0x7F) | (p->Pc4Enabled() ? 0 : 0x80))
-               : char(0);
+    r[3] = globals[GlobalFirmware103] ? char((p->Pc4Value() & 0x7F) | (p->Pc4Enabled() ? 0 : 0x80))
+                                      : char(0);
 }
 
 quint8 FCBSetup::Flags1() const
@@ -605,8 +603,8 @@ bool FCBSetup::FromSysEx(const QByteArray &message)
         return false;
     }
     const char command = size == DumpSize ? 0x0F : 0x10;
-    if (!message.startsWith(QByteArray(DumpHeader, sizeof DumpHeader)) ||
-        message[6] != command || quint8(message[size - 1]) != 0xF7) {
+    if (!message.startsWith(QByteArray(DumpHeader, sizeof DumpHeader)) || message[6] != command ||
+        quint8(message[size - 1]) != 0xF7) {
         lastError = QStringLiteral("SysEx with invalid header or footer");
         return false;
     }
@@ -629,8 +627,8 @@ bool FCBSetup::FromSysEx(const QByteArray &message)
 
 QString FCBSetup::GridText(bool comments, bool pcOffset) const
 {
-    const QString tail = (comments ? QString(50, QLatin1Char(' ')) : QString()) +
-                         QStringLiteral(" \n");
+    const QString tail =
+        (comments ? QString(50, QLatin1Char(' ')) : QString()) + QStringLiteral(" \n");
     QString text;
     if (StompMode()) {
         const QString separator = QString(123, QLatin1Char('-')) + tail;
@@ -642,8 +640,7 @@ QString FCBSetup::GridText(bool comments, bool pcOffset) const
             text += presets[i]->TableLine(true, comments, pcOffset);
         }
     } else {
-        const QString separator =
-            QString(TogglingAllowed() ? 115 : 109, QLatin1Char('-')) + tail;
+        const QString separator = QString(TogglingAllowed() ? 115 : 109, QLatin1Char('-')) + tail;
         for (int i = 0; i < PresetCount; ++i) {
             if (i > 0 && i % 10 == 0)
                 text += separator;
@@ -710,11 +707,11 @@ QString FCBSetup::GlobalText() const
     text += line("Stompbox mode        : ", yes(GlobalStompMode, "on", "off"));
     text += line("Stomps on lower row  : ", yes(GlobalStompsLowerRow, "true", "false"));
     text += line("Relay 1 mode         : ", yes(GlobalRelay1Momentary, "momentary", "toggling"));
-    text += line("Relay 1 actuation    : normally ",
-                 yes(GlobalRelay1NormallyClosed, "closed", "open"));
+    text +=
+        line("Relay 1 actuation    : normally ", yes(GlobalRelay1NormallyClosed, "closed", "open"));
     text += line("Relay 2 mode         : ", yes(GlobalRelay2Momentary, "momentary", "toggling"));
-    text += line("Relay 2 actuation    : normally ",
-                 yes(GlobalRelay2NormallyClosed, "closed", "open"));
+    text +=
+        line("Relay 2 actuation    : normally ", yes(GlobalRelay2NormallyClosed, "closed", "open"));
     text += line("Note velocity        : ",
                  QStringLiteral("%1").arg(globals[GlobalVelocity], 3, 10, QLatin1Char('0')));
     for (int i = 0; i < 5; ++i)
@@ -833,8 +830,8 @@ QStringList FCBSetup::OverviewGeneral() const
         mode = QStringLiteral("normal");
 
     QString page = QStringLiteral("<p><font size=+2><B>FCB1010 Setup overview</B></font></p>") +
-                   QStringLiteral("<p><B>Global Configuration </B><BR>") +
-                   QStringLiteral("<BR>") + QStringLiteral("<TABLE>");
+                   QStringLiteral("<p><B>Global Configuration </B><BR>") + QStringLiteral("<BR>") +
+                   QStringLiteral("<TABLE>");
     page += row("Mode of operation", mode);
     page += row("Enable MIDI merge", yes(GlobalMidiMerge, "true", "false"));
     page += row("Enable RunningStatus", yes(GlobalRunningStatus, "true", "false"));
@@ -846,8 +843,8 @@ QStringList FCBSetup::OverviewGeneral() const
     page += row("Relay 2 mode", yes(GlobalRelay2Momentary, "momentary", "toggling"));
     page += row("Relay 2 actuation", yes(GlobalRelay2NormallyClosed, "inverted", "normal"));
     for (int i = 0; i < 5; ++i)
-        page += QStringLiteral("<TR><TD>MIDI channel for PC%1</TD><TD>").arg(i + 1) +
-                channel(i) + QStringLiteral("</TD></TR>");
+        page += QStringLiteral("<TR><TD>MIDI channel for PC%1</TD><TD>").arg(i + 1) + channel(i) +
+                QStringLiteral("</TD></TR>");
     page += row("MIDI channel for CC1", channel(GlobalChannelCC1));
     page += row("MIDI channel for CC2", channel(GlobalChannelCC2));
     page += row("MIDI channel for Note", channel(GlobalChannelNote));

@@ -339,9 +339,8 @@ void TestFcbImage::fileRefused()
     QVERIFY(!setup->LoadImage(bytes, true));
     QCOMPARE(setup->lastError, QStringLiteral("This is not an FCB1010 setup"));
     QCOMPARE(Snapshot(*setup), before);
-    QCOMPARE(setup->PresetAt(3)->GetName(), RandomSetup(42, {true, true, true, true}, true)
-                                                ->PresetAt(3)
-                                                ->GetName());
+    QCOMPARE(setup->PresetAt(3)->GetName(),
+             RandomSetup(42, {true, true, true, true}, true)->PresetAt(3)->GetName());
 }
 
 void TestFcbImage::fileWithoutNames()
@@ -360,8 +359,8 @@ void TestFcbImage::fileWithoutNames()
     QVERIFY(setup.LoadImage(bytes, true));
     QVERIFY(setup.lastError.isEmpty());
     for (int i = 0; i < 100; ++i) {
-        QCOMPARE(setup.PresetAt(i)->GetName(), QStringLiteral("PRESET %1").arg(i + 1, 3, 10,
-                                                                             QLatin1Char('0')));
+        QCOMPARE(setup.PresetAt(i)->GetName(),
+                 QStringLiteral("PRESET %1").arg(i + 1, 3, 10, QLatin1Char('0')));
         QVERIFY(setup.PresetAt(i)->GetComment().isEmpty());
     }
 }
@@ -375,26 +374,51 @@ void TestFcbImage::fileNames_data()
     QTest::addColumn<QString>("comment0");
 
     QTest::newRow("17 characters cut, position advances")
-        << QByteArray("\x11" "ABCDEFGHIJKLMNOPQ" "\x02" "XY", 22) << 0
-        << QStringLiteral("ABCDEFGHIJKLMNOP") << QStringLiteral("XY") << QString();
+        << QByteArray("\x11"
+                      "ABCDEFGHIJKLMNOPQ"
+                      "\x02"
+                      "XY",
+                      22)
+        << 0 << QStringLiteral("ABCDEFGHIJKLMNOP") << QStringLiteral("XY") << QString();
     QTest::newRow("zero byte ends a name")
-        << QByteArray("\x05" "AB\0CD" "\x02" "XY", 9) << 0 << QStringLiteral("AB")
-        << QStringLiteral("XY") << QString();
+        << QByteArray("\x05"
+                      "AB\0CD"
+                      "\x02"
+                      "XY",
+                      9)
+        << 0 << QStringLiteral("AB") << QStringLiteral("XY") << QString();
     QTest::newRow("control characters become blanks")
-        << QByteArray("\x04" "A\tB\x7f" "\x01" "\x85", 7) << 0 << QStringLiteral("A B ")
-        << QStringLiteral(" ") << QString();
-    QTest::newRow("latin-1 kept") << QByteArray("\x03" "\xe9\xfc\xdf" "\x00", 5) << 0
-                                  << QStringLiteral("\u00e9\u00fc\u00df") << QString()
+        << QByteArray("\x04"
+                      "A\tB\x7f"
+                      "\x01"
+                      "\x85",
+                      7)
+        << 0 << QStringLiteral("A B ") << QStringLiteral(" ") << QString();
+    QTest::newRow("latin-1 kept") << QByteArray("\x03"
+                                                "\xe9\xfc\xdf"
+                                                "\x00",
+                                                5)
+                                  << 0 << QStringLiteral("\u00e9\u00fc\u00df") << QString()
                                   << QString();
-    QTest::newRow("name runs past the data") << QByteArray("\x10" "ABC", 4) << 0
-                                             << QStringLiteral("ABC")
-                                             << QStringLiteral("PRESET 002") << QString();
+    QTest::newRow("name runs past the data")
+        << QByteArray("\x10"
+                      "ABC",
+                      4)
+        << 0 << QStringLiteral("ABC") << QStringLiteral("PRESET 002") << QString();
     QTest::newRow("length field shorter than the data")
-        << QByteArray("\x02" "AB" "\x02" "XY", 6) << -3 << QStringLiteral("AB")
-        << QStringLiteral("PRESET 002") << QString();
+        << QByteArray("\x02"
+                      "AB"
+                      "\x02"
+                      "XY",
+                      6)
+        << -3 << QStringLiteral("AB") << QStringLiteral("PRESET 002") << QString();
     QTest::newRow("length field beyond the data")
-        << QByteArray("\x02" "AB" "\x02" "XY", 6) << 5000 << QStringLiteral("AB")
-        << QStringLiteral("XY") << QString();
+        << QByteArray("\x02"
+                      "AB"
+                      "\x02"
+                      "XY",
+                      6)
+        << 5000 << QStringLiteral("AB") << QStringLiteral("XY") << QString();
 }
 
 void TestFcbImage::fileNames()

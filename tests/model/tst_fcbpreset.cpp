@@ -1,5 +1,30 @@
 #include "FCBPreset.h"
 #include "FCBSetup.h"
+#include "MessageStream.h"
+#include "MidiMessage.h"
+
+#include <memory>
+
+namespace {
+// The messages as bytes (status, data 1, data 2 each), and the stream freed.
+QByteArray Messages(const FCBPreset *p, quint8 phase, bool pressed)
+{
+    std::unique_ptr<MessageStream> stream(p->MidiMessages(phase, pressed));
+    QByteArray bytes;
+    for (Command *c : *stream) {
+        auto *m = qobject_cast<MidiMessage *>(c);
+        if (!m)
+            bytes += "?";
+        else {
+            bytes += char(m->GetStatus());
+            bytes += char(m->data1);
+            bytes += char(m->data2);
+        }
+    }
+    stream->DeleteCommands();
+    return bytes;
+}
+} // namespace
 
 #include <QtTest>
 
@@ -30,6 +55,8 @@ private slots:
     void slotMapping();
     void setupEqualsIgnoresNamesAndCalibration();
     void presetAtBounds();
+    void midiMessages_data();
+    void midiMessages();
 };
 
 void TestFcbPreset::newPreset()
@@ -466,6 +493,64 @@ void TestFcbPreset::presetAtBounds()
     QVERIFY(setup.PresetAt(100) == nullptr);
     QCOMPARE(setup.PresetAt(99)->Index(), 99);
     QCOMPARE(setup.PresetAt(0)->Owner(), &setup);
+}
+
+void TestFcbPreset::midiMessages_data()
+{
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<bool>("zel");
+    QTest::addColumn<QByteArray>("expected");
+    // PC1 5, PC2 10 on channel 2, PC4 7, CC1 20 (value 10, alternative 20, toggling),
+    // PC5 1, Note 60 on channel 16.
+    QTest::newRow("pressed phase 0")
+        << 0 << true << false << QByteArray::fromHex("c00500c10a00c30700b51414c40100 9f3c64");
+    QTest::newRow("pressed phase 1")
+        << 1 << true << false << QByteArray::fromHex("c00500c10a00c30700b5140ac40100 9f3c64");
+    QTest::newRow("zel velocity masked")
+        << 1 << true << true << QByteArray::fromHex("c00500c10a00c30700b5140ac40100 9f3c48");
+    QTest::newRow("released") << 0 << false << false << QByteArray::fromHex("9f3c00");
+}
+
+void TestFcbPreset::midiMessages()
+{
+    QFETCH(int, phase);
+    QFETCH(bool, pressed);
+    QFETCH(bool, zel);
+    QFETCH(QByteArray, expected);
+    FCBSetup setup;
+    setup.SetZelFirmware(zel);
+    setup.SetGlobal(GlobalVelocity, 200); // an 8-bit byte stays stored as it is
+    setup.SetChannel(GlobalChannelPC2, 1);
+    setup.SetChannel(GlobalChannelPC4, 3);
+    setup.SetChannel(GlobalChannelPC5, 4);
+    setup.SetChannel(GlobalChannelCC1, 0x25); // only the low four bits are a channel
+    setup.SetChannel(GlobalChannelNote, 15);
+    FCBPreset *p = setup.PresetAt(3);
+    p->SetValue(FieldPC1, 5);
+    p->SetValue(FieldPC2, 10);
+    p->SetValue(FieldPC4, 7);
+    p->SetValue(FieldCC1Controller, 20);
+    p->SetValue(FieldCC1Value, 10);
+    p->SetValue(FieldCC1Alt, 20);
+    p->SetValue(FieldPC5, 1);
+    p->SetValue(FieldNote, 60);
+    QCOMPARE(Messages(p, quint8(phase), pressed), expected);
+    QCOMPARE(setup.Global(GlobalVelocity), quint8(200));
+
+    // A momentary global stompbox sends its alternative values on release.
+    setup.SetZelFirmware(true);
+    setup.SetStompMode(true);
+    FCBPreset *sb = setup.PresetAt(98);
+    sb->toggle = false;
+    sb->SetValue(FieldCC2Controller, 30);
+    sb->SetValue(FieldCC2Alt, 4);
+    QCOMPARE(Messages(sb, 0, false), QByteArray::fromHex("b01e04"));
+    QCOMPARE(Messages(sb, 0, true), QByteArray::fromHex("b01e7f"));
+    // A stomp-bit preset sends no PC4.
+    setup.SetFirmware103(false);
+    p->pcEnabled[3] = true;
+    QVERIFY(!Messages(p, 1, true).contains(char(0xC3)));
 }
 
 QTEST_GUILESS_MAIN(TestFcbPreset)

@@ -120,7 +120,8 @@ void TestFcbText::pcOffsetInGrid()
     setup.PresetAt(0)->SetValue(FieldPC1, 0);
     const QString line = setup.PresetAt(0)->TableLine(false, false, true);
     QVERIFY(line.contains(QStringLiteral("| 001 ... ... ... ... |")));
-    QVERIFY(setup.PresetAt(0)->TableLine(false, false, false).contains(QStringLiteral("| 000 ...")));
+    QVERIFY(
+        setup.PresetAt(0)->TableLine(false, false, false).contains(QStringLiteral("| 000 ...")));
 }
 
 void TestFcbText::stompboxCells()
@@ -170,8 +171,8 @@ void TestFcbText::exportText()
     QVERIFY(text.contains(QStringLiteral("MIDI channel for EPB : 04 \n")));
     QVERIFY(text.contains(QStringLiteral("Relay 1 mode         : toggling \n")));
     QVERIFY(text.contains(QStringLiteral("Note velocity        : 100 \n")));
-    QVERIFY(text.contains(QStringLiteral(";=====      Version  : 5.0") + QString(32, QLatin1Char(' ')) +
-                          QStringLiteral(" =====\n")));
+    QVERIFY(text.contains(QStringLiteral(";=====      Version  : 5.0") +
+                          QString(32, QLatin1Char(' ')) + QStringLiteral(" =====\n")));
     QVERIFY(text.contains(QString(109, QLatin1Char('-')) + QStringLiteral("\n00.01 | PRESET 001")));
     QVERIFY(text.endsWith(QString(109, QLatin1Char('-')) + QLatin1Char('\n')));
 }
@@ -253,8 +254,8 @@ void TestFcbText::modeRow_data()
     QTest::addColumn<QString>("mode");
     QTest::newRow("factory") << false << false << false << false << QStringLiteral("normal");
     QTest::newRow("zel") << true << false << false << false << QStringLiteral("Zel normal mode");
-    QTest::newRow("direct over stomp") << true << true << true << false
-                                       << QStringLiteral("DirectSelect");
+    QTest::newRow("direct over stomp")
+        << true << true << true << false << QStringLiteral("DirectSelect");
     QTest::newRow("upper row") << true << false << true << false
                                << QStringLiteral("Stompbox mode with stomps on the upper row");
     QTest::newRow("lower row") << true << false << true << true
@@ -274,7 +275,8 @@ void TestFcbText::modeRow()
     setup.SetGlobal(GlobalDirectSelect, direct);
     setup.SetGlobal(GlobalStompsLowerRow, lowerRow);
     QVERIFY(setup.OverviewGeneral().first().contains(
-        QStringLiteral("<TR><TD>Mode of operation</TD><TD>") + mode + QStringLiteral("</TD></TR>")));
+        QStringLiteral("<TR><TD>Mode of operation</TD><TD>") + mode +
+        QStringLiteral("</TD></TR>")));
 }
 
 void TestFcbText::escapedNames()
@@ -294,7 +296,8 @@ void TestFcbText::channelsInOverview()
     setup.SetChannel(8, 3);
     setup.SetChannel(9, 4);
     const QString page = setup.OverviewGeneral().first();
-    QVERIFY(page.startsWith(QStringLiteral("<p><font size=+2><B>FCB1010 Setup overview</B></font></p>")));
+    QVERIFY(page.startsWith(
+        QStringLiteral("<p><font size=+2><B>FCB1010 Setup overview</B></font></p>")));
     QVERIFY(page.contains(QStringLiteral("<TR><TD>MIDI channel for Note</TD><TD>05</TD></TR>")));
     QVERIFY(page.contains(
         QStringLiteral("<TR><TD>MIDI channel for EXP A&nbsp;&nbsp;</TD><TD>03</TD></TR>")));
