@@ -1,47 +1,108 @@
 #include "MessageGroup.h"
 
+#include "CustomMessage.h"
+#include "Setup.h"
+
+#include <memory>
+
 MessageGroup::MessageGroup() : SetupItem(ItemMacro) {}
 
-MessageGroup::~MessageGroup() = default;
+MessageGroup::~MessageGroup()
+{
+    DeleteCommands();
+}
+
+void MessageGroup::DeleteCommands()
+{
+    // Items named by commands read from text are placeholders until relinked.
+    for (Command *command : std::as_const(stream)) {
+        if (command && command->IsCustom())
+            DropPlaceholder(static_cast<CustomMessage *>(command)->GetItem());
+    }
+    stream.ResetParser();
+    stream.DeleteCommands();
+}
 
 SetupItem *MessageGroup::Clone() const
 {
     auto *copy = new MessageGroup;
     CopyBaseTo(copy);
+    copy->stream = stream.Clone();
     return copy;
 }
 
-bool MessageGroup::DeserializeContent(const QByteArray &, QString &error)
+bool MessageGroup::DeserializeContent(const QByteArray &content, QString &error)
 {
     error.clear();
+    DeleteCommands();
+    bool betweenCommands = true;
+    for (int i = 1; i < content.size(); ++i) {
+        const quint8 byte = quint8(content.at(i));
+        if (byte == 0xFD && betweenCommands)
+            break;
+        betweenCommands = stream.ParseByte(byte);
+    }
+    // A command cut off by the end of the content is not part of the macro.
+    stream.ResetParser();
     return true;
 }
 
-bool MessageGroup::ResolveReferences(const WordAddressMap &, QString &error)
+bool MessageGroup::ResolveReferences(const WordAddressMap &map, QString &error)
 {
     error.clear();
+    for (Command *command : std::as_const(stream)) {
+        if (command && command->IsCustom() &&
+            !static_cast<CustomMessage *>(command)->ResolveItem(map))
+            return false;
+    }
     return true;
 }
 
-void MessageGroup::RelinkByName(Setup *) {}
+void MessageGroup::RelinkByName(Setup *target)
+{
+    if (!target)
+        return;
+    for (Command *command : std::as_const(stream)) {
+        if (!command || !command->IsCustom())
+            continue;
+        auto *custom = static_cast<CustomMessage *>(command);
+        custom->RelinkItem([target, custom](ItemType, const QString &) {
+            return target->ResolveOrAddItem(custom->GetItem());
+        });
+    }
+}
 
 int MessageGroup::GetContentSize() const
 {
-    return 2;
+    return stream.GetByteSize() + 2;
 }
 
 QByteArray MessageGroup::SerializeContent() const
 {
-    return QByteArray("\x00\xFD", 2);
+    QByteArray out;
+    out.append(char(0x00));
+    out.append(stream.Serialize());
+    out.append(char(0xFD));
+    return out;
 }
 
-void MessageGroup::Export(QString &text, bool) const
+void MessageGroup::Export(QString &text, bool pcOffset) const
 {
     text += QStringLiteral("* MACRO : ") + GetName() + QLatin1Char('\n');
+    for (const Command *command : stream) {
+        if (command)
+            text += command->GetTextLine(pcOffset) + QLatin1Char('\n');
+    }
 }
 
-bool MessageGroup::Import(const QString &, bool, QString &error)
+bool MessageGroup::Import(const QString &line, bool pcOffset, QString &error)
 {
-    error = QStringLiteral("err MessageGroup::Import");
-    return false;
+    error.clear();
+    Command *command = Command::FromTextLine(line.trimmed(), pcOffset);
+    if (!command) {
+        error = QStringLiteral("err MessageGroup::Import");
+        return false;
+    }
+    stream.append(command);
+    return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "MessageStream.h"
 #include "SetupItem.h"
 
 // A macro: a named command stream that presets, expression-pedal setups and the global
-// settings call up.
+// settings call up. The macro owns the commands of its stream.
 class MessageGroup : public SetupItem
 {
     Q_OBJECT
@@ -19,6 +20,14 @@ public:
     int GetContentSize() const override;
     QByteArray SerializeContent() const override;
 
+    MessageStream &GetStream() { return stream; }
+    const MessageStream &GetStream() const { return stream; }
+
     void Export(QString &text, bool pcOffset) const;
     bool Import(const QString &line, bool pcOffset, QString &error);
+
+private:
+    void DeleteCommands();
+
+    MessageStream stream;
 };

@@ -1,19 +1,95 @@
 #include "Preset.h"
 
 #include "ByteReader.h"
+#include "CustomMessage.h"
+#include "ExpressionPedalSetup.h"
+#include "PedalAssignments.h"
+#include "Setup.h"
 
 #include <cmath>
+#include <memory>
+
+namespace {
+// Feeds content bytes from 'from' on to a stream's parser until a 0xFD stands between two
+// commands; answers the index after that 0xFD (or the end).
+int ReadStream(const QByteArray &content, int from, MessageStream &stream)
+{
+    bool betweenCommands = true;
+    int i = from;
+    for (; i < content.size(); ++i) {
+        const quint8 byte = quint8(content.at(i));
+        if (byte == 0xFD && betweenCommands)
+            return i + 1;
+        betweenCommands = stream.ParseByte(byte);
+    }
+    return i;
+}
+
+bool ResolveStream(MessageStream &stream, const WordAddressMap &map)
+{
+    for (Command *command : std::as_const(stream)) {
+        if (command && command->IsCustom() &&
+            !static_cast<CustomMessage *>(command)->ResolveItem(map))
+            return false;
+    }
+    return true;
+}
+
+void RelinkStream(MessageStream &stream, Setup *target)
+{
+    for (Command *command : std::as_const(stream)) {
+        if (!command || !command->IsCustom())
+            continue;
+        auto *custom = static_cast<CustomMessage *>(command);
+        custom->RelinkItem([target, custom](ItemType, const QString &) {
+            return target->ResolveOrAddItem(custom->GetItem());
+        });
+    }
+}
+
+const char *TypeLabel(int type, bool toggle)
+{
+    switch (type) {
+    case ItemTrigger:
+        return "* TRIGGER  : ";
+    case ItemStompbox:
+        return "* STOMPBOX : ";
+    case ItemMomEffect:
+        return "* EFFECT   : ";
+    default:
+        return toggle ? "* T.PATCH  : " : "* PATCH    : ";
+    }
+}
+} // namespace
 
 Preset::Preset(ItemType presetType) : SetupItem(IsPresetType(presetType) ? presetType : ItemPatch)
 {
 }
 
-Preset::~Preset() = default;
+Preset::~Preset()
+{
+    DeleteStreamCommands(firstStream);
+    DeleteStreamCommands(secondStream);
+    delete pendingDelay;
+}
+
+void Preset::DeleteStreamCommands(MessageStream &stream)
+{
+    // Items named by commands read from text are placeholders until relinked.
+    for (Command *command : std::as_const(stream)) {
+        if (command && command->IsCustom())
+            DropPlaceholder(static_cast<CustomMessage *>(command)->GetItem());
+    }
+    stream.ResetParser();
+    stream.DeleteCommands();
+}
 
 SetupItem *Preset::Clone() const
 {
     auto *copy = new Preset(GetType());
     CopyBaseTo(copy);
+    copy->firstStream = firstStream.Clone();
+    copy->secondStream = secondStream.Clone();
     copy->SetAttachDelays(attachDelays);
     copy->toggle = toggle;
     return copy;
@@ -22,29 +98,44 @@ SetupItem *Preset::Clone() const
 bool Preset::DeserializeContent(const QByteArray &content, QString &error)
 {
     error.clear();
-    ByteReader in(content);
-    toggle = (in.U8() & 0x02) != 0;
+    DeleteStreamCommands(firstStream);
+    DeleteStreamCommands(secondStream);
+    toggle = !content.isEmpty() && (quint8(content.at(0)) & 0x02) != 0;
+    const int next = ReadStream(content, 1, firstStream);
+    ReadStream(content, next, secondStream);
+    // A command cut off by the end of the content, or a delay held for a command that
+    // never came, is not part of the preset.
+    firstStream.ResetParser();
+    secondStream.ResetParser();
     return true;
 }
 
-bool Preset::ResolveReferences(const WordAddressMap &, QString &error)
+bool Preset::ResolveReferences(const WordAddressMap &map, QString &error)
 {
     error.clear();
-    return true;
+    return ResolveStream(firstStream, map) && ResolveStream(secondStream, map);
 }
 
-void Preset::RelinkByName(Setup *) {}
+void Preset::RelinkByName(Setup *target)
+{
+    if (!target)
+        return;
+    RelinkStream(firstStream, target);
+    RelinkStream(secondStream, target);
+}
 
 int Preset::GetContentSize() const
 {
-    return 3;
+    return firstStream.GetByteSize() + secondStream.GetByteSize() + 3;
 }
 
 QByteArray Preset::SerializeContent() const
 {
     QByteArray out;
     out.append(char(toggle ? 0x02 : 0x00));
+    out.append(firstStream.Serialize());
     out.append(char(0xFD));
+    out.append(secondStream.Serialize());
     out.append(char(0xFD));
     return out;
 }
@@ -61,11 +152,8 @@ void Preset::SetType(int newType)
 void Preset::SetAttachDelays(bool on)
 {
     attachDelays = on;
-}
-
-QString Preset::DefaultName(int index)
-{
-    return QStringLiteral("PRESET %1").arg(index + 1, 3, 10, QLatin1Char('0'));
+    firstStream.attachDelays = on;
+    secondStream.attachDelays = on;
 }
 
 void Preset::Reset(int index)
@@ -74,6 +162,8 @@ void Preset::Reset(int index)
     SetComment(QString());
     SetType(ItemPatch);
     toggle = false;
+    DeleteStreamCommands(firstStream);
+    DeleteStreamCommands(secondStream);
 }
 
 void Preset::SetDefaultName(int index)
@@ -84,12 +174,182 @@ void Preset::SetDefaultName(int index)
 
 void Preset::Assign(const Preset &other)
 {
+    if (&other == this)
+        return;
     if (IsPresetType(other.GetType()))
         SetType(other.GetType());
     SetName(other.GetName());
     SetComment(other.GetComment());
+    MessageStream first = other.firstStream.Clone();
+    MessageStream second = other.secondStream.Clone();
+    DeleteStreamCommands(firstStream);
+    DeleteStreamCommands(secondStream);
+    firstStream = first;
+    secondStream = second;
     SetAttachDelays(other.attachDelays);
     toggle = other.toggle;
+}
+
+MessageStream *Preset::FlattenCommands(bool first, bool &loopDetected, PedalAssignments &pedalA,
+                                       PedalAssignments &pedalB, int &relay1, int &relay2)
+{
+    auto *result = new MessageStream;
+    Flatten(first, loopDetected, pedalA, pedalB, relay1, relay2, *result);
+    return result;
+}
+
+void Preset::Flatten(bool first, bool &loopDetected, PedalAssignments &pedalA,
+                     PedalAssignments &pedalB, int &relay1, int &relay2, MessageStream &result)
+{
+    bool &guard = first ? firstGuard : secondGuard;
+    if (guard) {
+        loopDetected = true;
+        return;
+    }
+    guard = true;
+    bool pedalAssigned[2] = {false, false};
+    PedalAssignments *pedals[2] = {&pedalA, &pedalB};
+    // A snapshot: a slot may change what the streams hold.
+    const QList<Command *> &source = first ? firstStream : secondStream;
+    const QList<Command *> commands = source;
+    for (Command *command : commands) {
+        if (!command)
+            continue;
+        const CommandType type = command->GetType();
+        if (type <= CmdSysEx) {
+            result.append(command);
+            continue;
+        }
+        auto *custom = qobject_cast<CustomMessage *>(command);
+        if (!custom)
+            continue;
+        switch (type) {
+        case CmdActivateEffect: {
+            // Only a preset can be switched; anything else is skipped.
+            auto *effect = qobject_cast<Preset *>(custom->GetItem());
+            if (!effect)
+                break;
+            const bool on = (custom->GetParam3() & 0x01) != 0;
+            const int index = effect->GetAddress() - FixedPresetBase;
+            if (index >= 0 && index < 1010)
+                emit sbStateChanged(index, on);
+            effect->Flatten(on, loopDetected, pedalA, pedalB, relay1, relay2, result);
+            break;
+        }
+        case CmdActivateContCtrl: {
+            const int pedal = custom->GetParam3() - 4;
+            if (pedal != 0 && pedal != 1)
+                break;
+            auto *setup = qobject_cast<ExpressionPedalSetup *>(custom->GetItem());
+            if (!setup) {
+                pedals[pedal]->Clear();
+                break;
+            }
+            if (!pedalAssigned[pedal]) {
+                pedals[pedal]->Clear();
+                pedalAssigned[pedal] = true;
+            }
+            auto copy = std::make_unique<ExpressionPedalSetup>();
+            copy->SetController(setup->GetController());
+            copy->SetChannel(setup->GetChannel());
+            copy->SetRangeMin(setup->GetRangeMin());
+            copy->SetRangeMax(setup->GetRangeMax());
+            copy->SetPedalState(0);
+            pedals[pedal]->AppendOwned(std::move(copy));
+            break;
+        }
+        case CmdCloseRelay:
+            (custom->GetParam1() == 0 ? relay1 : relay2) = 0;
+            break;
+        case CmdOpenRelay:
+            (custom->GetParam1() == 0 ? relay1 : relay2) = 1;
+            break;
+        default:
+            break;
+        }
+    }
+    guard = false;
+}
+
+void Preset::ExportStream(QString &text, const MessageStream &stream, const QString &prefix,
+                          bool pcOffset, bool fixedForm) const
+{
+    for (const Command *command : stream) {
+        if (!command)
+            continue;
+        if (command->delay)
+            text += prefix + QStringLiteral("wait for ") + command->delay->GetDelayText() +
+                    QLatin1Char('\n');
+        const QString line = command->GetTextLine(pcOffset);
+        text += prefix + (fixedForm ? ConvertLineForExport(line) : line) + QLatin1Char('\n');
+    }
+}
+
+void Preset::Export(QString &text, bool pcOffset, bool fixedForm, int index) const
+{
+    if (fixedForm)
+        text += QStringLiteral("* %1 - %2 ")
+                    .arg(index / 10 + 1, 3, 10, QLatin1Char('0'))
+                    .arg(index % 10 + 1, 2, 10, QLatin1Char('0'));
+    text += QLatin1String(TypeLabel(GetType(), toggle)) + GetName() + QLatin1Char('\n');
+    if (fixedForm) {
+        text += QLatin1Char(';') + QString(40, QLatin1Char('-')) + QLatin1Char('\n');
+        if (!GetComment().isEmpty())
+            text += QStringLiteral("COMMENT: ") + GetComment() + QStringLiteral("\n\n");
+    }
+    ExportStream(text, firstStream, QStringLiteral("+ "), pcOffset, fixedForm);
+    ExportStream(text, secondStream, QStringLiteral("- "), pcOffset, fixedForm);
+}
+
+bool Preset::IsRefusedWaitLine(const QString &line)
+{
+    if (!line.contains(QLatin1String(" wait for ")) || !line.contains(QLatin1String(" seconds")))
+        return false;
+    QString duration = line.mid(11);
+    duration.remove(QLatin1String(" seconds"));
+    bool ok = false;
+    const double seconds = duration.toDouble(&ok);
+    return ok && (seconds < 0 || !std::isfinite(seconds));
+}
+
+bool Preset::Import(const QString &rawLine, bool pcOffset, QString &error, bool convert)
+{
+    error.clear();
+    const QString line = convert ? ConvertLineForImport(rawLine) : rawLine;
+    if (convert && IsRefusedWaitLine(line)) {
+        error = QStringLiteral("err Preset::Import");
+        return false;
+    }
+    std::unique_ptr<Command> command(Command::FromTextLine(line.mid(2), pcOffset));
+    if (!command) {
+        error = QStringLiteral("err Preset::Import");
+        return false;
+    }
+    if (attachDelays && command->GetType() == CmdBlockingDelay) {
+        auto *delay = qobject_cast<CustomMessage *>(command.get());
+        if (delay) {
+            command.release();
+            delete pendingDelay;
+            pendingDelay = delay;
+            return true;
+        }
+    }
+    if (pendingDelay) {
+        command->SetDelay(pendingDelay);
+        pendingDelay = nullptr;
+    }
+    if (line.startsWith(QLatin1String("+ ")))
+        firstStream.append(command.release());
+    else if (line.startsWith(QLatin1String("- ")))
+        secondStream.append(command.release());
+    else if (command->IsCustom())
+        DropPlaceholder(static_cast<CustomMessage *>(command.get())->GetItem());
+    return true;
+}
+
+QString Preset::DefaultName(int index)
+{
+    return QStringLiteral("PRESET %1").arg(index + 1, 3, 10, QLatin1Char('0'));
 }
 
 QString Preset::ConvertLineForExport(const QString &line)

@@ -167,86 +167,41 @@ SetupItem *Setup::FindInAnyPresetgroup(const QString &name)
     return FindByName(ListForType(ItemAnyPresetgroup), name);
 }
 
-void Setup::ResolveOrAdd(SetupItem *&ref, SetupItem *found, ItemList &added)
+SetupItem *Setup::FoundOrAdded(SetupItem *item, SetupItem *found, ItemList &added)
 {
-    if (found) {
-        if (found != ref) {
-            SetupItem::DropPlaceholder(ref);
-            ref = found;
-        }
+    if (found)
+        return found;
+    item->ClearPlaceholder();
+    added.append(item);
+    return item;
+}
+
+template <class T> void Setup::Relink(T *&ref, SetupItem *result)
+{
+    T *typed = qobject_cast<T *>(result);
+    if (!typed)
         return;
-    }
-    ref->ClearPlaceholder();
-    added.append(ref);
+    if (typed != ref)
+        SetupItem::DropPlaceholder(ref);
+    ref = typed;
 }
 
-template <class T> void Setup::ResolveOrAddIn(T *&ref, int type)
+SetupItem *Setup::ResolveOrAddInList(SetupItem *item, int type)
 {
-    if (!ref)
-        return;
-    SetupItem *item = ref;
-    ResolveOrAdd(item, dynamic_cast<T *>(FindByName(&lists[type], ref->GetName())),
-                 lists[type]);
-    ref = static_cast<T *>(item);
+    SetupItem *found = FindByName(&lists[type], item->GetName());
+    // A list only ever holds its own kind; anything else is not a match.
+    if (found && found->GetType() != item->GetType())
+        found = nullptr;
+    return FoundOrAdded(item, found, lists[type]);
 }
 
-void Setup::ResolveOrAddSetlist(SetList *&ref)
+SetupItem *Setup::ResolveOrAddPresetItem(SetupItem *item)
 {
-    ResolveOrAddIn(ref, ItemSetlist);
-}
-
-void Setup::ResolveOrAddBanklist(BankList *&ref)
-{
-    ResolveOrAddIn(ref, ItemBanklist);
-}
-
-void Setup::ResolveOrAddSong(Song *&ref)
-{
-    ResolveOrAddIn(ref, ItemSong);
-}
-
-void Setup::ResolveOrAddBank(Bank *&ref)
-{
-    ResolveOrAddIn(ref, ItemBank);
-}
-
-void Setup::ResolveOrAddMacro(MessageGroup *&ref)
-{
-    ResolveOrAddIn(ref, ItemMacro);
-}
-
-void Setup::ResolveOrAddExprPedal(ExpressionPedalSetup *&ref)
-{
-    ResolveOrAddIn(ref, ItemExprPedal);
-}
-
-void Setup::ResolveOrAddPatch(Preset *&ref)
-{
-    if (!ref)
-        return;
-    // The image order holds items of every kind; only a preset may stand for a preset.
-    Preset *found = nullptr;
-    for (SetupItem *item : std::as_const(imageOrder)) {
-        if (item && IsPresetType(item->GetType()) && item->GetName() == ref->GetName()) {
-            found = qobject_cast<Preset *>(item);
-            if (found)
-                break;
-        }
-    }
-    SetupItem *item = ref;
-    ResolveOrAdd(item, found, lists[ItemPatch]);
-    ref = static_cast<Preset *>(item);
-}
-
-void Setup::ResolveOrAddPreset(Preset *&ref)
-{
-    if (!ref)
-        return;
     const bool fixed = controllerType == ControllerTypeDhFcb;
-    const QString name = ref->GetName();
+    const QString name = item->GetName();
     SetupItem *found = nullptr;
     ItemList *added = nullptr;
-    switch (ref->GetType()) {
+    switch (item->GetType()) {
     case ItemPatch:
         found = fixed ? FindLoadedFixedPreset(name) : FindInAnyPreset(name);
         added = fixed ? &loadedFixedPresets : &lists[ItemPatch];
@@ -257,47 +212,125 @@ void Setup::ResolveOrAddPreset(Preset *&ref)
         break;
     case ItemStompbox:
     case ItemMomEffect:
-        found = fixed ? FindLoadedFixedPreset(name) : FindByName(&lists[ref->GetType()], name);
-        added = fixed ? &loadedFixedPresets : &lists[ref->GetType()];
+        found = fixed ? FindLoadedFixedPreset(name) : FindByName(&lists[item->GetType()], name);
+        added = fixed ? &loadedFixedPresets : &lists[item->GetType()];
         break;
     default:
-        return;
+        return item;
     }
-    SetupItem *item = ref;
-    ResolveOrAdd(item, qobject_cast<Preset *>(found), *added);
-    ref = static_cast<Preset *>(item);
+    if (found && !IsPresetType(found->GetType()))
+        found = nullptr;
+    return FoundOrAdded(item, found, *added);
+}
+
+SetupItem *Setup::ResolveOrAddGroupItem(SetupItem *item)
+{
+    SetupItem *found = nullptr;
+    if (item->GetType() == ItemPatchgroup)
+        found = FindInAnyPresetgroup(item->GetName());
+    else if (item->GetType() == ItemTriggergroup)
+        found = FindTriggergroup(item->GetName());
+    else
+        return item;
+    return FoundOrAdded(item, found, lists[item->GetType()]);
+}
+
+SetupItem *Setup::ResolveOrAddItem(SetupItem *item)
+{
+    if (!item)
+        return nullptr;
+    switch (item->GetType()) {
+    case ItemSetlist:
+    case ItemBanklist:
+    case ItemSong:
+    case ItemBank:
+    case ItemMacro:
+    case ItemExprPedal:
+        return ResolveOrAddInList(item, item->GetType());
+    case ItemPatchgroup:
+    case ItemTriggergroup:
+        return ResolveOrAddGroupItem(item);
+    case ItemPatch:
+    case ItemTrigger:
+    case ItemStompbox:
+    case ItemMomEffect:
+        return ResolveOrAddPresetItem(item);
+    default:
+        return item;
+    }
+}
+
+void Setup::ResolveOrAddSetlist(SetList *&ref)
+{
+    if (ref)
+        Relink(ref, ResolveOrAddInList(ref, ItemSetlist));
+}
+
+void Setup::ResolveOrAddBanklist(BankList *&ref)
+{
+    if (ref)
+        Relink(ref, ResolveOrAddInList(ref, ItemBanklist));
+}
+
+void Setup::ResolveOrAddSong(Song *&ref)
+{
+    if (ref)
+        Relink(ref, ResolveOrAddInList(ref, ItemSong));
+}
+
+void Setup::ResolveOrAddBank(Bank *&ref)
+{
+    if (ref)
+        Relink(ref, ResolveOrAddInList(ref, ItemBank));
+}
+
+void Setup::ResolveOrAddMacro(MessageGroup *&ref)
+{
+    if (ref)
+        Relink(ref, ResolveOrAddInList(ref, ItemMacro));
+}
+
+void Setup::ResolveOrAddExprPedal(ExpressionPedalSetup *&ref)
+{
+    if (ref)
+        Relink(ref, ResolveOrAddInList(ref, ItemExprPedal));
+}
+
+void Setup::ResolveOrAddPatch(Preset *&ref)
+{
+    if (!ref)
+        return;
+    // The image order holds items of every kind; only a preset may stand for a preset.
+    SetupItem *found = nullptr;
+    for (SetupItem *item : std::as_const(imageOrder)) {
+        if (item && IsPresetType(item->GetType()) && item->GetName() == ref->GetName()) {
+            found = item;
+            break;
+        }
+    }
+    Relink(ref, FoundOrAdded(ref, found, lists[ItemPatch]));
+}
+
+void Setup::ResolveOrAddPreset(Preset *&ref)
+{
+    if (ref)
+        Relink(ref, ResolveOrAddPresetItem(ref));
 }
 
 void Setup::ResolveOrAddPresetGroup(PresetGroup *&ref)
 {
-    if (!ref)
-        return;
-    SetupItem *found = nullptr;
-    if (ref->GetType() == ItemPatchgroup)
-        found = FindInAnyPresetgroup(ref->GetName());
-    else if (ref->GetType() == ItemTriggergroup)
-        found = FindTriggergroup(ref->GetName());
-    else
-        return;
-    SetupItem *item = ref;
-    ResolveOrAdd(item, qobject_cast<PresetGroup *>(found), lists[ref->GetType()]);
-    ref = static_cast<PresetGroup *>(item);
+    if (ref)
+        Relink(ref, ResolveOrAddGroupItem(ref));
 }
 
 void Setup::ResolveOrAddPreset(SetupItem *&ref)
 {
-    Preset *preset = qobject_cast<Preset *>(ref);
-    if (!preset)
-        return;
-    ResolveOrAddPreset(preset);
-    ref = preset;
+    if (ref && IsPresetType(ref->GetType()))
+        Relink(ref, ResolveOrAddPresetItem(ref));
 }
 
 void Setup::ResolveOrAddPresetGroup(SetupItem *&ref)
 {
-    PresetGroup *group = qobject_cast<PresetGroup *>(ref);
-    if (!group)
-        return;
-    ResolveOrAddPresetGroup(group);
-    ref = group;
+    if (ref && IsPresetGroupType(ref->GetType()))
+        Relink(ref, ResolveOrAddGroupItem(ref));
 }

@@ -73,9 +73,14 @@ public:
     // Stompbox and MomEffect.
     void ResolveOrAddPreset(Preset *&ref);
     void ResolveOrAddPresetGroup(PresetGroup *&ref);
-    // The same for references held as plain items (a bank's switch map, commands).
+    // The same for references held as plain items (a bank's switch map).
     void ResolveOrAddPreset(SetupItem *&ref);
     void ResolveOrAddPresetGroup(SetupItem *&ref);
+    // The look-up of the item's kind, for references of any kind (commands): answers this
+    // setup's item of the same name, or the item itself after it joined the setup. Deletes
+    // nothing; the caller drops a placeholder that was replaced. Items of kinds without a
+    // look-up come back unchanged.
+    SetupItem *ResolveOrAddItem(SetupItem *item);
 
     // Every item written by the last image build, in image order; the text imports also
     // list the items they read here.
@@ -89,10 +94,13 @@ public:
 private:
     static bool HasList(int type);
     void RebuildUnion(int type);
-    // The shared step: look name up in 'searched'; when found, point ref at it, else
-    // append ref's item to 'added'.
-    static void ResolveOrAdd(SetupItem *&ref, SetupItem *found, ItemList &added);
-    template <class T> void ResolveOrAddIn(T *&ref, int type);
+    // The shared step: the found item, or item itself appended to 'added'.
+    static SetupItem *FoundOrAdded(SetupItem *item, SetupItem *found, ItemList &added);
+    SetupItem *ResolveOrAddInList(SetupItem *item, int type);
+    SetupItem *ResolveOrAddPresetItem(SetupItem *item);
+    SetupItem *ResolveOrAddGroupItem(SetupItem *item);
+    // Points ref at result; a placeholder it held before is deleted.
+    template <class T> static void Relink(T *&ref, SetupItem *result);
 
     // Indexed by item type; the union lists are refilled whenever they are asked for.
     std::array<ItemList, 21> lists;

@@ -63,6 +63,7 @@ private slots:
     void cloneOwnsItsDelay();
     void changeType();
     void fromTextLine();
+    void inexactTextRoundTrips();
 };
 
 void TestCommands::midiConstruction()
@@ -719,6 +720,31 @@ void TestCommands::fromTextLine()
     QVERIFY(!Command::FromTextLine("--", false));
     QVERIFY(!Command::FromTextLine("12", false));
     QVERIFY(!Command::FromTextLine("", false));
+}
+
+// Text round trips that are not exact by design; a change here changes what users get back
+// from their text files.
+void TestCommands::inexactTextRoundTrips()
+{
+    // With Program Change numbering the first variable (0x80) shows as 128 and reads back as
+    // program 128 (stored 127).
+    MidiMessage variablePc(0xC0, 0x80, 0);
+    QCOMPARE(variablePc.GetTextLine(true), QStringLiteral("01 PC    128    "));
+    std::unique_ptr<MidiMessage> back(MidiMessage::FromText(variablePc.GetTextLine(true), true));
+    QCOMPARE(back->data1, quint8(127));
+    // Higher variables travel unchanged, and without numbering every byte does.
+    variablePc.data1 = 0x85;
+    back.reset(MidiMessage::FromText(variablePc.GetTextLine(true), true));
+    QCOMPARE(back->data1, quint8(0x85));
+    variablePc.data1 = 0x80;
+    back.reset(MidiMessage::FromText(variablePc.GetTextLine(false), false));
+    QCOMPARE(back->data1, quint8(0x80));
+
+    // A message of unknown status reads back as a Program Change.
+    MidiMessage unknown(0xF4, 1, 2);
+    QCOMPARE(unknown.GetTextLine(false), QStringLiteral("-- UNKNOWN 001 002"));
+    back.reset(MidiMessage::FromText(unknown.GetTextLine(false), false));
+    QCOMPARE(back->GetType(), CommandType(CmdProgChange));
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

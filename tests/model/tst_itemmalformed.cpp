@@ -10,6 +10,7 @@
 #include "SetlistSong.h"
 #include "Song.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -61,6 +62,7 @@ private slots:
     void wrongKindReferences();
     void truncatedBankKeepsSwitchOne();
     void songVerseCut();
+    void randomContentsSettle();
 };
 
 void TestItemMalformed::contents_data()
@@ -217,6 +219,50 @@ void TestItemMalformed::songVerseCut()
     QVERIFY(read.DeserializeContent(bytes, error));
     QCOMPARE(read.GetVerse(0), QString(255, QLatin1Char('A')));
     QCOMPARE(read.GetVerse(1), QStringLiteral("B"));
+}
+
+void TestItemMalformed::randomContentsSettle()
+{
+    // Whatever a content holds, what is written after reading it reads back to the same
+    // bytes, and the announced size is the written size.
+    Preset preset(ItemStompbox);
+    Bank bank;
+    Song song;
+    WordAddressMap map;
+    preset.SetWordAddress(0x0200);
+    bank.SetWordAddress(0x0210);
+    song.SetWordAddress(0x0220);
+    map.insert(0x0200, &preset);
+    map.insert(0x0210, &bank);
+    map.insert(0x0220, &song);
+    const int types[] = {ItemSetlist, ItemBanklist,  ItemSong,  ItemBank,  ItemPatchgroup,
+                         ItemTriggergroup, ItemPatch, ItemStompbox, ItemMacro, ItemExprPedal};
+    QRandomGenerator random(20261214);
+    for (int round = 0; round < 3000; ++round) {
+        const int type = types[random.bounded(int(std::size(types)))];
+        QByteArray content(random.bounded(64), Qt::Uninitialized);
+        for (char &byte : content) {
+            // Small word addresses, FD and F5 often, so references and streams take shape.
+            const int pick = random.bounded(8);
+            byte = char(pick == 0 ? 0x02 : pick == 1 ? 0xFD : pick == 2 ? 0xF5 : pick == 3 ? 0x10
+                                                                        : random.bounded(256));
+        }
+        QString error;
+        std::unique_ptr<SetupItem> item(NewItemForRecord(type << 4, 0));
+        QVERIFY(item->DeserializeContent(content, error));
+        QVERIFY(item->ResolveReferences(map, error));
+        const QByteArray written = item->SerializeContent();
+        QCOMPARE(written.size(), item->GetContentSize());
+        std::unique_ptr<SetupItem> again(NewItemForRecord(type << 4, 0));
+        QVERIFY(again->DeserializeContent(written, error));
+        QVERIFY(again->ResolveReferences(map, error));
+        if (again->SerializeContent() != written)
+            QFAIL(qPrintable(QStringLiteral("type %1, content %2: %3 then %4")
+                                 .arg(type)
+                                 .arg(QString::fromLatin1(content.toHex()),
+                                      QString::fromLatin1(written.toHex()),
+                                      QString::fromLatin1(again->SerializeContent().toHex()))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestItemMalformed)

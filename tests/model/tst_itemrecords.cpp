@@ -1,5 +1,6 @@
 #include "Bank.h"
 #include "BankList.h"
+#include "CustomMessage.h"
 #include "DummyItem.h"
 #include "ExpressionPedalSetup.h"
 #include "ItemFixture.h"
@@ -105,6 +106,26 @@ void TestItemRecords::referencesSurvive()
     auto *list = read.Named<BankList>("LIST");
     QCOMPARE(list->GetBanks(), (QList<Bank *>{base, bank, base}));
     QCOMPARE(group->GetPresets().size(), 3);
+
+    // Commands find their items again.
+    auto itemOf = [](Command *command) { return static_cast<CustomMessage *>(command)->GetItem(); };
+    auto *macro = read.Named<MessageGroup>("MACRO A");
+    QCOMPARE(macro->GetStream().size(), 4);
+    QCOMPARE(itemOf(macro->GetStream().at(2)), setList);
+    QCOMPARE(itemOf(macro->GetStream().at(3)), list);
+    QCOMPARE(patch->GetFirstStream().size(), 4);
+    QCOMPARE(itemOf(patch->GetFirstStream().at(1)), macro);
+    QCOMPARE(itemOf(patch->GetFirstStream().at(2)), read.Named<Preset>("CHORUS"));
+    QCOMPARE(itemOf(patch->GetFirstStream().at(3)), pedal);
+    QCOMPARE(itemOf(patch->GetSecondStream().at(0)), bank);
+    QCOMPARE(itemOf(patch->GetSecondStream().at(1)), song);
+    // The fixed preset keeps its delay attached.
+    auto *fixed = read.Named<Preset>("PRESET 014");
+    QCOMPARE(fixed->GetAddress(), FixedPresetBase + 13);
+    QCOMPARE(fixed->GetFirstStream().size(), 2);
+    QVERIFY(fixed->GetFirstStream().at(0)->delay);
+    QCOMPARE(fixed->GetFirstStream().at(0)->delay->GetParam1(), quint8(20));
+    QCOMPARE(itemOf(fixed->GetFirstStream().at(1)), base);
 }
 
 void TestItemRecords::clonesWriteTheSameContent()

@@ -1,5 +1,6 @@
 #include "Bank.h"
 #include "BankList.h"
+#include "CustomMessage.h"
 #include "DummyItem.h"
 #include "ExpressionPedalSetup.h"
 #include "MessageGroup.h"
@@ -54,6 +55,8 @@ private slots:
     void groupLookups();
     void listsAndSongs();
     void pedalRelinks();
+    void commandsRelink();
+    void unionListsRebuiltOnRequest();
 };
 
 void TestItemRelink::bankRelinks()
@@ -222,6 +225,64 @@ void TestItemRelink::pedalRelinks()
     QCOMPARE(pedal->GetMacro(), macro);
     QVERIFY(pedal->GetMacroFlag());
     QCOMPARE(owned.setup.ListForType(ItemMacro)->size(), 1);
+}
+
+void TestItemRelink::commandsRelink()
+{
+    OwnedSetup owned;
+    auto *stomp = owned.Add(new Preset(ItemStompbox), "CHORUS");
+    auto *preset = owned.Add(new Preset(ItemPatch), "MAIN");
+    auto *macro = owned.Add(new MessageGroup, "CALLER");
+    auto naming = [](CommandType type, SetupItem *item) {
+        auto *command = new CustomMessage(type);
+        command->SetItem(item);
+        return command;
+    };
+    preset->GetFirstStream()
+        << naming(CmdActivateEffect, SetupItem::MakeNamedPlaceholder<Preset>(
+                                         QStringLiteral("CHORUS"), ItemStompbox))
+        << naming(CmdSendMacro, SetupItem::MakeNamedPlaceholder<MessageGroup>(
+                                    QStringLiteral("NEW MACRO")));
+    preset->GetSecondStream() << naming(CmdActivateBank, SetupItem::MakeNamedPlaceholder<Bank>(
+                                                             QStringLiteral("BANK X")));
+    macro->GetStream() << naming(CmdAssignSwitch, SetupItem::MakeNamedPlaceholder<PresetGroup>(
+                                                      QStringLiteral("TG"), ItemTriggergroup));
+    preset->RelinkByName(&owned.setup);
+    macro->RelinkByName(&owned.setup);
+
+    auto itemOf = [](Command *command) { return static_cast<CustomMessage *>(command)->GetItem(); };
+    QCOMPARE(itemOf(preset->GetFirstStream().at(0)), stomp);
+    SetupItem *newMacro = itemOf(preset->GetFirstStream().at(1));
+    QCOMPARE(owned.setup.ListForType(ItemMacro)->size(), 2);
+    QCOMPARE(owned.setup.ListForType(ItemMacro)->at(1), newMacro);
+    QVERIFY(!newMacro->IsPlaceholder());
+    QCOMPARE(itemOf(preset->GetSecondStream().at(0)), owned.setup.ListForType(ItemBank)->at(0));
+    QCOMPARE(itemOf(macro->GetStream().at(0)), owned.setup.ListForType(ItemTriggergroup)->at(0));
+}
+
+void TestItemRelink::unionListsRebuiltOnRequest()
+{
+    OwnedSetup owned;
+    auto *patch = owned.Add(new Preset(ItemPatch), "P");
+    ItemList *kept = owned.setup.ListForType(ItemAnyPreset);
+    QCOMPARE(*kept, ItemList{patch});
+    auto *stomp = owned.Add(new Preset(ItemStompbox), "S");
+    auto *trigger = owned.Add(new Preset(ItemTrigger), "T");
+    QCOMPARE(kept->size(), 1);
+    QCOMPARE(*owned.setup.ListForType(ItemAnyPreset), (ItemList{patch, trigger, stomp}));
+    QCOMPARE(*owned.setup.ListForType(ItemAnyEffect), ItemList{stomp});
+    QCOMPARE(*owned.setup.ListForType(ItemAnyPatch), (ItemList{patch, trigger}));
+    QCOMPARE(owned.setup.FindInAnyPreset(QStringLiteral("S")), stomp);
+    QVERIFY(!owned.setup.FindPatch(QStringLiteral("S")));
+    QVERIFY(!owned.setup.ListForType(ItemNone));
+    QVERIFY(!owned.setup.ListForType(3));
+    QVERIFY(!owned.setup.ListForType(ItemFCBPreset));
+    QVERIFY(!owned.setup.ListForType(ItemDummy));
+    QVERIFY(!owned.setup.ListForType(ItemCommand));
+    // Kinds without a look-up come back as they are, and nothing joins the setup.
+    DummyItem dummy;
+    QCOMPARE(owned.setup.ResolveOrAddItem(&dummy), &dummy);
+    QCOMPARE(owned.setup.ResolveOrAddItem(nullptr), nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestItemRelink)

@@ -2,18 +2,29 @@
 
 #include "Bank.h"
 #include "BankList.h"
+#include "CustomMessage.h"
 #include "DummyItem.h"
 #include "ExpressionPedalSetup.h"
 #include "ItemRecord.h"
 #include "MessageGroup.h"
+#include "MidiMessage.h"
 #include "Preset.h"
 #include "PresetGroup.h"
 #include "SetList.h"
 #include "SetlistSong.h"
+#include "SysexMessage.h"
 #include "Song.h"
 
 namespace {
 constexpr int kBlockOffset = 2048;
+
+CustomMessage *Naming(CommandType type, SetupItem *item, quint8 param3 = 0)
+{
+    auto *command = new CustomMessage(type);
+    command->SetItem(item);
+    command->SetParam3(param3);
+    return command;
+}
 
 template <class T> T *Add(QList<SetupItem *> &items, T *item, int address, const char *name)
 {
@@ -85,6 +96,23 @@ ItemFixture::ItemFixture()
     auto *setList = Add(items, new SetList, 0x1000, "GIG");
     setList->GetSongs() << new SetlistSong(song, 0) << new SetlistSong(plainSong, 1)
                         << new SetlistSong(song, 1);
+
+    // Commands that name items of every kind they can name.
+    auto *sysex = new SysexMessage;
+    sysex->SetData(QByteArray::fromHex("7E00FD01"));
+    macro->GetStream() << new MidiMessage(0xB3, 11, 64) << sysex
+                       << Naming(CmdActivateSetlist, setList) << Naming(CmdActivateBanklist, bankList);
+    patch->GetFirstStream() << new MidiMessage(0xC0, 5, 0) << Naming(CmdSendMacro, macro)
+                            << Naming(CmdActivateEffect, stomp, 1)
+                            << Naming(CmdActivateContCtrl, pedal, 4);
+    patch->GetSecondStream() << Naming(CmdActivateBank, bank) << Naming(CmdActivateSong, song);
+    stomp->GetFirstStream() << new MidiMessage(0xB0, 80, 127);
+    stomp->GetSecondStream() << new MidiMessage(0xB0, 80, 0);
+    auto *delayed = new MidiMessage(0xC1, 14, 0);
+    auto *delay = new CustomMessage(CmdBlockingDelay);
+    delay->SetParam1(20);
+    delayed->SetDelay(delay);
+    fixed->GetFirstStream() << delayed << Naming(CmdSetD1Bank, base);
 }
 
 ItemFixture::~ItemFixture()
@@ -97,7 +125,6 @@ ItemFixture::~ItemFixture()
 SetupItem *NewItemForRecord(int typeFlag, int address)
 {
     const int type = (typeFlag >> 4) & 0x0F;
-    Q_UNUSED(address);
     switch (type) {
     case ItemSetlist:
         return new SetList;
@@ -113,8 +140,12 @@ SetupItem *NewItemForRecord(int typeFlag, int address)
     case ItemPatch:
     case ItemTrigger:
     case ItemStompbox:
-    case ItemMomEffect:
-        return new Preset(ItemType(type));
+    case ItemMomEffect: {
+        auto *preset = new Preset(ItemType(type));
+        // The fixed presets hold their delays attached to the next command.
+        preset->SetAttachDelays((address & 0xF000) == FixedPresetBase);
+        return preset;
+    }
     case ItemMacro:
         return new MessageGroup;
     case ItemExprPedal:
