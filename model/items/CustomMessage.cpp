@@ -1,5 +1,7 @@
 #include "CustomMessage.h"
 
+#include "Setup.h"
+
 namespace {
 const QString NoItemName = QStringLiteral("[none]");
 
@@ -149,6 +151,17 @@ bool CustomMessage::RelinkItem(const ItemLookup &lookup)
     }
     SetupItem *old = item;
     item = lookup(kind, old->GetName());
+    if (item != old)
+        SetupItem::DropPlaceholder(old);
+    return true;
+}
+
+bool CustomMessage::RelinkItem(Setup *target)
+{
+    if (!item || !target)
+        return true;
+    SetupItem *old = item;
+    item = target->ResolveOrAddItem(old);
     if (item != old)
         SetupItem::DropPlaceholder(old);
     return true;

@@ -63,6 +63,9 @@ public:
     // Moves the reference into another setup: the lookup gives the item of the same kind
     // and name there. A placeholder that is replaced is deleted.
     bool RelinkItem(const ItemLookup &lookup);
+    // The same through the target setup's look-ups by name, which add the item when the
+    // setup has none of that name.
+    bool RelinkItem(Setup *target);
     // Writes the item's word address into param1/param2 before the bytes are produced.
     void UpdateItemBytes();
 

@@ -3,6 +3,9 @@
 #include "GlobalData.h"
 #include "MidiChannel.h"
 #include "MidiMessage.h"
+#include "PresetGroup.h"
+#include "Setup.h"
+#include "Song.h"
 #include "SysexMessage.h"
 
 #include <QPointer>
@@ -56,6 +59,7 @@ private slots:
     void customSetType();
     void customResolve();
     void customRelink();
+    void customRelinkIntoSetup();
     void customUpdateItemBytes();
     void customDisplayText();
     void delayText_data();
@@ -521,6 +525,42 @@ void TestCommands::customRelink()
     none.RelinkItem(lookup);
     QCOMPARE(none.GetItem(), &otherKind);
     QCOMPARE(real.GetName(), QStringLiteral("Real"));
+}
+
+void TestCommands::customRelinkIntoSetup()
+{
+    Setup setup;
+    auto *group = new PresetGroup(ItemTriggergroup);
+    group->SetName("Chorus group");
+    setup.ListForType(ItemTriggergroup)->append(group);
+
+    // A trigger-group placeholder read from text now names the setup's trigger group.
+    CustomMessage assign{CmdAssignSwitch};
+    QPointer<SetupItem> placeholder =
+        SetupItem::MakeNamedPlaceholder<PresetGroup>("Chorus group", ItemTriggergroup);
+    assign.SetItem(placeholder);
+    QVERIFY(assign.RelinkItem(&setup));
+    QCOMPARE(assign.GetItem(), group);
+    QVERIFY(placeholder.isNull());
+
+    // A song the setup does not have joins it and stays the command's item.
+    CustomMessage activate{CmdActivateSong};
+    Song *song = SetupItem::MakeNamedPlaceholder<Song>("Encore");
+    activate.SetItem(song);
+    QVERIFY(activate.RelinkItem(&setup));
+    QCOMPARE(activate.GetItem(), song);
+    QVERIFY(!song->IsPlaceholder());
+    QVERIFY(setup.ListForType(ItemSong)->contains(song));
+
+    // No item, no setup: nothing happens.
+    CustomMessage none{CmdActivateBank};
+    QVERIFY(none.RelinkItem(&setup));
+    QVERIFY(activate.RelinkItem(static_cast<Setup *>(nullptr)));
+    QCOMPARE(activate.GetItem(), song);
+
+    // The setup never deletes its items.
+    for (int type : {int(ItemTriggergroup), int(ItemSong)})
+        qDeleteAll(*setup.ListForType(type));
 }
 
 void TestCommands::customUpdateItemBytes()

@@ -27,8 +27,8 @@ struct OwnedSetup
             if (ItemList *list = setup.ListForType(type))
                 all.unite(QSet<SetupItem *>(list->begin(), list->end()));
         }
-        all.unite(QSet<SetupItem *>(setup.loadedFixedPresets.begin(),
-                                    setup.loadedFixedPresets.end()));
+        all.unite(
+            QSet<SetupItem *>(setup.loadedFixedPresets.begin(), setup.loadedFixedPresets.end()));
         // Referrers drop only placeholders, never touching real items, so any order works.
         qDeleteAll(all);
     }
@@ -70,9 +70,9 @@ void TestItemRelink::bankRelinks()
 
     auto *bank = owned.Add(new Bank, "LIVE");
     QString error;
-    for (const char *line : {"DEFAULTPRESET CLEAN", "DERIVED FROM BASE", "D1 BANK       BASE",
-                             "switch 01 : PA CLEAN", "switch 02 : SB CHORUS",
-                             "switch 03 : PG GROUP", "switch 04 : CL"})
+    for (const char *line :
+         {"DEFAULTPRESET CLEAN", "DERIVED FROM BASE", "D1 BANK       BASE", "switch 01 : PA CLEAN",
+          "switch 02 : SB CHORUS", "switch 03 : PG GROUP", "switch 04 : CL"})
         QVERIFY(bank->Import(QString::fromLatin1(line), error));
     bank->RelinkByName(&owned.setup);
 
@@ -238,13 +238,13 @@ void TestItemRelink::commandsRelink()
         command->SetItem(item);
         return command;
     };
-    preset->GetFirstStream()
-        << naming(CmdActivateEffect, SetupItem::MakeNamedPlaceholder<Preset>(
-                                         QStringLiteral("CHORUS"), ItemStompbox))
-        << naming(CmdSendMacro, SetupItem::MakeNamedPlaceholder<MessageGroup>(
-                                    QStringLiteral("NEW MACRO")));
-    preset->GetSecondStream() << naming(CmdActivateBank, SetupItem::MakeNamedPlaceholder<Bank>(
-                                                             QStringLiteral("BANK X")));
+    preset->GetFirstStream() << naming(CmdActivateEffect,
+                                       SetupItem::MakeNamedPlaceholder<Preset>(
+                                           QStringLiteral("CHORUS"), ItemStompbox))
+                             << naming(CmdSendMacro, SetupItem::MakeNamedPlaceholder<MessageGroup>(
+                                                         QStringLiteral("NEW MACRO")));
+    preset->GetSecondStream() << naming(
+        CmdActivateBank, SetupItem::MakeNamedPlaceholder<Bank>(QStringLiteral("BANK X")));
     macro->GetStream() << naming(CmdAssignSwitch, SetupItem::MakeNamedPlaceholder<PresetGroup>(
                                                       QStringLiteral("TG"), ItemTriggergroup));
     preset->RelinkByName(&owned.setup);

@@ -365,8 +365,9 @@ void TestPresetStreams::fixedFormExport()
     QString text;
     preset.Export(text, false, true, 13);
     const QString pcLine = preset.GetFirstStream().at(0)->GetTextLine(false);
-    QCOMPARE(text, QStringLiteral("* 002 - 04 * T.PATCH  : LEAD\n;") + QString(40, QLatin1Char('-')) +
-                       QStringLiteral("\nCOMMENT: solo\n\n+ ") + pcLine + QLatin1Char('\n'));
+    QCOMPARE(text, QStringLiteral("* 002 - 04 * T.PATCH  : LEAD\n;") +
+                       QString(40, QLatin1Char('-')) + QStringLiteral("\nCOMMENT: solo\n\n+ ") +
+                       pcLine + QLatin1Char('\n'));
     QString plain;
     preset.Export(plain, false, false, 13);
     QCOMPARE(plain, QStringLiteral("* T.PATCH  : LEAD\n+ ") + pcLine + QLatin1Char('\n'));
