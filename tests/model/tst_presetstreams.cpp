@@ -85,6 +85,8 @@ private slots:
     void fixedFormExport();
     void importDelays();
     void importDropsLinesWithoutPrefix();
+    void textBlockReadsBack_data();
+    void textBlockReadsBack();
 };
 
 void TestPresetStreams::presetContentBytes()
@@ -408,6 +410,37 @@ void TestPresetStreams::importDropsLinesWithoutPrefix()
     QCOMPARE(error, QStringLiteral("err Preset::Import"));
     QVERIFY(!preset.Import(QStringLiteral("+ "), false, error, true));
     QCOMPARE(error, QStringLiteral("err Preset::Import"));
+}
+
+void TestPresetStreams::textBlockReadsBack_data()
+{
+    QTest::addColumn<bool>("fixedForm");
+    QTest::addColumn<bool>("pcOffset");
+    QTest::newRow("plain") << false << false;
+    QTest::newRow("fixed") << true << false;
+    QTest::newRow("fixed, programs from 1") << true << true;
+}
+
+void TestPresetStreams::textBlockReadsBack()
+{
+    QFETCH(bool, fixedForm);
+    QFETCH(bool, pcOffset);
+    Preset preset(ItemStompbox);
+    preset.SetName(QStringLiteral("FX"));
+    auto *sysex = new SysexMessage;
+    sysex->SetData(hex("7E7F0601"));
+    preset.GetFirstStream() << Pc(0) << Pc(127) << new MidiMessage(0xB5, 7, 100) << sysex;
+    preset.GetSecondStream() << new MidiMessage(0x9F, 60, 1) << new MidiMessage(0xFA, 0, 0);
+    QString text;
+    preset.Export(text, pcOffset, fixedForm, 7);
+
+    Preset read(ItemStompbox);
+    QString error;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('+')) || line.startsWith(QLatin1Char('-')))
+            QVERIFY2(read.Import(line, pcOffset, error, fixedForm), qPrintable(line));
+    }
+    QCOMPARE(read.SerializeContent().toHex(), preset.SerializeContent().toHex());
 }
 
 QTEST_GUILESS_MAIN(TestPresetStreams)
