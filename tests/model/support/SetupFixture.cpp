@@ -78,7 +78,14 @@ void FillStream(Setup &setup, QRandomGenerator &rng, MessageStream &stream, int 
         case 4: {
             auto *delay = new CustomMessage(CmdBlockingDelay);
             delay->SetParam1(quint8(rng.bounded(1, 128)));
-            stream << delay;
+            // Streams that attach their delays hold them on the next command.
+            if (stream.attachDelays) {
+                Command *midi = RandomMidi(rng);
+                midi->SetDelay(delay);
+                stream << midi;
+            } else {
+                stream << delay;
+            }
             break;
         }
         case 5:
