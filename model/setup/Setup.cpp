@@ -76,13 +76,21 @@ Setup::Setup(QObject *parent) : QObject(parent)
     sysexGenerator = new SysexGenerator;
     globalData = new GlobalData;
     endMarker = new DummyItem;
-    for (int i = 0; i < FixedPresetCount; ++i) {
-        auto *preset = new Preset(ItemPatch);
-        preset->SetAddress(FixedPresetBase + i);
-        preset->SetAttachDelays(true);
-        fixedPresets[i] = preset;
-    }
+    // The fixed presets are made when first asked for (Slot): a setup that is only read
+    // into and handed over never pays for the 1010 objects.
     Clear(true);
+}
+
+Preset *Setup::Slot(int index) const
+{
+    Preset *&preset = fixedPresets[index];
+    if (!preset) {
+        preset = new Preset(ItemPatch);
+        preset->SetAddress(FixedPresetBase + index);
+        preset->SetAttachDelays(true);
+        preset->Reset(index);
+    }
+    return preset;
 }
 
 Setup::~Setup()
@@ -138,8 +146,10 @@ void Setup::Clear(bool full)
         reservedBlock.clear();
     }
     // Emptying the fixed presets' streams first leaves no command pointing at a deleted item.
-    for (int i = 0; i < FixedPresetCount; ++i)
-        fixedPresets[i]->Reset(i);
+    for (int i = 0; i < FixedPresetCount; ++i) {
+        if (fixedPresets[i])
+            fixedPresets[i]->Reset(i);
+    }
     DeleteOwnedItems();
     image.clear();
     version = BuiltVersion;
@@ -147,7 +157,7 @@ void Setup::Clear(bool full)
 
 Preset *Setup::FixedPreset(int index) const
 {
-    return index >= 0 && index < FixedPresetCount ? fixedPresets[index] : nullptr;
+    return index >= 0 && index < FixedPresetCount ? Slot(index) : nullptr;
 }
 
 QList<Preset *> Setup::FixedStompboxes() const
@@ -159,8 +169,9 @@ QList<Preset *> Setup::FixedStompboxes() const
         for (int sw = 0; sw < FixedPresetsPerBank; ++sw) {
             if (bank > 0 && globalData->IsGlobalSwitch(sw))
                 continue;
+            // A slot not made yet holds a new Patch.
             Preset *preset = fixedPresets[bank * FixedPresetsPerBank + sw];
-            if (preset->GetType() == ItemStompbox)
+            if (preset && preset->GetType() == ItemStompbox)
                 result.append(preset);
         }
     }
@@ -458,8 +469,12 @@ void Setup::EnsureReferencedVariables()
 
 QList<Preset *> Setup::AllPresets()
 {
-    QList<Preset *> presets(fixedPresets.begin(), fixedPresets.end());
-    QSet<SetupItem *> seen(fixedPresets.begin(), fixedPresets.end());
+    QList<Preset *> presets;
+    for (Preset *preset : fixedPresets) {
+        if (preset)
+            presets.append(preset);
+    }
+    QSet<SetupItem *> seen(presets.begin(), presets.end());
     auto add = [&](SetupItem *item) {
         if (auto *preset = qobject_cast<Preset *>(item)) {
             if (!seen.contains(preset)) {
@@ -1004,7 +1019,7 @@ QByteArray Setup::BuildItemBlock()
             for (int sw = 0; sw < FixedPresetsPerBank; ++sw) {
                 if (bank > 0 && globalData->IsGlobalSwitch(sw))
                     continue;
-                imageOrder.append(fixedPresets[bank * FixedPresetsPerBank + sw]);
+                imageOrder.append(Slot(bank * FixedPresetsPerBank + sw));
             }
         }
         imageOrder.append(lists[ItemExprPedal]);
@@ -1014,6 +1029,20 @@ QByteArray Setup::BuildItemBlock()
     }
     imageOrder.removeAll(nullptr);
     imageOrder.append(endMarker);
+
+    // Items the image leaves out are referred to as none, never by a stale word address.
+    for (Preset *preset : fixedPresets) {
+        if (preset)
+            preset->SetWordAddress(0);
+    }
+    for (SetupItem *item : std::as_const(loadedFixedPresets))
+        item->SetWordAddress(0);
+    for (int type : OwnListTypes) {
+        for (SetupItem *item : std::as_const(lists[type])) {
+            if (item)
+                item->SetWordAddress(0);
+        }
+    }
 
     const bool omitName = OmitsNames(ControllerType());
     qsizetype offset = ItemsOffset;
@@ -1117,8 +1146,8 @@ QByteArray Setup::BuildNameBlock() const
         block.append(char(bytes.size()));
         block.append(bytes);
     };
-    for (const Preset *preset : fixedPresets)
-        append(preset->GetName());
+    for (int i = 0; i < FixedPresetCount; ++i)
+        append(fixedPresets[i] ? fixedPresets[i]->GetName() : Preset::DefaultName(i));
     const ItemList &pedals = lists[ItemExprPedal];
     block.append(char(pedals.size() & 0xFF));
     for (const SetupItem *pedal : pedals)
@@ -1149,15 +1178,20 @@ void Setup::ParseNameBlock(const QByteArray &block)
             p += 1;
         }
     };
-    for (int i = 0; i < FixedPresetCount && p < size; ++i)
-        readEntry(fixedPresets[i]);
+    // readEntry advances p.
+    int slot = 0;
+    while (slot < FixedPresetCount && p < size)
+        readEntry(Slot(slot++));
     if (p >= size)
         return;
     // The count byte holds only the low eight bits of the count: read while bytes remain.
     ++p;
     const ItemList &pedals = lists[ItemExprPedal];
-    for (qsizetype i = 0; p < size; ++i)
-        readEntry(i < pedals.size() ? pedals[i] : nullptr);
+    qsizetype index = 0;
+    while (p < size) {
+        readEntry(index < pedals.size() ? pedals[index] : nullptr);
+        ++index;
+    }
 }
 
 bool Setup::RefuseImage(const QString &message)

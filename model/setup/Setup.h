@@ -227,7 +227,9 @@ private:
     bool ItemBlockFits(QString &error);
     void TakeContents(Setup &other);
 
-    std::array<Preset *, FixedPresetCount> fixedPresets{};
+    // Made on first use; see Slot.
+    Preset *Slot(int index) const;
+    mutable std::array<Preset *, FixedPresetCount> fixedPresets{};
     // False after a build that refused the setup: FileData then gives nothing.
     bool writable = true;
     DummyItem *endMarker = nullptr;

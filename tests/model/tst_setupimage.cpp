@@ -41,6 +41,7 @@ private slots:
     void namesBlock();
     void manyPedalNames();
     void unwritableIsRefused();
+    void referencesToItemsLeftOut();
 
 private:
     static QByteArray Record(int address, const QByteArray &name, int flag, const QByteArray &content)
@@ -564,6 +565,25 @@ void TestSetupImage::unwritableIsRefused()
         QVERIFY(!setup.lastError.isEmpty());
         QVERIFY(setup.FileData().isEmpty());
     }
+}
+
+void TestSetupImage::referencesToItemsLeftOut()
+{
+    // A controller type 2 image holds no fixed presets: a pedal pointing at one is written
+    // with no preset, not with the word address the preset had in the last image read.
+    const QByteArray items = Record(0xD000, "", 0x80, {}) + Record(0xD001, "", 0x80, {}) +
+                             Record(0xE000, "", 0xE0, QByteArray::fromHex("00B00000 7FFF0000 020200")) +
+                             EndMarker();
+    Setup setup;
+    QVERIFY2(setup.FromImage(ImageWith(items), false), qPrintable(setup.lastError));
+    auto *pedal = static_cast<ExpressionPedalSetup *>(setup.ListForType(ItemExprPedal)->first());
+    QCOMPARE(pedal->GetTipPreset(), setup.FixedPreset(1));
+    QVERIFY(setup.BuildImage());
+    Setup again;
+    QVERIFY2(again.FromImage(setup.image, false), qPrintable(again.lastError));
+    QVERIFY(!static_cast<ExpressionPedalSetup *>(again.ListForType(ItemExprPedal)->first())->GetTipPreset());
+    QVERIFY(again.BuildImage());
+    QCOMPARE(again.image, setup.image);
 }
 
 QTEST_GUILESS_MAIN(TestSetupImage)
