@@ -146,6 +146,11 @@ int main()
         return 1;
     }
     const QByteArray file = setup.FileData();
+    qsizetype commands = 0;
+    for (int i = 0; i < Setup::FixedPresetCount; ++i)
+        commands += setup.FixedPreset(i)->GetFirstStream().size() +
+                    setup.FixedPreset(i)->GetSecondStream().size();
+    std::printf("%lld commands in the fixed presets\n", static_cast<long long>(commands));
     const QByteArray patchdump = setup.patchdump;
     std::printf("largest setup: image %lld bytes (limit %d), file %lld bytes, patchdump %lld bytes\n",
                 static_cast<long long>(setup.image.size()), Setup::MaxImageSize,
@@ -156,7 +161,9 @@ int main()
         std::fprintf(stderr, "file round trip failed: %s\n", qPrintable(loaded.lastError));
         return 1;
     }
+    // A receive keeps the controller type of the setup it lands in.
     Setup received;
+    received.SetControllerType(ControllerDHFCB);
     if (!received.FromSysEx(patchdump) || !received.BuildImage() || received.image != setup.image) {
         std::fprintf(stderr, "patchdump round trip failed: %s\n", qPrintable(received.lastError));
         return 1;

@@ -124,9 +124,10 @@ void Setup::DeleteOwnedItems()
     }
     for (int type = ItemAnyPreset; type <= int(ItemAnyPresetOrGroup); ++type)
         lists[type].clear();
-    const QSet<SetupItem *> slotPresets(fixedPresets.begin(), fixedPresets.end());
+    // A loaded fixed preset still in its slot stays with the slot.
     for (SetupItem *item : std::as_const(loadedFixedPresets)) {
-        if (!slotPresets.contains(item))
+        const int slot = item ? item->GetAddress() - FixedPresetBase : -1;
+        if (slot < 0 || slot >= FixedPresetCount || fixedPresets[slot] != item)
             doomed.insert(item);
     }
     loadedFixedPresets.clear();
@@ -1046,9 +1047,16 @@ QByteArray Setup::BuildItemBlock()
 
     const bool omitName = OmitsNames(ControllerType());
     qsizetype offset = ItemsOffset;
+    oversizeItem = nullptr;
     for (SetupItem *item : std::as_const(imageOrder)) {
         item->SetWordAddress(int(offset / 4));
-        offset += item->GetSize(omitName);
+        const int size = item->GetSize(omitName);
+        offset += size;
+        // The record size bounds the content size; only a record near the limit is asked
+        // for its exact content size.
+        if (!oversizeItem && size > SetupItem::MaxContentSize &&
+            item->GetContentSize() > SetupItem::MaxContentSize)
+            oversizeItem = item;
     }
     QByteArray block;
     block.reserve(offset - ItemsOffset);
@@ -1059,17 +1067,13 @@ QByteArray Setup::BuildItemBlock()
 
 bool Setup::ItemBlockFits(QString &error)
 {
-    for (const SetupItem *item : std::as_const(imageOrder)) {
-        const int size = item->GetContentSize();
-        if (size > SetupItem::MaxContentSize) {
-            error = tr("The %1 \"%2\" is too large to be stored (%3 bytes, at most %4).")
-                        .arg(item->TypeDisplayName(), item->GetName())
-                        .arg(size)
-                        .arg(SetupItem::MaxContentSize);
-            return false;
-        }
-    }
-    return true;
+    if (!oversizeItem)
+        return true;
+    error = tr("The %1 \"%2\" is too large to be stored (%3 bytes, at most %4).")
+                .arg(oversizeItem->TypeDisplayName(), oversizeItem->GetName())
+                .arg(oversizeItem->GetContentSize())
+                .arg(SetupItem::MaxContentSize);
+    return false;
 }
 
 bool Setup::BuildImage()
@@ -1178,10 +1182,16 @@ void Setup::ParseNameBlock(const QByteArray &block)
             p += 1;
         }
     };
-    // readEntry advances p.
-    int slot = 0;
-    while (slot < FixedPresetCount && p < size)
-        readEntry(Slot(slot++));
+    // readEntry advances p. A slot not made yet is made only for a name of its own.
+    for (int slot = 0; slot < FixedPresetCount && p < size; ++slot) {
+        const int n = Byte(block, p);
+        if (!fixedPresets[slot] && p + 1 + n <= size &&
+            QByteArrayView(block).sliced(p + 1, n) == Preset::DefaultName(slot).toLatin1()) {
+            p += 1 + n;
+            continue;
+        }
+        readEntry(Slot(slot));
+    }
     if (p >= size)
         return;
     // The count byte holds only the low eight bits of the count: read while bytes remain.

@@ -232,5 +232,7 @@ private:
     mutable std::array<Preset *, FixedPresetCount> fixedPresets{};
     // False after a build that refused the setup: FileData then gives nothing.
     bool writable = true;
+    // The first item of the last image build whose content is too long for its record.
+    const SetupItem *oversizeItem = nullptr;
     DummyItem *endMarker = nullptr;
 };
