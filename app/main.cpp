@@ -1,10 +1,10 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include "AppStartup.h"
+#include "QFileApplication.h"
 
-// The main window arrives later; until then the program only says so.
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stderr) << "FCB/Zel Pedal Bench: the main window is not built yet.\n";
-    return 1;
+    QFileApplication app(argc, argv);
+    // The file of a file-open event is looked at once, after the command line.
+    AppStartup::start(QCoreApplication::arguments(), app.fileToOpen);
+    return app.exec();
 }

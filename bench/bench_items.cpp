@@ -25,8 +25,8 @@ struct BigSetup
             auto *preset = new Preset(i % 5 == 4 ? ItemStompbox : ItemPatch);
             preset->SetAddress(FixedPresetBase + i);
             preset->SetName(Preset::DefaultName(i));
-            preset->GetFirstStream() << new MidiMessage(0xC0, quint8(i % 128), 0)
-                                     << new MidiMessage(0xB0, 7, 100);
+            preset->GetFirstStream()
+                << new MidiMessage(0xC0, quint8(i % 128), 0) << new MidiMessage(0xB0, 7, 100);
             preset->GetSecondStream() << new MidiMessage(0xB0, 7, 0);
             if (i > 0) {
                 auto *activate = new CustomMessage(CmdActivateEffect);
@@ -101,7 +101,8 @@ void BenchItems::writeBlock()
 {
     BigSetup setup;
     QByteArray block;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         block = Write(setup.items);
     }
 }
@@ -110,7 +111,8 @@ void BenchItems::readAndResolveBlock()
 {
     BigSetup setup;
     const QByteArray block = Write(setup.items);
-    QBENCHMARK {
+    QBENCHMARK
+    {
         QList<SetupItem *> read;
         WordAddressMap map;
         QString error;
@@ -143,7 +145,8 @@ void BenchItems::exportAndRelinkBanks()
             blocks << text;
         }
     }
-    QBENCHMARK {
+    QBENCHMARK
+    {
         Setup setup;
         for (SetupItem *item : std::as_const(big.items)) {
             if (IsPresetType(item->GetType()))

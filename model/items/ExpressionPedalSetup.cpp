@@ -253,8 +253,8 @@ void ExpressionPedalSetup::ParseRange(const QString &text)
     if (open >= 0) {
         range = text.left(open);
         const int close = int(text.indexOf(QLatin1Char(']'), open + 1));
-        const QString inner = close >= 0 ? text.mid(open + 1, close - open - 1)
-                                         : text.mid(open + 1);
+        const QString inner =
+            close >= 0 ? text.mid(open + 1, close - open - 1) : text.mid(open + 1);
         bool ok = false;
         const int value = inner.trimmed().toInt(&ok);
         if (ok && value >= 0 && value <= 255)
@@ -310,8 +310,8 @@ void ExpressionPedalSetup::Export(QString &text) const
         text += QLatin1String(kHeelLabels[heelPreset->GetType() - ItemPatch]) +
                 heelPreset->GetName() + QLatin1Char('\n');
     if (tipPreset && IsPresetType(tipPreset->GetType()))
-        text += QLatin1String(kTipLabels[tipPreset->GetType() - ItemPatch]) +
-                tipPreset->GetName() + QLatin1Char('\n');
+        text += QLatin1String(kTipLabels[tipPreset->GetType() - ItemPatch]) + tipPreset->GetName() +
+                QLatin1Char('\n');
     if (macroFlag && macro)
         text += QStringLiteral("  Macro           :   ") + macro->GetName() + QLatin1Char('\n');
 }

@@ -13,8 +13,13 @@ class ExpressionPedalSetup : public SetupItem
     Q_OBJECT
 
 public:
-    enum Kind { KindNone = 0, KindControlChange = 1, KindPitchBend = 2, KindChannelPressure = 3,
-                KindUnknown = 4 };
+    enum Kind {
+        KindNone = 0,
+        KindControlChange = 1,
+        KindPitchBend = 2,
+        KindChannelPressure = 3,
+        KindUnknown = 4
+    };
     static constexpr int ContentSize = 11;
 
     ExpressionPedalSetup();

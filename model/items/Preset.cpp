@@ -63,8 +63,7 @@ const char *TypeLabel(int type, bool toggle)
 } // namespace
 
 Preset::Preset(ItemType presetType) : SetupItem(IsPresetType(presetType) ? presetType : ItemPatch)
-{
-}
+{}
 
 Preset::~Preset()
 {

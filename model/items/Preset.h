@@ -69,8 +69,8 @@ private:
     static bool IsRefusedWaitLine(const QString &line);
     void ExportStream(QString &text, const MessageStream &stream, const QString &prefix,
                       bool pcOffset, bool fixedForm) const;
-    void Flatten(bool first, bool &loopDetected, PedalAssignments &pedalA,
-                 PedalAssignments &pedalB, int &relay1, int &relay2, MessageStream &result);
+    void Flatten(bool first, bool &loopDetected, PedalAssignments &pedalA, PedalAssignments &pedalB,
+                 int &relay1, int &relay2, MessageStream &result);
 
     MessageStream firstStream;
     MessageStream secondStream;

@@ -6,8 +6,7 @@
 
 PresetGroup::PresetGroup(ItemType groupType)
     : SetupItem(IsPresetGroupType(groupType) ? groupType : ItemPatchgroup)
-{
-}
+{}
 
 PresetGroup::~PresetGroup()
 {

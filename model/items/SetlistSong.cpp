@@ -6,8 +6,7 @@ SetlistSong::SetlistSong() : SetupItem(ItemSong) {}
 
 SetlistSong::SetlistSong(Song *entrySong, int skipValue)
     : SetupItem(ItemSong), skip(skipValue), song(entrySong)
-{
-}
+{}
 
 SetlistSong::~SetlistSong()
 {

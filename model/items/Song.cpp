@@ -161,8 +161,8 @@ void Song::SetVerse(int index, const QString &text)
 void Song::Export(QString &text) const
 {
     text += QStringLiteral("* SONG : ") + GetName() + QLatin1Char('\n');
-    text += QStringLiteral("  USES BANK ") + (bank ? bank->GetName() : QString()) +
-            QLatin1Char('\n');
+    text +=
+        QStringLiteral("  USES BANK ") + (bank ? bank->GetName() : QString()) + QLatin1Char('\n');
     text += QStringLiteral("  DEFAULT PRESET ") +
             (defaultPreset ? defaultPreset->GetName() : QString()) + QLatin1Char('\n');
     text += QStringLiteral("  PRESETLIST ") + (presetList ? presetList->GetName() : QString()) +

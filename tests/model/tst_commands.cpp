@@ -3,6 +3,9 @@
 #include "GlobalData.h"
 #include "MidiChannel.h"
 #include "MidiMessage.h"
+#include "PresetGroup.h"
+#include "Setup.h"
+#include "Song.h"
 #include "SysexMessage.h"
 
 #include <QPointer>
@@ -56,6 +59,7 @@ private slots:
     void customSetType();
     void customResolve();
     void customRelink();
+    void customRelinkIntoSetup();
     void customUpdateItemBytes();
     void customDisplayText();
     void delayText_data();
@@ -63,6 +67,7 @@ private slots:
     void cloneOwnsItsDelay();
     void changeType();
     void fromTextLine();
+    void inexactTextRoundTrips();
 };
 
 void TestCommands::midiConstruction()
@@ -522,6 +527,39 @@ void TestCommands::customRelink()
     QCOMPARE(real.GetName(), QStringLiteral("Real"));
 }
 
+void TestCommands::customRelinkIntoSetup()
+{
+    Setup setup;
+    auto *group = new PresetGroup(ItemTriggergroup);
+    group->SetName("Chorus group");
+    setup.ListForType(ItemTriggergroup)->append(group);
+
+    // A trigger-group placeholder read from text now names the setup's trigger group.
+    CustomMessage assign{CmdAssignSwitch};
+    QPointer<SetupItem> placeholder =
+        SetupItem::MakeNamedPlaceholder<PresetGroup>("Chorus group", ItemTriggergroup);
+    assign.SetItem(placeholder);
+    QVERIFY(assign.RelinkItem(&setup));
+    QCOMPARE(assign.GetItem(), group);
+    QVERIFY(placeholder.isNull());
+
+    // A song the setup does not have joins it and stays the command's item.
+    CustomMessage activate{CmdActivateSong};
+    Song *song = SetupItem::MakeNamedPlaceholder<Song>("Encore");
+    activate.SetItem(song);
+    QVERIFY(activate.RelinkItem(&setup));
+    QCOMPARE(activate.GetItem(), song);
+    QVERIFY(!song->IsPlaceholder());
+    QVERIFY(setup.ListForType(ItemSong)->contains(song));
+
+    // No item, no setup: nothing happens.
+    CustomMessage none{CmdActivateBank};
+    QVERIFY(none.RelinkItem(&setup));
+    QVERIFY(activate.RelinkItem(static_cast<Setup *>(nullptr)));
+    QCOMPARE(activate.GetItem(), song);
+    // The setup owns what joined its lists and deletes it.
+}
+
 void TestCommands::customUpdateItemBytes()
 {
     TestItem pedal(ItemExprPedal, "[none]", 0x0456);
@@ -719,6 +757,31 @@ void TestCommands::fromTextLine()
     QVERIFY(!Command::FromTextLine("--", false));
     QVERIFY(!Command::FromTextLine("12", false));
     QVERIFY(!Command::FromTextLine("", false));
+}
+
+// Text round trips that are not exact by design; a change here changes what users get back
+// from their text files.
+void TestCommands::inexactTextRoundTrips()
+{
+    // With Program Change numbering the first variable (0x80) shows as 128 and reads back as
+    // program 128 (stored 127).
+    MidiMessage variablePc(0xC0, 0x80, 0);
+    QCOMPARE(variablePc.GetTextLine(true), QStringLiteral("01 PC    128    "));
+    std::unique_ptr<MidiMessage> back(MidiMessage::FromText(variablePc.GetTextLine(true), true));
+    QCOMPARE(back->data1, quint8(127));
+    // Higher variables travel unchanged, and without numbering every byte does.
+    variablePc.data1 = 0x85;
+    back.reset(MidiMessage::FromText(variablePc.GetTextLine(true), true));
+    QCOMPARE(back->data1, quint8(0x85));
+    variablePc.data1 = 0x80;
+    back.reset(MidiMessage::FromText(variablePc.GetTextLine(false), false));
+    QCOMPARE(back->data1, quint8(0x80));
+
+    // A message of unknown status reads back as a Program Change.
+    MidiMessage unknown(0xF4, 1, 2);
+    QCOMPARE(unknown.GetTextLine(false), QStringLiteral("-- UNKNOWN 001 002"));
+    back.reset(MidiMessage::FromText(unknown.GetTextLine(false), false));
+    QCOMPARE(back->GetType(), CommandType(CmdProgChange));
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

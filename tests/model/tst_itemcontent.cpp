@@ -142,7 +142,9 @@ void TestItemContent::bankClearedSwitch()
 {
     Bank bank;
     QString error;
-    QVERIFY(bank.DeserializeContent(hex("0000000000000000000000" "01020000"), error));
+    QVERIFY(bank.DeserializeContent(hex("0000000000000000000000"
+                                        "01020000"),
+                                    error));
     QVERIFY(bank.ResolveReferences({}, error));
     QVERIFY(Bank::IsClearedSwitch(bank.GetSwitchMap().value(2)));
     QCOMPARE(bank.SerializeContent().mid(11), hex("01020000"));

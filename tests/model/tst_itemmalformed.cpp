@@ -10,6 +10,7 @@
 #include "SetlistSong.h"
 #include "Song.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -61,6 +62,7 @@ private slots:
     void wrongKindReferences();
     void truncatedBankKeepsSwitchOne();
     void songVerseCut();
+    void randomContentsSettle();
 };
 
 void TestItemMalformed::contents_data()
@@ -75,8 +77,7 @@ void TestItemMalformed::contents_data()
         << int(ItemBanklist) << hex("00FFFF0210") << 1;
     QTest::newRow("banklist half an address") << int(ItemBanklist) << hex("00FFFF021002") << 1;
     QTest::newRow("setlist 3 bytes, count FFFF") << int(ItemSetlist) << hex("00FFFF") << 0;
-    QTest::newRow("setlist count FFFF, one entry")
-        << int(ItemSetlist) << hex("00FFFF010230") << 1;
+    QTest::newRow("setlist count FFFF, one entry") << int(ItemSetlist) << hex("00FFFF010230") << 1;
     QTest::newRow("setlist partial entry") << int(ItemSetlist) << hex("00FFFF0102") << 0;
     QTest::newRow("group short") << int(ItemPatchgroup) << hex("03FF") << 0;
     QTest::newRow("group count FF, no addresses") << int(ItemPatchgroup) << hex("00FFFF") << 0;
@@ -86,12 +87,11 @@ void TestItemMalformed::contents_data()
         << int(ItemBank) << hex("0000000000000000000000FF050210") << 1;
     QTest::newRow("bank count 2, entry and a half")
         << int(ItemBank) << hex("0000000000000000000000020502100702") << 1;
-    QTest::newRow("bank repeated key") << int(ItemBank)
-                                       << hex("000000000000000000000002050210050220") << 1;
-    QTest::newRow("bank high keys") << int(ItemBank)
-                                    << hex("000000000000000000000002400210410220") << 2;
-    QTest::newRow("song nine verses")
-        << int(ItemSong) << hex("0000000000000009") + Verses(9) << 5;
+    QTest::newRow("bank repeated key")
+        << int(ItemBank) << hex("000000000000000000000002050210050220") << 1;
+    QTest::newRow("bank high keys")
+        << int(ItemBank) << hex("000000000000000000000002400210410220") << 2;
+    QTest::newRow("song nine verses") << int(ItemSong) << hex("0000000000000009") + Verses(9) << 5;
     QTest::newRow("song verse longer than content")
         << int(ItemSong) << hex("0000000000000001FF2122") << 1;
     QTest::newRow("song count without verses") << int(ItemSong) << hex("00000000000000FF") << 0;
@@ -138,22 +138,38 @@ void TestItemMalformed::wrongKindReferences()
     QString error;
 
     BankList bankList;
-    QVERIFY(bankList.DeserializeContent(hex("000200" "0210" "0230"), error));
+    QVERIFY(bankList.DeserializeContent(hex("000200"
+                                            "0210"
+                                            "0230"),
+                                        error));
     QVERIFY(bankList.ResolveReferences(map, error));
     QVERIFY(bankList.GetBanks().isEmpty());
 
     SetList setList;
-    QVERIFY(setList.DeserializeContent(hex("000200" "000210" "010220"), error));
+    QVERIFY(setList.DeserializeContent(hex("000200"
+                                           "000210"
+                                           "010220"),
+                                       error));
     QVERIFY(setList.ResolveReferences(map, error));
     QVERIFY(setList.GetSongs().isEmpty());
 
     PresetGroup group;
-    QVERIFY(group.DeserializeContent(hex("00FF02" "0220" "0230"), error));
+    QVERIFY(group.DeserializeContent(hex("00FF02"
+                                         "0220"
+                                         "0230"),
+                                     error));
     QVERIFY(group.ResolveReferences(map, error));
     QVERIFY(group.GetPresets().isEmpty());
 
     Bank read;
-    QVERIFY(read.DeserializeContent(hex("00" "0220" "0210" "0230" "0210" "0230" "02" "000210"
+    QVERIFY(read.DeserializeContent(hex("00"
+                                        "0220"
+                                        "0210"
+                                        "0230"
+                                        "0210"
+                                        "0230"
+                                        "02"
+                                        "000210"
                                         "010220"),
                                     error));
     QVERIFY(read.ResolveReferences(map, error));
@@ -167,19 +183,31 @@ void TestItemMalformed::wrongKindReferences()
     QVERIFY(Bank::IsClearedSwitch(read.GetSwitchMap().value(1)));
 
     Song readSong;
-    QVERIFY(readSong.DeserializeContent(hex("00" "0220" "0210" "0230" "00"), error));
+    QVERIFY(readSong.DeserializeContent(hex("00"
+                                            "0220"
+                                            "0210"
+                                            "0230"
+                                            "00"),
+                                        error));
     QVERIFY(readSong.ResolveReferences(map, error));
     QVERIFY(!readSong.GetDefaultPreset());
     QVERIFY(!readSong.GetBank());
     QVERIFY(!readSong.GetPresetList());
 
     ExpressionPedalSetup pedal;
-    QVERIFY(pedal.DeserializeContent(hex("00B0000000FF" "0220" "0230" "00"), error));
+    QVERIFY(pedal.DeserializeContent(hex("00B0000000FF"
+                                         "0220"
+                                         "0230"
+                                         "00"),
+                                     error));
     QVERIFY(pedal.ResolveReferences(map, error));
     QVERIFY(!pedal.GetHeelPreset());
     QVERIFY(!pedal.GetTipPreset());
     ExpressionPedalSetup macroPedal;
-    QVERIFY(macroPedal.DeserializeContent(hex("01" "0220" "007FFF000000000000"), error));
+    QVERIFY(macroPedal.DeserializeContent(hex("01"
+                                              "0220"
+                                              "007FFF000000000000"),
+                                          error));
     QVERIFY(macroPedal.ResolveReferences(map, error));
     QVERIFY(!macroPedal.GetMacro());
 }
@@ -192,7 +220,11 @@ void TestItemMalformed::truncatedBankKeepsSwitchOne()
     Bank bank;
     QString error;
     // Three entries announced, one and a bit present.
-    QVERIFY(bank.DeserializeContent(hex("0000000000000000000000" "03" "000300" "05"), error));
+    QVERIFY(bank.DeserializeContent(hex("0000000000000000000000"
+                                        "03"
+                                        "000300"
+                                        "05"),
+                                    error));
     QVERIFY(bank.ResolveReferences(map, error));
     QCOMPARE(bank.GetSwitchMap().keys(), QList<int>{0});
     QCOMPARE(bank.GetSwitchMap().value(0), preset.get());
@@ -217,6 +249,53 @@ void TestItemMalformed::songVerseCut()
     QVERIFY(read.DeserializeContent(bytes, error));
     QCOMPARE(read.GetVerse(0), QString(255, QLatin1Char('A')));
     QCOMPARE(read.GetVerse(1), QStringLiteral("B"));
+}
+
+void TestItemMalformed::randomContentsSettle()
+{
+    // Whatever a content holds, what is written after reading it reads back to the same
+    // bytes, and the announced size is the written size.
+    Preset preset(ItemStompbox);
+    Bank bank;
+    Song song;
+    WordAddressMap map;
+    preset.SetWordAddress(0x0200);
+    bank.SetWordAddress(0x0210);
+    song.SetWordAddress(0x0220);
+    map.insert(0x0200, &preset);
+    map.insert(0x0210, &bank);
+    map.insert(0x0220, &song);
+    const int types[] = {ItemSetlist,      ItemBanklist, ItemSong,     ItemBank,  ItemPatchgroup,
+                         ItemTriggergroup, ItemPatch,    ItemStompbox, ItemMacro, ItemExprPedal};
+    QRandomGenerator random(20261214);
+    for (int round = 0; round < 3000; ++round) {
+        const int type = types[random.bounded(int(std::size(types)))];
+        QByteArray content(random.bounded(64), Qt::Uninitialized);
+        for (char &byte : content) {
+            // Small word addresses, FD and F5 often, so references and streams take shape.
+            const int pick = random.bounded(8);
+            byte = char(pick == 0   ? 0x02
+                        : pick == 1 ? 0xFD
+                        : pick == 2 ? 0xF5
+                        : pick == 3 ? 0x10
+                                    : random.bounded(256));
+        }
+        QString error;
+        std::unique_ptr<SetupItem> item(NewItemForRecord(type << 4, 0));
+        QVERIFY(item->DeserializeContent(content, error));
+        QVERIFY(item->ResolveReferences(map, error));
+        const QByteArray written = item->SerializeContent();
+        QCOMPARE(written.size(), item->GetContentSize());
+        std::unique_ptr<SetupItem> again(NewItemForRecord(type << 4, 0));
+        QVERIFY(again->DeserializeContent(written, error));
+        QVERIFY(again->ResolveReferences(map, error));
+        if (again->SerializeContent() != written)
+            QFAIL(qPrintable(QStringLiteral("type %1, content %2: %3 then %4")
+                                 .arg(type)
+                                 .arg(QString::fromLatin1(content.toHex()),
+                                      QString::fromLatin1(written.toHex()),
+                                      QString::fromLatin1(again->SerializeContent().toHex()))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestItemMalformed)

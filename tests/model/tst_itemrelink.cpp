@@ -44,6 +44,7 @@ private slots:
     void listsAndSongs();
     void pedalRelinks();
     void commandsRelink();
+    void unionListsRebuiltOnRequest();
 };
 
 void TestItemRelink::bankRelinks()
@@ -57,9 +58,9 @@ void TestItemRelink::bankRelinks()
 
     auto *bank = owned.Add(new Bank, "LIVE");
     QString error;
-    for (const char *line : {"DEFAULTPRESET CLEAN", "DERIVED FROM BASE", "D1 BANK       BASE",
-                             "switch 01 : PA CLEAN", "switch 02 : SB CHORUS",
-                             "switch 03 : PG GROUP", "switch 04 : CL"})
+    for (const char *line :
+         {"DEFAULTPRESET CLEAN", "DERIVED FROM BASE", "D1 BANK       BASE", "switch 01 : PA CLEAN",
+          "switch 02 : SB CHORUS", "switch 03 : PG GROUP", "switch 04 : CL"})
         QVERIFY(bank->Import(QString::fromLatin1(line), error));
     bank->RelinkByName(&owned.setup);
 
@@ -225,13 +226,13 @@ void TestItemRelink::commandsRelink()
         command->SetItem(item);
         return command;
     };
-    preset->GetFirstStream()
-        << naming(CmdActivateEffect, SetupItem::MakeNamedPlaceholder<Preset>(
-                                         QStringLiteral("CHORUS"), ItemStompbox))
-        << naming(CmdSendMacro, SetupItem::MakeNamedPlaceholder<MessageGroup>(
-                                    QStringLiteral("NEW MACRO")));
-    preset->GetSecondStream() << naming(CmdActivateBank, SetupItem::MakeNamedPlaceholder<Bank>(
-                                                             QStringLiteral("BANK X")));
+    preset->GetFirstStream() << naming(CmdActivateEffect,
+                                       SetupItem::MakeNamedPlaceholder<Preset>(
+                                           QStringLiteral("CHORUS"), ItemStompbox))
+                             << naming(CmdSendMacro, SetupItem::MakeNamedPlaceholder<MessageGroup>(
+                                                         QStringLiteral("NEW MACRO")));
+    preset->GetSecondStream() << naming(
+        CmdActivateBank, SetupItem::MakeNamedPlaceholder<Bank>(QStringLiteral("BANK X")));
     macro->GetStream() << naming(CmdAssignSwitch, SetupItem::MakeNamedPlaceholder<PresetGroup>(
                                                       QStringLiteral("TG"), ItemTriggergroup));
     preset->RelinkByName(&owned.setup);
@@ -245,6 +246,31 @@ void TestItemRelink::commandsRelink()
     QVERIFY(!newMacro->IsPlaceholder());
     QCOMPARE(itemOf(preset->GetSecondStream().at(0)), owned.setup.ListForType(ItemBank)->at(0));
     QCOMPARE(itemOf(macro->GetStream().at(0)), owned.setup.ListForType(ItemTriggergroup)->at(0));
+}
+
+void TestItemRelink::unionListsRebuiltOnRequest()
+{
+    OwnedSetup owned;
+    auto *patch = owned.Add(new Preset(ItemPatch), "P");
+    ItemList *kept = owned.setup.ListForType(ItemAnyPreset);
+    QCOMPARE(*kept, ItemList{patch});
+    auto *stomp = owned.Add(new Preset(ItemStompbox), "S");
+    auto *trigger = owned.Add(new Preset(ItemTrigger), "T");
+    QCOMPARE(kept->size(), 1);
+    QCOMPARE(*owned.setup.ListForType(ItemAnyPreset), (ItemList{patch, trigger, stomp}));
+    QCOMPARE(*owned.setup.ListForType(ItemAnyEffect), ItemList{stomp});
+    QCOMPARE(*owned.setup.ListForType(ItemAnyPatch), (ItemList{patch, trigger}));
+    QCOMPARE(owned.setup.FindInAnyPreset(QStringLiteral("S")), stomp);
+    QVERIFY(!owned.setup.FindPatch(QStringLiteral("S")));
+    QVERIFY(!owned.setup.ListForType(ItemNone));
+    QVERIFY(!owned.setup.ListForType(3));
+    QVERIFY(!owned.setup.ListForType(ItemFCBPreset));
+    QVERIFY(!owned.setup.ListForType(ItemDummy));
+    QVERIFY(!owned.setup.ListForType(ItemCommand));
+    // Kinds without a look-up come back as they are, and nothing joins the setup.
+    DummyItem dummy;
+    QCOMPARE(owned.setup.ResolveOrAddItem(&dummy), &dummy);
+    QCOMPARE(owned.setup.ResolveOrAddItem(nullptr), nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestItemRelink)

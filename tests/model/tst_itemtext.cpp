@@ -375,10 +375,10 @@ void TestItemText::songLyricsReadBack()
 void TestItemText::songVerseOutsideRangeIgnored()
 {
     Song song;
-    const QStringList lines{QStringLiteral("LYRICS :"),  QStringLiteral("[ verse 1 ]"),
-                            QStringLiteral("ONE"),       QStringLiteral("[ verse 9 ]"),
-                            QStringLiteral("NINE"),      QStringLiteral("[ verse 0 ]"),
-                            QStringLiteral("ZERO"),      QStringLiteral("[ end of lyrics ]"),
+    const QStringList lines{QStringLiteral("LYRICS :"), QStringLiteral("[ verse 1 ]"),
+                            QStringLiteral("ONE"),      QStringLiteral("[ verse 9 ]"),
+                            QStringLiteral("NINE"),     QStringLiteral("[ verse 0 ]"),
+                            QStringLiteral("ZERO"),     QStringLiteral("[ end of lyrics ]"),
                             QStringLiteral("AFTER END")};
     QString error;
     for (const QString &line : lines)
@@ -458,17 +458,28 @@ void TestItemText::presetLineConversion_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("imported");
-    QTest::newRow("half second") << "+ wait for 0.500 seconds" << "+ BLOCK. DELAY 031";
-    QTest::newRow("second stream") << "- wait for 1.000 seconds" << "- BLOCK. DELAY 063";
-    QTest::newRow("longest") << "+ wait for 4.080 seconds" << "+ BLOCK. DELAY 255";
-    QTest::newRow("5 s held, not wrapped") << "+ wait for 5.000 seconds" << "+ BLOCK. DELAY 255";
-    QTest::newRow("negative stays") << "+ wait for -1.000 seconds" << "+ wait for -1.000 seconds";
-    QTest::newRow("not a number") << "+ wait for soon seconds" << "+ wait for soon seconds";
-    QTest::newRow("pedal A") << "+ Expr.pedal A : WAH" << "+ [5] WAH";
-    QTest::newRow("pedal B") << "+ Expr.pedal B : VOL" << "+ [6] VOL";
-    QTest::newRow("activate") << "+ Activate   CHORUS" << "+ +   CHORUS";
-    QTest::newRow("deactivate") << "- Deactivate CHORUS" << "- -   CHORUS";
-    QTest::newRow("plain") << "+ PC 005" << "+ PC 005";
+    QTest::newRow("half second") << "+ wait for 0.500 seconds"
+                                 << "+ BLOCK. DELAY 031";
+    QTest::newRow("second stream") << "- wait for 1.000 seconds"
+                                   << "- BLOCK. DELAY 063";
+    QTest::newRow("longest") << "+ wait for 4.080 seconds"
+                             << "+ BLOCK. DELAY 255";
+    QTest::newRow("5 s held, not wrapped") << "+ wait for 5.000 seconds"
+                                           << "+ BLOCK. DELAY 255";
+    QTest::newRow("negative stays") << "+ wait for -1.000 seconds"
+                                    << "+ wait for -1.000 seconds";
+    QTest::newRow("not a number") << "+ wait for soon seconds"
+                                  << "+ wait for soon seconds";
+    QTest::newRow("pedal A") << "+ Expr.pedal A : WAH"
+                             << "+ [5] WAH";
+    QTest::newRow("pedal B") << "+ Expr.pedal B : VOL"
+                             << "+ [6] VOL";
+    QTest::newRow("activate") << "+ Activate   CHORUS"
+                              << "+ +   CHORUS";
+    QTest::newRow("deactivate") << "- Deactivate CHORUS"
+                                << "- -   CHORUS";
+    QTest::newRow("plain") << "+ PC 005"
+                           << "+ PC 005";
 }
 
 void TestItemText::presetLineConversion()

@@ -148,6 +148,7 @@ private slots:
     void cloneAndCopy();
     void randomStreamsRoundTrip();
     void randomBytesReparse();
+    void streamsEndedByFd();
 };
 
 void TestMessageStream::threeCommands()
@@ -480,6 +481,59 @@ void TestMessageStream::randomBytesReparse()
             QVERIFY(second.IsParserIdle());
             QCOMPARE(second.Serialize(), written);
         }
+    }
+}
+
+// Items write each stream followed by FD and take an FD as the end only between commands.
+// Two streams written that way, whatever they hold, must read back as they were.
+void TestMessageStream::streamsEndedByFd()
+{
+    const auto readUntilFd = [](const QByteArray &content, int from, MessageStream &stream) {
+        bool between = true;
+        int i = from;
+        for (; i < content.size(); ++i) {
+            const quint8 byte = quint8(content[i]);
+            if (byte == StreamEndByte && between)
+                return i + 1;
+            between = stream.ParseByte(byte);
+        }
+        return i;
+    };
+    QRandomGenerator rng(4242);
+    for (int round = 0; round < 300; ++round) {
+        // Streams read from random bytes (unknown statuses, FD data bytes and all) as well
+        // as built ones.
+        OwnedStream first;
+        OwnedStream second;
+        for (OwnedStream *stream : {&first, &second}) {
+            stream->attachDelays = rng.bounded(2);
+            if (rng.bounded(2)) {
+                for (int i = rng.bounded(60); i > 0; --i)
+                    stream->ParseByte(
+                        quint8(rng.bounded(2) ? 0xF0 + rng.bounded(16) : rng.bounded(256)));
+                stream->ResetParser();
+            } else {
+                // A BlockingDelay entry has no byte form of its own in an attached-delay
+                // stream (it reads back as the next command's delay), so none is built.
+                for (int i = rng.bounded(8); i > 0; --i) {
+                    Command *command = RandomCommand(rng);
+                    if (stream->attachDelays && command->GetType() == CmdBlockingDelay)
+                        delete command;
+                    else
+                        stream->append(command);
+                }
+            }
+        }
+        const QByteArray content =
+            first.Serialize() + char(StreamEndByte) + second.Serialize() + char(StreamEndByte);
+        OwnedStream firstRead;
+        OwnedStream secondRead;
+        firstRead.attachDelays = first.attachDelays;
+        secondRead.attachDelays = second.attachDelays;
+        const int next = readUntilFd(content, 0, firstRead);
+        QCOMPARE(readUntilFd(content, next, secondRead), int(content.size()));
+        QCOMPARE(firstRead.Serialize(), first.Serialize());
+        QCOMPARE(secondRead.Serialize(), second.Serialize());
     }
 }
 

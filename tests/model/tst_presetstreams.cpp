@@ -85,6 +85,8 @@ private slots:
     void fixedFormExport();
     void importDelays();
     void importDropsLinesWithoutPrefix();
+    void textBlockReadsBack_data();
+    void textBlockReadsBack();
 };
 
 void TestPresetStreams::presetContentBytes()
@@ -228,7 +230,8 @@ void TestPresetStreams::macroImportRefusesUnreadable()
 {
     MessageGroup macro;
     QString error;
-    QVERIFY(!macro.Import(QStringLiteral("x"), false, error));
+    // "x" alone would be an unavailable effect; this line names no command at all.
+    QVERIFY(!macro.Import(QStringLiteral("NO SUCH CMD"), false, error));
     QCOMPARE(error, QStringLiteral("err MessageGroup::Import"));
     QVERIFY(macro.GetStream().isEmpty());
 }
@@ -365,8 +368,9 @@ void TestPresetStreams::fixedFormExport()
     QString text;
     preset.Export(text, false, true, 13);
     const QString pcLine = preset.GetFirstStream().at(0)->GetTextLine(false);
-    QCOMPARE(text, QStringLiteral("* 002 - 04 * T.PATCH  : LEAD\n;") + QString(40, QLatin1Char('-')) +
-                       QStringLiteral("\nCOMMENT: solo\n\n+ ") + pcLine + QLatin1Char('\n'));
+    QCOMPARE(text, QStringLiteral("* 002 - 04 * T.PATCH  : LEAD\n;") +
+                       QString(40, QLatin1Char('-')) + QStringLiteral("\nCOMMENT: solo\n\n+ ") +
+                       pcLine + QLatin1Char('\n'));
     QString plain;
     preset.Export(plain, false, false, 13);
     QCOMPARE(plain, QStringLiteral("* T.PATCH  : LEAD\n+ ") + pcLine + QLatin1Char('\n'));
@@ -407,6 +411,37 @@ void TestPresetStreams::importDropsLinesWithoutPrefix()
     QCOMPARE(error, QStringLiteral("err Preset::Import"));
     QVERIFY(!preset.Import(QStringLiteral("+ "), false, error, true));
     QCOMPARE(error, QStringLiteral("err Preset::Import"));
+}
+
+void TestPresetStreams::textBlockReadsBack_data()
+{
+    QTest::addColumn<bool>("fixedForm");
+    QTest::addColumn<bool>("pcOffset");
+    QTest::newRow("plain") << false << false;
+    QTest::newRow("fixed") << true << false;
+    QTest::newRow("fixed, programs from 1") << true << true;
+}
+
+void TestPresetStreams::textBlockReadsBack()
+{
+    QFETCH(bool, fixedForm);
+    QFETCH(bool, pcOffset);
+    Preset preset(ItemStompbox);
+    preset.SetName(QStringLiteral("FX"));
+    auto *sysex = new SysexMessage;
+    sysex->SetData(hex("7E7F0601"));
+    preset.GetFirstStream() << Pc(0) << Pc(127) << new MidiMessage(0xB5, 7, 100) << sysex;
+    preset.GetSecondStream() << new MidiMessage(0x9F, 60, 1) << new MidiMessage(0xFA, 0, 0);
+    QString text;
+    preset.Export(text, pcOffset, fixedForm, 7);
+
+    Preset read(ItemStompbox);
+    QString error;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('+')) || line.startsWith(QLatin1Char('-')))
+            QVERIFY2(read.Import(line, pcOffset, error, fixedForm), qPrintable(line));
+    }
+    QCOMPARE(read.SerializeContent().toHex(), preset.SerializeContent().toHex());
 }
 
 QTEST_GUILESS_MAIN(TestPresetStreams)

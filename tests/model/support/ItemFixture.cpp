@@ -12,8 +12,8 @@
 #include "PresetGroup.h"
 #include "SetList.h"
 #include "SetlistSong.h"
-#include "SysexMessage.h"
 #include "Song.h"
+#include "SysexMessage.h"
 
 namespace {
 constexpr int kBlockOffset = 2048;
@@ -101,7 +101,8 @@ ItemFixture::ItemFixture()
     auto *sysex = new SysexMessage;
     sysex->SetData(QByteArray::fromHex("7E00FD01"));
     macro->GetStream() << new MidiMessage(0xB3, 11, 64) << sysex
-                       << Naming(CmdActivateSetlist, setList) << Naming(CmdActivateBanklist, bankList);
+                       << Naming(CmdActivateSetlist, setList)
+                       << Naming(CmdActivateBanklist, bankList);
     patch->GetFirstStream() << new MidiMessage(0xC0, 5, 0) << Naming(CmdSendMacro, macro)
                             << Naming(CmdActivateEffect, stomp, 1)
                             << Naming(CmdActivateContCtrl, pedal, 4);

@@ -1,0 +1,40 @@
+#include "AboutBox.h"
+
+#include "ui_AboutBox.h"
+
+AboutBox::AboutBox(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::AboutBox>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    ui->lblVersion->clear();
+    ui->lblTitle->clear();
+    ui->lblInfo1->clear();
+    ui->lblInfo2->clear();
+}
+
+AboutBox::~AboutBox() = default;
+
+void AboutBox::setVersion(const QString &version)
+{
+    ui->lblVersion->setText(QStringLiteral("version %1").arg(version));
+}
+
+void AboutBox::showModuleInfo(bool valid, int serialNumber, int hwMajor, int hwMinor)
+{
+    ui->lblTitle->hide();
+    if (valid) {
+        ui->lblInfo1->setText(QStringLiteral("Connected DH-FCB module :"));
+        ui->lblInfo2->setText(QStringLiteral("S/N %1  -  HW version %2.%3")
+                                  .arg(serialNumber)
+                                  .arg(hwMajor)
+                                  .arg(hwMinor));
+    } else {
+        ui->lblInfo1->setText(QStringLiteral("No DH-FCB module connected."));
+        ui->lblInfo2->clear();
+    }
+}
+
+void AboutBox::on_buttonBox_2_accepted()
+{
+    close();
+}

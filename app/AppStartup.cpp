@@ -1,0 +1,78 @@
+#include "AppStartup.h"
+
+#include "AppResources.h"
+#include "MainWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+
+void AppStartup::setIdentity()
+{
+    QCoreApplication::setOrganizationDomain(QStringLiteral("brevane.invalid"));
+    QCoreApplication::setOrganizationName(QStringLiteral("BREVANE"));
+    QCoreApplication::setApplicationName(QStringLiteral("FCB/Zel Pedal Bench"));
+}
+
+QString AppStartup::fileFromArguments(const QStringList &arguments)
+{
+    if (arguments.size() < 2)
+        return QString();
+    const QString first = arguments.at(1);
+    return first.toLower().endsWith(QLatin1String(".dhp")) ? first : QString();
+}
+
+QPoint AppStartup::defaultPosition(const QSize &screen)
+{
+    const int w = MainWindow::DefaultWidth;
+    const int h = MainWindow::DefaultHeight;
+    return QPoint(screen.width() > w ? (screen.width() - w) / 2 : 0,
+                  screen.height() > h ? (screen.height() - h) / 2 : 0);
+}
+
+int AppStartup::validControllerType(int type)
+{
+    return type >= 5 && type <= 7 ? type : 6;
+}
+
+AppStartup::Settings AppStartup::readSettings(const QRect &screen)
+{
+    const QPoint defaultPos = defaultPosition(screen.size());
+    const QSize defaultSize(MainWindow::DefaultWidth, MainWindow::DefaultHeight);
+    QSettings settings;
+    Settings result;
+    result.pos = settings.value(QStringLiteral("pos"), defaultPos).toPoint();
+    result.size = settings.value(QStringLiteral("size"), defaultSize).toSize();
+    if (!result.size.isValid() || !screen.contains(QRect(result.pos, result.size))) {
+        result.pos = defaultPos;
+        result.size = defaultSize;
+    }
+    result.fullScreen = settings.value(QStringLiteral("fullScreen"), true).toBool();
+    bool ok = false;
+    const int type = settings.value(QStringLiteral("ctrlType"), 6).toInt(&ok);
+    result.controllerType = ok ? validControllerType(type) : 6;
+    return result;
+}
+
+MainWindow *AppStartup::start(const QStringList &arguments, const QString &fileOpenEventFile)
+{
+    // The picture decodes on a worker thread while the window is being built.
+    AppResources::prefetchPicture();
+    setIdentity();
+    QString file = fileFromArguments(arguments);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const Settings settings = readSettings(screenRect);
+    if (file.isEmpty())
+        file = fileOpenEventFile;
+
+    auto *window = new MainWindow;
+    window->init(settings.controllerType, file, nullptr, nullptr);
+    window->resize(settings.size);
+    window->move(settings.pos);
+    if (settings.fullScreen)
+        window->showMaximized();
+    else
+        window->show();
+    return window;
+}

@@ -1,0 +1,685 @@
+#include "MainWindow.h"
+
+#include "AboutBox.h"
+#include "AppResources.h"
+#include "CommunicationDialog.h"
+#include "KBEventHandler.h"
+#include "MidiMessage.h"
+#include "MidiProc.h"
+#include "MidiSimulator.h"
+#include "PreferencesDialog.h"
+#include "Prompter.h"
+#include "SysexMessage.h"
+#include "ui_MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSettings>
+#include <QShowEvent>
+#include <QTableWidgetItem>
+#include <QTimer>
+
+namespace {
+const QString NoDevice = QStringLiteral("[ no FCB1010 connected ]");
+
+MidiTransport *nextTransport = nullptr;
+
+QImage resourceImage(const QString &name)
+{
+    return QImage(QStringLiteral(":/resources/") + name);
+}
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
+{
+    AppResources::init();
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    QSettings settings;
+    lastPathValue = settings.value(QStringLiteral("lastPath"), QDir::currentPath()).toString();
+    presetConfigOpen = settings.value(QStringLiteral("presetconfig"), false).toBool();
+    globalConfigOpen = settings.value(QStringLiteral("globalconfig"), false).toBool();
+    pcOffsetFlag = settings.value(QStringLiteral("pcoffset"), true).toBool();
+    smallSysexFlag = settings.value(QStringLiteral("smallsyx"), false).toBool();
+    presetToggleAllowed = settings.value(QStringLiteral("presettoggle"), false).toBool();
+    showComments = settings.value(QStringLiteral("showComments"), false).toBool();
+    configScreenOpen = presetConfigOpen || globalConfigOpen;
+
+    reportFontValue = QFont(QStringLiteral("Tahoma"), 10);
+
+    delayedTimer = new QTimer(this);
+    connect(delayedTimer, &QTimer::timeout, this, &MainWindow::delayedTick);
+    repeatTimer = new QTimer(this);
+    connect(repeatTimer, &QTimer::timeout, this, &MainWindow::updownTick);
+
+    ui->setupUi(this);
+
+    keyFilter = std::make_unique<KBEventHandler>();
+    installEventFilter(keyFilter.get());
+    connect(keyFilter.get(), &KBEventHandler::CtrlS_Pressed, this, &MainWindow::onCtrlS_Pressed);
+
+    // The dialogs copy the monospace font when they are built, so it comes first.
+    monoFont = QFont(QStringLiteral("Consolas"));
+    monoFont.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
+
+    aboutDialog = new AboutBox(this);
+    aboutDialog->hide();
+    prefDialog = new PreferencesDialog(this);
+    prefDialog->setSmallSysex(smallSysexFlag);
+    prefDialog->setPresetToggle(presetToggleAllowed);
+    commDialog = new CommunicationDialog(this);
+
+    ui->actionText_3->setVisible(false);
+    ui->actionSetupAssistent->setVisible(false);
+
+    setWindowTitle(QStringLiteral("FCB/Zel Pedal Bench"));
+    prefDialog->setPcOffset(pcOffsetFlag);
+    prefDialog->hide();
+    commDialog->hide();
+
+    midiSimulator()->setTextFont(this);
+    connect(midiSimulator(), &MidiSimulator::MonitorChanged, this, &MainWindow::OnMonitorChanged);
+
+    statusLabelWidget = new QLabel(this);
+    QFont bold = statusLabelWidget->font();
+    bold.setWeight(QFont::Bold);
+    statusLabelWidget->setFont(bold);
+    statusLabelWidget->hide();
+    busyBarWidget = new QProgressBar(this);
+    busyBarWidget->setFixedWidth(150);
+    busyBarWidget->setMinimum(0);
+    busyBarWidget->setMaximum(0);
+    busyBarWidget->hide();
+    ui->statusBar->addPermanentWidget(statusLabelWidget);
+    ui->statusBar->addPermanentWidget(busyBarWidget);
+    ui->statusBar->setSizeGripEnabled(true);
+
+    createRecentFileActions();
+
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    ui->centralWidget->setSizePolicy(policy);
+
+    footCursor = QCursor(QPixmap(QStringLiteral(":/resources/foot.png")));
+    footPressedCursor = QCursor(QPixmap(QStringLiteral(":/resources/foot_sel.png")));
+
+    ui->sliderExprA->hide();
+    ui->sliderExprB->hide();
+    ui->pnlExprA->hide();
+    ui->pnlExprB->hide();
+
+    // The form already decoded the picture for the label; share it.
+    imgFcb = ui->lblFCB->pixmap().toImage();
+    if (imgFcb.isNull())
+        imgFcb = AppResources::picture();
+    imgLed = resourceImage(QStringLiteral("led.png"));
+    imgLedOff = resourceImage(QStringLiteral("led_off.png"));
+    imgExprLed = resourceImage(QStringLiteral("exprled.png"));
+    imgExprLedOff = resourceImage(QStringLiteral("exprled_off.png"));
+    imgSwLed = resourceImage(QStringLiteral("swled.png"));
+    imgSwLedOff = resourceImage(QStringLiteral("swled_off.png"));
+    imgPlusOn = resourceImage(QStringLiteral("plus_on.png"));
+    imgPlusOff = resourceImage(QStringLiteral("plus_off.png"));
+    imgLogo = resourceImage(QStringLiteral("dhfcb.png"));
+    imgGrid = resourceImage(QStringLiteral("grid.png"));
+    imgMode = resourceImage(QStringLiteral("mode.png"));
+    imgLogoDis = resourceImage(QStringLiteral("logo_dis.png"));
+    imgDownloadDis = resourceImage(QStringLiteral("download_dis.png"));
+    imgUploadDis = resourceImage(QStringLiteral("upload_dis.png"));
+    imgGlobalConfigDis = resourceImage(QStringLiteral("globalconfig_dis.png"));
+    imgPresetConfigDis = resourceImage(QStringLiteral("presetconfig_dis.png"));
+    // The 1600 x 520 canvas is allocated by the first repaint that draws on it.
+    ui->lblFCB->installEventFilter(this);
+    ui->lblFCB->setMouseTracking(true);
+
+    presetStates.fill(0);
+}
+
+MainWindow::~MainWindow()
+{
+    // The key filter goes before the window's children, so it never sees a half-destroyed
+    // window.
+    removeEventFilter(keyFilter.get());
+}
+
+MidiSimulator *MainWindow::midiSimulator() const
+{
+    return ui->ctrlMidiSimulatorContent;
+}
+
+// ------------------------------------------------------------------ setups
+
+void MainWindow::init(int controllerType, const QString &fileName, Setup *newSetup,
+                      FCBSetup *newFcbSetup)
+{
+    controllerTypeValue = controllerType;
+    if (newSetup)
+        setup = newSetup;
+    if (newFcbSetup)
+        fcbSetup = newFcbSetup;
+    if (fileName.isEmpty() || !loadFile(fileName))
+        setCurrentFile(QString());
+    applyControllerType();
+    redrawPicture();
+}
+
+bool MainWindow::loadFile(const QString &fileName)
+{
+    clearStatus();
+    QFileInfo info(fileName);
+    if (fileName.isEmpty() || !info.exists())
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    file.close();
+    // No setup reader is linked into this build yet.
+    Prompter::instance().critical(
+        this, QStringLiteral("Error!"),
+        QStringLiteral("Error reading setup %1:\r\n%2")
+            .arg(strippedName(fileName),
+                 QStringLiteral("This build cannot read setup files yet.")));
+    return false;
+}
+
+void MainWindow::applyControllerType()
+{
+    // Until the setup models are linked, the picture simulates Regular mode.
+    operationModeValue = 0;
+
+    midiSimulator()->setControllerType(controllerTypeValue);
+
+    const QString logo = controllerTypeValue == 6   ? QStringLiteral("fcbzel")
+                         : controllerTypeValue == 7 ? QStringLiteral("fcb1010")
+                                                    : QStringLiteral("dhfcb");
+    imgLogo = resourceImage(logo + QStringLiteral(".png"));
+    QPixmap shown = ui->lblFCB->pixmap();
+    if (!shown.isNull() && pictureScaleValue > 0) {
+        QPainter painter(&shown);
+        drawImage(painter, scaledRect(123, 3, 320, 48), imgLogo);
+        painter.end();
+        ui->lblFCB->setPixmap(shown);
+    }
+
+    const bool module = controllerTypeValue == 5;
+    ui->actionFirmware->setEnabled(module && connected);
+    ui->ctrlPresetConfigContent2->setVisible(module);
+    ui->ctrlGlobalConfigContent2->setVisible(module);
+    ui->ctrlPresetConfigContent->setVisible(!module);
+    ui->ctrlGlobalConfigContent->setVisible(!module);
+
+    redrawPicture();
+    placePedalControls();
+}
+
+// ------------------------------------------------------------------ settings and files
+
+void MainWindow::writeSettings()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("pos"), pos());
+    settings.setValue(QStringLiteral("size"), size());
+    settings.setValue(QStringLiteral("fullScreen"), isMaximized());
+    settings.setValue(QStringLiteral("presetconfig"), presetConfigOpen);
+    settings.setValue(QStringLiteral("globalconfig"), globalConfigOpen);
+    settings.setValue(QStringLiteral("lastPath"), lastPathValue);
+    settings.setValue(QStringLiteral("ctrlType"), controllerTypeValue);
+    settings.setValue(QStringLiteral("pcoffset"), pcOffsetFlag);
+    settings.setValue(QStringLiteral("presettoggle"), presetToggleAllowed);
+    settings.setValue(QStringLiteral("smallsyx"), smallSysexFlag);
+    settings.setValue(QStringLiteral("showComments"), showComments);
+}
+
+void MainWindow::setModified()
+{
+    modified = true;
+    setWindowModified(true);
+}
+
+void MainWindow::setExprSetupListModified()
+{
+    exprSetupListChanged = true;
+    setModified();
+}
+
+bool MainWindow::maybeSave()
+{
+    if (!modified)
+        return true;
+    const auto answer = Prompter::instance().question(
+        this, QStringLiteral("FCB1010 Pedal Bench"),
+        QStringLiteral("Save changes in %1?").arg(currentFileName),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        saveCurrentSetup();
+        return true;
+    }
+    if (answer == QMessageBox::No) {
+        modified = false;
+        setWindowModified(false);
+        return true;
+    }
+    return false;
+}
+
+bool MainWindow::saveCurrentSetup()
+{
+    // No setup writer is linked into this build yet; say so rather than pretend.
+    showError(QStringLiteral("This build cannot save setups yet."));
+    return false;
+}
+
+void MainWindow::setCurrentFile(const QString &fileName)
+{
+    currentFileName = fileName.isEmpty() ? QStringLiteral("untitled.dhp") : fileName;
+    setWindowTitle(
+        QStringLiteral("FCB/Zel Pedal Bench - %1[*]").arg(strippedName(currentFileName)));
+    setWindowModified(false);
+    if (currentFileName == QLatin1String("untitled.dhp"))
+        return;
+    QSettings settings;
+    QStringList files = settings.value(QStringLiteral("recentFileList")).toStringList();
+    files.removeAll(currentFileName);
+    files.prepend(currentFileName);
+    while (files.size() > int(recentFileActs.size()))
+        files.removeLast();
+    settings.setValue(QStringLiteral("recentFileList"), files);
+    updateRecentFileActions();
+}
+
+QString MainWindow::strippedName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+void MainWindow::createRecentFileActions()
+{
+    for (QAction *&action : recentFileActs) {
+        action = new QAction(this);
+        action->setVisible(false);
+        connect(action, &QAction::triggered, this, &MainWindow::actionRecentFile_triggered);
+        ui->menuFile->insertAction(ui->actionExit, action);
+    }
+    recentFileSeparator = ui->menuFile->insertSeparator(ui->actionExit);
+    updateRecentFileActions();
+}
+
+void MainWindow::updateRecentFileActions()
+{
+    const QStringList files = QSettings().value(QStringLiteral("recentFileList")).toStringList();
+    const int n = std::min(int(files.size()), int(recentFileActs.size()));
+    for (int i = 0; i < int(recentFileActs.size()); ++i) {
+        QAction *action = recentFileActs[size_t(i)];
+        if (i < n) {
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(strippedName(files[i])));
+            action->setData(files[i]);
+            action->setStatusTip(QStringLiteral("Load %1").arg(files[i]));
+            action->setVisible(true);
+        } else {
+            action->setVisible(false);
+        }
+    }
+    recentFileSeparator->setVisible(n > 0);
+}
+
+void MainWindow::removeRecentFile(const QString &path)
+{
+    QSettings settings;
+    QStringList files = settings.value(QStringLiteral("recentFileList")).toStringList();
+    files.removeAll(path);
+    settings.setValue(QStringLiteral("recentFileList"), files);
+    updateRecentFileActions();
+}
+
+void MainWindow::actionRecentFile_triggered()
+{
+    clearStatus();
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action || !maybeSave())
+        return;
+    const QString path = action->data().toString();
+    if (!QFileInfo::exists(path)) {
+        const auto answer = Prompter::instance().question(
+            this, QStringLiteral("Error"),
+            QStringLiteral("The file %1 no longer exists.\r\nRemove it from the recent files list?")
+                .arg(strippedName(path)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            removeRecentFile(path);
+        return;
+    }
+    init(controllerTypeValue, path, nullptr, nullptr);
+}
+
+// ------------------------------------------------------------------ status and fonts
+
+void MainWindow::startBusy(const QString &text)
+{
+    if (busyBarWidget->isHidden()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busyBarWidget->show();
+    }
+    ui->statusBar->showMessage(text);
+}
+
+void MainWindow::stopBusy()
+{
+    if (!busyBarWidget->isHidden()) {
+        busyBarWidget->hide();
+        QApplication::restoreOverrideCursor();
+    }
+    setConnected(connected);
+}
+
+void MainWindow::clearStatus()
+{
+    errorShown = false;
+    ui->statusBar->clearMessage();
+    statusLabelWidget->clear();
+    statusLabelWidget->hide();
+}
+
+void MainWindow::showError(const QString &text)
+{
+    errorShown = true;
+    statusLabelWidget->setText(
+        QStringLiteral("<img src=\":/icons/error.png\" width=\"16\" height=\"16\">&nbsp;%1")
+            .arg(text.toHtmlEscaped()));
+    statusLabelWidget->show();
+}
+
+void MainWindow::setLastMidiChannel(int channel)
+{
+    if (channel >= 0 && channel <= 15)
+        lastChannel = channel;
+}
+
+void MainWindow::applyFont(QWidget *widget) const
+{
+    widget->setFont(monoFont);
+}
+
+void MainWindow::applyItemFont(QTableWidgetItem *item) const
+{
+    item->setData(Qt::FontRole, monoFont);
+}
+
+// ------------------------------------------------------------------ MIDI ports
+
+void MainWindow::setMidiTransport(MidiTransport *transport)
+{
+    nextTransport = transport;
+}
+
+void MainWindow::startMidi()
+{
+    ++midiStarts;
+    midi = nextTransport ? new MidiProc(nextTransport, this) : new MidiProc(this);
+    connect(midi, &MidiProc::onMidiError, this, &MainWindow::midiError);
+    connect(midi, &MidiProc::onStatus, this, &MainWindow::updateMidiStatus);
+    connect(midi, &MidiProc::onMidiMsgReceived, this, &MainWindow::midiMsgReceived);
+    connect(midi, &MidiProc::onSysexMsgReceived, this, &MainWindow::sysexMsgReceived);
+    errorShown = false;
+    if (midi->InitMidi()) {
+        refreshPorts();
+    } else {
+        ui->lblFCBInfo->setText(NoDevice);
+        setConnected(false);
+    }
+}
+
+void MainWindow::refreshPorts()
+{
+    refreshingPortsFlag = true;
+    errorShown = false;
+    const QStringList inPorts = midi ? midi->ListInPorts() : QStringList();
+    commDialog->fillPorts(CommunicationDialog::MidiIn, inPorts, midi ? midi->savedInPort() : -1);
+    const QStringList outPorts = midi ? midi->ListOutPorts() : QStringList();
+    commDialog->fillPorts(CommunicationDialog::MidiOut, outPorts, midi ? midi->savedOutPort() : -1);
+    portsChosen = commDialog->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
+                  commDialog->selectedPort(CommunicationDialog::MidiOut) >= 0;
+    if (!portsChosen)
+        connected = false;
+    refreshingPortsFlag = false;
+    redrawPicture();
+}
+
+void MainWindow::portsChanged()
+{
+    clearStatus();
+    portsChosen = commDialog->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
+                  commDialog->selectedPort(CommunicationDialog::MidiOut) >= 0;
+    setConnected(false);
+}
+
+void MainWindow::refreshPortsRequested()
+{
+    clearStatus();
+    refreshPorts();
+}
+
+void MainWindow::setConnected(bool on)
+{
+    connected = on;
+    midiSimulator()->setMidiInAvailable(on);
+    ui->actionFirmware->setEnabled(on && controllerTypeValue == 5);
+    redrawPicture();
+}
+
+void MainWindow::OnMonitorChanged(bool on)
+{
+    if (midi)
+        midi->SetMonitoring(on);
+}
+
+void MainWindow::midiError(const QString &text)
+{
+    showError(text);
+    stopBusy();
+}
+
+void MainWindow::updateMidiStatus(const QString &text)
+{
+    ui->statusBar->showMessage(text);
+}
+
+void MainWindow::sysexMsgReceived(SysexMessage *message)
+{
+    std::unique_ptr<SysexMessage> owned(message);
+    if (!configScreenOpen)
+        midiSimulator()->appendMonitorText(owned->GetDisplayText(false));
+}
+
+void MainWindow::midiMsgReceived(MidiMessage *message)
+{
+    std::unique_ptr<MidiMessage> owned(message);
+    if (!configScreenOpen)
+        midiSimulator()->appendMonitorText(owned->GetDisplayText(pcOffsetFlag));
+}
+
+// ------------------------------------------------------------------ picture
+
+int MainWindow::scaled(int length) const
+{
+    return qRound(length * pictureScaleValue);
+}
+
+QRect MainWindow::scaledRect(int x, int y, int w, int h, int dx, int dy) const
+{
+    return QRect(dx + scaled(x), dy + scaled(y), scaled(w), scaled(h));
+}
+
+void MainWindow::drawImage(QPainter &painter, const QRect &target, const QImage &image) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+}
+
+void MainWindow::paintButtons(QPainter &painter)
+{
+    drawImage(painter, scaledRect(475, 15, 52, 55), imgGrid);
+    drawImage(painter, scaledRect(123, 3, 320, 48), imgLogo);
+    const QString connect = connected     ? QStringLiteral("logo_on.png")
+                            : portsChosen ? QStringLiteral("logo_off.png")
+                                          : QStringLiteral("logo_dis.png");
+    drawImage(painter, scaledRect(40, 4, 86, 72), resourceImage(connect));
+    drawImage(painter, scaledRect(44, 92, 64, 64),
+              connected && ui->actionDownload->isEnabled()
+                  ? resourceImage(QStringLiteral("download.png"))
+                  : imgDownloadDis);
+    drawImage(painter, scaledRect(44, 156, 64, 64),
+              connected && ui->actionUpload->isEnabled()
+                  ? resourceImage(QStringLiteral("upload.png"))
+                  : imgUploadDis);
+    drawImage(painter, scaledRect(643, 16, 128, 19),
+              resourceImage(presetConfigOpen ? QStringLiteral("presetconfig.png")
+                                             : QStringLiteral("presetconfig_dis.png")));
+    drawImage(painter, scaledRect(809, 19, 127, 16),
+              resourceImage(globalConfigOpen ? QStringLiteral("globalconfig.png")
+                                             : QStringLiteral("globalconfig_dis.png")));
+}
+
+void MainWindow::redrawPicture()
+{
+    const int w = width();
+    const int h = height();
+    const int p = panelHeight();
+    const QSize room(std::max(1, w - 20), std::max(1, h - p - 36));
+    // Rescaling the picture is the expensive part: repaints at the same size reuse it, and
+    // a hidden window gets a quick rough scale that the first show replaces.
+    const QSize target = imgFcb.size().scaled(room, Qt::KeepAspectRatio);
+    const bool smooth = isVisible();
+    if (scaledFcb.size() != target || (smooth && !scaledFcbSmooth)) {
+        scaledFcb = QPixmap::fromImage(imgFcb.scaled(
+            room, Qt::KeepAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation));
+        scaledFcbSmooth = smooth;
+    }
+    QPixmap pixmap = scaledFcb.copy();
+    pictureScaleValue = pixmap.width() / double(PictureWidth);
+    {
+        QPainter painter(&pixmap);
+        paintButtons(painter);
+    }
+    ui->lblFCB->setPixmap(pixmap);
+    const int left = (w - pixmap.width()) / 2;
+    const int top = (h - p - pixmap.height()) / 2 - 10;
+    ui->lblFCB->setGeometry(left, top, pixmap.width(), pixmap.height());
+
+    const QRect panel((w - panelWidth()) / 2, top + pixmap.height() - 11, panelWidth(), p);
+    const QRect collapsed(panel.left(), panel.top(), panel.width(), 0);
+    ui->ctrlPresetConfig->setGeometry(presetConfigOpen ? panel : collapsed);
+    ui->ctrlGlobalConfig->setGeometry(globalConfigOpen ? panel : collapsed);
+    ui->ctrlMidiSimulator->setGeometry(configScreenOpen ? collapsed : panel);
+}
+
+void MainWindow::placePedalControls()
+{
+    const QPoint l = ui->lblFCB->pos();
+    ui->pnlExprA->setGeometry(l.x() + scaled(1130), l.y() + scaled(170), scaled(180), scaled(40));
+    ui->pnlExprB->setGeometry(l.x() + scaled(1374), l.y() + scaled(170), scaled(180), scaled(40));
+    ui->numExprA->setGeometry(0, 0, scaled(180), scaled(40));
+    ui->numExprB->setGeometry(0, 0, scaled(180), scaled(40));
+    ui->sliderExprA->setGeometry(l.x() + scaled(1130), l.y() + scaled(210), scaled(180),
+                                 scaled(300));
+    ui->sliderExprB->setGeometry(l.x() + scaled(1374), l.y() + scaled(210), scaled(180),
+                                 scaled(300));
+    ui->lblFCBInfo->setGeometry(l.x() + scaled(800) - 100, l.y() + scaled(50) - 8, 200, 16);
+}
+
+void MainWindow::updownTick() {}
+
+void MainWindow::delayedTick() {}
+
+// ------------------------------------------------------------------ events
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    redrawPicture();
+    placePedalControls();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (maybeSave()) {
+        writeSettings();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!scaledFcbSmooth) {
+        redrawPicture();
+        placePedalControls();
+    }
+    // Only the program's own show starts MIDI, and only once: a window that is hidden and
+    // shown again keeps its connection.
+    if (!event->spontaneous() && midiStarts == 0)
+        startMidi();
+}
+
+// ------------------------------------------------------------------ dialogs
+
+void MainWindow::centreDialog(QWidget *dialog) const
+{
+    const QRect main = geometry();
+    const QRect box = dialog->geometry();
+    dialog->move((main.left() + main.right()) / 2 - (box.right() - box.left()) / 2,
+                 (main.top() + main.bottom()) / 2 - (box.bottom() - box.top()) / 2);
+}
+
+void MainWindow::on_actionPreferences_triggered()
+{
+    centreDialog(prefDialog);
+    prefDialog->setModal(true);
+    prefDialog->setPcOffset(pcOffsetFlag);
+    prefDialog->setSmallSysex(smallSysexFlag);
+    prefDialog->setPresetToggle(presetToggleAllowed);
+    if (prefDialog->exec() != QDialog::Accepted)
+        return;
+    smallSysexFlag = prefDialog->smallSysex();
+    const bool wasToggling = presetToggleAllowed;
+    presetToggleAllowed = prefDialog->presetToggle();
+    // Switching toggling off may take the toggle flags of classic presets away.
+    if (wasToggling && !presetToggleAllowed)
+        setModified();
+    pcOffsetFlag = prefDialog->pcOffset();
+}
+
+void MainWindow::onCtrlS_Pressed() {}
+
+void MainWindow::on_actionComm_triggered()
+{
+    centreDialog(commDialog);
+    commDialog->setModal(true);
+    if (commDialog->exec() == QDialog::Accepted && midi)
+        midi->SetMonitorPort(commDialog->selectedPort(CommunicationDialog::MidiMonitor));
+}
+
+void MainWindow::on_actionAbout_triggered()
+{
+    centreDialog(aboutDialog);
+    aboutDialog->setModal(true);
+    aboutDialog->setVersion(QString::fromLatin1(ProgramVersion));
+    aboutDialog->show();
+}
+
+void MainWindow::on_actionExit_triggered()
+{
+    close();
+}

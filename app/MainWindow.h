@@ -1,0 +1,217 @@
+#pragma once
+
+#include <QCursor>
+#include <QFont>
+#include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class AboutBox;
+class CommunicationDialog;
+class FCBSetup;
+class KBEventHandler;
+class MidiMessage;
+class MidiProc;
+class MidiTransport;
+class SysexMessage;
+class MidiSimulator;
+class PreferencesDialog;
+class QLabel;
+class QProgressBar;
+class QTableWidgetItem;
+class QTimer;
+class Setup;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The program's only main window: holds the current setups and controller type, hosts
+// the pedal-board picture, the editor panels and the MIDI simulator, owns the dialogs
+// and the status bar, and keeps the user's preferences.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *ProgramVersion = "1.0.7";
+    static constexpr int DefaultWidth = 842;
+    static constexpr int DefaultHeight = 468;
+    static constexpr int PictureWidth = 1600;
+    static constexpr int PictureHeight = 520;
+    static constexpr int PresetCount = 1020;
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Adopts the controller type and every setup object that is not null, then shows the
+    // file (an empty name gives the untitled setup).
+    void init(int controllerType, const QString &fileName, Setup *setup, FCBSetup *fcbSetup);
+    bool loadFile(const QString &fileName);
+    // Switches the whole window (logo, panels, firmware action, picture) to the current
+    // controller type.
+    void applyControllerType();
+
+    void writeSettings();
+    void setModified();
+    void setExprSetupListModified();
+    bool maybeSave();
+    void setCurrentFile(const QString &fileName);
+    static QString strippedName(const QString &path);
+    void updateRecentFileActions();
+    void removeRecentFile(const QString &path);
+
+    void startBusy(const QString &text);
+    void stopBusy();
+    void clearStatus();
+    // An error text in the status bar, behind the error icon.
+    void showError(const QString &text);
+
+    int lastMidiChannel() const { return lastChannel; }
+    void setLastMidiChannel(int channel);
+    void applyFont(QWidget *widget) const;
+    void applyItemFont(QTableWidgetItem *item) const;
+    const QFont &monospaceFont() const { return monoFont; }
+    const QFont &reportFont() const { return reportFontValue; }
+
+    // Display settings as last applied, read by the editors.
+    int pcOffset() const { return pcOffsetFlag ? 1 : 0; }
+    bool presetToggle() const { return presetToggleAllowed; }
+    bool commentsShown() const { return showComments; }
+    void setCommentsShown(bool shown) { showComments = shown; }
+    bool smallSysex() const { return smallSysexFlag; }
+    QString lastPath() const { return lastPathValue; }
+
+    // MIDI ports: the port dialog reports its changes here.
+    void portsChanged();
+    void refreshPortsRequested();
+    void refreshPorts();
+    void setConnected(bool on);
+    // The ports the next window reaches (not owned; tests use an in-process cable);
+    // nullptr, the default, means the system's MIDI ports.
+    static void setMidiTransport(MidiTransport *transport);
+    MidiProc *midiProc() const { return midi; }
+    bool isConnected() const { return connected; }
+    bool portsReady() const { return portsChosen; }
+    bool midiStarted() const { return midiStarts > 0; }
+    int midiStartCount() const { return midiStarts; }
+    bool refreshingPorts() const { return refreshingPortsFlag; }
+
+    // Picture geometry: lengths of the 1600 x 520 picture space at the shown scale.
+    int scaled(int length) const;
+    QRect scaledRect(int x, int y, int w, int h, int dx = 0, int dy = 0) const;
+    int panelHeight() const { return controllerTypeValue == 5 ? 240 : 180; }
+    int panelWidth() const { return 980; }
+    double pictureScale() const { return pictureScaleValue; }
+    void redrawPicture();
+    void placePedalControls();
+
+    int controllerType() const { return controllerTypeValue; }
+    int operationMode() const { return operationModeValue; }
+    bool isModified() const { return modified; }
+    QString currentFile() const { return currentFileName; }
+    bool isConfigScreenOpen() const { return configScreenOpen; }
+    bool isPresetConfigOpen() const { return presetConfigOpen; }
+    bool isGlobalConfigOpen() const { return globalConfigOpen; }
+    Setup *currentSetup() const { return setup; }
+    FCBSetup *currentFcbSetup() const { return fcbSetup; }
+
+    MidiSimulator *midiSimulator() const;
+    CommunicationDialog *communicationDialog() const { return commDialog; }
+    PreferencesDialog *preferencesDialog() const { return prefDialog; }
+    AboutBox *aboutBox() const { return aboutDialog; }
+    QLabel *statusLabel() const { return statusLabelWidget; }
+    QProgressBar *busyBar() const { return busyBarWidget; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void on_actionPreferences_triggered();
+    void onCtrlS_Pressed();
+    void on_actionComm_triggered();
+    void on_actionAbout_triggered();
+    void on_actionExit_triggered();
+    void actionRecentFile_triggered();
+    void updownTick();
+    void delayedTick();
+    void OnMonitorChanged(bool on);
+    void midiError(const QString &text);
+    void updateMidiStatus(const QString &text);
+    void sysexMsgReceived(SysexMessage *message);
+    void midiMsgReceived(MidiMessage *message);
+
+private:
+    void startMidi();
+    void createRecentFileActions();
+    void centreDialog(QWidget *dialog) const;
+    void drawImage(QPainter &painter, const QRect &target, const QImage &image) const;
+    void paintButtons(QPainter &painter);
+    bool saveCurrentSetup();
+
+    std::unique_ptr<Ui::MainWindow> ui;
+    AboutBox *aboutDialog = nullptr;
+    PreferencesDialog *prefDialog = nullptr;
+    CommunicationDialog *commDialog = nullptr;
+    MidiProc *midi = nullptr;
+    QLabel *statusLabelWidget = nullptr;
+    QProgressBar *busyBarWidget = nullptr;
+    // Installed on the window itself and freed with it.
+    std::unique_ptr<KBEventHandler> keyFilter;
+    QFont monoFont;
+    int lastChannel = 0;
+
+    Setup *setup = nullptr;
+    FCBSetup *fcbSetup = nullptr;
+    int controllerTypeValue = 5;
+    int operationModeValue = 0;
+
+    QString lastPathValue;
+    bool pcOffsetFlag = true;
+    bool smallSysexFlag = false;
+    bool modified = false;
+    bool errorShown = false;
+    bool exprSetupListChanged = false;
+    double pictureScaleValue = 0.0;
+    QString currentFileName;
+    std::array<QAction *, 5> recentFileActs{};
+    QAction *recentFileSeparator = nullptr;
+
+    // Picture images, kept for the repaints.
+    QImage imgFcb, imgLed, imgLedOff, imgExprLed, imgExprLedOff, imgSwLed, imgSwLedOff;
+    QImage imgPlusOn, imgPlusOff, imgLogo, imgGrid, imgMode, imgLogoDis, imgDownloadDis;
+    QImage imgUploadDis, imgGlobalConfigDis, imgPresetConfigDis;
+    QImage canvas;
+    QPixmap scaledFcb; // the picture at the current scale, without overlays
+    bool scaledFcbSmooth = false;
+    QCursor footCursor;
+    QCursor footPressedCursor;
+    QTimer *repeatTimer = nullptr;
+    QTimer *delayedTimer = nullptr;
+    QFont reportFontValue;
+
+    int currentBank = 0;
+    int savedBank = 0;
+    int selectedPreset = -1;
+    std::array<quint8, PresetCount> presetStates{};
+    bool presetToggleAllowed = false;
+    bool configScreenOpen = false;
+    bool presetConfigOpen = false;
+    bool globalConfigOpen = false;
+    bool portsChosen = false;
+    bool connected = false;
+    bool showComments = false;
+    bool connecting = false;
+    bool refreshingPortsFlag = false;
+    int midiStarts = 0;
+    std::array<int, 16> lastProgramChange{};
+    std::array<int, 2> relayStates{1, 1};
+};

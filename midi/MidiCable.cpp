@@ -1,0 +1,370 @@
+#include "MidiCable.h"
+
+#include "MidiTransportError.h"
+
+using Clock = std::chrono::steady_clock;
+
+class MidiCableInput : public MidiInput
+{
+public:
+    explicit MidiCableInput(MidiCable *c) : cable(c) { cable->RegisterInput(this); }
+    ~MidiCableInput() override { cable->UnregisterInput(this); }
+
+    unsigned PortCount() override { return cable->PortCount(); }
+    std::string PortName(unsigned index) override { return cable->PortName(index); }
+    void OpenPort(unsigned index, const std::string &) override
+    {
+        if (index >= cable->PortCount())
+            throw MidiTransportError("MidiCable: no such input port");
+        std::lock_guard lock(cable->deliverMutex);
+        port = int(index);
+    }
+    void OpenVirtualPort(const std::string &) override
+    {
+        throw MidiTransportError("MidiCable: virtual ports are not supported");
+    }
+    void ClosePort() override
+    {
+        std::lock_guard lock(cable->deliverMutex);
+        port = -1;
+    }
+    void SetCallback(Callback cb) override
+    {
+        std::lock_guard lock(cable->deliverMutex);
+        callback = std::move(cb);
+    }
+    void CancelCallback() override
+    {
+        std::lock_guard lock(cable->deliverMutex);
+        callback = nullptr;
+    }
+
+    // Under deliverMutex.
+    int port = -1;
+    Callback callback;
+
+private:
+    MidiCable *cable;
+};
+
+class MidiCableOutput : public MidiOutput
+{
+public:
+    explicit MidiCableOutput(MidiCable *c) : cable(c) {}
+
+    unsigned PortCount() override { return cable->PortCount(); }
+    std::string PortName(unsigned index) override { return cable->PortName(index); }
+    void OpenPort(unsigned index, const std::string &) override
+    {
+        if (index >= cable->PortCount())
+            throw MidiTransportError("MidiCable: no such output port");
+        port = int(index);
+    }
+    void OpenVirtualPort(const std::string &) override
+    {
+        throw MidiTransportError("MidiCable: virtual ports are not supported");
+    }
+    void ClosePort() override { port = -1; }
+    void Send(const unsigned char *data, std::size_t size) override
+    {
+        if (port < 0)
+            throw MidiTransportError("MidiCable: output port not open");
+        cable->ProgramSend(port, data, size);
+    }
+
+private:
+    MidiCable *cable;
+    std::atomic<int> port{-1};
+};
+
+MidiCable::MidiCable(const QStringList &portNames) : names(portNames)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        sentLog.append(QList<QByteArray>());
+        devices.append(nullptr);
+    }
+    worker = std::thread([this] { Run(); });
+}
+
+MidiCable::~MidiCable()
+{
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    worker.join();
+}
+
+void MidiCable::SetKnobs(const Knobs &k)
+{
+    std::lock_guard lock(mutex);
+    knobs = k;
+}
+
+MidiCable::Knobs MidiCable::GetKnobs() const
+{
+    std::lock_guard lock(mutex);
+    return knobs;
+}
+
+void MidiCable::InjectFault(const Fault &fault)
+{
+    std::lock_guard lock(mutex);
+    faults.append(fault);
+}
+
+void MidiCable::SetSendFailure(const QString &text)
+{
+    std::lock_guard lock(mutex);
+    sendFailure = text;
+}
+
+void MidiCable::AttachDevice(int port, DeviceHandler handler)
+{
+    std::lock_guard lock(mutex);
+    if (port >= 0 && port < devices.size())
+        devices[port] = std::move(handler);
+}
+
+void MidiCable::DeviceSend(int port, const QByteArray &message)
+{
+    if (message.isEmpty())
+        return;
+    {
+        std::lock_guard lock(mutex);
+        queue.push_back({port, message});
+    }
+    wake.notify_all();
+}
+
+QList<QByteArray> MidiCable::SentMessages(int port) const
+{
+    std::lock_guard lock(mutex);
+    return port >= 0 && port < sentLog.size() ? sentLog[port] : QList<QByteArray>();
+}
+
+void MidiCable::ClearLog()
+{
+    std::lock_guard lock(mutex);
+    for (auto &log : sentLog)
+        log.clear();
+}
+
+bool MidiCable::WaitIdle(int timeoutMs)
+{
+    std::unique_lock lock(mutex);
+    return wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                         [this] { return queue.empty() && !delivering; });
+}
+
+std::unique_ptr<MidiInput> MidiCable::CreateInput(const std::string &)
+{
+    return std::make_unique<MidiCableInput>(this);
+}
+
+std::unique_ptr<MidiOutput> MidiCable::CreateOutput(const std::string &)
+{
+    return std::make_unique<MidiCableOutput>(this);
+}
+
+unsigned MidiCable::PortCount() const
+{
+    return unsigned(names.size());
+}
+
+std::string MidiCable::PortName(unsigned index) const
+{
+    if (index >= unsigned(names.size()))
+        throw MidiTransportError("MidiCable: no such port");
+    return names[int(index)].toStdString();
+}
+
+void MidiCable::ProgramSend(int port, const unsigned char *data, std::size_t size)
+{
+    double rate = 0;
+    DeviceHandler device;
+    {
+        std::lock_guard lock(mutex);
+        if (!sendFailure.isEmpty())
+            throw MidiTransportError(sendFailure.toStdString());
+        rate = knobs.bytesPerSecond;
+        device = devices.value(port);
+    }
+    const QByteArray message(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (rate > 0) {
+        // The bytes leave at the cable's pace; the device sees the message once its last
+        // byte is through.
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(size / rate));
+        if (!SleepUntil(until))
+            return;
+    }
+    {
+        std::lock_guard lock(mutex);
+        sentLog[port].append(message);
+    }
+    if (device)
+        device(message);
+}
+
+void MidiCable::RegisterInput(MidiCableInput *input)
+{
+    std::lock_guard lock(deliverMutex);
+    inputs.insert(input);
+}
+
+void MidiCable::UnregisterInput(MidiCableInput *input)
+{
+    std::lock_guard lock(deliverMutex);
+    inputs.erase(input);
+}
+
+bool MidiCable::SleepUntil(Clock::time_point when)
+{
+    std::unique_lock lock(mutex);
+    return !wake.wait_until(lock, when, [this] { return stopping; });
+}
+
+QList<QByteArray> MidiCable::ApplyFaults(const QByteArray &message)
+{
+    // Under mutex. Counts this message against every waiting fault; the first that is due
+    // spoils it.
+    QByteArray bytes = message;
+    QList<QByteArray> parts;
+    int due = -1;
+    for (int i = 0; i < faults.size(); ++i) {
+        if (faults[i].skipMessages > 0) {
+            --faults[i].skipMessages;
+        } else if (due < 0) {
+            due = i;
+        }
+    }
+    if (due < 0)
+        return {bytes};
+    const Fault fault = faults.takeAt(due);
+    const int pos = qBound(0, fault.position, int(bytes.size()));
+    switch (fault.kind) {
+    case FaultKind::DropByte:
+        if (pos < bytes.size())
+            bytes.remove(pos, 1);
+        return {bytes};
+    case FaultKind::ChangeByte:
+        if (pos < bytes.size())
+            bytes[pos] = char(fault.value);
+        return {bytes};
+    case FaultKind::FlipByte:
+        if (pos < bytes.size())
+            bytes[pos] = char(bytes[pos] ^ fault.value);
+        return {bytes};
+    case FaultKind::Truncate:
+        bytes.truncate(pos);
+        return {bytes};
+    case FaultKind::StrayInside:
+        parts.append(bytes.left(pos));
+        parts.append(fault.stray);
+        parts.append(bytes.mid(pos));
+        parts.removeAll(QByteArray());
+        return parts;
+    case FaultKind::Late:
+        // Marked by a leading empty entry; Run waits before delivering.
+        parts.append(QByteArray());
+        parts.append(QByteArray::number(fault.delayMs));
+        parts.append(bytes);
+        return parts;
+    }
+    return {bytes};
+}
+
+void MidiCable::Run()
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return stopping || !queue.empty(); });
+        if (stopping)
+            return;
+        delivering = true;
+        Pending first = std::move(queue.front());
+        queue.pop_front();
+        const Knobs k = knobs;
+        QList<QByteArray> messages{first.bytes};
+        if (k.messagesPerDelivery > 1) {
+            // Give the device a moment to queue what it sends in one go.
+            wake.wait_for(lock, std::chrono::milliseconds(20), [&] {
+                return stopping || int(queue.size()) >= k.messagesPerDelivery - 1;
+            });
+            while (messages.size() < k.messagesPerDelivery && !queue.empty() &&
+                   queue.front().port == first.port) {
+                messages.append(queue.front().bytes);
+                queue.pop_front();
+            }
+        }
+        // Each message may be spoilt; the result is a list of deliveries.
+        QList<QByteArray> deliveries;
+        QList<int> lateBefore; // delay in ms before delivery i
+        QByteArray joined;
+        auto flushJoined = [&] {
+            if (!joined.isEmpty()) {
+                deliveries.append(joined);
+                lateBefore.append(0);
+                joined.clear();
+            }
+        };
+        for (const QByteArray &m : messages) {
+            const QList<QByteArray> parts = ApplyFaults(m);
+            if (parts.size() == 3 && parts[0].isEmpty()) {
+                flushJoined();
+                deliveries.append(parts[2]);
+                lateBefore.append(parts[1].toInt());
+            } else if (parts.size() == 1) {
+                joined.append(parts[0]);
+            } else {
+                flushJoined();
+                for (const QByteArray &p : parts) {
+                    deliveries.append(p);
+                    lateBefore.append(0);
+                }
+            }
+        }
+        flushJoined();
+        lock.unlock();
+
+        auto next = Clock::now();
+        bool stop = false;
+        for (int d = 0; d < deliveries.size() && !stop; ++d) {
+            const int wait = lateBefore[d] + k.deliveryDelayMs;
+            if (wait > 0) {
+                next = std::max(next, Clock::now()) + std::chrono::milliseconds(wait);
+                stop = !SleepUntil(next);
+            }
+            const QByteArray &bytes = deliveries[d];
+            const int chunk = k.chunkSize > 0 ? k.chunkSize : int(bytes.size());
+            for (qsizetype off = 0; off < bytes.size() && !stop; off += chunk) {
+                const QByteArray piece = bytes.mid(off, chunk);
+                if (k.bytesPerSecond > 0) {
+                    next = std::max(next, Clock::now() - std::chrono::milliseconds(2)) +
+                           std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(piece.size() / k.bytesPerSecond));
+                    stop = !SleepUntil(next);
+                    if (stop)
+                        break;
+                }
+                Deliver(first.port, piece);
+            }
+        }
+
+        lock.lock();
+        delivering = false;
+        wake.notify_all();
+    }
+}
+
+void MidiCable::Deliver(int port, const QByteArray &bytes)
+{
+    std::lock_guard lock(deliverMutex);
+    for (MidiCableInput *input : inputs) {
+        if (input->port == port && input->callback)
+            input->callback(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                            std::size_t(bytes.size()));
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "MidiTransport.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+
+class MidiCableInput;
+class MidiCableOutput;
+
+// An in-process MIDI link with the same interface as the system's ports. Each named port is
+// a pair: what the program sends to OUT port i reaches the device attached to port i, and
+// what that device sends comes back on IN port i, delivered on a thread of the cable's own
+// as a library would. Knobs shape the deliveries; faults spoil chosen messages.
+class MidiCable : public MidiTransport
+{
+public:
+    struct Knobs
+    {
+        int chunkSize = 0;           // deliveries of at most this many bytes; 0: whole
+        int messagesPerDelivery = 1; // device messages joined into one delivery
+        int deliveryDelayMs = 0;     // wait before each delivery
+        double bytesPerSecond = 0;   // pace of both directions; 0: no pacing
+    };
+
+    enum class FaultKind {
+        DropByte,    // the byte at position is lost
+        ChangeByte,  // the byte at position becomes value
+        FlipByte,    // the byte at position is XORed with value
+        Truncate,    // only the first position bytes arrive
+        StrayInside, // the stray message arrives as its own delivery before byte position
+        Late         // the message arrives delayMs late
+    };
+
+    struct Fault
+    {
+        FaultKind kind = FaultKind::DropByte;
+        int skipMessages = 0; // device messages that pass untouched first
+        int position = 0;
+        unsigned char value = 0;
+        QByteArray stray;
+        int delayMs = 0;
+    };
+
+    using DeviceHandler = std::function<void(const QByteArray &message)>;
+
+    explicit MidiCable(const QStringList &portNames = {QStringLiteral("Cable 1")});
+    ~MidiCable() override;
+
+    void SetKnobs(const Knobs &knobs);
+    Knobs GetKnobs() const;
+    void InjectFault(const Fault &fault);
+    // While set, every send of the program fails in the "library" with this text.
+    void SetSendFailure(const QString &text);
+
+    // The device end of port `port`: the handler gets each message the program sends, on
+    // the sending thread; DeviceSend queues a message for the program's IN clients.
+    void AttachDevice(int port, DeviceHandler handler);
+    void DeviceSend(int port, const QByteArray &message);
+
+    // Everything the program sent to a port, message by message.
+    QList<QByteArray> SentMessages(int port) const;
+    void ClearLog();
+    // Waits until every queued device message has been delivered.
+    bool WaitIdle(int timeoutMs);
+
+    std::unique_ptr<MidiInput> CreateInput(const std::string &clientName) override;
+    std::unique_ptr<MidiOutput> CreateOutput(const std::string &clientName) override;
+    QString ApiName() const override { return QStringLiteral("cable"); }
+
+private:
+    friend class MidiCableInput;
+    friend class MidiCableOutput;
+
+    struct Pending
+    {
+        int port = 0;
+        QByteArray bytes;
+    };
+
+    unsigned PortCount() const;
+    std::string PortName(unsigned index) const;
+    void ProgramSend(int port, const unsigned char *data, std::size_t size);
+    void RegisterInput(MidiCableInput *input);
+    void UnregisterInput(MidiCableInput *input);
+    void Run();
+    bool SleepUntil(std::chrono::steady_clock::time_point when);
+    void Deliver(int port, const QByteArray &bytes);
+    QList<QByteArray> ApplyFaults(const QByteArray &message);
+
+    const QStringList names;
+    mutable std::mutex mutex; // knobs, faults, queue, log, devices
+    std::condition_variable wake;
+    Knobs knobs;
+    QList<Fault> faults;
+    QString sendFailure;
+    std::deque<Pending> queue;
+    bool delivering = false;
+    bool stopping = false;
+    QList<QList<QByteArray>> sentLog;
+    QList<DeviceHandler> devices;
+
+    std::mutex deliverMutex; // held while a callback runs; guards the input set
+    std::set<MidiCableInput *> inputs;
+
+    std::thread worker;
+};

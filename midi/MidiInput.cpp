@@ -1,0 +1,3 @@
+#include "MidiInput.h"
+
+MidiInput::~MidiInput() = default;

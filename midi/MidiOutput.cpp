@@ -1,0 +1,3 @@
+#include "MidiOutput.h"
+
+MidiOutput::~MidiOutput() = default;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// One MIDI output client of a transport. Failures throw MidiTransportError.
+class MidiOutput
+{
+public:
+    virtual ~MidiOutput();
+
+    virtual unsigned PortCount() = 0;
+    virtual std::string PortName(unsigned index) = 0;
+    virtual void OpenPort(unsigned index, const std::string &portName) = 0;
+    virtual void OpenVirtualPort(const std::string &portName) = 0;
+    virtual void ClosePort() = 0;
+    // Sends one message, however long; returns once the library has taken all of it.
+    // Runs on the caller's thread and may block for as long as the link needs.
+    virtual void Send(const unsigned char *data, std::size_t size) = 0;
+};

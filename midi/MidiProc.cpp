@@ -1,0 +1,1077 @@
+#include "MidiProc.h"
+
+#include "FCBSysexGenerator.h"
+#include "MidiInput.h"
+#include "MidiMessage.h"
+#include "MidiOutThread.h"
+#include "MidiOutput.h"
+#include "MidiTransportError.h"
+#include "RtMidiTransport.h"
+#include "SysexGenerator.h"
+#include "SysexMessage.h"
+
+#include <QMetaMethod>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+const char *const OutClientName = "DHCC MIDI OUT";
+const char *const InClientName = "DHCC MIDI IN";
+const char *const OutPortName = "RtMidi Output";
+const char *const InPortName = "RtMidi Input";
+
+const QString TimeoutText = QStringLiteral("Connection timeout occurred!");
+const QString PatchdumpFailedText = QStringLiteral("Patchdump failed");
+const QString CancelText =
+    QStringLiteral("Firmware download is disabled in the DH. Enable it and try again");
+const QString InvalidResponseText = QStringLiteral("Invalid response during patchdump.");
+const QString CalibrationFailedText = QStringLiteral("Receiving calibration data failed");
+const QString VersionFailedText = QStringLiteral("Version request failed");
+const QString OldUnitText =
+    QStringLiteral("This NEW PedalBench is not compatible with OLDER units!");
+
+quint8 At(const QByteArray &m, qsizetype i)
+{
+    return i >= 0 && i < m.size() ? quint8(m[i]) : 0;
+}
+
+bool IsModuleMessage(const QByteArray &m)
+{
+    return m.size() >= 4 && At(m, 0) == 0xF0 && At(m, 1) == 0x7E && At(m, 2) == 0x7E;
+}
+
+bool IsFcbMessage(const QByteArray &m)
+{
+    return m.size() >= 7 && m.startsWith(FCBSysexGenerator::Header());
+}
+
+bool IsHandshakeCode(quint8 code)
+{
+    return code >= SysexGenerator::Wait && code <= SysexGenerator::Ack;
+}
+
+bool IsFcbAck(const QByteArray &m)
+{
+    return IsFcbMessage(m) && m.size() == 9 &&
+           ((At(m, 6) == 0x12 && At(m, 7) == 0x28) || (At(m, 6) == 0x01 && At(m, 7) == 0x18));
+}
+
+} // namespace
+
+MidiProc::MidiProc(QObject *parent) : QObject(parent)
+{
+    ownTransport = std::make_unique<RtMidiTransport>();
+    transport = ownTransport.get();
+    Init();
+}
+
+MidiProc::MidiProc(MidiTransport *t, QObject *parent) : QObject(parent), transport(t)
+{
+    Init();
+}
+
+void MidiProc::Init()
+{
+    replyTimer = new QTimer(this);
+    replyTimer->setSingleShot(true);
+    // A direct call: a stopped timer never fires late into the next request.
+    connect(replyTimer, &QTimer::timeout, this, &MidiProc::timeout);
+}
+
+MidiProc::~MidiProc()
+{
+    ClosePorts();
+    delete sendThread;
+    sendThread = nullptr;
+}
+
+// ---------------------------------------------------------------------------------- ports
+
+bool MidiProc::InitMidi()
+{
+    lastErrorText.clear();
+    if (outClient || inClient || monitorClient)
+        ClosePorts();
+    try {
+        outClient = transport->CreateOutput(OutClientName);
+        inClient = transport->CreateInput(InClientName);
+        if (outClient->PortCount() == 0) {
+            outClient.reset();
+            return false;
+        }
+        if (inClient->PortCount() == 0) {
+            inClient.reset();
+            return false;
+        }
+        InstallInCallback();
+        return true;
+    } catch (const MidiTransportError &e) {
+        lastErrorText = QStringLiteral("Error while initializing MIDI communication. ") +
+                        QString::fromLocal8Bit(e.what());
+        return false;
+    }
+}
+
+bool MidiProc::ResetMidi()
+{
+    ClosePorts();
+    return InitMidi();
+}
+
+QStringList MidiProc::ListOutPorts()
+{
+    const QString wanted = QSettings().value(QStringLiteral("midi_out")).toString();
+    QStringList names;
+    try {
+        if (!outClient)
+            outClient = transport->CreateOutput(OutClientName);
+        const unsigned n = outClient->PortCount();
+        if (n == 0) {
+            WaitForSendThread();
+            outClient.reset();
+            openOutIndex = -1;
+            return names;
+        }
+        for (unsigned i = 0; i < n; ++i) {
+            const QString name = QString::fromLatin1(outClient->PortName(i));
+            names.append(name);
+            if (!wanted.isEmpty() && name == wanted)
+                savedOut = int(i);
+        }
+    } catch (const MidiTransportError &) {
+        lastErrorText = QStringLiteral("Error while detecting MIDI OUT ports.");
+        emit onMidiError(lastErrorText);
+    }
+    return names;
+}
+
+QStringList MidiProc::ListInPorts()
+{
+    QSettings settings;
+    const QString wanted = settings.value(QStringLiteral("midi_in")).toString();
+    const QString monitorName = settings.value(QStringLiteral("midi_mon")).toString();
+    QStringList names;
+    try {
+        if (!inClient) {
+            inClient = transport->CreateInput(InClientName);
+            InstallInCallback();
+        }
+        const unsigned n = inClient->PortCount();
+        for (unsigned i = 0; i < n; ++i) {
+            const QString name = QString::fromLatin1(inClient->PortName(i));
+            names.append(name);
+            if (!wanted.isEmpty() && name == wanted) {
+                savedIn = int(i);
+            } else if (!monitorName.isEmpty() && name == monitorName) {
+                monitorPortChoice = int(i);
+                savedMonitor = int(i);
+            }
+        }
+    } catch (const MidiTransportError &) {
+        lastErrorText = QStringLiteral("Error while detecting MIDI IN ports.");
+        emit onMidiError(lastErrorText);
+    }
+    return names;
+}
+
+bool MidiProc::OpenOutPort(int index)
+{
+    if (!outClient)
+        return false;
+    const QString failure = QStringLiteral("Error opening MIDI OUT port.");
+    try {
+        WaitForSendThread();
+        const int n = int(outClient->PortCount());
+        if (openOutIndex >= 0) {
+            const int was = openOutIndex;
+            openOutIndex = -1;
+            if (was < n)
+                outClient->ClosePort();
+        }
+        if (index < 0 || index >= n) {
+            lastErrorText = failure;
+            emit onMidiError(lastErrorText);
+            return false;
+        }
+        outClient->OpenPort(unsigned(index), OutPortName);
+        openOutIndex = index;
+        ClearInput();
+        return true;
+    } catch (const MidiTransportError &) {
+        openOutIndex = -1;
+        lastErrorText = failure;
+        emit onMidiError(lastErrorText);
+        return false;
+    }
+}
+
+bool MidiProc::OpenInPort(int index)
+{
+    if (!inClient)
+        return false;
+    const QString failure = QStringLiteral("Error opening MIDI IN port.");
+    try {
+        CancelInCallback();
+        const int n = int(inClient->PortCount());
+        if (openInIndex >= 0) {
+            const int was = openInIndex;
+            openInIndex = -1;
+            if (was < n)
+                inClient->ClosePort();
+        }
+        ClearInput();
+        if (index < 0 || index >= n) {
+            lastErrorText = failure;
+            emit onMidiError(lastErrorText);
+            return false;
+        }
+        inClient->OpenPort(unsigned(index), InPortName);
+        openInIndex = index;
+        InstallInCallback();
+        return true;
+    } catch (const MidiTransportError &) {
+        openInIndex = -1;
+        lastErrorText = failure;
+        emit onMidiError(lastErrorText);
+        return false;
+    }
+}
+
+void MidiProc::ClosePorts()
+{
+    WaitForSendThread();
+    if (outClient) {
+        try {
+            if (openOutIndex >= 0)
+                outClient->ClosePort();
+        } catch (const MidiTransportError &) {
+        }
+        outClient.reset();
+    }
+    if (inClient) {
+        try {
+            CancelInCallback();
+            if (openInIndex >= 0)
+                inClient->ClosePort();
+        } catch (const MidiTransportError &) {
+        }
+        inClient.reset();
+    }
+    if (monitorClient) {
+        try {
+            if (monitorCallbackSet)
+                monitorClient->CancelCallback();
+            monitorCallbackSet = false;
+            if (openMonitorIndex >= 0)
+                monitorClient->ClosePort();
+        } catch (const MidiTransportError &) {
+        }
+        monitorClient.reset();
+    }
+    inCallbackSet = false;
+    monitorCallbackSet = false;
+    openOutIndex = -1;
+    openInIndex = -1;
+    openMonitorIndex = -1;
+    ClearInput();
+}
+
+bool MidiProc::OpenMonitorPort()
+{
+    if (!monitorClient)
+        return false;
+    try {
+        if (monitorCallbackSet) {
+            monitorClient->CancelCallback();
+            monitorCallbackSet = false;
+        }
+        if (openMonitorIndex >= 0) {
+            openMonitorIndex = -1;
+            monitorClient->ClosePort();
+        }
+        {
+            std::lock_guard lock(monitorSide.mutex);
+            monitorSide.joiner.Clear();
+            ++monitorSide.generation;
+        }
+        const int c = monitorPortChoice;
+        if (c < 0 || c >= int(monitorClient->PortCount())) {
+            lastErrorText = QStringLiteral("Error opening MIDI MONITOR port.");
+            emit onMidiError(lastErrorText);
+            return false;
+        }
+        if (c == openInIndex) {
+            lastErrorText =
+                QStringLiteral("The MIDI MONITOR port cannot be the same as the MIDI IN port!");
+            emit onMidiError(lastErrorText);
+            return false;
+        }
+        monitorClient->OpenPort(unsigned(c), InPortName);
+        monitorClient->SetCallback([this](const unsigned char *data, std::size_t size) {
+            OnMidiInput(monitorSide, true, data, size);
+        });
+        monitorCallbackSet = true;
+        openMonitorIndex = c;
+        return true;
+    } catch (const MidiTransportError &) {
+        lastErrorText = QStringLiteral("Error opening MIDI IN port for monitoring.");
+        emit onMidiError(lastErrorText);
+        return false;
+    }
+}
+
+void MidiProc::CloseMonitorPort()
+{
+    if (openMonitorIndex < 0 || !monitorClient)
+        return;
+    try {
+        monitorClient->CancelCallback();
+        monitorClient->ClosePort();
+    } catch (const MidiTransportError &) {
+    }
+    monitorCallbackSet = false;
+    openMonitorIndex = -1;
+}
+
+void MidiProc::InstallInCallback()
+{
+    if (!inClient)
+        return;
+    inClient->SetCallback([this](const unsigned char *data, std::size_t size) {
+        OnMidiInput(inSide, false, data, size);
+    });
+    inCallbackSet = true;
+}
+
+void MidiProc::CancelInCallback()
+{
+    if (inClient && inCallbackSet)
+        inClient->CancelCallback();
+    inCallbackSet = false;
+}
+
+void MidiProc::ClearInput()
+{
+    std::lock_guard lock(inSide.mutex);
+    inSide.joiner.Clear();
+    ++inSide.generation;
+}
+
+// Input thread: joins the deliveries and hands each complete message to the GUI thread,
+// tagged so that messages from before a clear are dropped there.
+void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *data,
+                           std::size_t size)
+{
+    std::lock_guard lock(side.mutex);
+    const quint64 generation = side.generation;
+    side.joiner.Feed(data, size, [&](QByteArray &&message) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, &side, monitor, generation, m = std::move(message)]() {
+                {
+                    std::lock_guard check(side.mutex);
+                    if (side.generation != generation)
+                        return;
+                }
+                if (monitor)
+                    HandleMonitorMessage(m);
+                else
+                    HandleMessage(m);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MidiProc::HandleMonitorMessage(const QByteArray &message)
+{
+    if (monitoring)
+        EmitMonitorMessage(message);
+}
+
+// --------------------------------------------------------------------------- transmission
+
+int MidiProc::Scaled(int ms) const
+{
+    return qMax(1, int(ms * timeoutFactor));
+}
+
+void MidiProc::ArmTimer(int timeoutMs)
+{
+    if (sendInFlight) {
+        timerAfterSend = timeoutMs;
+        replyTimer->stop();
+    } else {
+        timerAfterSend = -1;
+        replyTimer->start(timeoutMs);
+    }
+}
+
+void MidiProc::StopTimer()
+{
+    replyTimer->stop();
+    timerAfterSend = -1;
+}
+
+void MidiProc::WaitForSendThread()
+{
+    if (sendThread) {
+        sendThread->wait();
+        if (sendInFlight)
+            OnSendFinished(transmitSerial);
+    }
+}
+
+void MidiProc::Transmit(const QByteArray &message, int timeoutMs)
+{
+    TransmitList({message}, timeoutMs);
+}
+
+void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs)
+{
+    StopTimer();
+    isBusy = true;
+    WaitForSendThread();
+    delete sendThread;
+    sendThread = nullptr;
+    // Whatever arrived before this request cannot answer it.
+    ClearInput();
+    const quint64 serial = ++transmitSerial;
+    sendThread = new MidiOutThread(outClient.get(), messages);
+    connect(
+        sendThread, &QThread::finished, this, [this, serial] { OnSendFinished(serial); },
+        Qt::QueuedConnection);
+    sendInFlight = true;
+    timerAfterSend = Scaled(timeoutMs);
+    sendThread->start(QThread::InheritPriority);
+}
+
+void MidiProc::OnSendFinished(quint64 serial)
+{
+    if (serial != transmitSerial || !sendInFlight || !sendThread)
+        return;
+    sendInFlight = false;
+    const QString error = sendThread->ErrorText();
+    if (!error.isEmpty()) {
+        if (!isBusy)
+            return;
+        isBusy = false;
+        readBackFlag = false;
+        StopTimer();
+        const QString text = QStringLiteral("Error sending MIDI message. ") + error;
+        if (currentOperation == LoopbackTest || currentOperation == EchoTest) {
+            emit onTestFinished(false, text);
+        } else {
+            lastErrorText = text;
+            emit onMidiError(text);
+        }
+        return;
+    }
+    if (!isBusy || timerAfterSend < 0)
+        return;
+    qint64 remaining = 0;
+    if (wireRate > 0) {
+        const qint64 onWire = qint64(sendThread->ByteCount() * 1000.0 / wireRate);
+        remaining = qMax<qint64>(0, onWire - sendThread->ElapsedMs());
+    }
+    const int ms = int(qMin<qint64>(timerAfterSend + remaining, std::numeric_limits<int>::max()));
+    timerAfterSend = -1;
+    replyTimer->start(ms);
+}
+
+void MidiProc::timeout()
+{
+    if (!isBusy)
+        return;
+    isBusy = false;
+    ClearInput();
+    if (readBackFlag) {
+        readBackFlag = false;
+        RequestFcbPatchdump();
+    } else if (currentOperation == LoopbackTest || currentOperation == EchoTest) {
+        emit onTestFinished(false, TimeoutText);
+    } else {
+        lastErrorText = TimeoutText;
+        emit onMidiError(lastErrorText);
+    }
+}
+
+// ------------------------------------------------------------------------------- requests
+
+void MidiProc::StartOperation(MidiOperation op)
+{
+    currentOperation = op;
+    readBackFlag = false;
+}
+
+void MidiProc::RequestModuleVersion()
+{
+    if (!PortsOpen())
+        return;
+    StartOperation(ModuleVersion);
+    QByteArray m;
+    (void)SysexGenerator::BuildModuleRequest(ModuleVersion, m);
+    Transmit(m, VersionTimeout);
+}
+
+void MidiProc::RequestFcbVersion()
+{
+    if (!PortsOpen())
+        return;
+    StartOperation(FcbVersion);
+    QByteArray m;
+    (void)FCBSysexGenerator::BuildRequest(FcbVersion, 0, m);
+    Transmit(m, VersionTimeout);
+}
+
+void MidiProc::RequestModulePatchdump()
+{
+    if (!PortsOpen())
+        return;
+    StartOperation(ModuleDumpRequest);
+    QByteArray m;
+    (void)SysexGenerator::BuildModuleRequest(ModuleDumpRequest, m);
+    Transmit(m, DumpTimeout);
+}
+
+void MidiProc::RequestFcbPatchdump()
+{
+    if (!PortsOpen())
+        return;
+    StartOperation(FcbDumpRequest);
+    QByteArray m;
+    (void)FCBSysexGenerator::BuildRequest(FcbDumpRequest, 0, m);
+    Transmit(m, DumpTimeout);
+}
+
+void MidiProc::RequestFcbPage(int page)
+{
+    if (!PortsOpen() || page < 0 || page >= FCBSysexGenerator::PageCount)
+        return;
+    StartOperation(FcbPageRequest);
+    pageIndex = page;
+    if (page == 0)
+        pageData.clear();
+    QByteArray m;
+    (void)FCBSysexGenerator::BuildRequest(FcbPageRequest, page, m);
+    Transmit(m, DumpTimeout);
+}
+
+void MidiProc::RequestFirmwareUnlock()
+{
+    if (!PortsOpen())
+        return;
+    StartOperation(FirmwareUnlock);
+    QByteArray m;
+    (void)SysexGenerator::BuildUnlockRequest(FirmwareUnlock, 0x01, m);
+    Transmit(m, VersionTimeout);
+}
+
+void MidiProc::SendPatchdump(const QByteArray &message, bool module, bool readBack)
+{
+    if (!PortsOpen())
+        return;
+    StartOperation(module ? ModuleDumpSend : FcbDumpSend);
+    readBackFlag = readBack;
+    Transmit(message, SendTimeout);
+}
+
+void MidiProc::SendPatchdumpPages(const QList<QByteArray> &list)
+{
+    pages = list;
+    pageIndex = -1;
+    SendNextPage();
+}
+
+void MidiProc::SendNextPage()
+{
+    if (!PortsOpen())
+        return;
+    if (pageIndex + 1 >= pages.size()) {
+        // Nothing (more) to send: a short list is refused like a malformed acknowledge.
+        isBusy = false;
+        StopTimer();
+        emit onMidiError(InvalidResponseText);
+        return;
+    }
+    ++pageIndex;
+    StartOperation(FcbPageSend);
+    Transmit(pages[pageIndex], SendTimeout);
+}
+
+void MidiProc::SendFirmware(const QByteArray &message)
+{
+    if (!PortsOpen())
+        return;
+    StartOperation(FirmwareSend);
+    Transmit(message, DumpTimeout);
+}
+
+void MidiProc::RequestCalibration()
+{
+    if (!PortsOpen())
+        return;
+    StartOperation(CalibrationRequest);
+    QByteArray m;
+    SysexGenerator::BuildCalibrationRequest(m);
+    Transmit(m, DumpTimeout);
+}
+
+void MidiProc::SendCalibration(const QByteArray &block)
+{
+    if (!PortsOpen())
+        return;
+    StartOperation(CalibrationSend);
+    QByteArray m;
+    SysexGenerator::BuildCalibrationData(block, m);
+    Transmit(m, DumpTimeout);
+}
+
+void MidiProc::StartLoopbackTest(int count, bool corrupt)
+{
+    if (!PortsOpen())
+        return;
+    StartOperation(LoopbackTest);
+    SysexGenerator::BuildTestMessage(qMax(0, count), corrupt, testMsg);
+    Transmit(testMsg, TestTimeout);
+}
+
+void MidiProc::StartEchoTest(int count)
+{
+    if (!PortsOpen())
+        return;
+    StartOperation(EchoTest);
+    SysexGenerator::BuildTestMessage(qMax(0, count), false, testMsg);
+    echoPos = 3;
+    QList<QByteArray> echoes;
+    echoes.reserve(testMsg.size());
+    for (qsizetype i = 3; i + 1 < testMsg.size(); ++i) {
+        QByteArray m(2, 0);
+        m[0] = char(0xCF);
+        m[1] = testMsg[i];
+        echoes.append(m);
+    }
+    TransmitList(echoes, TestTimeout);
+}
+
+// -------------------------------------------------------------------------------- replies
+
+void MidiProc::HandleMessage(const QByteArray &message)
+{
+    if (message.isEmpty())
+        return;
+    const quint8 first = At(message, 0);
+    if (isBusy) {
+        if ((first == 0xF0 || first == 0xCF) &&
+            (currentOperation == LoopbackTest || currentOperation == EchoTest)) {
+            OnTestEcho(message);
+        } else if (first == 0xF0 && message.size() != 7 && message.size() != 8) {
+            DispatchReply(message);
+        }
+        // Anything else answers nothing; the reply timer keeps running.
+        return;
+    }
+    if (monitoring)
+        EmitMonitorMessage(message);
+}
+
+// Whether a SysEx message answers the request in progress; late replies to earlier
+// requests and messages of other devices do not.
+bool MidiProc::Answers(const QByteArray &m) const
+{
+    switch (currentOperation) {
+    case ModuleVersion:
+        return IsModuleMessage(m) && At(m, 3) == SysexGenerator::CmdVersionReply;
+    case FcbVersion:
+        return IsFcbMessage(m) && m.size() < 160 && !IsFcbAck(m);
+    case ModuleDumpRequest:
+        return IsModuleMessage(m) && At(m, 3) == SysexGenerator::CmdPatchdump;
+    case FcbDumpRequest:
+        return IsFcbMessage(m) && (At(m, 6) == FCBSysexGenerator::CmdPatchdump || m.size() == 2359);
+    case FcbPageRequest:
+        return IsFcbMessage(m) && At(m, 6) == FCBSysexGenerator::CmdPage + pageIndex;
+    case FirmwareUnlock:
+    case ModuleDumpSend:
+    case FirmwareSend:
+    case CalibrationSend:
+        return IsModuleMessage(m) && IsHandshakeCode(At(m, 3));
+    case FcbDumpSend:
+    case FcbPageSend:
+        return IsFcbMessage(m) && m.size() == 9;
+    case CalibrationRequest:
+        return IsModuleMessage(m) && At(m, 3) == SysexGenerator::CmdCalibrationReply;
+    default:
+        return false;
+    }
+}
+
+void MidiProc::DispatchReply(const QByteArray &message)
+{
+    if (!Answers(message))
+        return;
+    StopTimer();
+    switch (currentOperation) {
+    case ModuleVersion:
+        OnModuleVersionReply(message);
+        break;
+    case FcbVersion:
+        OnFcbVersionReply(message);
+        break;
+    case ModuleDumpRequest:
+    case FcbDumpRequest:
+    case FcbPageRequest:
+        OnDumpReply(message);
+        break;
+    case FirmwareUnlock:
+    case ModuleDumpSend:
+    case FirmwareSend:
+    case CalibrationSend:
+        OnModuleHandshake(message);
+        break;
+    case FcbDumpSend:
+    case FcbPageSend:
+        if (readBackFlag) {
+            readBackFlag = false;
+            isBusy = false;
+            RequestFcbPatchdump();
+        } else {
+            OnFcbAck(message);
+        }
+        break;
+    case CalibrationRequest:
+        OnCalibrationReply(message);
+        break;
+    default:
+        break;
+    }
+}
+
+void MidiProc::Fail(const QString &text)
+{
+    lastErrorText = text;
+    FailWithoutText(text);
+}
+
+void MidiProc::FailWithoutText(const QString &text)
+{
+    isBusy = false;
+    readBackFlag = false;
+    StopTimer();
+    emit onMidiError(text);
+}
+
+void MidiProc::OnModuleHandshake(const QByteArray &m)
+{
+    if (m.size() != 5 || !IsModuleMessage(m) || At(m, 4) != 0xF7) {
+        Fail(PatchdumpFailedText);
+        return;
+    }
+    switch (At(m, 3)) {
+    case SysexGenerator::Nak:
+        Fail(PatchdumpFailedText);
+        return;
+    case SysexGenerator::Cancel:
+        Fail(CancelText);
+        return;
+    case SysexGenerator::Wait:
+        // The module is writing its EEPROM; its final handshake follows, within limits.
+        if (currentOperation == ModuleDumpSend) {
+            ArmTimer(Scaled(StoreTimeout));
+            emit onStatus(QStringLiteral("DH is storing data in EEPROM now..."));
+        } else if (currentOperation == FirmwareSend) {
+            ArmTimer(Scaled(FirmwareStoreTimeout));
+            emit onStatus(QStringLiteral("DH is storing the new firmware in EEPROM now..."));
+        } else {
+            ArmTimer(Scaled(StoreTimeout));
+        }
+        return;
+    case SysexGenerator::Ack:
+        isBusy = false;
+        if (currentOperation == ModuleDumpSend)
+            emit onMidiProcessed(QStringLiteral("Data transfer completed successfully."));
+        else if (currentOperation == FirmwareSend)
+            emit onMidiProcessed(QStringLiteral("Firmware upgrade completed successfully."));
+        else if (currentOperation == FirmwareUnlock)
+            emit onFwUnlocked();
+        return;
+    default:
+        return;
+    }
+}
+
+void MidiProc::OnFcbAck(const QByteArray &m)
+{
+    const bool dump = currentOperation == FcbDumpSend;
+    const bool accepted =
+        IsFcbMessage(m) && m.size() == 9 && At(m, 8) == 0xF7 &&
+        (dump ? (At(m, 6) == 0x12 && At(m, 7) == 0x28) : (At(m, 6) == 0x01 && At(m, 7) == 0x18));
+    if (!accepted) {
+        FailWithoutText(InvalidResponseText);
+        return;
+    }
+    isBusy = false;
+    if (dump)
+        RequestFcbPatchdump();
+    else if (pageIndex >= FCBSysexGenerator::PageCount - 1)
+        RequestFcbPage(0);
+    else
+        SendNextPage();
+}
+
+void MidiProc::OnDumpReply(const QByteArray &m)
+{
+    const qsizetype n = m.size();
+    if (currentOperation == ModuleDumpRequest) {
+        received = m;
+    } else if (currentOperation == FcbDumpRequest) {
+        received = n == 2359 ? m.mid(7) : m;
+    } else {
+        // A page: 160 bytes, the header, this page's command, 7-bit data and F7.
+        bool ok = n == 160 && IsFcbMessage(m) &&
+                  At(m, 6) == FCBSysexGenerator::CmdPage + pageIndex && At(m, n - 1) == 0xF7;
+        for (qsizetype i = 1; ok && i < n - 1; ++i)
+            ok = At(m, i) < 0x80;
+        if (!ok) {
+            pageData.clear();
+            FailWithoutText(InvalidResponseText);
+            return;
+        }
+        if (pageIndex == 0)
+            pageData = m.left(n - 1);
+        else if (pageIndex < FCBSysexGenerator::PageCount - 1)
+            pageData.append(m.mid(7, n - 8));
+        else
+            pageData.append(m.mid(7));
+        if (pageIndex < FCBSysexGenerator::PageCount - 1) {
+            RequestFcbPage(pageIndex + 1);
+            return;
+        }
+        received = pageData;
+        pageData.clear();
+    }
+    isBusy = false;
+    emit onPatchdumpReceived();
+}
+
+void MidiProc::OnCalibrationReply(const QByteArray &m)
+{
+    lastErrorText.clear();
+    static const QByteArray head = QByteArray::fromHex("F07E7E45036020602F");
+    if (m.size() != 37 || !m.startsWith(head) || At(m, 36) != 0xF7) {
+        Fail(CalibrationFailedText);
+        return;
+    }
+    QByteArray block;
+    if (!SysexGenerator::Unpack7in9(QByteArrayView(m.constData() + 9, 27), block,
+                                    SysexGenerator::CalibrationBlockSize) ||
+        block.size() != SysexGenerator::CalibrationBlockSize) {
+        Fail(CalibrationFailedText);
+        return;
+    }
+    received = block;
+    isBusy = false;
+    emit onCalibrReceived();
+}
+
+void MidiProc::OnModuleVersionReply(const QByteArray &m)
+{
+    lastErrorText.clear();
+    const qsizetype n = m.size();
+    const bool framed = (n == 11 || n == 12 || n == 48) && IsModuleMessage(m) &&
+                        At(m, 3) == SysexGenerator::CmdVersionReply && At(m, n - 1) == 0xF7;
+    if (framed && n == 11) {
+        version.valid = false;
+        lastErrorText = OldUnitText;
+    } else if (framed) {
+        version.valid = true;
+        version.major = At(m, 4) >> 4;
+        version.minor = At(m, 4) & 0x0F;
+        version.revision = At(m, 5);
+        version.revisionLetter = ' ';
+        version.auxNumber = (At(m, 6) & 0x7F) * 100 + (At(m, 7) & 0x7F);
+        version.deviceType = At(m, 8);
+        version.aux1 = At(m, 9);
+        version.aux2 = At(m, 10);
+        SavePortNames();
+    } else {
+        version.valid = false;
+        lastErrorText = VersionFailedText;
+    }
+    isBusy = false;
+    emit onVersionInfoReceived();
+}
+
+void MidiProc::OnFcbVersionReply(const QByteArray &m)
+{
+    const quint8 b6 = At(m, 6);
+    const quint8 b7 = At(m, 7);
+    const bool ok = m.size() == 9 && IsFcbMessage(m) && At(m, 8) == 0xF7 &&
+                    (b7 == 0x0D || b7 == 0x0E || b7 == 0x0F || b7 == 0x1E || b7 == 0x1F);
+    if (!ok) {
+        version.valid = false;
+        lastErrorText = VersionFailedText;
+    } else {
+        version.valid = true;
+        version.revisionLetter = ' ';
+        auto set = [this](int major, int minor, int revision, char letter = ' ') {
+            version.major = major;
+            version.minor = minor;
+            version.revision = revision;
+            version.revisionLetter = letter;
+        };
+        if (b7 == 0x0D) {
+            version.deviceType = 7;
+            switch (b6) {
+            case 5:
+                set(1, 0, 0);
+                break;
+            case 13:
+                set(2, 1, 0);
+                break;
+            case 14:
+                set(2, 2, 0);
+                break;
+            case 18:
+                set(2, 3, 12);
+                break;
+            case 27:
+                set(2, 4, 1, 'b');
+                break;
+            case 28:
+                set(2, 4, 1, 'c');
+                break;
+            case 29:
+                set(2, 4, 1, 'd');
+                break;
+            case 30:
+                set(2, 5, 0);
+                break;
+            default:
+                set(0, 0, 0);
+                break;
+            }
+        } else {
+            version.deviceType = 6;
+            int code = 0;
+            if (b7 == 0x0E)
+                code = b6;
+            else if (b7 == 0x1E)
+                code = b6 + 5;
+            else
+                code = b6 == 3 ? 8 : 7;
+            if (code == 0)
+                set(1, 0, 0);
+            else if (code == 1)
+                set(1, 0, 1);
+            else if (code >= 2 && code <= 7)
+                set(1, 0, 2, char('a' + code - 2));
+            else if (code == 8)
+                set(1, 0, 3);
+            else if (code == 9)
+                set(1, 0, 4);
+            else
+                set(1, 0, 2);
+        }
+        SavePortNames();
+    }
+    isBusy = false;
+    emit onVersionInfoReceived();
+}
+
+void MidiProc::SavePortNames()
+{
+    QSettings settings;
+    if (inClient && openInIndex >= 0) {
+        try {
+            settings.setValue(QStringLiteral("midi_in"),
+                              QString::fromLatin1(inClient->PortName(unsigned(openInIndex))));
+        } catch (const MidiTransportError &) {
+        }
+    }
+    if (outClient && openOutIndex >= 0) {
+        try {
+            settings.setValue(QStringLiteral("midi_out"),
+                              QString::fromLatin1(outClient->PortName(unsigned(openOutIndex))));
+        } catch (const MidiTransportError &) {
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------- tests
+
+void MidiProc::OnTestEcho(const QByteArray &m)
+{
+    StopTimer();
+    if (currentOperation == LoopbackTest) {
+        bool ok = true;
+        QString text;
+        if (m.size() != testMsg.size()) {
+            ok = false;
+            text = QStringLiteral("Number of bytes sent : %1\nNumber of bytes received : %2")
+                       .arg(testMsg.size())
+                       .arg(m.size());
+        } else {
+            for (qsizetype i = 0; i < m.size(); ++i) {
+                if (m[i] != testMsg[i]) {
+                    ok = false;
+                    text = QStringLiteral("Error at position %1 :\nByte sent: %2, byte received %3")
+                               .arg(i)
+                               .arg(uint(quint8(testMsg[i])))
+                               .arg(uint(quint8(m[i])));
+                    break;
+                }
+            }
+        }
+        isBusy = false;
+        emit onTestFinished(ok, text);
+        return;
+    }
+    // Echo test: one two-byte echo per data byte, in order.
+    if (m.size() != 2) {
+        isBusy = false;
+        emit onTestFinished(false, QStringLiteral("Invalid echo received"));
+        return;
+    }
+    if (At(m, 1) != At(testMsg, echoPos)) {
+        isBusy = false;
+        emit onTestFinished(false,
+                            QStringLiteral("Invalid echo received at index %1").arg(echoPos));
+        return;
+    }
+    if (echoPos < testMsg.size() - 2) {
+        ++echoPos;
+        ArmTimer(Scaled(TestTimeout));
+        return;
+    }
+    isBusy = false;
+    emit onTestFinished(true, QString());
+}
+
+// ------------------------------------------------------------------------------- monitor
+
+void MidiProc::EmitMonitorMessage(const QByteArray &m)
+{
+    if (m.isEmpty())
+        return;
+    // The objects belong to the receiver; with none connected, none is made.
+    if (At(m, 0) != 0xF0) {
+        if (!isSignalConnected(QMetaMethod::fromSignal(&MidiProc::onMidiMsgReceived)))
+            return;
+        auto message = std::make_unique<MidiMessage>(At(m, 0), 0, 0);
+        const int length = message->GetLength();
+        if (length < 1 || m.size() < length)
+            return;
+        if (length >= 2)
+            message->data1 = At(m, 1);
+        if (length >= 3)
+            message->data2 = At(m, 2);
+        emit onMidiMsgReceived(message.release());
+        return;
+    }
+    if (!isSignalConnected(QMetaMethod::fromSignal(&MidiProc::onSysexMsgReceived)))
+        return;
+    auto message = std::make_unique<SysexMessage>();
+    const qsizetype end = At(m, m.size() - 1) == 0xF7 ? m.size() - 1 : m.size();
+    message->SetData(m.mid(1, end - 1));
+    emit onSysexMsgReceived(message.release());
+}

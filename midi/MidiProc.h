@@ -1,0 +1,194 @@
+#pragma once
+
+#include "MidiInputJoiner.h"
+#include "MidiOperation.h"
+#include "VersionInfo.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+
+class MidiInput;
+class MidiMessage;
+class MidiOutput;
+class MidiOutThread;
+class MidiTransport;
+class QTimer;
+class SysexMessage;
+
+// The program's single MIDI endpoint: ports, the send thread, and the requests to the
+// DH-FCB module and the FCB1010 with their replies, handshakes and time-outs. Requests
+// return at once; the outcome arrives as a signal, emitted on the GUI thread after
+// MidiProc has finished its own state changes, so a slot may start the next request.
+class MidiProc : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Reply time-outs in ms.
+    static constexpr int VersionTimeout = 5000;
+    static constexpr int DumpTimeout = 30000;
+    static constexpr int SendTimeout = 2000;
+    static constexpr int TestTimeout = 5000;
+    // After the module's WAIT: it is writing its EEPROM.
+    static constexpr int StoreTimeout = 60000;
+    static constexpr int FirmwareStoreTimeout = 120000;
+    // 31250 baud, ten bits a byte.
+    static constexpr double WireBytesPerSecond = 3125.0;
+
+    // Uses the system's MIDI ports.
+    explicit MidiProc(QObject *parent = nullptr);
+    // Uses the given transport, which must outlive this object.
+    explicit MidiProc(MidiTransport *transport, QObject *parent = nullptr);
+    ~MidiProc() override;
+
+    // Ports.
+    bool InitMidi();
+    bool ResetMidi();
+    QStringList ListOutPorts();
+    QStringList ListInPorts();
+    bool OpenOutPort(int index);
+    bool OpenInPort(int index);
+    void ClosePorts();
+    void SetMonitorPort(int index) { monitorPortChoice = index; }
+    bool OpenMonitorPort();
+    void CloseMonitorPort();
+    // Starts one transmission; the reply timer runs once the message has left.
+    void Transmit(const QByteArray &message, int timeoutMs);
+
+    // Requests: each does nothing unless both ports are open.
+    void RequestModuleVersion();
+    void RequestFcbVersion();
+    void RequestModulePatchdump();
+    void RequestFcbPatchdump();
+    void RequestFcbPage(int page);
+    void RequestFirmwareUnlock();
+    void SendPatchdump(const QByteArray &message, bool module, bool readBack);
+    void SendPatchdumpPages(const QList<QByteArray> &pages);
+    void SendFirmware(const QByteArray &message);
+    void RequestCalibration();
+    void SendCalibration(const QByteArray &block);
+    void StartLoopbackTest(int count, bool corrupt);
+    void StartEchoTest(int count);
+
+    void SetMonitoring(bool on) { monitoring = on; }
+
+    // Handling of one complete incoming message (normally reached from the input thread).
+    void HandleMessage(const QByteArray &message);
+
+    VersionInfo versionInfo() const { return version; }
+    QByteArray receivedData() const { return received; }
+    int savedInPort() const { return savedIn; }
+    int savedOutPort() const { return savedOut; }
+    int savedMonitorPort() const { return savedMonitor; }
+    int monitorPort() const { return monitorPortChoice; }
+    QString lastError() const { return lastErrorText; }
+    bool busy() const { return isBusy; }
+    int operation() const { return currentOperation; }
+    bool readBack() const { return readBackFlag; }
+    int openInPort() const { return openInIndex; }
+    int openOutPort() const { return openOutIndex; }
+    QByteArray testMessage() const { return testMsg; }
+
+    // Every reply time-out is multiplied by this (tests shorten them).
+    void SetTimeoutFactor(double factor) { timeoutFactor = factor; }
+    // Pace of the line behind the library: a sent message's remaining time on it is added
+    // to its reply timer. 0: the library's own pace is the line's.
+    void SetWireRate(double bytesPerSecond) { wireRate = bytesPerSecond; }
+
+signals:
+    void onMidiError(const QString &text);
+    void onMidiProcessed(const QString &text);
+    void onVersionInfoReceived();
+    void onPatchdumpReceived();
+    void onCalibrReceived();
+    void onStatus(const QString &text);
+    // Monitor: the receiver owns the object.
+    void onSysexMsgReceived(SysexMessage *message);
+    void onMidiMsgReceived(MidiMessage *message);
+    void onTestFinished(bool ok, const QString &text);
+    void onFwUnlocked();
+
+private slots:
+    void timeout();
+
+private:
+    struct InputSide
+    {
+        std::mutex mutex;
+        MidiInputJoiner joiner;
+        quint64 generation = 0;
+    };
+
+    void Init();
+    bool PortsOpen() const { return openInIndex >= 0 && openOutIndex >= 0; }
+    void StartOperation(MidiOperation op);
+    void TransmitList(const QList<QByteArray> &messages, int timeoutMs);
+    void OnSendFinished(quint64 serial);
+    void WaitForSendThread();
+    void ArmTimer(int timeoutMs);
+    void StopTimer();
+    int Scaled(int ms) const;
+    void ClearInput();
+    void InstallInCallback();
+    void CancelInCallback();
+    void OnMidiInput(InputSide &side, bool monitor, const unsigned char *data, std::size_t size);
+    void HandleMonitorMessage(const QByteArray &message);
+
+    bool Answers(const QByteArray &message) const;
+    void DispatchReply(const QByteArray &message);
+    void OnModuleVersionReply(const QByteArray &message);
+    void OnFcbVersionReply(const QByteArray &message);
+    void OnDumpReply(const QByteArray &message);
+    void OnModuleHandshake(const QByteArray &message);
+    void OnFcbAck(const QByteArray &message);
+    void OnCalibrationReply(const QByteArray &message);
+    void OnTestEcho(const QByteArray &message);
+    void SendNextPage();
+    void SavePortNames();
+    void Fail(const QString &text);
+    void FailWithoutText(const QString &text);
+    void EmitMonitorMessage(const QByteArray &message);
+
+    std::unique_ptr<MidiTransport> ownTransport;
+    MidiTransport *transport = nullptr;
+    std::unique_ptr<MidiOutput> outClient;
+    std::unique_ptr<MidiInput> inClient;
+    std::unique_ptr<MidiInput> monitorClient;
+    QString lastErrorText;
+    QByteArray testMsg;
+    QList<QByteArray> pages;
+    QByteArray pageData; // page replies joined so far
+    int echoPos = 0;
+    int pageIndex = -1;
+    int openOutIndex = -1;
+    int openInIndex = -1;
+    int openMonitorIndex = -1;
+    int monitorPortChoice = -1;
+    int savedOut = -1;
+    int savedIn = -1;
+    int savedMonitor = -1;
+    bool inCallbackSet = false;
+    bool monitorCallbackSet = false;
+    bool isBusy = false;
+    bool readBackFlag = false;
+    bool monitoring = false;
+    MidiOperation currentOperation = NoOperation;
+    VersionInfo version;
+    QTimer *replyTimer = nullptr;
+    QByteArray received;
+    MidiOutThread *sendThread = nullptr;
+
+    InputSide inSide;
+    InputSide monitorSide;
+    quint64 transmitSerial = 0;
+    bool sendInFlight = false;
+    int timerAfterSend = -1; // reply time-out to start once the message has left
+    double timeoutFactor = 1.0;
+    double wireRate = WireBytesPerSecond;
+};

@@ -1,0 +1,3 @@
+#include "MidiTransport.h"
+
+MidiTransport::~MidiTransport() = default;

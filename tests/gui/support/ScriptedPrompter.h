@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Prompter.h"
+
+#include <QList>
+#include <QStringList>
+
+// Answers every prompt of the program from a script and records what was asked.
+// Installed on construction, uninstalled on destruction.
+class ScriptedPrompter : public Prompter
+{
+public:
+    struct Prompt
+    {
+        QString
+            kind; // "question", "information", "warning", "critical", "open", "save", "font", "url"
+        QString title;
+        QString text;
+    };
+
+    ScriptedPrompter();
+    ~ScriptedPrompter() override;
+
+    QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) override;
+    void information(QWidget *parent, const QString &title, const QString &text) override;
+    void warning(QWidget *parent, const QString &title, const QString &text) override;
+    void critical(QWidget *parent, const QString &title, const QString &text) override;
+    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override;
+    bool chooseFont(QWidget *parent, const QString &title, QFont &font) override;
+    bool openUrl(const QUrl &url) override;
+
+    // Answers used in order; when they run out, questions get their default button and
+    // file dialogs are cancelled.
+    QList<QMessageBox::StandardButton> buttons;
+    QStringList fileNames;
+    QList<Prompt> asked;
+};

@@ -1,0 +1,741 @@
+#include "AboutBox.h"
+#include "AppStartup.h"
+#include "CommunicationDialog.h"
+#include "MainWindow.h"
+#include "MidiCable.h"
+#include "MidiMessage.h"
+#include "MidiProc.h"
+#include "MidiSimulator.h"
+#include "PreferencesDialog.h"
+#include "ScriptedPrompter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+// A window on the heap (it deletes itself when closed), freed at the end of the test.
+struct Window
+{
+    QPointer<MainWindow> w{new MainWindow};
+    ~Window() { delete w.data(); }
+    MainWindow *operator->() const { return w.data(); }
+};
+
+QStringList menuTexts(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    return texts;
+}
+
+QImage logoArea(const MainWindow &w)
+{
+    const QRect r = w.scaledRect(123, 3, 320, 48);
+    return w.findChild<QLabel *>("lblFCB")->pixmap().toImage().copy(r);
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void settingsDefaults();
+    void settingsRead_data();
+    void settingsRead();
+    void writeSettingsWritesPreferencesNotModified();
+    void closeAsksBeforeLosingChanges();
+
+    void formActionsAndMenus();
+    void actionTable_data();
+    void actionTable();
+    void formWidgets();
+
+    void modifiedMark();
+    void busyState();
+    void statusError();
+
+    void applyControllerType_data();
+    void applyControllerType();
+
+    void pictureGeometry();
+    void pictureLayout_data();
+    void pictureLayout();
+
+    void midiStartsOnce();
+    void portsListedAtStart();
+    void savedPortsPreselected();
+    void monitoredMessagesShown();
+    void recentFiles();
+    void preferencesApplied();
+    void aboutShowsVersion();
+};
+
+void TestMainWindow::initTestCase()
+{
+    AppStartup::setIdentity();
+}
+
+void TestMainWindow::init()
+{
+    QSettings().clear();
+}
+
+void TestMainWindow::settingsDefaults()
+{
+    Window w;
+    QCOMPARE(w->pcOffset(), 1);
+    QCOMPARE(w->smallSysex(), false);
+    QCOMPARE(w->presetToggle(), false);
+    QCOMPARE(w->commentsShown(), false);
+    QCOMPARE(w->lastPath(), QDir::currentPath());
+    QCOMPARE(w->isConfigScreenOpen(), false);
+    QCOMPARE(w->isPresetConfigOpen(), false);
+    QCOMPARE(w->isGlobalConfigOpen(), false);
+    QCOMPARE(w->isModified(), false);
+    QCOMPARE(w->controllerType(), 5);
+    QCOMPARE(w->lastMidiChannel(), 0);
+    QCOMPARE(w->pictureScale(), 0.0);
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench"));
+    QCOMPARE(w->reportFont().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(w->reportFont().pointSize(), 10);
+    QCOMPARE(w->monospaceFont().family(), QStringLiteral("Consolas"));
+    QCOMPARE(w->monospaceFont().styleHint(), QFont::TypeWriter);
+    QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(w->minimumSize(), QSize(980, 460));
+    // Dialogs are built once, hidden, with the window as parent.
+    QCOMPARE(w->preferencesDialog()->parent(), w.w.data());
+    QVERIFY(!w->preferencesDialog()->isVisible());
+    QVERIFY(!w->communicationDialog()->isVisible());
+    QVERIFY(!w->aboutBox()->isVisible());
+    QVERIFY(w->preferencesDialog()->pcOffset());
+}
+
+void TestMainWindow::settingsRead_data()
+{
+    QTest::addColumn<bool>("presetconfig");
+    QTest::addColumn<bool>("globalconfig");
+    QTest::addColumn<bool>("screenOpen");
+    QTest::newRow("none") << false << false << false;
+    QTest::newRow("preset") << true << false << true;
+    QTest::newRow("global") << false << true << true;
+    QTest::newRow("both") << true << true << true;
+}
+
+void TestMainWindow::settingsRead()
+{
+    QFETCH(bool, presetconfig);
+    QFETCH(bool, globalconfig);
+    QFETCH(bool, screenOpen);
+    {
+        QSettings s;
+        s.setValue("presetconfig", presetconfig);
+        s.setValue("globalconfig", globalconfig);
+        s.setValue("pcoffset", false);
+        s.setValue("smallsyx", true);
+        s.setValue("presettoggle", true);
+        s.setValue("showComments", true);
+        s.setValue("lastPath", "/srv/setups");
+    }
+    Window w;
+    QCOMPARE(w->isConfigScreenOpen(), screenOpen);
+    QCOMPARE(w->isPresetConfigOpen(), presetconfig);
+    QCOMPARE(w->isGlobalConfigOpen(), globalconfig);
+    QCOMPARE(w->pcOffset(), 0);
+    QCOMPARE(w->smallSysex(), true);
+    QCOMPARE(w->presetToggle(), true);
+    QCOMPARE(w->commentsShown(), true);
+    QCOMPARE(w->lastPath(), QStringLiteral("/srv/setups"));
+    // The preferences dialog starts with the same values.
+    QCOMPARE(w->preferencesDialog()->pcOffset(), false);
+    QCOMPARE(w->preferencesDialog()->smallSysex(), true);
+    QCOMPARE(w->preferencesDialog()->presetToggle(), true);
+}
+
+void TestMainWindow::writeSettingsWritesPreferencesNotModified()
+{
+    Window w;
+    w->init(7, QString(), nullptr, nullptr);
+    w->setModified();
+    w->setCommentsShown(true);
+    w->writeSettings();
+    QSettings s;
+    const QStringList expected{"ctrlType",     "fullScreen", "globalconfig", "lastPath",
+                               "pcoffset",     "pos",        "presetconfig", "presettoggle",
+                               "showComments", "size",       "smallsyx"};
+    QStringList keys = s.allKeys();
+    keys.sort();
+    QCOMPARE(keys, expected);
+    QCOMPARE(s.value("ctrlType").toInt(), 7);
+    QCOMPARE(s.value("showComments").toBool(), true);
+    QCOMPARE(s.value("pcoffset").toBool(), true);
+    QCOMPARE(s.value("size").toSize(), w->size());
+}
+
+void TestMainWindow::closeAsksBeforeLosingChanges()
+{
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(6, QString(), nullptr, nullptr);
+    w->show();
+    w->setModified();
+    prompter.buttons = {QMessageBox::Cancel};
+    QVERIFY(!w->close());
+    QVERIFY(w.w);
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(prompter.asked[0].title, QStringLiteral("FCB1010 Pedal Bench"));
+    QCOMPARE(prompter.asked[0].text, QStringLiteral("Save changes in untitled.dhp?"));
+    QVERIFY(!QSettings().contains("ctrlType"));
+
+    prompter.buttons = {QMessageBox::No};
+    QVERIFY(w->close());
+    QVERIFY(QTest::qWaitFor([&] { return w.w.isNull(); }));
+    QCOMPARE(QSettings().value("ctrlType").toInt(), 6);
+}
+
+void TestMainWindow::formActionsAndMenus()
+{
+    Window w;
+    auto *bar = w->findChild<QMenuBar *>("menuBar");
+    QVERIFY(bar);
+    QStringList top;
+    for (const QAction *a : bar->actions())
+        top << a->text();
+    QCOMPARE(top, (QStringList{"File", "Setup", "Help"}));
+    QVERIFY(w->findChild<QMenu *>("menuCommunication"));
+    QCOMPARE(w->findChild<QMenu *>("menuCommunication")->title(), QStringLiteral("Setup"));
+
+    // No recent files yet: their five entries and separator are hidden.
+    QCOMPARE(menuTexts(w->findChild<QMenu *>("menuFile")),
+             (QStringList{"New", "Open...", "Save", "Save as...", "-", "Import from...",
+                          "Export to...", "-", "Create PDF...", "-", "Exit"}));
+    // The text import and the setup assistant are hidden for good.
+    QCOMPARE(menuTexts(w->findChild<QMenu *>("menuImport_from")), (QStringList{"SysEx..."}));
+    QCOMPARE(menuTexts(w->findChild<QMenu *>("menuExport_to")),
+             (QStringList{"Text...", "SysEx..."}));
+    QCOMPARE(menuTexts(w->findChild<QMenu *>("menuPrint")),
+             (QStringList{"Setup overview", "Setup details"}));
+    QCOMPARE(menuTexts(w->findChild<QMenu *>("menuCommunication")),
+             (QStringList{"Select MIDI ports", "Preferences...", "-", "-", "Firmware upgrade"}));
+    QCOMPARE(menuTexts(w->findChild<QMenu *>("menuHelp")), (QStringList{"About..."}));
+
+    // Four actions stand in no menu.
+    for (const char *name :
+         {"actionDownload", "actionUpload", "actionTest_MIDI_interface", "actionHelp"}) {
+        auto *action = w->findChild<QAction *>(name);
+        QVERIFY2(action, name);
+        for (const QObject *o : action->associatedObjects())
+            QVERIFY2(!qobject_cast<const QMenu *>(o), name);
+    }
+    QVERIFY(!w->findChild<QAction *>("actionFirmware")->isEnabled());
+    QVERIFY(!w->findChild<QAction *>("actionText_3")->isVisible());
+    QVERIFY(!w->findChild<QAction *>("actionSetupAssistent")->isVisible());
+}
+
+void TestMainWindow::actionTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("statusTip");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("new") << "actionNew_setup"
+                         << "New"
+                         << "Create a new setup"
+                         << ":/icons/new.png";
+    QTest::newRow("open") << "actionLoad_setup"
+                          << "Open..."
+                          << "Load an existing setup from file"
+                          << ":/icons/open.png";
+    QTest::newRow("save") << "actionSave_setup"
+                          << "Save"
+                          << "Save the current setup to file"
+                          << ":/icons/save.png";
+    QTest::newRow("save as") << "actionSave_setup_as"
+                             << "Save as..."
+                             << "Save the current setup under a new name"
+                             << ":/icons/save.png";
+    QTest::newRow("exit") << "actionExit"
+                          << "Exit"
+                          << "Exit this application"
+                          << ":/icons/exit.png";
+    QTest::newRow("about") << "actionAbout"
+                           << "About..."
+                           << "About this application"
+                           << ":/icons/dh_icon.png";
+    QTest::newRow("help") << "actionHelp"
+                          << "Help"
+                          << "Embedded help is NOT yet implemented..."
+                          << ":/icons/help.png";
+    QTest::newRow("comm")
+        << "actionComm"
+        << "Select MIDI ports"
+        << "Select the MIDI IN and OUT port used for communicating with the FCB1010"
+        << ":/icons/dh_icon.png";
+    QTest::newRow("send") << "actionDownload"
+                          << "Send patchdump"
+                          << "Send a patchdump to the FCB1010"
+                          << ":/icons/send.png";
+    QTest::newRow("receive") << "actionUpload"
+                             << "Receive patchdump"
+                             << "Receive a patchdump from the FCB1010"
+                             << ":/icons/receive.png";
+    QTest::newRow("firmware") << "actionFirmware"
+                              << "Firmware upgrade"
+                              << "Update the FCB-DH firmware"
+                              << ":/icons/send.png";
+    QTest::newRow("preferences") << "actionPreferences"
+                                 << "Preferences..."
+                                 << "User preferences"
+                                 << ":/icons/pref.png";
+    QTest::newRow("midi test") << "actionTest_MIDI_interface"
+                               << "Test MIDI interface"
+                               << "Test if your MIDI-USB interface can be used for the FCB1010"
+                               << ":/icons/dh_icon.png";
+    QTest::newRow("assistant") << "actionSetupAssistent"
+                               << "Setup assistant"
+                               << ""
+                               << ":/icons/wizard.png";
+    QTest::newRow("import text") << "actionText_3"
+                                 << "Text..."
+                                 << "Import a setup from a text file"
+                                 << ":/icons/import_text.png";
+    QTest::newRow("import syx") << "actionSysEx"
+                                << "SysEx..."
+                                << "Import a setup from a SysEx file"
+                                << ":/icons/import_syx.png";
+    QTest::newRow("export text") << "actionText_4"
+                                 << "Text..."
+                                 << "Save the setup as a text file"
+                                 << ":/icons/export_text.png";
+    QTest::newRow("export syx") << "actionSysEx_2"
+                                << "SysEx..."
+                                << "Save the setup as a SysEx file"
+                                << ":/icons/export_syx.png";
+    QTest::newRow("overview") << "actionSetup_overview"
+                              << "Setup overview"
+                              << ""
+                              << "";
+    QTest::newRow("details") << "actionSetup_details"
+                             << "Setup details"
+                             << ""
+                             << "";
+}
+
+void TestMainWindow::actionTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, statusTip);
+    QFETCH(QString, icon);
+    Window w;
+    auto *action = w->findChild<QAction *>(name);
+    QVERIFY(action);
+    QCOMPARE(action->parent(), w.w.data());
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->statusTip(), statusTip);
+    QCOMPARE(action->icon().isNull(), icon.isEmpty());
+    if (!icon.isEmpty())
+        QVERIFY2(!QImage(icon).isNull(), qPrintable(icon));
+}
+
+void TestMainWindow::formWidgets()
+{
+    Window w;
+    for (const char *name : {"sliderExprA", "sliderExprB"}) {
+        auto *slider = w->findChild<QSlider *>(name);
+        QVERIFY(slider);
+        QCOMPARE(slider->orientation(), Qt::Vertical);
+        QCOMPARE(slider->minimum(), 0);
+        QCOMPARE(slider->maximum(), 127);
+        QCOMPARE(slider->value(), 0);
+        QVERIFY(slider->isHidden());
+    }
+    QVERIFY(w->findChild<QWidget *>("pnlExprA")->isHidden());
+    QVERIFY(w->findChild<QWidget *>("pnlExprB")->isHidden());
+    for (const char *name :
+         {"ctrlPresetConfig", "ctrlGlobalConfig", "ctrlMidiSimulator", "ctrlPresetConfigContent",
+          "ctrlPresetConfigContent2", "ctrlGlobalConfigContent", "ctrlGlobalConfigContent2",
+          "numExprA", "numExprB", "lblFCB", "lblFCBInfo", "statusBar"})
+        QVERIFY2(w->findChild<QWidget *>(name), name);
+    QCOMPARE(w->findChild<MidiSimulator *>("ctrlMidiSimulatorContent"), w->midiSimulator());
+    // Stacking order, bottom to top.
+    const QObjectList children = w->findChild<QWidget *>("centralWidget")->children();
+    QStringList order;
+    for (const QObject *c : children)
+        if (c->isWidgetType())
+            order << c->objectName();
+    QCOMPARE(order,
+             (QStringList{"ctrlGlobalConfig", "ctrlMidiSimulator", "ctrlPresetConfig", "pnlExprA",
+                          "pnlExprB", "lblFCB", "lblFCBInfo", "sliderExprA", "sliderExprB"}));
+    // Status bar: bold label, then the endless busy bar, both hidden.
+    QVERIFY(w->statusLabel()->isHidden());
+    QVERIFY(w->statusLabel()->font().bold());
+    QVERIFY(w->busyBar()->isHidden());
+    QCOMPARE(w->busyBar()->width(), 150);
+    QCOMPARE(w->busyBar()->maximum(), 0);
+}
+
+void TestMainWindow::modifiedMark()
+{
+    Window w;
+    w->init(6, QString(), nullptr, nullptr);
+    QVERIFY(!w->isWindowModified());
+    w->setModified();
+    QVERIFY(w->isModified());
+    QVERIFY(w->isWindowModified());
+    QVERIFY(w->windowTitle().endsWith(QStringLiteral("[*]")));
+    // A new current file clears the mark but not the flag.
+    w->setCurrentFile(QString());
+    QVERIFY(!w->isWindowModified());
+    QVERIFY(w->isModified());
+    w->setExprSetupListModified();
+    QVERIFY(w->isWindowModified());
+}
+
+void TestMainWindow::busyState()
+{
+    Window w;
+    QVERIFY(!QApplication::overrideCursor());
+    w->startBusy(QStringLiteral("Connecting..."));
+    w->startBusy(QStringLiteral("Receiving patchdump..."));
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QVERIFY(w->busyBar()->isVisibleTo(w.w.data()));
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Receiving patchdump..."));
+    w->stopBusy();
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!w->busyBar()->isVisibleTo(w.w.data()));
+    w->stopBusy();
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainWindow::statusError()
+{
+    Window w;
+    w->statusBar()->showMessage("working");
+    w->showError(QStringLiteral("Connection timeout <occurred>!"));
+    QVERIFY(w->statusLabel()->isVisibleTo(w.w.data()));
+    QVERIFY(w->statusLabel()->text().contains(QStringLiteral(":/icons/error.png")));
+    QVERIFY(w->statusLabel()->text().contains(QStringLiteral("&lt;occurred&gt;")));
+    w->clearStatus();
+    QVERIFY(!w->statusLabel()->isVisibleTo(w.w.data()));
+    QVERIFY(w->statusLabel()->text().isEmpty());
+    QVERIFY(w->statusBar()->currentMessage().isEmpty());
+}
+
+void TestMainWindow::applyControllerType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("firmware");
+    QTest::addColumn<QString>("logo");
+    QTest::newRow("module") << 5 << false << false << "dhfcb";
+    QTest::newRow("module connected") << 5 << true << true << "dhfcb";
+    QTest::newRow("zel connected") << 6 << true << false << "fcbzel";
+    QTest::newRow("factory") << 7 << false << false << "fcb1010";
+}
+
+void TestMainWindow::applyControllerType()
+{
+    QFETCH(int, type);
+    QFETCH(bool, connected);
+    QFETCH(bool, firmware);
+    QFETCH(QString, logo);
+    Window w;
+    w->resize(1640, 900);
+    w->init(type, QString(), nullptr, nullptr);
+    w->setConnected(connected);
+    w->applyControllerType();
+    QCOMPARE(w->findChild<QAction *>("actionFirmware")->isEnabled(), firmware);
+    QCOMPARE(w->midiSimulator()->controllerType(), type);
+    const bool module = type == 5;
+    QCOMPARE(w->findChild<QWidget *>("ctrlPresetConfigContent2")->isVisibleTo(w.w.data()), module);
+    QCOMPARE(w->findChild<QWidget *>("ctrlGlobalConfigContent2")->isVisibleTo(w.w.data()), module);
+    QCOMPARE(w->findChild<QWidget *>("ctrlPresetConfigContent")->isVisibleTo(w.w.data()), !module);
+    QCOMPARE(w->findChild<QWidget *>("ctrlGlobalConfigContent")->isVisibleTo(w.w.data()), !module);
+    QCOMPARE(w->panelHeight(), module ? 240 : 180);
+
+    // The logo of the type is painted at its place on the picture.
+    QImage expected(QStringLiteral(":/resources/%1.png").arg(logo));
+    QVERIFY(!expected.isNull());
+    const QRect r = w->scaledRect(123, 3, 320, 48);
+    QImage painted(r.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    {
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(QPoint(0, 0), r.size()), expected);
+    }
+    const QImage shown = logoArea(*w.w).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(shown.size(), painted.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qAbs(qGray(shown.pixel(x, y)) - qGray(painted.pixel(x, y))) > 24)
+                ++differing;
+    QVERIFY2(differing < shown.width() * shown.height() / 50,
+             qPrintable(QString::number(differing)));
+}
+
+void TestMainWindow::pictureGeometry()
+{
+    Window w;
+    // Before the first layout nothing is scaled.
+    QCOMPARE(w->scaled(1600), 0);
+    w->resize(980, 700);
+    w->redrawPicture();
+    QCOMPARE(w->pictureScale(), 0.6);
+    // Each value is rounded on its own.
+    QCOMPARE(w->scaledRect(475, 15, 52, 55), QRect(285, 9, 31, 33));
+    QCOMPARE(w->scaledRect(475, 15, 52, 55, 10, 20), QRect(295, 29, 31, 33));
+    QCOMPARE(w->scaled(1130), 678);
+    QCOMPARE(w->scaled(5), 3);
+}
+
+void TestMainWindow::pictureLayout_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("module wide") << 5 << QSize(1700, 900);
+    QTest::newRow("zel tall") << 6 << QSize(1000, 1000);
+    QTest::newRow("factory smallest") << 7 << QSize(980, 460);
+}
+
+void TestMainWindow::pictureLayout()
+{
+    QFETCH(int, type);
+    QFETCH(QSize, window);
+    Window w;
+    w->init(type, QString(), nullptr, nullptr);
+    w->resize(window);
+    w->redrawPicture();
+    w->placePedalControls();
+    const int W = w->width(), H = w->height(), P = w->panelHeight();
+    auto *label = w->findChild<QLabel *>("lblFCB");
+    const QSize pic = label->pixmap().size();
+    // Fits (W - 20) x (H - P - 36) with the picture's aspect ratio.
+    QVERIFY(pic.width() <= W - 20);
+    QVERIFY(pic.height() <= H - P - 36);
+    QVERIFY(pic.width() == W - 20 || pic.height() == H - P - 36);
+    QCOMPARE(w->pictureScale(), pic.width() / 1600.0);
+    QCOMPARE(label->geometry(), QRect((W - pic.width()) / 2, (H - P - pic.height()) / 2 - 10,
+                                      pic.width(), pic.height()));
+    const QRect panel((W - 980) / 2, label->y() + pic.height() - 11, 980, P);
+    QCOMPARE(w->findChild<QWidget *>("ctrlMidiSimulator")->geometry(), panel);
+    QCOMPARE(w->findChild<QWidget *>("ctrlPresetConfig")->geometry(),
+             QRect(panel.topLeft(), QSize(980, 0)));
+    QCOMPARE(w->findChild<QWidget *>("ctrlGlobalConfig")->height(), 0);
+    const QPoint l = label->pos();
+    QCOMPARE(w->findChild<QWidget *>("pnlExprB")->geometry(),
+             QRect(l.x() + w->scaled(1374), l.y() + w->scaled(170), w->scaled(180), w->scaled(40)));
+    QCOMPARE(
+        w->findChild<QWidget *>("sliderExprA")->geometry(),
+        QRect(l.x() + w->scaled(1130), l.y() + w->scaled(210), w->scaled(180), w->scaled(300)));
+    QCOMPARE(w->findChild<QWidget *>("lblFCBInfo")->geometry(),
+             QRect(l.x() + w->scaled(800) - 100, l.y() + w->scaled(50) - 8, 200, 16));
+}
+
+void TestMainWindow::midiStartsOnce()
+{
+    Window w;
+    w->init(6, QString(), nullptr, nullptr);
+    QCOMPARE(w->midiStartCount(), 0);
+    w->show();
+    QCOMPARE(w->midiStartCount(), 1);
+    QCOMPARE(w->findChild<QLabel *>("lblFCBInfo")->text(),
+             QStringLiteral("[ no FCB1010 connected ]"));
+    QVERIFY(!w->portsReady());
+    QVERIFY(!w->isConnected());
+    w->hide();
+    w->show();
+    w->showMinimized();
+    w->showNormal();
+    QCOMPARE(w->midiStartCount(), 1);
+}
+
+void TestMainWindow::portsListedAtStart()
+{
+    MidiCable cable({QStringLiteral("Cable A"), QStringLiteral("Cable B")});
+    MainWindow::setMidiTransport(&cable);
+    Window w;
+    w->init(6, QString(), nullptr, nullptr);
+    w->show();
+    MainWindow::setMidiTransport(nullptr);
+    QVERIFY(w->midiProc());
+    CommunicationDialog *dialog = w->communicationDialog();
+    auto *in = dialog->findChild<QComboBox *>("cmbMidiInPorts");
+    auto *out = dialog->findChild<QComboBox *>("cmbMidiOutPorts");
+    QCOMPARE(in->count(), 2);
+    QCOMPARE(out->itemText(1), QStringLiteral("Cable B"));
+    // Nothing saved: the first port of each side.
+    QCOMPARE(dialog->selectedPort(1), 0);
+    QCOMPARE(dialog->selectedPort(2), 0);
+    QVERIFY(w->portsReady());
+    QVERIFY(!w->isConnected());
+    // A port is chosen, so the label keeps the form's text.
+    QVERIFY(w->findChild<QLabel *>("lblFCBInfo")->text() !=
+            QStringLiteral("[ no FCB1010 connected ]"));
+}
+
+void TestMainWindow::savedPortsPreselected()
+{
+    QSettings().setValue("midi_in", "Cable C");
+    QSettings().setValue("midi_out", "Cable B");
+    MidiCable cable(
+        {QStringLiteral("Cable A"), QStringLiteral("Cable B"), QStringLiteral("Cable C")});
+    MainWindow::setMidiTransport(&cable);
+    Window w;
+    w->show();
+    MainWindow::setMidiTransport(nullptr);
+    QCOMPARE(w->communicationDialog()->selectedPort(1), 2);
+    QCOMPARE(w->communicationDialog()->selectedPort(2), 1);
+}
+
+void TestMainWindow::monitoredMessagesShown()
+{
+    MidiCable cable;
+    MainWindow::setMidiTransport(&cable);
+    Window w;
+    w->show();
+    MainWindow::setMidiTransport(nullptr);
+    auto *pane = w->midiSimulator()->findChild<QPlainTextEdit *>("txtMIDI");
+    // The window owns and frees each reported message.
+    QMetaObject::invokeMethod(w.w.data(), "midiMsgReceived",
+                              Q_ARG(MidiMessage *, new MidiMessage(0x90, 60, 100)));
+    QCOMPARE(pane->toPlainText().trimmed(),
+             MidiMessage(0x90, 60, 100).GetDisplayText(true).trimmed());
+}
+
+void TestMainWindow::recentFiles()
+{
+    Window w;
+    auto visibleRecent = [&] {
+        QStringList texts;
+        const QList<QAction *> actions = w->findChild<QMenu *>("menuFile")->actions();
+        for (const QAction *a : actions)
+            if (a->isVisible() && a->text().startsWith(QLatin1Char('&')))
+                texts << a->text();
+        return texts;
+    };
+    QVERIFY(visibleRecent().isEmpty());
+
+    QSettings().setValue("recentFileList",
+                         QStringList{"/a/1.dhp", "/b/2.dhp", "/c/3.dhp", "/d/4.dhp", "/e/5.dhp",
+                                     "/f/6.dhp", "/g/7.dhp"});
+    w->updateRecentFileActions();
+    QCOMPARE(visibleRecent(),
+             (QStringList{"&1 1.dhp", "&2 2.dhp", "&3 3.dhp", "&4 4.dhp", "&5 5.dhp"}));
+    // Entries sit between the print menu and Exit, with their own separator.
+    const QStringList menu = menuTexts(w->findChild<QMenu *>("menuFile"));
+    QCOMPARE(menu.mid(menu.size() - 7), (QStringList{"&1 1.dhp", "&2 2.dhp", "&3 3.dhp", "&4 4.dhp",
+                                                     "&5 5.dhp", "-", "Exit"}));
+
+    // The current file goes first, once, and the list keeps five.
+    w->setCurrentFile("/c/3.dhp");
+    QCOMPARE(QSettings().value("recentFileList").toStringList(),
+             (QStringList{"/c/3.dhp", "/a/1.dhp", "/b/2.dhp", "/d/4.dhp", "/e/5.dhp"}));
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - 3.dhp[*]"));
+
+    QSettings().setValue("recentFileList",
+                         QStringList{"/x/live.dhp", "/y/live.dhp", "/x/live.dhp"});
+    w->removeRecentFile("/x/live.dhp");
+    QCOMPARE(QSettings().value("recentFileList").toStringList(), QStringList{"/y/live.dhp"});
+    QCOMPARE(visibleRecent(), QStringList{"&1 live.dhp"});
+
+    // A vanished file is offered for removal.
+    ScriptedPrompter prompter;
+    prompter.buttons = {QMessageBox::Yes};
+    QAction *first = nullptr;
+    for (QAction *a : w->findChild<QMenu *>("menuFile")->actions())
+        if (a->text() == QLatin1String("&1 live.dhp"))
+            first = a;
+    QVERIFY(first);
+    first->trigger();
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(prompter.asked[0].title, QStringLiteral("Error"));
+    QCOMPARE(prompter.asked[0].text,
+             QStringLiteral(
+                 "The file live.dhp no longer exists.\r\nRemove it from the recent files list?"));
+    QVERIFY(QSettings().value("recentFileList").toStringList().isEmpty());
+    QVERIFY(visibleRecent().isEmpty());
+}
+
+void TestMainWindow::preferencesApplied()
+{
+    QSettings().setValue("presettoggle", true);
+    Window w;
+    w->init(6, QString(), nullptr, nullptr);
+    PreferencesDialog *dialog = w->preferencesDialog();
+    // Rejected: nothing changes.
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->setPcOffset(false);
+        dialog->reject();
+    });
+    QMetaObject::invokeMethod(w.w.data(), "on_actionPreferences_triggered");
+    QCOMPARE(w->pcOffset(), 1);
+    QVERIFY(!w->isModified());
+
+    // Accepted: taken over; toggling switched off marks the setup modified.
+    QTimer::singleShot(0, dialog, [dialog] {
+        QVERIFY(dialog->isModal());
+        QCOMPARE(dialog->pcOffset(), true); // loaded again from the window
+        dialog->setPcOffset(false);
+        dialog->setSmallSysex(true);
+        dialog->setPresetToggle(false);
+        dialog->accept();
+    });
+    QMetaObject::invokeMethod(w.w.data(), "on_actionPreferences_triggered");
+    QCOMPARE(w->pcOffset(), 0);
+    QCOMPARE(w->smallSysex(), true);
+    QCOMPARE(w->presetToggle(), false);
+    QVERIFY(w->isModified());
+    w->writeSettings();
+    QCOMPARE(QSettings().value("smallsyx").toBool(), true);
+    QCOMPARE(QSettings().value("pcoffset").toBool(), false);
+}
+
+void TestMainWindow::aboutShowsVersion()
+{
+    Window w;
+    w->resize(1200, 800);
+    QMetaObject::invokeMethod(w.w.data(), "on_actionAbout_triggered");
+    QVERIFY(w->aboutBox()->isVisible());
+    QVERIFY(w->aboutBox()->isModal());
+    QCOMPARE(w->aboutBox()->findChild<QLabel *>("lblVersion")->text(),
+             QStringLiteral("version 1.0.7"));
+    const QRect main = w->geometry();
+    const QRect box = w->aboutBox()->geometry();
+    QCOMPARE(box.topLeft(), QPoint((main.left() + main.right()) / 2 - (box.width() - 1) / 2,
+                                   (main.top() + main.bottom()) / 2 - (box.height() - 1) / 2));
+    w->aboutBox()
+        ->findChild<QDialogButtonBox *>("buttonBox_2")
+        ->button(QDialogButtonBox::Ok)
+        ->click();
+    QVERIFY(!w->aboutBox()->isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,127 @@
+#include "JackRig.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+QString DevsimPath()
+{
+    const QString forced = qEnvironmentVariable("FCB_DEVSIM");
+    if (!forced.isEmpty())
+        return forced;
+    // The build tree: the program lives in tools/devsim beside the tests' folder.
+    QDir dir(QCoreApplication::applicationDirPath());
+    for (int up = 0; up < 4; ++up) {
+        const QString candidate = dir.absoluteFilePath(QStringLiteral("tools/devsim/fcb-devsim"));
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+        if (!dir.cdUp())
+            break;
+    }
+    return QStringLiteral("fcb-devsim");
+}
+} // namespace
+
+JackRig::JackRig()
+{
+    serverName = QStringLiteral("fcbtest-%1-%2")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QRandomGenerator::global()->bounded(1000000));
+    // Clients of this process (RtMidi) find the server by this name.
+    qputenv("JACK_DEFAULT_SERVER", serverName.toLocal8Bit());
+    qputenv("JACK_NO_AUDIO_RESERVATION", "1");
+    qputenv("JACK_NO_START_SERVER", "1");
+}
+
+JackRig::~JackRig()
+{
+    for (QProcess *device : devices) {
+        Stop(device);
+        delete device;
+    }
+    devices.clear();
+    if (server)
+        Stop(server.get());
+}
+
+void JackRig::Stop(QProcess *process)
+{
+    if (process->state() == QProcess::NotRunning)
+        return;
+    process->closeWriteChannel();
+    process->terminate();
+    if (!process->waitForFinished(5000)) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+}
+
+bool JackRig::StartServer()
+{
+    const QString jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
+    if (jackd.isEmpty()) {
+        why = QStringLiteral("jackd is not installed");
+        return false;
+    }
+    server = std::make_unique<QProcess>();
+    server->setProcessChannelMode(QProcess::MergedChannels);
+    server->start(jackd,
+                  {"-n", serverName, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"});
+    if (!server->waitForStarted(5000)) {
+        why = QStringLiteral("jackd does not start: ") + server->errorString();
+        return false;
+    }
+    // Give it a moment; a server that cannot run ends at once.
+    if (server->waitForFinished(700)) {
+        why = QStringLiteral("jackd ended at once: ") + QString::fromLocal8Bit(server->readAll());
+        return false;
+    }
+    return true;
+}
+
+bool JackRig::StartDevice(const QString &clientName, const QStringList &arguments)
+{
+    const QString path = DevsimPath();
+    if (!QFileInfo(path).isExecutable()) {
+        why = QStringLiteral("device program not found at ") + path;
+        return false;
+    }
+    // The server may still be coming up: try again for a while.
+    const QDeadlineTimer deadline(20000);
+    QString output;
+    while (!deadline.hasExpired()) {
+        auto *device = new QProcess;
+        device->setProcessChannelMode(QProcess::SeparateChannels);
+        QStringList args = arguments;
+        args << "--api"
+             << "jack"
+             << "--name" << clientName;
+        device->start(path, args);
+        if (!device->waitForStarted(5000)) {
+            why = QStringLiteral("device program does not start");
+            delete device;
+            return false;
+        }
+        while (device->state() == QProcess::Running && !deadline.hasExpired()) {
+            if (device->canReadLine() || device->waitForReadyRead(200)) {
+                const QByteArray line = device->readLine();
+                if (line.startsWith("READY")) {
+                    devices.append(device);
+                    return true;
+                }
+            }
+        }
+        output = QString::fromLocal8Bit(device->readAllStandardError());
+        Stop(device);
+        delete device;
+        QThread::msleep(300);
+    }
+    why = QStringLiteral("device program found no JACK server: ") + output;
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A JACK server with the dummy driver, private to one test, and simulated devices running
+// as separate programs on it. Everything started here is stopped by the destructor.
+class JackRig
+{
+public:
+    JackRig();
+    ~JackRig();
+
+    // Starts the server; false (with Why()) when jackd is missing or will not run.
+    bool StartServer();
+    // Starts fcb-devsim with the arguments and waits for its ports; false on failure.
+    bool StartDevice(const QString &clientName, const QStringList &arguments);
+    QString Why() const { return why; }
+    QString ServerName() const { return serverName; }
+
+private:
+    void Stop(QProcess *process);
+
+    QString serverName;
+    QString why;
+    std::unique_ptr<QProcess> server;
+    QList<QProcess *> devices;
+};

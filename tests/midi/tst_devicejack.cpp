@@ -1,0 +1,197 @@
+// The device layer across processes: a JACK server of its own, the simulated devices as
+// separate programs, and MidiProc on the system's ports through RtMidi.
+
+#include "FCBSysexGenerator.h"
+#include "FcbSim.h"
+#include "JackRig.h"
+#include "MidiProc.h"
+#include "ModuleSim.h"
+#include "RtMidiTransport.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+int IndexOf(const QStringList &names, const QString &prefix)
+{
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].startsWith(prefix))
+            return i;
+    return -1;
+}
+
+bool WaitIdle(MidiProc &proc, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (proc.busy() && clock.elapsed() < timeoutMs)
+        QTest::qWait(5);
+    QTest::qWait(20);
+    return !proc.busy();
+}
+} // namespace
+
+class TestDeviceJack : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<JackRig> jack;
+
+    // MidiProc connected to the device program's ports.
+    bool Connect(MidiProc &proc, const QString &client)
+    {
+        if (!proc.InitMidi()) {
+            qWarning() << "InitMidi:" << proc.lastError();
+            return false;
+        }
+        const QStringList outs = proc.ListOutPorts();
+        const QStringList ins = proc.ListInPorts();
+        const int out = IndexOf(outs, client + " in:");
+        const int in = IndexOf(ins, client + " out:");
+        if (out < 0 || in < 0) {
+            qWarning() << "ports" << outs << ins;
+            return false;
+        }
+        return proc.OpenOutPort(out) && proc.OpenInPort(in);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        jack = std::make_unique<JackRig>();
+        {
+            // Before the server runs: no ports, no hang, no crash.
+            RtMidiTransport transport("jack");
+            MidiProc proc(&transport);
+            QVERIFY(!proc.InitMidi());
+            QVERIFY(proc.ListOutPorts().isEmpty());
+            QVERIFY(proc.ListInPorts().isEmpty());
+            QVERIFY(!proc.OpenInPort(0));
+        }
+        if (!jack->StartServer())
+            QSKIP(qPrintable(QStringLiteral("No JACK server can run here: ") + jack->Why()));
+    }
+
+    // Without an ALSA sequencer the forced ALSA interface fails with the library's text.
+    void alsaMissing()
+    {
+        if (QFile::exists("/dev/snd/seq"))
+            QSKIP("this machine has an ALSA sequencer");
+        RtMidiTransport transport("alsa");
+        MidiProc proc(&transport);
+        QVERIFY(!proc.InitMidi());
+        QVERIFY(proc.lastError().startsWith("Error while initializing MIDI communication. "));
+        QVERIFY(proc.lastError().size() > 46);
+    }
+
+    void cleanupTestCase() { jack.reset(); }
+
+    // The largest module patchdump both ways, byte for byte.
+    void largestModuleDump()
+    {
+        QVERIFY2(jack->StartDevice("fcbsim module", {"--device", "module", "--dump-payload",
+                                                     "262127", "--seed", "11"}),
+                 qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        MidiProc proc(&transport);
+        QVERIFY(Connect(proc, "fcbsim module"));
+        QSignalSpy dumps(&proc, &MidiProc::onPatchdumpReceived);
+        QSignalSpy processed(&proc, &MidiProc::onMidiProcessed);
+        QSignalSpy errors(&proc, &MidiProc::onMidiError);
+        QSignalSpy versions(&proc, &MidiProc::onVersionInfoReceived);
+
+        proc.RequestModuleVersion();
+        QVERIFY(WaitIdle(proc, 30000));
+        QCOMPARE(versions.size(), 1);
+        QVERIFY(proc.versionInfo().valid);
+        QCOMPARE(proc.versionInfo().deviceType, 5);
+
+        const QByteArray stored = ModuleSim::MakePatchdump(262127, 11);
+        QCOMPARE(stored.size(), 337030);
+        proc.RequestModulePatchdump();
+        QVERIFY(WaitIdle(proc, 60000));
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(dumps.size(), 1);
+        QCOMPARE(proc.receivedData().size(), stored.size());
+        QVERIFY(proc.receivedData() == stored);
+
+        const QByteArray other = ModuleSim::MakePatchdump(262127, 12);
+        proc.SendPatchdump(other, true, false);
+        QVERIFY(WaitIdle(proc, 60000));
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(processed.size(), 1);
+
+        // What the device stored is exactly what was sent.
+        proc.RequestModulePatchdump();
+        QVERIFY(WaitIdle(proc, 60000));
+        QCOMPARE(dumps.size(), 2);
+        QVERIFY(proc.receivedData() == other);
+    }
+
+    void fcbPagedSendWithReadBack()
+    {
+        QVERIFY2(jack->StartDevice("fcbsim zel", {"--device", "zel", "--seed", "5"}),
+                 qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        MidiProc proc(&transport);
+        QVERIFY(Connect(proc, "fcbsim zel"));
+        QSignalSpy dumps(&proc, &MidiProc::onPatchdumpReceived);
+        QSignalSpy errors(&proc, &MidiProc::onMidiError);
+
+        proc.RequestFcbVersion();
+        QVERIFY(WaitIdle(proc, 30000));
+        QVERIFY(proc.versionInfo().valid);
+        QCOMPARE(proc.versionInfo().deviceType, 6);
+        QCOMPARE(proc.versionInfo().revision, 3);
+
+        const QByteArray image = FcbSim::MakeImage(4321);
+        QByteArray message;
+        QList<QByteArray> pages;
+        FCBSysexGenerator::BuildPatchdump(image, message, pages);
+        proc.SendPatchdumpPages(pages);
+        QVERIFY(WaitIdle(proc, 60000));
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(dumps.size(), 1);
+        QByteArray expected = pages[0].left(159);
+        for (int p = 1; p < 15; ++p)
+            expected.append(pages[p].mid(7, 152));
+        expected.append(pages[15].mid(7));
+        QCOMPARE(proc.receivedData(), expected);
+
+        // And the whole dump in one message, read back after its acknowledge.
+        const QByteArray second = FcbSim::DumpOf(FcbSim::MakeImage(99));
+        proc.SendPatchdump(second, false, false);
+        QVERIFY(WaitIdle(proc, 60000));
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(dumps.size(), 2);
+        QCOMPARE(proc.receivedData(), second);
+    }
+
+    void loopbackAcrossProcesses()
+    {
+        QVERIFY2(jack->StartDevice("fcbsim loop", {"--device", "loopback"}),
+                 qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        MidiProc proc(&transport);
+        QVERIFY(Connect(proc, "fcbsim loop"));
+        QSignalSpy tests(&proc, &MidiProc::onTestFinished);
+        // Around and well past what one JACK event can carry.
+        for (int n : {100, 7996, 7997, 20000, 100000}) {
+            proc.StartLoopbackTest(n, false);
+            QVERIFY(WaitIdle(proc, 30000));
+            QCOMPARE(tests.size(), 1);
+            QCOMPARE(tests[0][1].toString(), QString());
+            QVERIFY(tests[0][0].toBool());
+            tests.clear();
+        }
+        proc.StartEchoTest(500);
+        QVERIFY(WaitIdle(proc, 30000));
+        QCOMPARE(tests.size(), 1);
+        QCOMPARE(tests[0][1].toString(), QString());
+        QVERIFY(tests[0][0].toBool());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceJack)
+#include "tst_devicejack.moc"

@@ -1,0 +1,1075 @@
+#include "CableRig.h"
+#include "FCBSysexGenerator.h"
+#include "MidiMessage.h"
+#include "SysexGenerator.h"
+#include "SysexMessage.h"
+
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+const QString Timeout = QStringLiteral("Connection timeout occurred!");
+const QString InvalidResponse = QStringLiteral("Invalid response during patchdump.");
+
+QByteArray FcbAck(quint8 a, quint8 b)
+{
+    QByteArray m = FcbSim::Header();
+    m.append(char(a));
+    m.append(char(b));
+    m.append(char(0xF7));
+    return m;
+}
+
+QByteArray JoinedPages(const QByteArray &image)
+{
+    QByteArray joined;
+    for (int p = 0; p < 16; ++p) {
+        const QByteArray page = FcbSim::PageOf(image, p);
+        if (p == 0)
+            joined = page.left(159);
+        else if (p < 15)
+            joined.append(page.mid(7, 152));
+        else
+            joined.append(page.mid(7));
+    }
+    return joined;
+}
+} // namespace
+
+class TestMidiProc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QSettings().clear(); }
+
+    // ------------------------------------------------------------------------- ports
+
+    void noPortsMeansNoConnection()
+    {
+        MidiCable empty(QStringList{});
+        MidiProc proc(&empty);
+        QVERIFY(!proc.InitMidi());
+        QVERIFY(proc.ListOutPorts().isEmpty());
+        QVERIFY(!proc.OpenOutPort(0));
+    }
+
+    void listingFindsSavedPorts()
+    {
+        CableRig rig;
+        QSettings settings;
+        settings.setValue("midi_out", "Cable B");
+        settings.setValue("midi_in", "Nowhere");
+        settings.setValue("midi_mon", "Cable A");
+        QVERIFY(rig.proc->InitMidi());
+        QCOMPARE(rig.proc->ListOutPorts(), (QStringList{"Cable A", "Cable B"}));
+        QCOMPARE(rig.proc->ListInPorts(), (QStringList{"Cable A", "Cable B"}));
+        QCOMPARE(rig.proc->savedOutPort(), 1);
+        QCOMPARE(rig.proc->savedInPort(), -1);
+        QCOMPARE(rig.proc->monitorPort(), 0);
+        QCOMPARE(rig.proc->savedMonitorPort(), 0);
+    }
+
+    void openingAMissingPortFails()
+    {
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        QVERIFY(!rig.proc->OpenOutPort(3));
+        QCOMPARE(rig.LastError(), QStringLiteral("Error opening MIDI OUT port."));
+        QCOMPARE(rig.proc->openOutPort(), -1);
+        QVERIFY(!rig.proc->OpenInPort(-1));
+        QCOMPARE(rig.LastError(), QStringLiteral("Error opening MIDI IN port."));
+        QCOMPARE(rig.proc->lastError(), QStringLiteral("Error opening MIDI IN port."));
+    }
+
+    void requestsNeedBothPorts()
+    {
+        CableRig rig;
+        QVERIFY(rig.proc->InitMidi());
+        rig.proc->ListOutPorts();
+        QVERIFY(rig.proc->OpenOutPort(0)); // IN stays closed
+        rig.proc->RequestModuleVersion();
+        rig.proc->RequestFcbVersion();
+        rig.proc->RequestModulePatchdump();
+        rig.proc->RequestFcbPatchdump();
+        rig.proc->RequestFcbPage(0);
+        rig.proc->RequestFirmwareUnlock();
+        rig.proc->SendPatchdump(ModuleSim::MakePatchdump(10, 1), true, false);
+        rig.proc->SendPatchdumpPages(
+            QList<QByteArray>(16, FcbSim::PageOf(FcbSim::MakeImage(1), 0)));
+        rig.proc->SendFirmware(ModuleSim::MakePatchdump(10, 1));
+        rig.proc->RequestCalibration();
+        rig.proc->SendCalibration(QByteArray(16, 1));
+        rig.proc->StartLoopbackTest(10, false);
+        rig.proc->StartEchoTest(10);
+        QVERIFY(!rig.proc->busy());
+        QCOMPARE(rig.proc->operation(), int(NoOperation));
+        QTest::qWait(50);
+        QVERIFY(rig.Sent().isEmpty());
+        QCOMPARE(rig.Outcomes(), 0);
+    }
+
+    // ---------------------------------------------------------------------- versions
+
+    void moduleVersion_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("12 bytes") << 12 << true << QString();
+        QTest::newRow("48 bytes") << 48 << true << QString();
+        QTest::newRow("11 bytes, older unit")
+            << 11 << false << "This NEW PedalBench is not compatible with OLDER units!";
+        QTest::newRow("13 bytes") << 13 << false << "Version request failed";
+    }
+
+    void moduleVersion()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, valid);
+        QFETCH(QString, error);
+        CableRig rig;
+        auto settings = rig.module.GetSettings();
+        settings.versionLength = length;
+        rig.module.SetSettings(settings);
+        QVERIFY(rig.Connect());
+        rig.proc->RequestModuleVersion();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.Sent().value(0), Hex("F07E7E30F7"));
+        QCOMPARE(rig.versions->size(), 1);
+        QCOMPARE(rig.errors->size(), 0);
+        const VersionInfo info = rig.proc->versionInfo();
+        QCOMPARE(info.valid, valid);
+        QCOMPARE(rig.proc->lastError(), error);
+        if (valid) {
+            QCOMPARE(info.deviceType, 5);
+            QCOMPARE(info.major, 2);
+            QCOMPARE(info.minor, 1);
+            QCOMPARE(info.revision, 5);
+            QCOMPARE(info.auxNumber, 102);
+            QCOMPARE(info.revisionLetter, ' ');
+            QCOMPARE(QSettings().value("midi_in").toString(), QStringLiteral("Cable A"));
+            QCOMPARE(QSettings().value("midi_out").toString(), QStringLiteral("Cable A"));
+        } else {
+            QVERIFY(!QSettings().contains("midi_in"));
+        }
+    }
+
+    void fcbVersion_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("version");
+        const auto h = [](const char *tail) { return FcbSim::Header() + Hex(tail); };
+        QTest::newRow("factory 2.4.1b") << h("1B0DF7") << true << 7 << "2.4.1b";
+        QTest::newRow("factory 2.3.12") << h("120DF7") << true << 7 << "2.3.12";
+        QTest::newRow("factory unknown") << h("010DF7") << true << 7 << "0.0.0";
+        QTest::newRow("zel 1.0.3") << h("030FF7") << true << 6 << "1.0.3";
+        QTest::newRow("zel 1.0.4") << h("041EF7") << true << 6 << "1.0.4";
+        QTest::newRow("zel 1.0.2c") << h("040EF7") << true << 6 << "1.0.2c";
+        QTest::newRow("zel code 1") << h("010EF7") << true << 6 << "1.0.1";
+        QTest::newRow("zel 0x1F other") << h("051FF7") << true << 6 << "1.0.2f";
+        QTest::newRow("bad type byte") << h("030CF7") << false << 2 << "0.0.0";
+        QTest::newRow("ten bytes") << h("030F00F7") << false << 2 << "0.0.0";
+    }
+
+    void fcbVersion()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, valid);
+        QFETCH(int, type);
+        QFETCH(QString, version);
+        CableRig rig(CableRig::None);
+        rig.AnswerWith(reply);
+        QVERIFY(rig.Connect());
+        rig.proc->RequestFcbVersion();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.Sent().value(0), Hex("F000203201"
+                                          "0C40F7"));
+        QCOMPARE(rig.versions->size(), 1);
+        const VersionInfo info = rig.proc->versionInfo();
+        QCOMPARE(info.valid, valid);
+        QCOMPARE(info.deviceType, type);
+        QString text =
+            QStringLiteral("%1.%2.%3").arg(info.major).arg(info.minor).arg(info.revision);
+        if (info.revisionLetter != ' ')
+            text += QLatin1Char(info.revisionLetter);
+        QCOMPARE(text, version);
+        QCOMPARE(rig.proc->lastError(),
+                 valid ? QString() : QStringLiteral("Version request failed"));
+    }
+
+    void zelLetterDoesNotStick()
+    {
+        CableRig rig(CableRig::None);
+        QVERIFY(rig.Connect());
+        rig.AnswerWith(FcbSim::Header() + Hex("040EF7"));
+        rig.proc->RequestFcbVersion();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.proc->versionInfo().revisionLetter, 'c');
+        rig.AnswerWith(FcbSim::Header() + Hex("030FF7"));
+        rig.proc->RequestFcbVersion();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.proc->versionInfo().revision, 3);
+        QCOMPARE(rig.proc->versionInfo().revisionLetter, ' ');
+    }
+
+    // A slot may start the next request at once: MidiProc is idle when it emits.
+    void slotStartsNextRequest()
+    {
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        connect(rig.proc.get(), &MidiProc::onVersionInfoReceived, rig.proc.get(), [&] {
+            QVERIFY(!rig.proc->busy());
+            rig.proc->RequestModulePatchdump();
+        });
+        rig.proc->RequestModuleVersion();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.dumps->size(), 1, 20000);
+        QCOMPARE(rig.proc->receivedData(), rig.module.Patchdump());
+    }
+
+    // ------------------------------------------------------------------------- dumps
+
+    void moduleDumpReceived()
+    {
+        CableRig rig;
+        const QByteArray dump = ModuleSim::MakePatchdump(262127, 3);
+        QCOMPARE(dump.size(), 337030);
+        rig.module.SetPatchdump(dump);
+        QVERIFY(rig.Connect());
+        rig.proc->RequestModulePatchdump();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.Sent().value(0), Hex("F07E7E52F7"));
+        QCOMPARE(rig.dumps->size(), 1);
+        QCOMPARE(rig.proc->receivedData(), dump);
+    }
+
+    void fcbDumpReceived_data()
+    {
+        QTest::addColumn<bool>("zel");
+        QTest::newRow("factory, plain dump") << false;
+        QTest::newRow("zel, with a broken prefix") << true;
+    }
+
+    void fcbDumpReceived()
+    {
+        QFETCH(bool, zel);
+        CableRig rig(CableRig::Fcb);
+        rig.fcb.SetSettings(zel ? FcbSim::ZelSettings() : FcbSim::FactorySettings());
+        QVERIFY(rig.Connect());
+        rig.proc->RequestFcbPatchdump();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.Sent().value(0), Hex("F000203201"
+                                          "0C4FF7"));
+        QCOMPARE(rig.dumps->size(), 1);
+        QCOMPARE(rig.proc->receivedData().size(), 2352);
+        QCOMPARE(rig.proc->receivedData(), FcbSim::DumpOf(rig.fcb.Image()));
+    }
+
+    void fcbDumpOf2359BytesDropsItsPrefix()
+    {
+        CableRig rig(CableRig::None);
+        QVERIFY(rig.Connect());
+        rig.proc->RequestFcbPatchdump();
+        const QByteArray dump = FcbSim::DumpOf(FcbSim::MakeImage(5));
+        rig.proc->HandleMessage(FcbSim::Header() + Hex("4F") + dump);
+        QCOMPARE(rig.dumps->size(), 1);
+        QCOMPARE(rig.proc->receivedData(), dump);
+    }
+
+    void pagesJoined()
+    {
+        CableRig rig(CableRig::Fcb);
+        rig.fcb.SetSettings(FcbSim::ZelSettings());
+        QVERIFY(rig.Connect());
+        rig.proc->RequestFcbPage(0);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.Sent().size(), 16);
+        QCOMPARE(rig.Sent().value(15), Hex("F000203201"
+                                           "0C5FF7"));
+        QCOMPARE(rig.dumps->size(), 1);
+        const QByteArray data = rig.proc->receivedData();
+        QCOMPARE(data.size(), 2440);
+        QCOMPARE(data, JoinedPages(rig.fcb.Image()));
+    }
+
+    // A spoilt page ends the chain; what was received before stays.
+    void badPageRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("value");
+        QTest::newRow("byte lost") << int(MidiCable::FaultKind::DropByte) << 50 << 0;
+        QTest::newRow("wrong page number") << int(MidiCable::FaultKind::ChangeByte) << 6 << 0x1E;
+    }
+
+    void badPageRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, position);
+        QFETCH(int, value);
+        CableRig rig(CableRig::Fcb);
+        rig.fcb.SetSettings(FcbSim::ZelSettings());
+        QVERIFY(rig.Connect());
+        rig.proc->RequestFcbPatchdump();
+        QVERIFY(rig.WaitIdle());
+        rig.proc->SetTimeoutFactor(0.05);
+        const QByteArray before = rig.proc->receivedData();
+        QCOMPARE(before.size(), 2352);
+        MidiCable::Fault fault;
+        fault.kind = MidiCable::FaultKind(kind);
+        fault.skipMessages = 5;
+        fault.position = position;
+        fault.value = quint8(value);
+        rig.cable.InjectFault(fault);
+        rig.proc->RequestFcbPage(0);
+        QVERIFY(rig.WaitIdle());
+        if (value == 0x1E) {
+            // Another page's number answers nothing: the request runs out of time.
+            QCOMPARE(rig.LastError(), Timeout);
+        } else {
+            QCOMPARE(rig.LastError(), InvalidResponse);
+        }
+        QCOMPARE(rig.errors->size(), 1);
+        QCOMPARE(rig.dumps->size(), 1);
+        QCOMPARE(rig.proc->receivedData(), before);
+    }
+
+    // ------------------------------------------------------------------ sending dumps
+
+    void moduleDumpSent_data()
+    {
+        QTest::addColumn<bool>("wait");
+        QTest::newRow("with WAIT") << true;
+        QTest::newRow("ACK at once") << false;
+    }
+
+    void moduleDumpSent()
+    {
+        QFETCH(bool, wait);
+        CableRig rig;
+        auto settings = rig.module.GetSettings();
+        settings.waitBeforeAck = wait;
+        rig.module.SetSettings(settings);
+        QVERIFY(rig.Connect());
+        const QByteArray dump = ModuleSim::MakePatchdump(262127, 9);
+        rig.proc->SendPatchdump(dump, true, false);
+        QCOMPARE(rig.proc->operation(), int(ModuleDumpSend));
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.processed->size(), 1);
+        QCOMPARE(rig.processed->at(0).at(0).toString(),
+                 QStringLiteral("Data transfer completed successfully."));
+        QCOMPARE(rig.statuses->size(), wait ? 1 : 0);
+        if (wait)
+            QCOMPARE(rig.statuses->at(0).at(0).toString(),
+                     QStringLiteral("DH is storing data in EEPROM now..."));
+        QCOMPARE(rig.errors->size(), 0);
+        QCOMPARE(rig.module.Patchdump(), dump);
+    }
+
+    void moduleRefusesDump_data()
+    {
+        QTest::addColumn<bool>("corrupt");
+        QTest::newRow("check byte wrong") << true;
+        QTest::newRow("module says NAK") << false;
+    }
+
+    void moduleRefusesDump()
+    {
+        QFETCH(bool, corrupt);
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        const QByteArray before = rig.module.Patchdump();
+        QByteArray dump = ModuleSim::MakePatchdump(70, 2);
+        if (corrupt) {
+            dump[20] = char(dump[20] ^ 0x01);
+        } else {
+            auto settings = rig.module.GetSettings();
+            settings.nakEverything = true;
+            rig.module.SetSettings(settings);
+        }
+        rig.proc->SendPatchdump(dump, true, false);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.LastError(), QStringLiteral("Patchdump failed"));
+        QCOMPARE(rig.processed->size(), 0);
+        QCOMPARE(rig.module.Patchdump(), before);
+    }
+
+    void handshakes_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("processed");
+        QTest::addColumn<int>("unlocked");
+        const QString failed = "Patchdump failed";
+        const QString cancel = "Firmware download is disabled in the DH. Enable it and try again";
+        QTest::newRow("dump NAK") << 7 << Hex("F07E7E7EF7") << failed << QString() << 0;
+        QTest::newRow("dump CANCEL") << 7 << Hex("F07E7E7DF7") << cancel << QString() << 0;
+        QTest::newRow("dump handshake too long")
+            << 7 << Hex("F07E7E7F00F7") << failed << QString() << 0;
+        QTest::newRow("firmware ACK") << 10 << Hex("F07E7E7FF7") << QString()
+                                      << "Firmware upgrade completed successfully." << 0;
+        QTest::newRow("firmware CANCEL") << 10 << Hex("F07E7E7DF7") << cancel << QString() << 0;
+        QTest::newRow("unlock ACK") << 6 << Hex("F07E7E7FF7") << QString() << QString() << 1;
+        QTest::newRow("unlock NAK") << 6 << Hex("F07E7E7EF7") << failed << QString() << 0;
+        QTest::newRow("unlock CANCEL") << 6 << Hex("F07E7E7DF7") << cancel << QString() << 0;
+        QTest::newRow("calibration ACK") << 12 << Hex("F07E7E7FF7") << QString() << QString() << 0;
+        QTest::newRow("calibration NAK") << 12 << Hex("F07E7E7EF7") << failed << QString() << 0;
+    }
+
+    void handshakes()
+    {
+        QFETCH(int, operation);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, error);
+        QFETCH(QString, processed);
+        QFETCH(int, unlocked);
+        CableRig rig(CableRig::None);
+        rig.AnswerWith(reply);
+        QVERIFY(rig.Connect());
+        const QByteArray data = ModuleSim::MakePatchdump(30, 4);
+        switch (operation) {
+        case 6:
+            rig.proc->RequestFirmwareUnlock();
+            break;
+        case 7:
+            rig.proc->SendPatchdump(data, true, false);
+            break;
+        case 10:
+            rig.proc->SendFirmware(data);
+            break;
+        case 12:
+            rig.proc->SendCalibration(QByteArray(16, 3));
+            break;
+        }
+        QCOMPARE(rig.proc->operation(), operation);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.LastError(), error);
+        QCOMPARE(rig.errors->size(), error.isEmpty() ? 0 : 1);
+        QCOMPARE(rig.processed->size(), processed.isEmpty() ? 0 : 1);
+        if (!processed.isEmpty())
+            QCOMPARE(rig.processed->at(0).at(0).toString(), processed);
+        QCOMPARE(rig.unlocked->size(), unlocked);
+    }
+
+    void firmwareUpload()
+    {
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        rig.proc->RequestFirmwareUnlock();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.Sent().value(0), Hex("F07E7E3901F7"));
+        QCOMPARE(rig.unlocked->size(), 1);
+        const QByteArray payload = QByteArray("firmware image").repeated(300);
+        QByteArray message;
+        QVERIFY(SysexGenerator::BuildMessage(payload, SysexGenerator::Firmware, message));
+        rig.proc->SendFirmware(message);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.statuses->size(), 1);
+        QCOMPARE(rig.statuses->at(0).at(0).toString(),
+                 QStringLiteral("DH is storing the new firmware in EEPROM now..."));
+        QCOMPARE(rig.processed->size(), 1);
+        QCOMPARE(rig.module.Firmware().left(payload.size()), payload);
+    }
+
+    void firmwareDisabled()
+    {
+        CableRig rig;
+        auto settings = rig.module.GetSettings();
+        settings.firmwareEnabled = false;
+        rig.module.SetSettings(settings);
+        QVERIFY(rig.Connect());
+        rig.proc->RequestFirmwareUnlock();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.unlocked->size(), 0);
+        QCOMPARE(
+            rig.LastError(),
+            QStringLiteral("Firmware download is disabled in the DH. Enable it and try again"));
+    }
+
+    // WAIT without a final handshake ends by a (long) time-out, not never.
+    void waitWithoutEndTimesOut()
+    {
+        CableRig rig;
+        auto settings = rig.module.GetSettings();
+        settings.finalHandshake = false;
+        rig.module.SetSettings(settings);
+        QVERIFY(rig.Connect());
+        rig.proc->SetTimeoutFactor(0.05);
+        rig.proc->SendPatchdump(ModuleSim::MakePatchdump(50, 1), true, false);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.statuses->size(), 1);
+        QCOMPARE(rig.LastError(), Timeout);
+        QCOMPARE(rig.processed->size(), 0);
+    }
+
+    void fcbDumpSentAndReadBack_data()
+    {
+        QTest::addColumn<bool>("readBack");
+        QTest::addColumn<bool>("receive");
+        QTest::addColumn<bool>("sameImage");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("acknowledged") << false << true << true << QString();
+        QTest::newRow("acknowledged, read-back flag") << true << true << true << QString();
+        QTest::newRow("receive off, read-back flag") << true << false << false << QString();
+        QTest::newRow("receive off") << false << false << false << Timeout;
+    }
+
+    void fcbDumpSentAndReadBack()
+    {
+        QFETCH(bool, readBack);
+        QFETCH(bool, receive);
+        QFETCH(bool, sameImage);
+        QFETCH(QString, error);
+        CableRig rig(CableRig::Fcb);
+        auto settings = rig.fcb.GetSettings();
+        settings.sysexReceive = receive;
+        rig.fcb.SetSettings(settings);
+        QVERIFY(rig.Connect());
+        if (!receive) // only the unanswered sends wait for their time-out
+            rig.proc->SetTimeoutFactor(0.1);
+        const QByteArray image = FcbSim::MakeImage(99);
+        const QByteArray dump = FcbSim::DumpOf(image);
+        rig.proc->SendPatchdump(dump, false, readBack);
+        QCOMPARE(rig.proc->readBack(), readBack);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.LastError(), error);
+        QCOMPARE(rig.processed->size(), 0);
+        if (error.isEmpty()) {
+            QCOMPARE(rig.dumps->size(), 1);
+            QCOMPARE(rig.Sent().last(), Hex("F000203201"
+                                            "0C4FF7"));
+            QCOMPARE(rig.proc->receivedData() == dump, sameImage);
+            QCOMPARE(rig.fcb.Image() == image, sameImage);
+        } else {
+            QCOMPARE(rig.dumps->size(), 0);
+        }
+    }
+
+    void readBackClearedByNextRequest()
+    {
+        CableRig rig(CableRig::Fcb);
+        auto settings = rig.fcb.GetSettings();
+        settings.sysexReceive = false; // the dump gets no answer
+        rig.fcb.SetSettings(settings);
+        QVERIFY(rig.Connect());
+        rig.proc->SendPatchdump(FcbSim::DumpOf(FcbSim::MakeImage(1)), false, true);
+        QVERIFY(rig.proc->readBack());
+        rig.proc->RequestFcbVersion();
+        QVERIFY(!rig.proc->readBack());
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.versions->size(), 1);
+        QCOMPARE(rig.Sent().size(), 2); // no read-back request followed
+    }
+
+    void wrongAcknowledgeRefused_data()
+    {
+        QTest::addColumn<bool>("pagesSend");
+        QTest::addColumn<QByteArray>("ack");
+        QTest::newRow("dump acknowledge while sending pages") << true << FcbAck(0x12, 0x28);
+        QTest::newRow("page acknowledge while sending the dump") << false << FcbAck(0x01, 0x18);
+        QTest::newRow("strange nine bytes") << false << FcbAck(0x12, 0x29);
+    }
+
+    void wrongAcknowledgeRefused()
+    {
+        QFETCH(bool, pagesSend);
+        QFETCH(QByteArray, ack);
+        CableRig rig(CableRig::None);
+        rig.AnswerWith(ack);
+        QVERIFY(rig.Connect());
+        QByteArray message;
+        QList<QByteArray> pages;
+        FCBSysexGenerator::BuildPatchdump(FcbSim::MakeImage(3), message, pages);
+        if (pagesSend)
+            rig.proc->SendPatchdumpPages(pages);
+        else
+            rig.proc->SendPatchdump(message, false, false);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.LastError(), InvalidResponse);
+        QCOMPARE(rig.errors->size(), 1);
+        QCOMPARE(rig.Sent().size(), 1);
+    }
+
+    void pagesSentAndReadBack()
+    {
+        CableRig rig(CableRig::Fcb);
+        rig.fcb.SetSettings(FcbSim::ZelSettings());
+        QVERIFY(rig.Connect());
+        const QByteArray image = FcbSim::MakeImage(1234);
+        QByteArray message;
+        QList<QByteArray> pages;
+        FCBSysexGenerator::BuildPatchdump(image, message, pages);
+        rig.proc->SendPatchdumpPages(pages);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.errors->size(), 0);
+        QCOMPARE(rig.dumps->size(), 1);
+        QCOMPARE(rig.Sent().size(), 32); // 16 pages, 16 page requests
+        QCOMPARE(rig.fcb.Image(), image);
+        QCOMPARE(rig.proc->receivedData(), JoinedPages(image));
+    }
+
+    // -------------------------------------------------------------------- calibration
+
+    void calibration()
+    {
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        rig.proc->RequestCalibration();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.Sent().value(0), Hex("F07E7E44036020602FF7"));
+        QCOMPARE(rig.calibrations->size(), 1);
+        QCOMPARE(rig.proc->receivedData(), rig.module.Calibration());
+
+        QByteArray block = rig.proc->receivedData();
+        block[0] = char(0x20);
+        block[3] = char(0xC4);
+        rig.proc->SendCalibration(block);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.Sent().last().size(), 37);
+        QCOMPARE(rig.errors->size(), 0);
+        QCOMPARE(rig.module.Calibration(), block);
+    }
+
+    void calibrationReplyRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("position");
+        QTest::newRow("second group's check byte") << int(MidiCable::FaultKind::FlipByte) << 26;
+        QTest::newRow("a byte lost") << int(MidiCable::FaultKind::DropByte) << 12;
+    }
+
+    void calibrationReplyRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, position);
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        rig.proc->RequestModulePatchdump();
+        QVERIFY(rig.WaitIdle());
+        const QByteArray before = rig.proc->receivedData();
+        MidiCable::Fault fault;
+        fault.kind = MidiCable::FaultKind(kind);
+        fault.position = position;
+        fault.value = 0x01;
+        rig.cable.InjectFault(fault);
+        rig.proc->RequestCalibration();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.calibrations->size(), 0);
+        QCOMPARE(rig.LastError(), QStringLiteral("Receiving calibration data failed"));
+        QCOMPARE(rig.proc->receivedData(), before);
+    }
+
+    // ---------------------------------------------------------------------- time-outs
+
+    void everyRequestTimesOut_data()
+    {
+        QTest::addColumn<int>("operation");
+        for (int op = ModuleVersion; op <= EchoTest; ++op)
+            QTest::newRow(qPrintable(QString::number(op))) << op;
+    }
+
+    void everyRequestTimesOut()
+    {
+        QFETCH(int, operation);
+        CableRig rig(CableRig::None);
+        QVERIFY(rig.Connect());
+        rig.proc->SetTimeoutFactor(0.01);
+        QByteArray message;
+        QList<QByteArray> pages;
+        FCBSysexGenerator::BuildPatchdump(FcbSim::MakeImage(3), message, pages);
+        switch (operation) {
+        case ModuleVersion:
+            rig.proc->RequestModuleVersion();
+            break;
+        case FcbVersion:
+            rig.proc->RequestFcbVersion();
+            break;
+        case ModuleDumpRequest:
+            rig.proc->RequestModulePatchdump();
+            break;
+        case FcbDumpRequest:
+            rig.proc->RequestFcbPatchdump();
+            break;
+        case FcbPageRequest:
+            rig.proc->RequestFcbPage(4);
+            break;
+        case FirmwareUnlock:
+            rig.proc->RequestFirmwareUnlock();
+            break;
+        case ModuleDumpSend:
+            rig.proc->SendPatchdump(ModuleSim::MakePatchdump(9, 1), true, false);
+            break;
+        case FcbDumpSend:
+            rig.proc->SendPatchdump(message, false, true);
+            break;
+        case FcbPageSend:
+            rig.proc->SendPatchdumpPages(pages);
+            break;
+        case FirmwareSend:
+            rig.proc->SendFirmware(ModuleSim::MakePatchdump(9, 1));
+            break;
+        case CalibrationRequest:
+            rig.proc->RequestCalibration();
+            break;
+        case CalibrationSend:
+            rig.proc->SendCalibration(QByteArray(16, 0));
+            break;
+        case LoopbackTest:
+            rig.proc->StartLoopbackTest(20, false);
+            break;
+        case EchoTest:
+            rig.proc->StartEchoTest(20);
+            break;
+        }
+        QVERIFY(rig.proc->busy());
+        QVERIFY(rig.WaitIdle());
+        if (operation == LoopbackTest || operation == EchoTest) {
+            QCOMPARE(rig.tests->size(), 1);
+            QCOMPARE(rig.tests->at(0).at(0).toBool(), false);
+            QCOMPARE(rig.tests->at(0).at(1).toString(), Timeout);
+            QCOMPARE(rig.errors->size(), 0);
+        } else {
+            QCOMPARE(rig.errors->size(), 1);
+            QCOMPARE(rig.LastError(), Timeout);
+            QCOMPARE(rig.proc->lastError(), Timeout);
+            QCOMPARE(rig.versions->size(), 0);
+        }
+        if (operation == FcbDumpSend) // the read-back was asked for first
+            QCOMPARE(rig.Sent().last(), Hex("F000203201"
+                                            "0C4FF7"));
+        QCOMPARE(rig.dumps->size(), 0);
+    }
+
+    // Messages that answer nothing leave the reply timer running.
+    void strayMessagesDoNotStopTheTimer_data()
+    {
+        QTest::addColumn<QByteArray>("stray");
+        QTest::newRow("note on") << Hex("903C40");
+        QTest::newRow("seven-byte sysex") << Hex("F00102030405F7");
+        QTest::newRow("eight-byte sysex") << Hex("F000203201"
+                                                 "0C4FF7");
+        QTest::newRow("another device's sysex") << Hex("F0431000F7");
+        QTest::newRow("late version reply") << Hex("F07E7E38210501020500"
+                                                   "00F7");
+    }
+
+    void strayMessagesDoNotStopTheTimer()
+    {
+        QFETCH(QByteArray, stray);
+        CableRig rig(CableRig::None);
+        rig.AnswerWith(stray);
+        QVERIFY(rig.Connect());
+        rig.proc->SetTimeoutFactor(0.01);
+        rig.proc->RequestModulePatchdump();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.LastError(), Timeout);
+        QCOMPARE(rig.dumps->size(), 0);
+    }
+
+    void lateReplyIgnored()
+    {
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        rig.proc->SetTimeoutFactor(0.02); // 100 ms for the version request
+        MidiCable::Fault late;
+        late.kind = MidiCable::FaultKind::Late;
+        late.delayMs = 400;
+        rig.cable.InjectFault(late);
+        rig.proc->RequestModuleVersion();
+        QVERIFY(rig.WaitIdle());
+        QTRY_COMPARE(rig.errors->size(), 1);
+        QCOMPARE(rig.LastError(), Timeout);
+        // The late version reply arrives during the dump request and changes nothing.
+        rig.proc->SetTimeoutFactor(1);
+        rig.proc->RequestModulePatchdump();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.versions->size(), 0);
+        QCOMPARE(rig.dumps->size(), 1);
+        QCOMPARE(rig.proc->receivedData(), rig.module.Patchdump());
+    }
+
+    // ---------------------------------------------------------------- cable knobs
+
+    void knobs_data()
+    {
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<int>("perDelivery");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("whole") << 0 << 1 << 0 << 0.0;
+        QTest::newRow("one byte at a time") << 1 << 1 << 0 << 0.0;
+        QTest::newRow("odd chunks") << 7 << 1 << 0 << 0.0;
+        QTest::newRow("8 KB pieces") << 8192 << 1 << 0 << 0.0;
+        QTest::newRow("messages joined") << 0 << 4 << 0 << 0.0;
+        QTest::newRow("joined and chunked") << 5 << 3 << 0 << 0.0;
+        QTest::newRow("delayed") << 0 << 1 << 30 << 0.0;
+        QTest::newRow("paced") << 512 << 1 << 0 << 400000.0;
+    }
+
+    // Every request of a module session completes whatever the link does to the deliveries.
+    void knobs()
+    {
+        QFETCH(int, chunk);
+        QFETCH(int, perDelivery);
+        QFETCH(int, delay);
+        QFETCH(double, rate);
+        CableRig rig;
+        MidiCable::Knobs k;
+        k.chunkSize = chunk;
+        k.messagesPerDelivery = perDelivery;
+        k.deliveryDelayMs = delay;
+        k.bytesPerSecond = rate;
+        rig.cable.SetKnobs(k);
+        rig.module.SetPatchdump(ModuleSim::MakePatchdump(chunk == 1 ? 7000 : 70000, 8));
+        QVERIFY(rig.Connect());
+        rig.proc->RequestModuleVersion();
+        QVERIFY(rig.WaitIdle());
+        QVERIFY(rig.proc->versionInfo().valid);
+        rig.proc->RequestModulePatchdump();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.proc->receivedData(), rig.module.Patchdump());
+        rig.proc->SendPatchdump(ModuleSim::MakePatchdump(3000, 2), true, false);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.processed->size(), 1);
+        rig.proc->RequestCalibration();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.calibrations->size(), 1);
+        rig.proc->SetTimeoutFactor(0.01);
+        rig.proc->StartLoopbackTest(10, false); // the module echoes nothing
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.errors->size(), 0);
+        QCOMPARE(rig.tests->size(), 1);
+    }
+
+    void strayInsideReplyLeavesItWhole()
+    {
+        CableRig rig;
+        MidiCable::Fault fault;
+        fault.kind = MidiCable::FaultKind::StrayInside;
+        fault.position = 500;
+        fault.stray = Hex("903C40");
+        rig.cable.InjectFault(fault);
+        QVERIFY(rig.Connect());
+        rig.proc->RequestModulePatchdump();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.proc->receivedData(), rig.module.Patchdump());
+    }
+
+    // A reply cut short never completes; the request times out and the next one works.
+    void truncatedReply()
+    {
+        CableRig rig;
+        MidiCable::Fault fault;
+        fault.kind = MidiCable::FaultKind::Truncate;
+        fault.position = 300;
+        rig.cable.InjectFault(fault);
+        QVERIFY(rig.Connect());
+        rig.proc->SetTimeoutFactor(0.01);
+        rig.proc->RequestModulePatchdump();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.LastError(), Timeout);
+        QVERIFY(rig.proc->receivedData().isEmpty());
+        rig.proc->SetTimeoutFactor(1);
+        rig.proc->RequestModulePatchdump();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.proc->receivedData(), rig.module.Patchdump());
+    }
+
+    void droppedByteInVersionReply()
+    {
+        CableRig rig;
+        MidiCable::Fault fault;
+        fault.kind = MidiCable::FaultKind::DropByte;
+        fault.position = 5;
+        rig.cable.InjectFault(fault);
+        auto settings = rig.module.GetSettings();
+        settings.versionLength = 48;
+        rig.module.SetSettings(settings);
+        QVERIFY(rig.Connect());
+        rig.proc->RequestModuleVersion();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.versions->size(), 1);
+        QVERIFY(!rig.proc->versionInfo().valid);
+        QCOMPARE(rig.proc->lastError(), QStringLiteral("Version request failed"));
+    }
+
+    // A failing library send is reported at once, not by the 30 s time-out.
+    void sendFailureReportedAtOnce()
+    {
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        rig.cable.SetSendFailure("cable unplugged");
+        rig.proc->RequestModulePatchdump();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.errors->size(), 1, 10000);
+        QVERIFY(!rig.proc->busy());
+        QCOMPARE(rig.LastError(), QStringLiteral("Error sending MIDI message. cable unplugged"));
+        rig.proc->StartEchoTest(5);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.tests->size(), 1, 10000);
+        QCOMPARE(rig.tests->at(0).at(0).toBool(), false);
+    }
+
+    // A new transmission waits for the send thread before it; messages keep their order.
+    void transmissionsKeepOrder()
+    {
+        CableRig rig;
+        MidiCable::Knobs k;
+        k.bytesPerSecond = 200000; // the dump takes about 0.3 s to leave
+        rig.cable.SetKnobs(k);
+        QVERIFY(rig.Connect());
+        const QByteArray dump = ModuleSim::MakePatchdump(50000, 5);
+        rig.proc->SendPatchdump(dump, true, false);
+        rig.proc->RequestModuleVersion();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.Sent().size(), 2);
+        QCOMPARE(rig.Sent().at(0), dump);
+        QCOMPARE(rig.Sent().at(1), Hex("F07E7E30F7"));
+        QCOMPARE(rig.versions->size(), 1);
+        QCOMPARE(rig.processed->size(), 0); // the dump's ACK answered nothing any more
+    }
+
+    // ------------------------------------------------------------------ loop-back tests
+
+    void loopbackTest_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("corrupt");
+        QTest::addColumn<int>("fault"); // -1 none
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("160 bytes") << 160 << false << -1 << 0 << true << QString();
+        QTest::newRow("one byte short")
+            << 160 << false << int(MidiCable::FaultKind::DropByte) << 50 << false
+            << "Number of bytes sent : 164\nNumber of bytes received : 163";
+        QTest::newRow("changed byte")
+            << 160 << false << int(MidiCable::FaultKind::FlipByte) << 20 << false
+            << "Error at position 20 :\nByte sent: %1, byte received %2";
+        QTest::newRow("corrupt flag")
+            << 160 << true << -1 << 0 << false
+            << "Number of bytes sent : 164\nNumber of bytes received : 154";
+        QTest::newRow("nothing to send") << 0 << false << -1 << 0 << true << QString();
+    }
+
+    void loopbackTest()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, corrupt);
+        QFETCH(int, fault);
+        QFETCH(int, position);
+        QFETCH(bool, ok);
+        QFETCH(QString, text);
+        CableRig rig(CableRig::Loopback);
+        if (fault >= 0) {
+            MidiCable::Fault f;
+            f.kind = MidiCable::FaultKind(fault);
+            f.position = position;
+            f.value = 0x01;
+            rig.cable.InjectFault(f);
+        }
+        QVERIFY(rig.Connect());
+        rig.proc->StartLoopbackTest(count, corrupt);
+        const QByteArray sent = rig.proc->testMessage();
+        QCOMPARE(sent.size(), count + 4);
+        if (corrupt)
+            QCOMPARE(quint8(sent[10]), quint8(0xF0));
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.tests->size(), 1);
+        QCOMPARE(rig.tests->at(0).at(0).toBool(), ok);
+        if (text.contains("%1"))
+            text = text.arg(quint8(sent[position])).arg(quint8(sent[position]) ^ 1);
+        QCOMPARE(rig.tests->at(0).at(1).toString(), text);
+    }
+
+    void echoTest_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("fault"); // -1 none
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("2352 echoes") << 2352 << -1 << 0 << true << QString();
+        QTest::newRow("fifth echo wrong") << 2352 << int(MidiCable::FaultKind::FlipByte) << 4
+                                          << false << "Invalid echo received at index 7";
+        QTest::newRow("echo cut short")
+            << 50 << int(MidiCable::FaultKind::DropByte) << 10 << false << "Invalid echo received";
+    }
+
+    void echoTest()
+    {
+        QFETCH(int, count);
+        QFETCH(int, fault);
+        QFETCH(int, skip);
+        QFETCH(bool, ok);
+        QFETCH(QString, text);
+        CableRig rig(CableRig::Loopback);
+        if (fault >= 0) {
+            MidiCable::Fault f;
+            f.kind = MidiCable::FaultKind(fault);
+            f.skipMessages = skip;
+            f.position = 1;
+            f.value = 0x01;
+            rig.cable.InjectFault(f);
+        }
+        QVERIFY(rig.Connect());
+        rig.proc->StartEchoTest(count);
+        QVERIFY(rig.WaitIdle(60000));
+        QCOMPARE(rig.tests->size(), 1);
+        QCOMPARE(rig.tests->at(0).at(0).toBool(), ok);
+        QCOMPARE(rig.tests->at(0).at(1).toString(), text);
+        // Each data byte went out as Program Change on channel 16.
+        const QList<QByteArray> sent = rig.Sent();
+        if (ok)
+            QCOMPARE(sent.size(), count);
+        QCOMPARE(sent.value(0), QByteArray("\xCF", 1) + rig.proc->testMessage().mid(3, 1));
+    }
+
+    // ------------------------------------------------------------------------ monitor
+
+    void monitor()
+    {
+        CableRig rig(CableRig::None);
+        QVERIFY(rig.Connect());
+        std::vector<std::unique_ptr<MidiMessage>> midi;
+        std::vector<std::unique_ptr<SysexMessage>> sysex;
+        connect(rig.proc.get(), &MidiProc::onMidiMsgReceived, rig.proc.get(),
+                [&](MidiMessage *m) { midi.emplace_back(m); });
+        connect(rig.proc.get(), &MidiProc::onSysexMsgReceived, rig.proc.get(),
+                [&](SysexMessage *m) { sysex.emplace_back(m); });
+
+        // Off: nothing.
+        rig.cable.DeviceSend(0, Hex("903C40"));
+        QVERIFY(rig.WaitIdle());
+        QVERIFY(midi.empty());
+
+        rig.proc->SetMonitoring(true);
+        for (const char *m : {"903C40", "C5", "F00102F7", "B10740", "F8", "FC"})
+            rig.cable.DeviceSend(0, Hex(m));
+        QTRY_COMPARE(int(midi.size()), 3);
+        QCOMPARE(int(sysex.size()), 1);
+        QCOMPARE(midi[0]->GetType(), CmdNoteOn);
+        QCOMPARE(midi[0]->GetChannel(), 0);
+        QCOMPARE(midi[0]->data1, quint8(0x3C));
+        QCOMPARE(midi[0]->data2, quint8(0x40));
+        QCOMPARE(midi[1]->GetType(), CmdCtrlChange); // the short Program Change was dropped
+        QCOMPARE(midi[1]->GetChannel(), 1);
+        QCOMPARE(midi[1]->data1, quint8(0x07));
+        QCOMPARE(midi[2]->GetStatus(), quint8(0xFC));
+        QCOMPARE(sysex[0]->GetData(), Hex("0102"));
+
+        // A pending request takes every message; none reaches the monitor.
+        rig.proc->SetTimeoutFactor(0.01);
+        rig.proc->RequestModulePatchdump();
+        rig.cable.DeviceSend(0, Hex("903C40"));
+        rig.cable.DeviceSend(0, Hex("F00304F7"));
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(int(midi.size()), 3);
+        QCOMPARE(int(sysex.size()), 1);
+        QCOMPARE(rig.LastError(), Timeout);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMidiProc)
+#include "tst_midiproc.moc"

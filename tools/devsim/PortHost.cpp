@@ -1,0 +1,74 @@
+#include "PortHost.h"
+
+#include "MidiInput.h"
+#include "MidiOutput.h"
+#include "MidiTransport.h"
+#include "SimDevice.h"
+
+#include <iostream>
+
+PortHost::PortHost(SimDevice &d, MidiTransport &t) : device(d), transport(t) {}
+
+PortHost::~PortHost()
+{
+    Close();
+}
+
+void PortHost::Open(const std::string &clientName)
+{
+    Close();
+    stopping = false;
+    output = transport.CreateOutput(clientName + " out");
+    output->OpenVirtualPort("out");
+    input = transport.CreateInput(clientName + " in");
+    input->SetCallback([this](const unsigned char *data, std::size_t size) {
+        std::lock_guard lock(mutex);
+        joiner.Feed(data, size, [this](QByteArray &&m) { queue.push_back(std::move(m)); });
+        wake.notify_all();
+    });
+    input->OpenVirtualPort("in");
+    device.SetReply([this](const QByteArray &m) {
+        try {
+            output->Send(reinterpret_cast<const unsigned char *>(m.constData()),
+                         std::size_t(m.size()));
+        } catch (const std::exception &e) {
+            std::cerr << "fcb-devsim: send failed: " << e.what() << std::endl;
+        }
+    });
+    worker = std::thread([this] { Run(); });
+}
+
+void PortHost::Close()
+{
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    if (worker.joinable())
+        worker.join();
+    if (input) {
+        input->CancelCallback();
+        input.reset();
+    }
+    device.SetReply(nullptr);
+    output.reset();
+    std::lock_guard lock(mutex);
+    queue.clear();
+    joiner.Clear();
+}
+
+void PortHost::Run()
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return stopping || !queue.empty(); });
+        if (stopping)
+            return;
+        QByteArray m = std::move(queue.front());
+        queue.pop_front();
+        lock.unlock();
+        device.Receive(m);
+        lock.lock();
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "MidiInputJoiner.h"
+
+#include <QByteArray>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class MidiInput;
+class MidiOutput;
+class MidiTransport;
+class SimDevice;
+
+// Runs a simulated device on ports of a transport: it opens an input and an output port of
+// its own that the program connects to, joins what arrives into messages and lets the
+// device answer from a thread of its own (never from the library's input thread, which a
+// long answer would stall).
+class PortHost
+{
+public:
+    PortHost(SimDevice &device, MidiTransport &transport);
+    ~PortHost();
+
+    // Creates the clients "<clientName> in" / "<clientName> out" with one port each.
+    void Open(const std::string &clientName);
+    void Close();
+
+private:
+    void Run();
+
+    SimDevice &device;
+    MidiTransport &transport;
+    std::unique_ptr<MidiInput> input;
+    std::unique_ptr<MidiOutput> output;
+    MidiInputJoiner joiner;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<QByteArray> queue;
+    bool stopping = false;
+    std::thread worker;
+};

@@ -1,0 +1,92 @@
+// fcb-devsim: runs one simulated device on MIDI ports of its own, for tests across
+// processes and for trying the program without hardware.
+//
+//   fcb-devsim --device module|fcb|zel|loopback [--name CLIENT] [--api jack|alsa]
+//              [--dump-payload BYTES] [--seed N]
+//
+// Prints "READY" once its ports exist and runs until it is terminated or, when its standard
+// input is a pipe (a parent process), until that pipe closes.
+
+#include "FcbSim.h"
+#include "LoopbackSim.h"
+#include "ModuleSim.h"
+#include "PortHost.h"
+#include "RtMidiTransport.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    // Terminating signals are taken by sigwait below; block them before any thread exists.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"device", "module, fcb, zel or loopback", "kind", "module"});
+    parser.addOption({"name", "client name", "name", "FCB devsim"});
+    parser.addOption({"api", "alsa or jack", "api"});
+    parser.addOption({"dump-payload", "module patchdump payload size", "bytes", "262127"});
+    parser.addOption({"seed", "seed of the stored dump", "n", "1"});
+    parser.process(app);
+
+    const QString kind = parser.value("device");
+    std::unique_ptr<SimDevice> device;
+    if (kind == "module") {
+        auto module = std::make_unique<ModuleSim>();
+        module->SetPatchdump(ModuleSim::MakePatchdump(parser.value("dump-payload").toInt(),
+                                                      parser.value("seed").toUInt()));
+        device = std::move(module);
+    } else if (kind == "fcb" || kind == "zel") {
+        auto fcb = std::make_unique<FcbSim>();
+        fcb->SetSettings(kind == "zel" ? FcbSim::ZelSettings() : FcbSim::FactorySettings());
+        fcb->SetImage(FcbSim::MakeImage(parser.value("seed").toUInt()));
+        device = std::move(fcb);
+    } else if (kind == "loopback") {
+        device = std::make_unique<LoopbackSim>();
+    } else {
+        std::cerr << "unknown device " << kind.toStdString() << std::endl;
+        return 2;
+    }
+
+    RtMidiTransport transport(parser.value("api"));
+    PortHost host(*device, transport);
+    try {
+        host.Open(parser.value("name").toStdString());
+    } catch (const std::exception &e) {
+        std::cerr << "fcb-devsim: " << e.what() << std::endl;
+        return 1;
+    }
+    std::cout << "READY " << transport.ApiName().toStdString() << std::endl;
+
+    // Wait for a terminating signal, or for standard input to close.
+    struct stat in
+    {
+    };
+    if (fstat(0, &in) == 0 && S_ISFIFO(in.st_mode)) {
+        std::thread reader([] {
+            char c;
+            while (read(0, &c, 1) > 0) {
+            }
+            kill(getpid(), SIGTERM);
+        });
+        reader.detach();
+    }
+    int sig = 0;
+    sigwait(&set, &sig);
+    host.Close();
+    return 0;
+}
