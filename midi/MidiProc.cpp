@@ -831,6 +831,9 @@ void MidiProc::OnDumpReply(const QByteArray &m)
                   At(m, 6) == FCBSysexGenerator::CmdPage + pageIndex && At(m, n - 1) == 0xF7;
         for (qsizetype i = 1; ok && i < n - 1; ++i)
             ok = At(m, i) < 0x80;
+        // Pages join only in a chain that began with page 0.
+        if (ok && pageIndex > 0)
+            ok = pageData.size() == 159 + 152 * (pageIndex - 1);
         if (!ok) {
             pageData.clear();
             FailWithoutText(InvalidResponseText);

@@ -336,6 +336,19 @@ private slots:
         QCOMPARE(rig.proc->receivedData(), before);
     }
 
+    // A page outside a chain from page 0 joins nothing.
+    void pageWithoutChainRefused()
+    {
+        CableRig rig(CableRig::Fcb);
+        rig.fcb.SetSettings(FcbSim::ZelSettings());
+        QVERIFY(rig.Connect());
+        rig.proc->RequestFcbPage(15);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.LastError(), InvalidResponse);
+        QCOMPARE(rig.dumps->size(), 0);
+        QVERIFY(rig.proc->receivedData().isEmpty());
+    }
+
     // ------------------------------------------------------------------ sending dumps
 
     void moduleDumpSent_data()
@@ -741,6 +754,23 @@ private slots:
             QCOMPARE(rig.Sent().last(), Hex("F000203201"
                                             "0C4FF7"));
         QCOMPARE(rig.dumps->size(), 0);
+    }
+
+    // A send's reply timer allows for the bytes still on their way down the line.
+    void timerAllowsForTheLine()
+    {
+        CableRig rig(CableRig::None);
+        QVERIFY(rig.Connect());
+        rig.proc->SetWireRate(1000);      // the dump needs about two seconds on the line
+        rig.proc->SetTimeoutFactor(0.01); // and the reply 20 ms after that
+        const QByteArray dump = ModuleSim::MakePatchdump(1500, 1);
+        QVERIFY(dump.size() > 1900);
+        rig.proc->SendPatchdump(dump, true, false);
+        QTest::qWait(500);
+        QVERIFY(rig.proc->busy());
+        QCOMPARE(rig.errors->size(), 0);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.LastError(), Timeout);
     }
 
     // Messages that answer nothing leave the reply timer running.
