@@ -81,9 +81,9 @@ void MidiProc::Init()
 
 MidiProc::~MidiProc()
 {
+    // Nothing is reported any more.
+    DropSendThread();
     ClosePorts();
-    delete sendThread;
-    sendThread = nullptr;
 }
 
 // ---------------------------------------------------------------------------------- ports
@@ -422,6 +422,17 @@ void MidiProc::WaitForSendThread()
     }
 }
 
+void MidiProc::DropSendThread()
+{
+    if (sendThread) {
+        sendThread->wait();
+        delete sendThread;
+        sendThread = nullptr;
+    }
+    sendInFlight = false;
+    timerAfterSend = -1;
+}
+
 void MidiProc::Transmit(const QByteArray &message, int timeoutMs)
 {
     TransmitList({message}, timeoutMs);
@@ -430,10 +441,9 @@ void MidiProc::Transmit(const QByteArray &message, int timeoutMs)
 void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs)
 {
     StopTimer();
+    // The new request replaces the pending one: how its send ended no longer matters.
+    DropSendThread();
     isBusy = true;
-    WaitForSendThread();
-    delete sendThread;
-    sendThread = nullptr;
     // Whatever arrived before this request cannot answer it.
     ClearInput();
     const quint64 serial = ++transmitSerial;

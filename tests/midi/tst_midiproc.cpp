@@ -941,6 +941,22 @@ private slots:
         QCOMPARE(rig.tests->at(0).at(0).toBool(), false);
     }
 
+    // A request replaces the pending one, also one whose send failed.
+    void failedSendReplacedByNextRequest()
+    {
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        rig.cable.SetSendFailure("cable unplugged");
+        rig.proc->RequestModulePatchdump();
+        QTest::qSleep(100); // the send has failed; nothing has handled that yet
+        rig.cable.SetSendFailure(QString());
+        rig.proc->RequestModuleVersion();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.errors->size(), 0);
+        QCOMPARE(rig.versions->size(), 1);
+        QVERIFY(rig.proc->versionInfo().valid);
+    }
+
     // A new transmission waits for the send thread before it; messages keep their order.
     void transmissionsKeepOrder()
     {
