@@ -1,6 +1,7 @@
 #include "AppStartup.h"
 
 #include "AppResources.h"
+#include "FCBSetup.h"
 #include "MainWindow.h"
 
 #include <QGuiApplication>
@@ -66,8 +67,11 @@ MainWindow *AppStartup::start(const QStringList &arguments, const QString &fileO
     if (file.isEmpty())
         file = fileOpenEventFile;
 
+    // The first setups live as long as the application; the window works on them.
+    auto *fcbSetup = new FCBSetup(QCoreApplication::instance());
+    fcbSetup->SetZelFirmware(settings.controllerType == 6);
     auto *window = new MainWindow;
-    window->init(settings.controllerType, file, nullptr, nullptr);
+    window->init(settings.controllerType, file, nullptr, fcbSetup);
     window->resize(settings.size);
     window->move(settings.pos);
     if (settings.fullScreen)
