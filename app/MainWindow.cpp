@@ -148,6 +148,9 @@ MainWindow::~MainWindow()
     // The key filter goes before the window's children, so it never sees a half-destroyed
     // window.
     removeEventFilter(keyFilter.get());
+    // The window owns the setups it holds, whoever created them.
+    delete setup;
+    delete fcbSetup;
 }
 
 MidiSimulator *MainWindow::midiSimulator() const
