@@ -300,9 +300,14 @@ void Preset::Export(QString &text, bool pcOffset, bool fixedForm, int index) con
     ExportStream(text, secondStream, QStringLiteral("- "), pcOffset, fixedForm);
 }
 
+bool Preset::IsWaitLine(const QString &line)
+{
+    return line.contains(QLatin1String(" wait for ")) && line.contains(QLatin1String(" seconds"));
+}
+
 bool Preset::IsRefusedWaitLine(const QString &line)
 {
-    if (!line.contains(QLatin1String(" wait for ")) || !line.contains(QLatin1String(" seconds")))
+    if (!IsWaitLine(line))
         return false;
     QString duration = line.mid(11);
     duration.remove(QLatin1String(" seconds"));
@@ -314,8 +319,9 @@ bool Preset::IsRefusedWaitLine(const QString &line)
 bool Preset::Import(const QString &rawLine, bool pcOffset, QString &error, bool convert)
 {
     error.clear();
-    const QString line = convert ? ConvertLineForImport(rawLine) : rawLine;
-    if (convert && IsRefusedWaitLine(line)) {
+    // Both forms write an attached delay as a "wait for" line, so both read it.
+    const QString line = (convert || IsWaitLine(rawLine)) ? ConvertLineForImport(rawLine) : rawLine;
+    if (IsRefusedWaitLine(line)) {
         error = QStringLiteral("err Preset::Import");
         return false;
     }
