@@ -265,8 +265,9 @@ void TestBlockText::refusedLinesAddNothing()
 {
     // A line that names no command, or whose number does not fit, is refused with the
     // item's error text; nothing is added, and it never becomes a delay.
-    for (const char *line : {"+ NO SUCH COMMAND", "+ BLOCK. DELAY 313", "- SET CHAN. 00 01 ",
-                             "+ SET VAR. 101 000", "- wait for", "+ "}) {
+    for (const char *line :
+         {"+ NO SUCH COMMAND", "+ BLOCK. DELAY 313", "- SET CHAN. 00 01 ", "+ SET VAR. 101 000",
+          "- wait for", "+ ", "+ wait for 5.000 seconds", "- wait for 1e300 seconds"}) {
         for (bool convert : {false, true}) {
             Preset preset;
             preset.SetAttachDelays(true);

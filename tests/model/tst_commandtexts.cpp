@@ -453,6 +453,10 @@ void TestCommandTexts::knownNonRoundTrips()
     CommandPtr compare = Make(CmdIfVar, 0x80, 5, 6);
     QCOMPARE(compare->GetTextLine(false), QStringLiteral("IF  V001 005"));
     QCOMPARE(Read(compare->GetTextLine(false))->GetParam2(), quint8(0));
+    // A command of an opcode that names no type has no line of its own.
+    CustomMessage unknown(0x85, 1, 2, 3);
+    QCOMPARE(unknown.GetTextLine(false), QStringLiteral("UNKNOWN"));
+    QVERIFY(!Read(unknown.GetTextLine(false)));
     // A blink rate of three digits shifts the mask.
     CommandPtr blink = Make(CmdBlinkLED, 0x03, 0x00, 100);
     QCOMPARE(blink->GetTextLine(false), QStringLiteral("BLINKLED 100 0300"));
