@@ -4,9 +4,12 @@
 #include "AppResources.h"
 #include "CommunicationDialog.h"
 #include "KBEventHandler.h"
+#include "MidiMessage.h"
+#include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "PreferencesDialog.h"
 #include "Prompter.h"
+#include "SysexMessage.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -22,6 +25,8 @@
 
 namespace {
 const QString NoDevice = QStringLiteral("[ no FCB1010 connected ]");
+
+MidiTransport *nextTransport = nullptr;
 
 QImage resourceImage(const QString &name)
 {
@@ -406,26 +411,42 @@ void MainWindow::applyItemFont(QTableWidgetItem *item) const
 
 // ------------------------------------------------------------------ MIDI ports
 
+void MainWindow::setMidiTransport(MidiTransport *transport)
+{
+    nextTransport = transport;
+}
+
 void MainWindow::startMidi()
 {
     ++midiStarts;
-    refreshPorts();
+    midi = nextTransport ? new MidiProc(nextTransport, this) : new MidiProc(this);
+    connect(midi, &MidiProc::onMidiError, this, &MainWindow::midiError);
+    connect(midi, &MidiProc::onStatus, this, &MainWindow::updateMidiStatus);
+    connect(midi, &MidiProc::onMidiMsgReceived, this, &MainWindow::midiMsgReceived);
+    connect(midi, &MidiProc::onSysexMsgReceived, this, &MainWindow::sysexMsgReceived);
+    errorShown = false;
+    if (midi->InitMidi()) {
+        refreshPorts();
+    } else {
+        ui->lblFCBInfo->setText(NoDevice);
+        setConnected(false);
+    }
 }
 
 void MainWindow::refreshPorts()
 {
     refreshingPortsFlag = true;
-    // The device layer is not linked into this build yet: the system offers no ports.
-    commDialog->fillPorts(CommunicationDialog::MidiIn, {}, -1);
-    commDialog->fillPorts(CommunicationDialog::MidiOut, {}, -1);
+    errorShown = false;
+    const QStringList inPorts = midi ? midi->ListInPorts() : QStringList();
+    commDialog->fillPorts(CommunicationDialog::MidiIn, inPorts, midi ? midi->savedInPort() : -1);
+    const QStringList outPorts = midi ? midi->ListOutPorts() : QStringList();
+    commDialog->fillPorts(CommunicationDialog::MidiOut, outPorts, midi ? midi->savedOutPort() : -1);
     portsChosen = commDialog->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
                   commDialog->selectedPort(CommunicationDialog::MidiOut) >= 0;
-    if (!portsChosen) {
+    if (!portsChosen)
         connected = false;
-        ui->lblFCBInfo->setText(NoDevice);
-    }
-    redrawPicture();
     refreshingPortsFlag = false;
+    redrawPicture();
 }
 
 void MainWindow::portsChanged()
@@ -450,9 +471,35 @@ void MainWindow::setConnected(bool on)
     redrawPicture();
 }
 
-void MainWindow::OnMonitorChanged(bool)
+void MainWindow::OnMonitorChanged(bool on)
 {
-    // Monitoring is switched in the device layer, which is not linked into this build yet.
+    if (midi)
+        midi->SetMonitoring(on);
+}
+
+void MainWindow::midiError(const QString &text)
+{
+    showError(text);
+    stopBusy();
+}
+
+void MainWindow::updateMidiStatus(const QString &text)
+{
+    ui->statusBar->showMessage(text);
+}
+
+void MainWindow::sysexMsgReceived(SysexMessage *message)
+{
+    std::unique_ptr<SysexMessage> owned(message);
+    if (!configScreenOpen)
+        midiSimulator()->appendMonitorText(owned->GetDisplayText(false));
+}
+
+void MainWindow::midiMsgReceived(MidiMessage *message)
+{
+    std::unique_ptr<MidiMessage> owned(message);
+    if (!configScreenOpen)
+        midiSimulator()->appendMonitorText(owned->GetDisplayText(pcOffsetFlag));
 }
 
 // ------------------------------------------------------------------ picture
@@ -620,7 +667,8 @@ void MainWindow::on_actionComm_triggered()
 {
     centreDialog(commDialog);
     commDialog->setModal(true);
-    commDialog->exec();
+    if (commDialog->exec() == QDialog::Accepted && midi)
+        midi->SetMonitorPort(commDialog->selectedPort(CommunicationDialog::MidiMonitor));
 }
 
 void MainWindow::on_actionAbout_triggered()

@@ -15,6 +15,10 @@ class AboutBox;
 class CommunicationDialog;
 class FCBSetup;
 class KBEventHandler;
+class MidiMessage;
+class MidiProc;
+class MidiTransport;
+class SysexMessage;
 class MidiSimulator;
 class PreferencesDialog;
 class QLabel;
@@ -88,6 +92,10 @@ public:
     void refreshPortsRequested();
     void refreshPorts();
     void setConnected(bool on);
+    // The ports the next window reaches (not owned; tests use an in-process cable);
+    // nullptr, the default, means the system's MIDI ports.
+    static void setMidiTransport(MidiTransport *transport);
+    MidiProc *midiProc() const { return midi; }
     bool isConnected() const { return connected; }
     bool portsReady() const { return portsChosen; }
     bool midiStarted() const { return midiStarts > 0; }
@@ -136,6 +144,10 @@ private slots:
     void updownTick();
     void delayedTick();
     void OnMonitorChanged(bool on);
+    void midiError(const QString &text);
+    void updateMidiStatus(const QString &text);
+    void sysexMsgReceived(SysexMessage *message);
+    void midiMsgReceived(MidiMessage *message);
 
 private:
     void startMidi();
@@ -149,6 +161,7 @@ private:
     AboutBox *aboutDialog = nullptr;
     PreferencesDialog *prefDialog = nullptr;
     CommunicationDialog *commDialog = nullptr;
+    MidiProc *midi = nullptr;
     QLabel *statusLabelWidget = nullptr;
     QProgressBar *busyBarWidget = nullptr;
     // Installed on the window itself and freed with it.

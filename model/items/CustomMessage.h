@@ -18,6 +18,8 @@ public:
     using ItemLookup = std::function<SetupItem *(ItemType kind, const QString &name)>;
 
     CustomMessage();
+    // A placeholder item (from a text line) dies with the command.
+    ~CustomMessage() override;
     // Callers pass a type from 19 to 93.
     explicit CustomMessage(CommandType type);
     // The opcode gives the type (94 when it names none); the parameters are taken as given.
@@ -47,7 +49,8 @@ public:
     void SetParam1(quint8 value) { param1 = value; }
     void SetParam2(quint8 value) { param2 = value; }
     void SetParam3(quint8 value) { param3 = value; }
-    void SetItem(SetupItem *newItem) { item = newItem; }
+    // A placeholder item that is replaced is deleted.
+    void SetItem(SetupItem *newItem);
     // Opcode and the type it names; parameters reset, the item kept.
     void SetOpcode(quint8 newOpcode);
 
@@ -69,14 +72,34 @@ public:
     // Writes the item's word address into param1/param2 before the bytes are produced.
     void UpdateItemBytes();
 
-    // The name shown in the text line.
+    // The name a text line starts with ("BLOCK. DELAY", "[M]", "+*P", ...).
     QString GetDisplayName() const;
+    // The command type a text line names, from its first characters; 94 when none. The
+    // line must be padded with blanks to at least 12 characters.
+    static CommandType TypeForDisplayName(const QString &line);
+    // Reads a text line of a module command. Null when the line names no command or a
+    // number does not fit its parameter. Referenced items are named placeholders until the
+    // command is relinked into a setup; "[none]" names no item, "CL" a cleared switch.
+    static CustomMessage *FromText(const QString &line);
     // Duration of a delay command ("0.160 seconds", "1.50 beats"); empty for other types.
     QString GetDelayText() const;
-    // Reads a text line of a module command; null when it cannot.
-    static CustomMessage *FromText(const QString &line);
+
+    // Parts of the descriptions.
+    QString SweepStepText() const;
+    QString ConditionText() const;
+    QString CompareText(GlobalData *globals) const;
+    static QString RoutingText(int value);
+    QString StoreModeText() const;
+    QString LyricsText() const;
+    // The switches of the LED mask; extended for the controller with twelve switches and
+    // D1/D2 switches of its own.
+    QString LedText(bool extended) const;
 
 private:
+    // Fills the parameters and the item from a padded text line of this command's type;
+    // false when a number does not fit.
+    bool ReadText(const QString &line);
+
     quint8 opcode = 0;
     quint8 param1 = 0;
     quint8 param2 = 0;

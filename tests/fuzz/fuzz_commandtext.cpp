@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         (void)command->GetDisplayText(pcOffset);
         (void)command->GetDescription(nullptr);
+        // A copy of a command read from text owns placeholders of its own.
+        std::unique_ptr<Command> copy(command->Clone());
         if (pcOffset)
             continue;
         const QString written = command->GetTextLine(false);

@@ -2,17 +2,22 @@
 #include "AppStartup.h"
 #include "CommunicationDialog.h"
 #include "MainWindow.h"
+#include "MidiCable.h"
+#include "MidiMessage.h"
+#include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "PreferencesDialog.h"
 #include "ScriptedPrompter.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -81,6 +86,9 @@ private slots:
     void pictureLayout();
 
     void midiStartsOnce();
+    void portsListedAtStart();
+    void savedPortsPreselected();
+    void monitoredMessagesShown();
     void recentFiles();
     void preferencesApplied();
     void aboutShowsVersion();
@@ -566,6 +574,59 @@ void TestMainWindow::midiStartsOnce()
     w->showMinimized();
     w->showNormal();
     QCOMPARE(w->midiStartCount(), 1);
+}
+
+void TestMainWindow::portsListedAtStart()
+{
+    MidiCable cable({QStringLiteral("Cable A"), QStringLiteral("Cable B")});
+    MainWindow::setMidiTransport(&cable);
+    Window w;
+    w->init(6, QString(), nullptr, nullptr);
+    w->show();
+    MainWindow::setMidiTransport(nullptr);
+    QVERIFY(w->midiProc());
+    CommunicationDialog *dialog = w->communicationDialog();
+    auto *in = dialog->findChild<QComboBox *>("cmbMidiInPorts");
+    auto *out = dialog->findChild<QComboBox *>("cmbMidiOutPorts");
+    QCOMPARE(in->count(), 2);
+    QCOMPARE(out->itemText(1), QStringLiteral("Cable B"));
+    // Nothing saved: the first port of each side.
+    QCOMPARE(dialog->selectedPort(1), 0);
+    QCOMPARE(dialog->selectedPort(2), 0);
+    QVERIFY(w->portsReady());
+    QVERIFY(!w->isConnected());
+    // A port is chosen, so the label keeps the form's text.
+    QVERIFY(w->findChild<QLabel *>("lblFCBInfo")->text() !=
+            QStringLiteral("[ no FCB1010 connected ]"));
+}
+
+void TestMainWindow::savedPortsPreselected()
+{
+    QSettings().setValue("midi_in", "Cable C");
+    QSettings().setValue("midi_out", "Cable B");
+    MidiCable cable(
+        {QStringLiteral("Cable A"), QStringLiteral("Cable B"), QStringLiteral("Cable C")});
+    MainWindow::setMidiTransport(&cable);
+    Window w;
+    w->show();
+    MainWindow::setMidiTransport(nullptr);
+    QCOMPARE(w->communicationDialog()->selectedPort(1), 2);
+    QCOMPARE(w->communicationDialog()->selectedPort(2), 1);
+}
+
+void TestMainWindow::monitoredMessagesShown()
+{
+    MidiCable cable;
+    MainWindow::setMidiTransport(&cable);
+    Window w;
+    w->show();
+    MainWindow::setMidiTransport(nullptr);
+    auto *pane = w->midiSimulator()->findChild<QPlainTextEdit *>("txtMIDI");
+    // The window owns and frees each reported message.
+    QMetaObject::invokeMethod(w.w.data(), "midiMsgReceived",
+                              Q_ARG(MidiMessage *, new MidiMessage(0x90, 60, 100)));
+    QCOMPARE(pane->toPlainText().trimmed(),
+             MidiMessage(0x90, 60, 100).GetDisplayText(true).trimmed());
 }
 
 void TestMainWindow::recentFiles()

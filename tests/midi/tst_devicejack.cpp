@@ -60,8 +60,29 @@ private slots:
     void initTestCase()
     {
         jack = std::make_unique<JackRig>();
+        {
+            // Before the server runs: no ports, no hang, no crash.
+            RtMidiTransport transport("jack");
+            MidiProc proc(&transport);
+            QVERIFY(!proc.InitMidi());
+            QVERIFY(proc.ListOutPorts().isEmpty());
+            QVERIFY(proc.ListInPorts().isEmpty());
+            QVERIFY(!proc.OpenInPort(0));
+        }
         if (!jack->StartServer())
             QSKIP(qPrintable(QStringLiteral("No JACK server can run here: ") + jack->Why()));
+    }
+
+    // Without an ALSA sequencer the forced ALSA interface fails with the library's text.
+    void alsaMissing()
+    {
+        if (QFile::exists("/dev/snd/seq"))
+            QSKIP("this machine has an ALSA sequencer");
+        RtMidiTransport transport("alsa");
+        MidiProc proc(&transport);
+        QVERIFY(!proc.InitMidi());
+        QVERIFY(proc.lastError().startsWith("Error while initializing MIDI communication. "));
+        QVERIFY(proc.lastError().size() > 46);
     }
 
     void cleanupTestCase() { jack.reset(); }

@@ -312,9 +312,9 @@ private slots:
         CableRig rig(CableRig::Fcb);
         rig.fcb.SetSettings(FcbSim::ZelSettings());
         QVERIFY(rig.Connect());
-        rig.proc->SetTimeoutFactor(0.02);
         rig.proc->RequestFcbPatchdump();
         QVERIFY(rig.WaitIdle());
+        rig.proc->SetTimeoutFactor(0.05);
         const QByteArray before = rig.proc->receivedData();
         QCOMPARE(before.size(), 2352);
         MidiCable::Fault fault;
@@ -497,7 +497,7 @@ private slots:
         settings.finalHandshake = false;
         rig.module.SetSettings(settings);
         QVERIFY(rig.Connect());
-        rig.proc->SetTimeoutFactor(0.002);
+        rig.proc->SetTimeoutFactor(0.05);
         rig.proc->SendPatchdump(ModuleSim::MakePatchdump(50, 1), true, false);
         QVERIFY(rig.WaitIdle());
         QCOMPARE(rig.statuses->size(), 1);
@@ -528,7 +528,8 @@ private slots:
         settings.sysexReceive = receive;
         rig.fcb.SetSettings(settings);
         QVERIFY(rig.Connect());
-        rig.proc->SetTimeoutFactor(0.1);
+        if (!receive) // only the unanswered sends wait for their time-out
+            rig.proc->SetTimeoutFactor(0.1);
         const QByteArray image = FcbSim::MakeImage(99);
         const QByteArray dump = FcbSim::DumpOf(image);
         rig.proc->SendPatchdump(dump, false, readBack);
@@ -545,6 +546,22 @@ private slots:
         } else {
             QCOMPARE(rig.dumps->size(), 0);
         }
+    }
+
+    void readBackClearedByNextRequest()
+    {
+        CableRig rig(CableRig::Fcb);
+        auto settings = rig.fcb.GetSettings();
+        settings.sysexReceive = false; // the dump gets no answer
+        rig.fcb.SetSettings(settings);
+        QVERIFY(rig.Connect());
+        rig.proc->SendPatchdump(FcbSim::DumpOf(FcbSim::MakeImage(1)), false, true);
+        QVERIFY(rig.proc->readBack());
+        rig.proc->RequestFcbVersion();
+        QVERIFY(!rig.proc->readBack());
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.versions->size(), 1);
+        QCOMPARE(rig.Sent().size(), 2); // no read-back request followed
     }
 
     void wrongAcknowledgeRefused_data()

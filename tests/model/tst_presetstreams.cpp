@@ -230,7 +230,8 @@ void TestPresetStreams::macroImportRefusesUnreadable()
 {
     MessageGroup macro;
     QString error;
-    QVERIFY(!macro.Import(QStringLiteral("x"), false, error));
+    // "x" alone would be an unavailable effect; this line names no command at all.
+    QVERIFY(!macro.Import(QStringLiteral("NO SUCH CMD"), false, error));
     QCOMPARE(error, QStringLiteral("err MessageGroup::Import"));
     QVERIFY(macro.GetStream().isEmpty());
 }

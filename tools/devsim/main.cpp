@@ -4,8 +4,8 @@
 //   fcb-devsim --device module|fcb|zel|loopback [--name CLIENT] [--api jack|alsa]
 //              [--dump-payload BYTES] [--seed N]
 //
-// Prints "READY" once its ports exist and runs until its standard input closes or it is
-// terminated.
+// Prints "READY" once its ports exist and runs until it is terminated or, when its standard
+// input is a pipe (a parent process), until that pipe closes.
 
 #include "FcbSim.h"
 #include "LoopbackSim.h"
@@ -20,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -72,13 +73,18 @@ int main(int argc, char **argv)
     std::cout << "READY " << transport.ApiName().toStdString() << std::endl;
 
     // Wait for a terminating signal, or for standard input to close.
-    std::thread reader([] {
-        char c;
-        while (read(0, &c, 1) > 0) {
-        }
-        kill(getpid(), SIGTERM);
-    });
-    reader.detach();
+    struct stat in
+    {
+    };
+    if (fstat(0, &in) == 0 && S_ISFIFO(in.st_mode)) {
+        std::thread reader([] {
+            char c;
+            while (read(0, &c, 1) > 0) {
+            }
+            kill(getpid(), SIGTERM);
+        });
+        reader.detach();
+    }
     int sig = 0;
     sigwait(&set, &sig);
     host.Close();
