@@ -1,10 +1,13 @@
 #include "AboutBox.h"
 
+#include "AppResources.h"
 #include "ui_AboutBox.h"
 
 AboutBox::AboutBox(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::AboutBox>())
 {
     ui->setupUi(this);
+    ui->lblPic->setPixmap(
+        QPixmap::fromImage(AppResources::image(QStringLiteral(":/resources/about.png"))));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     ui->lblVersion->clear();
     ui->lblTitle->clear();

@@ -1,17 +1,53 @@
 #include "AppResources.h"
 
 #include <QFont>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QString>
 #include <QStringList>
 
 #include <future>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
-QMutex prefetchLock;
-std::future<QImage> prefetched;
-const QString PicturePath = QStringLiteral(":/resources/fcb.png");
+// In the order the window asks for them: the picture first, it takes longest.
+const char *const StartupImages[] = {
+    ":/resources/fcb.png",
+    ":/resources/about.png",
+    ":/resources/led.png",
+    ":/resources/led_off.png",
+    ":/resources/exprled.png",
+    ":/resources/exprled_off.png",
+    ":/resources/swled.png",
+    ":/resources/swled_off.png",
+    ":/resources/plus_on.png",
+    ":/resources/plus_off.png",
+    ":/resources/dhfcb.png",
+    ":/resources/grid.png",
+    ":/resources/mode.png",
+    ":/resources/logo_dis.png",
+    ":/resources/download_dis.png",
+    ":/resources/upload_dis.png",
+    ":/resources/globalconfig_dis.png",
+    ":/resources/presetconfig_dis.png",
+    ":/resources/fcbzel.png",
+    ":/resources/fcb1010.png",
+};
+
+struct Prefetch
+{
+    QMutex lock;
+    QHash<QString, std::shared_future<QImage>> images;
+    std::future<void> worker;
+};
+
+Prefetch &prefetch()
+{
+    static Prefetch instance;
+    return instance;
+}
 } // namespace
 
 static void registerImages()
@@ -44,19 +80,35 @@ void AppResources::init()
                                            QStringLiteral("DejaVu Sans")});
 }
 
-void AppResources::prefetchPicture()
+void AppResources::prefetchImages()
 {
     init();
-    QMutexLocker lock(&prefetchLock);
-    if (!prefetched.valid())
-        prefetched = std::async(std::launch::async, [] { return QImage(PicturePath); });
+    Prefetch &p = prefetch();
+    QMutexLocker locker(&p.lock);
+    if (p.worker.valid())
+        return;
+    using Job = std::pair<QString, std::promise<QImage>>;
+    auto jobs = std::make_shared<std::vector<Job>>();
+    jobs->reserve(std::size(StartupImages));
+    for (const char *path : StartupImages) {
+        jobs->emplace_back(QString::fromLatin1(path), std::promise<QImage>());
+        p.images.insert(jobs->back().first, jobs->back().second.get_future().share());
+    }
+    // QImage decoding is reentrant; the worker touches nothing else.
+    p.worker = std::async(std::launch::async, [jobs] {
+        for (Job &job : *jobs)
+            job.second.set_value(QImage(job.first));
+    });
 }
 
-QImage AppResources::picture()
+QImage AppResources::image(const QString &path)
 {
     init();
-    QMutexLocker lock(&prefetchLock);
-    if (prefetched.valid())
-        return prefetched.get();
-    return QImage(PicturePath);
+    Prefetch &p = prefetch();
+    std::shared_future<QImage> pending;
+    {
+        QMutexLocker locker(&p.lock);
+        pending = p.images.take(path);
+    }
+    return pending.valid() ? pending.get() : QImage(path);
 }

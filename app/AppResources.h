@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 
 // Compiled-in images and the font fallbacks of the program. The widgets live in a static
 // library, so its resources must be registered explicitly before the first use.
@@ -11,10 +12,11 @@ public:
     // MS Shell Dlg 2, Impact) to installed free fonts of the same kind. Safe to call
     // more than once.
     static void init();
-    // Starts decoding the pedal-board picture on a worker thread, so that it overlaps
-    // with building the window (the decode is the largest single cost of start-up).
-    static void prefetchPicture();
-    // The pedal-board picture ":/resources/fcb.png": the prefetched one when a prefetch
-    // was started (waiting for it), else decoded now.
-    static QImage picture();
+    // Starts decoding the images the main window needs at start-up on a worker thread,
+    // so that it overlaps with building the window (decoding the pedal-board picture is
+    // the largest single cost of start-up).
+    static void prefetchImages();
+    // The image at a resource path: the prefetched one when a prefetch holds it (waiting
+    // for it if need be), else decoded now.
+    static QImage image(const QString &path);
 };

@@ -56,8 +56,8 @@ AppStartup::Settings AppStartup::readSettings(const QRect &screen)
 
 MainWindow *AppStartup::start(const QStringList &arguments, const QString &fileOpenEventFile)
 {
-    // The picture decodes on a worker thread while the window is being built.
-    AppResources::prefetchPicture();
+    // The images decode on a worker thread while the window is being built.
+    AppResources::prefetchImages();
     setIdentity();
     QString file = fileFromArguments(arguments);
     const QScreen *screen = QGuiApplication::primaryScreen();

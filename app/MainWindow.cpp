@@ -30,7 +30,7 @@ MidiTransport *nextTransport = nullptr;
 
 QImage resourceImage(const QString &name)
 {
-    return QImage(QStringLiteral(":/resources/") + name);
+    return AppResources::image(QStringLiteral(":/resources/") + name);
 }
 } // namespace
 
@@ -113,10 +113,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->pnlExprA->hide();
     ui->pnlExprB->hide();
 
-    // The form already decoded the picture for the label; share it.
-    imgFcb = ui->lblFCB->pixmap().toImage();
-    if (imgFcb.isNull())
-        imgFcb = AppResources::picture();
+    imgFcb = resourceImage(QStringLiteral("fcb.png"));
     imgLed = resourceImage(QStringLiteral("led.png"));
     imgLedOff = resourceImage(QStringLiteral("led_off.png"));
     imgExprLed = resourceImage(QStringLiteral("exprled.png"));

@@ -81,9 +81,9 @@ void MidiProc::Init()
 
 MidiProc::~MidiProc()
 {
+    // Nothing is reported any more.
+    DropSendThread();
     ClosePorts();
-    delete sendThread;
-    sendThread = nullptr;
 }
 
 // ---------------------------------------------------------------------------------- ports
@@ -422,6 +422,17 @@ void MidiProc::WaitForSendThread()
     }
 }
 
+void MidiProc::DropSendThread()
+{
+    if (sendThread) {
+        sendThread->wait();
+        delete sendThread;
+        sendThread = nullptr;
+    }
+    sendInFlight = false;
+    timerAfterSend = -1;
+}
+
 void MidiProc::Transmit(const QByteArray &message, int timeoutMs)
 {
     TransmitList({message}, timeoutMs);
@@ -430,10 +441,9 @@ void MidiProc::Transmit(const QByteArray &message, int timeoutMs)
 void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs)
 {
     StopTimer();
+    // The new request replaces the pending one: how its send ended no longer matters.
+    DropSendThread();
     isBusy = true;
-    WaitForSendThread();
-    delete sendThread;
-    sendThread = nullptr;
     // Whatever arrived before this request cannot answer it.
     ClearInput();
     const quint64 serial = ++transmitSerial;
@@ -831,6 +841,9 @@ void MidiProc::OnDumpReply(const QByteArray &m)
                   At(m, 6) == FCBSysexGenerator::CmdPage + pageIndex && At(m, n - 1) == 0xF7;
         for (qsizetype i = 1; ok && i < n - 1; ++i)
             ok = At(m, i) < 0x80;
+        // Pages join only in a chain that began with page 0.
+        if (ok && pageIndex > 0)
+            ok = pageData.size() == 159 + 152 * (pageIndex - 1);
         if (!ok) {
             pageData.clear();
             FailWithoutText(InvalidResponseText);

@@ -131,6 +131,7 @@ private:
     void TransmitList(const QList<QByteArray> &messages, int timeoutMs);
     void OnSendFinished(quint64 serial);
     void WaitForSendThread();
+    void DropSendThread();
     void ArmTimer(int timeoutMs);
     void StopTimer();
     int Scaled(int ms) const;

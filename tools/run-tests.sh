@@ -10,7 +10,7 @@ fcb_install_deps
 jobs=$(nproc)
 build=${FCB_TEST_BUILD:-build/test}
 fuzzbuild=${FCB_FUZZ_BUILD:-build/fuzz}
-export CCACHE_DIR=${CCACHE_DIR:-$PWD/build/ccache}
+# ccache keeps its cache in its default place, so later runs on the same machine are quick.
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
     -DFCB_SANITIZE=ON -DFCB_BUILD_BENCH=OFF >/dev/null

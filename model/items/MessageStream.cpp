@@ -214,6 +214,9 @@ void MessageStream::RemoveItemReferences(const SetupItem *item)
 
 void MessageStream::DeleteCommands()
 {
+    // Most streams are empty; a set for them would cost a table each.
+    if (isEmpty())
+        return;
     const QSet<Command *> commands(cbegin(), cend());
     clear();
     qDeleteAll(commands);

@@ -300,9 +300,14 @@ void Preset::Export(QString &text, bool pcOffset, bool fixedForm, int index) con
     ExportStream(text, secondStream, QStringLiteral("- "), pcOffset, fixedForm);
 }
 
+bool Preset::IsWaitLine(const QString &line)
+{
+    return line.contains(QLatin1String(" wait for ")) && line.contains(QLatin1String(" seconds"));
+}
+
 bool Preset::IsRefusedWaitLine(const QString &line)
 {
-    if (!line.contains(QLatin1String(" wait for ")) || !line.contains(QLatin1String(" seconds")))
+    if (!IsWaitLine(line))
         return false;
     QString duration = line.mid(11);
     duration.remove(QLatin1String(" seconds"));
@@ -314,8 +319,9 @@ bool Preset::IsRefusedWaitLine(const QString &line)
 bool Preset::Import(const QString &rawLine, bool pcOffset, QString &error, bool convert)
 {
     error.clear();
-    const QString line = convert ? ConvertLineForImport(rawLine) : rawLine;
-    if (convert && IsRefusedWaitLine(line)) {
+    // Both forms write an attached delay as a "wait for" line, so both read it.
+    const QString line = (convert || IsWaitLine(rawLine)) ? ConvertLineForImport(rawLine) : rawLine;
+    if (IsRefusedWaitLine(line)) {
         error = QStringLiteral("err Preset::Import");
         return false;
     }
@@ -341,8 +347,7 @@ bool Preset::Import(const QString &rawLine, bool pcOffset, QString &error, bool 
         firstStream.append(command.release());
     else if (line.startsWith(QLatin1String("- ")))
         secondStream.append(command.release());
-    else if (command->IsCustom())
-        DropPlaceholder(static_cast<CustomMessage *>(command.get())->GetItem());
+    // A command of neither stream goes, and a placeholder it read goes with it.
     return true;
 }
 
@@ -378,9 +383,9 @@ QString Preset::ConvertLineForImport(const QString &line)
         // A negative wait has no meaning; it stays as written and the reader refuses it.
         if (!ok || seconds < 0 || !std::isfinite(seconds))
             return line;
-        // One delay step is 16 ms and the step count is one byte: longer waits are held at
-        // the longest the device knows rather than wrapped to a short one.
-        const double steps = std::min(std::round(seconds / 0.016), 255.0);
+        // One delay step is 16 ms and the step count is one byte: a longer wait keeps its
+        // step count, which the command reader refuses rather than wrap it to a short one.
+        const double steps = std::min(std::round(seconds / 0.016), 999999.0);
         return QStringLiteral("%1 BLOCK. DELAY %2")
             .arg(line.left(1))
             .arg(int(steps), 3, 10, QLatin1Char('0'));

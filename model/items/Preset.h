@@ -66,6 +66,7 @@ signals:
 
 private:
     static void DeleteStreamCommands(MessageStream &stream);
+    static bool IsWaitLine(const QString &line);
     static bool IsRefusedWaitLine(const QString &line);
     void ExportStream(QString &text, const MessageStream &stream, const QString &prefix,
                       bool pcOffset, bool fixedForm) const;

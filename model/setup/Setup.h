@@ -6,9 +6,17 @@
 #include <QMap>
 #include <QObject>
 
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
 #include <array>
 
 class Bank;
+class DummyItem;
+class GlobalData;
+class MessageStream;
+class SysexGenerator;
 class BankList;
 class ExpressionPedalSetup;
 class MessageGroup;
@@ -19,25 +27,117 @@ class Song;
 
 using ItemList = QList<SetupItem *>;
 
-// One whole module setup: one list of items per item type and the look-ups by name.
-// The setup never deletes an item: the caller that removes one deletes it.
+// One whole module setup: global settings, one list of items per item type, the 1010
+// fixed presets, and the byte forms it is saved, loaded and sent in.
+//
+// The setup owns its GlobalData, its fixed presets and every item in its lists (and the
+// presets that joined loadedFixedPresets): clearing, loading and destroying delete them.
+// RemoveItemAt hands an item back to the caller, who clears the references to it and
+// deletes it (DeleteItemAt does all three).
 class Setup : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int ControllerTypeDhFcb = 5;
+    static constexpr int FixedPresetCount = 1010;
+    static constexpr int FixedPresetsPerBank = 10;
+    // Largest image whose size fits the three 7-bit size bytes of the patchdump.
+    static constexpr int MaxImageSize = 262127;
+    static constexpr int HeaderSize = 256;
+    static constexpr int ItemsOffset = 2048;
+    static constexpr int FirstWordAddress = ItemsOffset / 4;
+    static constexpr int BuiltVersion = 0x30;
+    // Every length field of the file blocks is 16 bits.
+    static constexpr int MaxBlockSize = 0xFFFF;
 
     explicit Setup(QObject *parent = nullptr);
     ~Setup() override;
+    Setup(const Setup &) = delete;
+    Setup &operator=(const Setup &) = delete;
+
+    // ---- state -----------------------------------------------------------------------
+    // Back to an empty setup; with full also the global defaults and the file blocks.
+    void Clear(bool full);
+    // Null outside 0..1009.
+    Preset *FixedPreset(int index) const;
+    // The fixed stompboxes the controller reaches with the current bank count and global
+    // switches.
+    QList<Preset *> FixedStompboxes() const;
 
     // The list of an item type; for the union types 16 to 20 the union rebuilt from its
     // member lists. Null for a type without a list.
     ItemList *ListForType(int type);
 
     // The controller type of the global settings.
-    int ControllerType() const { return controllerType; }
-    void SetControllerType(int type) { controllerType = type; }
+    int ControllerType() const;
+    void SetControllerType(int type);
+
+    // ---- list operations -------------------------------------------------------------
+    // A new item of the type, in no list yet; an empty name becomes a default name unique
+    // in list. Null for a type without items of its own.
+    SetupItem *CreateItem(int type, const ItemList *list, const QString &name);
+    // Null, with nothing changed, for a type without a list of its own (unions included),
+    // an index outside 0..count, or a full list.
+    SetupItem *InsertNewItem(int index, int type, const QString &name);
+    // A clone with a unique name behind its source; null for a full list or a bad index.
+    SetupItem *DuplicateItem(int index, int type);
+    // Takes the item out of the list (and out of the image order and the word-address map)
+    // and hands it to the caller; null for an index outside the list.
+    SetupItem *RemoveItemAt(ItemList *list, int index);
+    // Takes the item out of its list, clears every reference to it and deletes it.
+    bool DeleteItemAt(int type, int index);
+    // Sorts a copy of the list by item address and numbers the items base + rank.
+    static void SortAndRenumber(ItemList list, int type);
+    static void MoveItemUp(ItemList *list, int index);
+    static void MoveItemDown(ItemList *list, int index);
+    void MoveItemUpInType(int type, int index);
+    void MoveItemDownInType(int type, int index);
+
+    // ---- names and variables -----------------------------------------------------------
+    // A valid name, unique in the type's list (among all presets for a preset type), for
+    // what the user typed; renamed (the item being renamed) does not count as taken.
+    QString UniqueItemName(const QString &name, int type, const SetupItem *renamed = nullptr);
+    void EnsureVariables(const MessageStream &stream);
+    void EnsureReferencedVariables();
+
+    // ---- reference clean-up before deletion --------------------------------------------
+    // Removes from every stream of the fixed presets, the list presets and the macros the
+    // commands that refer to the item.
+    void RemoveReferences(const SetupItem *item);
+    void RemoveSetlistReferences(const SetupItem *item);
+    void RemoveBanklistReferences(const SetupItem *item);
+    void RemoveMacroReferences(const SetupItem *item);
+    void RemovePresetReferences(const SetupItem *item);
+    void RemovePresetGroupReferences(const SetupItem *item);
+    void RemoveExprPedalReferences(const SetupItem *item);
+    void RemoveSongReferences(const SetupItem *item);
+    void RemoveBankReferences(const SetupItem *item);
+    // The clean-up of the item's kind.
+    void RemoveAllReferences(const SetupItem *item);
+
+    // ---- setup image, setup file, patchdump ----------------------------------------------
+    QByteArray BuildItemBlock();
+    // Rebuilds the image, the file blocks and (when the image fits) the patchdump. False,
+    // with lastError saying why, when the setup cannot be written or sent: an image above
+    // MaxImageSize, an item content or a file block too long for its length field.
+    bool BuildImage();
+    // Loads an image (full: a whole setup file). A refused input leaves the setup exactly
+    // as it was and sets lastError.
+    bool FromImage(const QByteArray &data, bool full);
+    // Reads an items block into this (cleared) setup.
+    bool ParseItemBlock(const QByteArray &block);
+    // Image and file blocks as they stand; run BuildImage first.
+    QByteArray FileData() const;
+    QByteArray BuildNameBlock() const;
+    void ParseNameBlock(const QByteArray &block);
+    static QByteArray DefaultReservedBlock();
+    // The image with its size bytes in the patchdump's 7-bit form (image of at most
+    // MaxImageSize bytes).
+    static QByteArray PatchdumpPayload(const QByteArray &image);
+    // Checks, unpacks and loads a module patchdump; a refused message leaves the setup
+    // exactly as it was.
+    bool FromSysEx(const QByteArray &message);
 
     // First item of the list whose name equals name exactly; null when none.
     static SetupItem *FindByName(const ItemList *list, const QString &name);
@@ -82,6 +182,32 @@ public:
     // look-up come back unchanged.
     SetupItem *ResolveOrAddItem(SetupItem *item);
 
+    // ---- text forms and overview --------------------------------------------------------
+    // The exporters only read the setup and answer whether the file was written; error
+    // (when given) says why not.
+    bool ExportText(const QString &path, bool pcOffset, QString *error = nullptr);
+    bool ExportTextFull(const QString &path, QString *error = nullptr);
+    bool ExportSetlistsText(const QString &path, QString *error = nullptr);
+    // Fill a newly created setup from a text file; false with lastError saying why.
+    bool ImportPresetText(const QString &path);
+    bool ImportTextFull(const QString &path);
+    // Applies a fixed-preset header line and puts the preset in its slot; false, with the
+    // preset not taken, when the line names no valid bank and switch.
+    bool PlaceFixedPreset(Preset *preset, const QString &line);
+    // Puts preset in slot index and hands back the preset the slot held (null when none
+    // was made yet), which the caller now owns. Outside the slots nothing changes and
+    // preset itself comes back.
+    Preset *ReplaceFixedPreset(int index, Preset *preset);
+    QString SwitchAssignmentText(const Bank *bank, int kind, int number, int slaveIndex,
+                                 bool externalPair);
+    static QString InheritedSwitchText(const Bank *bank, int key);
+    // Kind 0 the general page, 1 one page per bank in use, anything else none.
+    QStringList OverviewPages(bool pcOffset, int kind);
+
+    SysexGenerator *sysexGenerator = nullptr;
+    int version = BuiltVersion;
+    GlobalData *globalData = nullptr;
+
     // Every item written by the last image build, in image order; the text imports also
     // list the items they read here.
     ItemList imageOrder;
@@ -89,13 +215,18 @@ public:
     ItemList loadedFixedPresets;
     // Word address -> item, filled while an image is loaded.
     WordAddressMap wordAddressMap;
+    QByteArray patchdump;
+    QByteArray image;
+    QByteArray editorData;
+    QByteArray namesBlock;
+    QByteArray reservedBlock;
     QString lastError;
 
 private:
     static bool HasList(int type);
     void RebuildUnion(int type);
     // The shared step: the found item, or item itself appended to 'added'.
-    static SetupItem *FoundOrAdded(SetupItem *item, SetupItem *found, ItemList &added);
+    SetupItem *FoundOrAdded(SetupItem *item, SetupItem *found, ItemList &added);
     SetupItem *ResolveOrAddInList(SetupItem *item, int type);
     SetupItem *ResolveOrAddPresetItem(SetupItem *item);
     SetupItem *ResolveOrAddGroupItem(SetupItem *item);
@@ -104,5 +235,27 @@ private:
 
     // Indexed by item type; the union lists are refilled whenever they are asked for.
     std::array<ItemList, 21> lists;
-    int controllerType = 2;
+
+    static int ListBase(int type);
+    static void Renumber(ItemList &list, int from, int base);
+    static QString DefaultItemName(int type, int n);
+    // The first of the candidate names that no item of the list other than 'self' holds.
+    static bool NameTaken(const ItemList *list, const QString &name, const SetupItem *self);
+    void DeleteOwnedItems();
+    void ForgetItem(const SetupItem *item);
+    QList<Preset *> AllPresets();
+    bool RefuseImage(const QString &message);
+    bool LoadImage(const QByteArray &data, bool full);
+    bool LoadFileBlocks(const QByteArray &data, int size);
+    bool ItemBlockFits(QString &error);
+    void TakeContents(Setup &other);
+
+    // Made on first use; see Slot.
+    Preset *Slot(int index) const;
+    mutable std::array<Preset *, FixedPresetCount> fixedPresets{};
+    // False after a build that refused the setup: FileData then gives nothing.
+    bool writable = true;
+    // The first item of the last image build whose content is too long for its record.
+    const SetupItem *oversizeItem = nullptr;
+    DummyItem *endMarker = nullptr;
 };

@@ -35,7 +35,6 @@ enum Section {
     SectionGlobal = 9,
 };
 
-constexpr int FixedPresetBase = 0xD000;
 constexpr int MaxFixedBank = 101;
 constexpr int SwitchesPerBank = 10;
 
@@ -177,13 +176,8 @@ bool SetupTextReader::TooMany(int type)
 
 void SetupTextReader::ResetFixedPresets()
 {
-    for (int index = 0; index < Setup::FixedPresetCount; ++index) {
-        Preset *preset = setup.FixedPreset(index);
-        preset->Reset(index);
-        preset->SetName(QString());
-        preset->SetAttachDelays(true);
-        preset->SetAddress(FixedPresetBase + index);
-    }
+    // The setup is new: its fixed presets are made on first use as new, empty Patches of
+    // their slot, so only the lists the import fills need emptying.
     setup.imageOrder.clear();
     setup.lastError.clear();
 }

@@ -8,7 +8,8 @@ class Preset;
 class Setup;
 class SetupItem;
 
-// Reads the text forms of a module setup into a newly created setup: the preset text
+// Reads the text forms of a module setup into a newly created setup (its fixed presets
+// not yet used): the preset text
 // (global lines, pedal summaries, fixed presets) and the full sectioned text. A file that
 // cannot be read or that holds no header of its kind is refused before the setup is
 // touched; any failure answers false with the reason in the setup's lastError.

@@ -336,6 +336,19 @@ private slots:
         QCOMPARE(rig.proc->receivedData(), before);
     }
 
+    // A page outside a chain from page 0 joins nothing.
+    void pageWithoutChainRefused()
+    {
+        CableRig rig(CableRig::Fcb);
+        rig.fcb.SetSettings(FcbSim::ZelSettings());
+        QVERIFY(rig.Connect());
+        rig.proc->RequestFcbPage(15);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.LastError(), InvalidResponse);
+        QCOMPARE(rig.dumps->size(), 0);
+        QVERIFY(rig.proc->receivedData().isEmpty());
+    }
+
     // ------------------------------------------------------------------ sending dumps
 
     void moduleDumpSent_data()
@@ -743,6 +756,23 @@ private slots:
         QCOMPARE(rig.dumps->size(), 0);
     }
 
+    // A send's reply timer allows for the bytes still on their way down the line.
+    void timerAllowsForTheLine()
+    {
+        CableRig rig(CableRig::None);
+        QVERIFY(rig.Connect());
+        rig.proc->SetWireRate(1000);      // the dump needs about two seconds on the line
+        rig.proc->SetTimeoutFactor(0.01); // and the reply 20 ms after that
+        const QByteArray dump = ModuleSim::MakePatchdump(1500, 1);
+        QVERIFY(dump.size() > 1900);
+        rig.proc->SendPatchdump(dump, true, false);
+        QTest::qWait(500);
+        QVERIFY(rig.proc->busy());
+        QCOMPARE(rig.errors->size(), 0);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.LastError(), Timeout);
+    }
+
     // Messages that answer nothing leave the reply timer running.
     void strayMessagesDoNotStopTheTimer_data()
     {
@@ -909,6 +939,22 @@ private slots:
         rig.proc->StartEchoTest(5);
         QTRY_COMPARE_WITH_TIMEOUT(rig.tests->size(), 1, 10000);
         QCOMPARE(rig.tests->at(0).at(0).toBool(), false);
+    }
+
+    // A request replaces the pending one, also one whose send failed.
+    void failedSendReplacedByNextRequest()
+    {
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        rig.cable.SetSendFailure("cable unplugged");
+        rig.proc->RequestModulePatchdump();
+        QTest::qSleep(100); // the send has failed; nothing has handled that yet
+        rig.cable.SetSendFailure(QString());
+        rig.proc->RequestModuleVersion();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.errors->size(), 0);
+        QCOMPARE(rig.versions->size(), 1);
+        QVERIFY(rig.proc->versionInfo().valid);
     }
 
     // A new transmission waits for the send thread before it; messages keep their order.

@@ -557,10 +557,7 @@ void TestCommands::customRelinkIntoSetup()
     QVERIFY(none.RelinkItem(&setup));
     QVERIFY(activate.RelinkItem(static_cast<Setup *>(nullptr)));
     QCOMPARE(activate.GetItem(), song);
-
-    // The setup never deletes its items.
-    for (int type : {int(ItemTriggergroup), int(ItemSong)})
-        qDeleteAll(*setup.ListForType(type));
+    // The setup owns what joined its lists and deletes it.
 }
 
 void TestCommands::customUpdateItemBytes()

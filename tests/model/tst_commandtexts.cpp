@@ -1,6 +1,7 @@
 #include "Bank.h"
 #include "BankList.h"
 #include "Command.h"
+#include "CommandSamples.h"
 #include "CustomMessage.h"
 #include "DummyItem.h"
 #include "ExpressionPedalSetup.h"
@@ -316,141 +317,45 @@ void TestCommandTexts::displayNames()
 }
 
 namespace {
-// Printable names without blanks at either end (the reader trims them), never "[none]".
-QString RandomName(QRandomGenerator &random)
+// A new item of one of the kinds, mostly; sometimes none.
+SetupItem *NewItemOfKind(ItemTypeMask kinds, QRandomGenerator &random, Items &items)
 {
-    static const QString chars =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -_.#/()+*");
-    const int length = random.bounded(1, 17);
-    QString name;
-    for (int i = 0; i < length; ++i)
-        name += chars.at(random.bounded(int(chars.size())));
-    name = name.trimmed();
-    return name.isEmpty() ? QStringLiteral("X") : name;
-}
-
-int Pick(QRandomGenerator &random, std::initializer_list<int> values)
-{
-    return *(values.begin() + random.bounded(int(values.size())));
-}
-
-// A command of the type with random parameters from the ranges the text form carries, and a
-// random item of a kind it names (sometimes none). The item goes into items.
-CommandPtr RandomCommand(CommandType t, QRandomGenerator &random, Items &items)
-{
-    const auto byte = [&random] { return random.bounded(256); };
-    const auto variable = [&random] { return 0x80 + random.bounded(100); };
-    // Mostly the item, sometimes none.
-    const auto maybe = [&random, &items](SetupItem *item) -> SetupItem * {
-        items.Add(item, RandomName(random));
-        return random.bounded(8) == 0 ? nullptr : item;
-    };
-    switch (t) {
-    case CmdMetronome:
-    case CmdTapTempo:
-    case CmdGlobalMetronome:
-    case CmdGlobalTapTempo:
-        return Make(t, random.bounded(209));
-    case CmdIncVariable:
-    case CmdDecVariable:
-    case CmdShowVariable:
-        return Make(t, variable());
-    case CmdSetTunerDisplay:
-    case CmdSuspendTransmission:
-        return Make(t, Pick(random, {0, 127}));
-    case CmdIf:
-    case CmdElseIf: {
-        const int p3 = random.bounded(10);
-        SetupItem *item = nullptr;
-        switch (p3 & ~1) {
-        case 0:
-            item = new Preset(ItemPatch);
-            break;
-        case 2:
-            item = new Preset(ItemTrigger);
-            break;
-        case 4:
-            item = new Bank;
-            break;
-        case 6:
-            item = new Song;
-            break;
-        default:
-            item = new Preset(ItemStompbox);
-            break;
-        }
-        return Make(t, 0, 0, p3, maybe(item));
+    QList<ItemType> choices;
+    for (unsigned int t = 0; t < 32; ++t) {
+        if (kinds & TypeBit(t))
+            choices << ItemType(t);
     }
-    case CmdIfVar:
-    case CmdElseIfVar:
-        return Make(t, variable(), byte(), random.bounded(6));
-    case CmdSetVariable:
-        return Make(t, variable(), byte());
-    case CmdSetMidiChannel:
-        return Make(t, random.bounded(16), random.bounded(16));
-    case CmdSetRandomRange:
-        return Make(t, byte(), byte());
-    case CmdSendMacro:
-        return Make(t, 0, 0, 0, maybe(new MessageGroup));
-    case CmdSetD1Bank:
-    case CmdSetD2Bank:
-    case CmdSetD12Bank:
-    case CmdActivateBank:
-        return Make(t, 0, 0, 0, maybe(new Bank));
-    case CmdActivateSong:
-        return Make(t, 0, 0, 0, maybe(new Song));
-    case CmdActivateBanklist:
-        return Make(t, 0, 0, 0, maybe(new BankList));
-    case CmdActivateSetlist:
-        return Make(t, 0, 0, 0, maybe(new SetList));
-    case CmdAssignSwitch: {
-        SetupItem *item = nullptr;
-        switch (random.bounded(8)) {
-        case 0:
-            item = Bank::ClearedSwitch();
-            break;
-        case 1:
-            item = maybe(new Preset(ItemPatch));
-            break;
-        case 2:
-            item = maybe(new Preset(ItemTrigger));
-            break;
-        case 3:
-            item = maybe(new Preset(ItemStompbox));
-            break;
-        case 4:
-            item = maybe(new Preset(ItemMomEffect));
-            break;
-        case 5:
-            item = maybe(new PresetGroup(ItemPatchgroup));
-            break;
-        case 6:
-            item = maybe(new PresetGroup(ItemTriggergroup));
-            break;
-        default:
-            break;
-        }
-        return Make(t, 0, 0, byte(), item);
-    }
-    case CmdBlinkLED:
-        return Make(t, byte(), byte(), random.bounded(100));
-    case CmdActivateEffect: {
-        const int p3 =
-            Pick(random, {0, 3, 8}) | Pick(random, {0, 4}) | Pick(random, {0, 0x10, 0x20});
-        return Make(t, 0, 0, p3, maybe(new Preset(ItemStompbox)));
-    }
-    case CmdActivateContCtrl:
-        return Make(t, 0, 0, random.bounded(9), maybe(new ExpressionPedalSetup));
+    const ItemType kind = choices.at(random.bounded(int(choices.size())));
+    SetupItem *item = nullptr;
+    switch (kind) {
+    case ItemSetlist:
+        item = new SetList;
+        break;
+    case ItemBanklist:
+        item = new BankList;
+        break;
+    case ItemSong:
+        item = new Song;
+        break;
+    case ItemBank:
+        item = new Bank;
+        break;
+    case ItemPatchgroup:
+    case ItemTriggergroup:
+        item = new PresetGroup(kind);
+        break;
+    case ItemMacro:
+        item = new MessageGroup;
+        break;
+    case ItemExprPedal:
+        item = new ExpressionPedalSetup;
+        break;
     default:
+        item = new Preset(kind);
         break;
     }
-    // The rest carry param1 or nothing; a byte that has no place in the line reads as 0.
-    CommandPtr m = Make(t);
-    const QString bare = m->GetTextLine(false);
-    m->SetParam1(quint8(byte()));
-    if (m->GetTextLine(false) == bare)
-        m->SetParam1(0);
-    return m;
+    items.Add(item, RandomItemName(random));
+    return random.bounded(8) == 0 ? nullptr : item;
 }
 } // namespace
 
@@ -460,7 +365,9 @@ void TestCommandTexts::everyTypeRoundTrips()
     for (CommandType t = FirstCustomType; t <= LastCustomType; ++t) {
         for (int run = 0; run < 200; ++run) {
             Items items;
-            CommandPtr original = RandomCommand(t, random, items);
+            CommandPtr original(RandomCustomCommand(t, random, [&](ItemTypeMask kinds) {
+                return NewItemOfKind(kinds, random, items);
+            }));
             const QString line = original->GetTextLine(false);
             CommandPtr read = Read(line);
             QVERIFY2(read, qPrintable(QStringLiteral("type %1: %2").arg(t).arg(line)));
@@ -546,6 +453,10 @@ void TestCommandTexts::knownNonRoundTrips()
     CommandPtr compare = Make(CmdIfVar, 0x80, 5, 6);
     QCOMPARE(compare->GetTextLine(false), QStringLiteral("IF  V001 005"));
     QCOMPARE(Read(compare->GetTextLine(false))->GetParam2(), quint8(0));
+    // A command of an opcode that names no type has no line of its own.
+    CustomMessage unknown(0x85, 1, 2, 3);
+    QCOMPARE(unknown.GetTextLine(false), QStringLiteral("UNKNOWN"));
+    QVERIFY(!Read(unknown.GetTextLine(false)));
     // A blink rate of three digits shifts the mask.
     CommandPtr blink = Make(CmdBlinkLED, 0x03, 0x00, 100);
     QCOMPARE(blink->GetTextLine(false), QStringLiteral("BLINKLED 100 0300"));

@@ -426,12 +426,12 @@ void TestGlobalText::relinkByName()
                  setup.FindBanklist(QStringLiteral("Banklist 1")));
         g.RelinkByName(nullptr);
     }
-    // The setup holds the pool's items and the two it gained; the latter are ours to free.
+    // The setup owns what it holds, the items it gained included; the pool's own items
+    // leave it before both go.
     const QList<SetupItem *> owned = pool.Items();
-    for (int type : {ItemExprPedal, ItemMacro, ItemSetlist, ItemBanklist})
-        for (SetupItem *item : *setup.ListForType(type))
-            if (!owned.contains(item))
-                delete item;
+    for (int type = ItemSetlist; type <= int(ItemExprPedal); ++type)
+        if (ItemList *list = setup.ListForType(type))
+            list->removeIf([&owned](SetupItem *item) { return owned.contains(item); });
 }
 
 QTEST_GUILESS_MAIN(TestGlobalText)

@@ -16,22 +16,10 @@
 #include <memory>
 
 namespace {
-// A setup whose items the test owns: the setup never deletes items.
+// A setup the test fills directly; the setup owns what joins its lists.
 struct OwnedSetup
 {
     Setup setup;
-    ~OwnedSetup()
-    {
-        QSet<SetupItem *> all;
-        for (int type = 0; type <= int(ItemExprPedal); ++type) {
-            if (ItemList *list = setup.ListForType(type))
-                all.unite(QSet<SetupItem *>(list->begin(), list->end()));
-        }
-        all.unite(
-            QSet<SetupItem *>(setup.loadedFixedPresets.begin(), setup.loadedFixedPresets.end()));
-        // Referrers drop only placeholders, never touching real items, so any order works.
-        qDeleteAll(all);
-    }
     template <class T> T *Add(T *item, const char *name)
     {
         item->SetName(QString::fromLatin1(name));

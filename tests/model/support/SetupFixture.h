@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QRandomGenerator>
+#include <QString>
+
 class Setup;
 
-// A DH-FCB setup (controller type 5) with three banks of fixed presets of every type,
-// comments, delayed commands, SysEx, effect and pedal activations, two expression pedals,
-// default pedal assignments and global switches.
-void FillFixedPresetSetup(Setup &setup);
+// A random name of display characters, 1 to 16 long, without outer blanks.
+QString RandomItemName(QRandomGenerator &rng);
 
-// A setup of list items (controller type 2) with items of every kind that refer to each
-// other, a toggled Patch and delayed commands in list presets.
-void FillListSetup(Setup &setup);
+// Fills a setup with random items of every kind that refer to each other, command streams
+// (long ones too) naming items of every kind, comments and global settings. Controller
+// type 5 fills the fixed presets and the expression-pedal setups (all its image holds);
+// the other types fill every list. perKind items of each kind.
+void FillRandomSetup(Setup &setup, QRandomGenerator &rng, int controllerType, int perKind);

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class FCBPreset;
+class FCBSysexGenerator;
+
+// Index of a global byte of a classic setup.
+enum FCBGlobal : int {
+    GlobalChannelPC1 = 0,
+    GlobalChannelPC2 = 1,
+    GlobalChannelPC3 = 2,
+    GlobalChannelPC4 = 3,
+    GlobalChannelPC5 = 4,
+    GlobalChannelCC1 = 5,
+    GlobalChannelCC2 = 6,
+    GlobalChannelExpA = 7,
+    GlobalChannelExpB = 8,
+    GlobalChannelNote = 9,
+    GlobalVelocity = 10,
+    GlobalCalAMin = 11,
+    GlobalCalAMax = 12,
+    GlobalCalBMin = 13,
+    GlobalCalBMax = 14,
+    GlobalCalValid = 15,
+    GlobalDirectSelect = 16,
+    GlobalZelFirmware = 17,
+    GlobalStompMode = 18,
+    GlobalStompsLowerRow = 19,
+    GlobalRelay1Momentary = 20,
+    GlobalRelay2Momentary = 21,
+    GlobalRelay1NormallyClosed = 22,
+    GlobalRelay2NormallyClosed = 23,
+    GlobalRunningStatus = 24,
+    GlobalMidiMerge = 25,
+    GlobalTapTempoDisabled = 26,
+    GlobalBlockPcRepeat = 27,
+    GlobalDeviceFlag = 28,
+    GlobalFirmware103 = 29,
+    GlobalTogglingAllowed = 30,
+    GlobalUnused = 31,
+    GlobalCount = 32
+};
+
+// A classic FCB1010 setup (factory firmware or FCB-Zel): 100 presets, 32 global bytes and
+// the byte forms the setup is exchanged in (memory image, patchdump, setup file).
+class FCBSetup : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PresetCount = 100;
+    static constexpr int ImageSize = 2048;
+    static constexpr int FileHeaderSize = 5;
+    static constexpr quint8 FileVersion = 0x50;
+    static constexpr int DumpSize = 2352;
+    static constexpr int PagedDumpSize = 2440;
+
+    explicit FCBSetup(QObject *parent = nullptr);
+    ~FCBSetup() override;
+
+    void Reset(bool resetNames);
+
+    FCBPreset *PresetAt(int index) const;
+    quint8 Global(int index) const;
+    // Direct write of a global byte (the panels); the setters below keep the presets in step.
+    void SetGlobal(int index, quint8 value);
+    bool IsZel() const { return globals[GlobalZelFirmware] != 0; }
+    bool StompMode() const { return globals[GlobalStompMode] != 0; }
+    bool TogglingAllowed() const { return globals[GlobalTogglingAllowed] != 0; }
+    // The velocity a Note is sent with: the global byte with FCB-Zel, else fixed.
+    quint8 EffectiveVelocity() const;
+
+    quint8 Channel(int index) const;
+    void SetChannel(int index, quint8 value);
+
+    void SetZelFirmware(bool on);
+    void SetFirmware103(bool on);
+    void SetTogglingAllowed(bool on);
+    void SetDirectSelect(bool on);
+    void SetStompMode(bool on);
+
+    int SlotToIndex(int slot) const;
+    bool Equals(const FCBSetup *other) const;
+
+    void BuildImage();
+    bool LoadImage(const QByteArray &bytes, bool fileForm);
+    bool FromSysEx(const QByteArray &message);
+
+    QString GridText(bool comments, bool pcOffset) const;
+    bool ExportText(const QString &path, bool pcOffset) const;
+    QString TextHeader(const QString &path) const;
+    QString GlobalText() const;
+    QString PresetTables(bool pcOffset) const;
+
+    QStringList OverviewPages(bool pcOffset, int kind) const;
+    QStringList OverviewGeneral() const;
+    QStringList OverviewPresetPages(bool pcOffset) const;
+
+    int FormatVersion() const { return formatVersion; }
+    const QByteArray &MemoryImage() const { return memoryImage; }
+    const QByteArray &FileImage() const { return fileImage; }
+    const QByteArray &Patchdump() const { return patchdump; }
+    const QList<QByteArray> &Pages() const { return pages; }
+    const QByteArray &NamesBlock() const { return namesBlock; }
+    QString LastError() const { return lastError; }
+
+    // The factory firmware keeps bytes in its memory that this program does not edit
+    // (the extension area, the bytes around its global flags and its pedal calibration).
+    // They are kept as last read from a factory image and written back unchanged; they
+    // describe the unit rather than the setup, so Reset keeps them.
+    const QByteArray &FactoryBytes() const { return factoryBytes; }
+    // True once a factory image was read, so the kept bytes (above all the pedal
+    // calibration) came from a unit or its file rather than from the defaults.
+    bool HasFactoryBytesFromUnit() const { return factoryBytesRead; }
+    static QByteArray DefaultFactoryBytes();
+
+    QString lastError;
+
+private:
+    void ResetContent(bool resetNames);
+    void BuildMemoryImage();
+    void BuildFileImage();
+    void SlotRecord(const FCBPreset *p, char *record) const;
+    void ExtensionRecord(FCBPreset *p, char *record) const;
+    quint8 Flags1() const;
+    quint8 Flags2() const;
+    void DecodeFlags1(quint8 flags);
+    void DecodeFlags2(quint8 flags, bool factory);
+    void LoadMemoryImage(const QByteArray &image);
+    void LoadNames(const QByteArray &bytes);
+    static bool DetectFirmware103(quint8 mark1, quint8 mark2);
+
+    FCBSysexGenerator *generator;
+    int formatVersion = FileVersion;
+    std::array<FCBPreset *, PresetCount> presets{};
+    std::array<quint8, GlobalCount> globals{};
+    QList<QByteArray> pages;
+    QByteArray patchdump;
+    QByteArray fileImage;
+    QByteArray memoryImage;
+    QByteArray namesBlock;
+    QByteArray factoryBytes;
+    bool factoryBytesRead = false;
+};
