@@ -64,8 +64,8 @@ void FillLists(Setup &setup, int n)
             Add(setup, new Preset(ItemPatch), ItemPatch, QStringLiteral("PATCH %1").arg(i));
         patch->GetFirstStream() << new MidiMessage(0xC0, quint8(i % 128), 0)
                                 << Naming(CmdSendMacro, macro);
-        auto *stomp = Add(setup, new Preset(ItemStompbox), ItemStompbox,
-                          QStringLiteral("STOMP %1").arg(i));
+        auto *stomp =
+            Add(setup, new Preset(ItemStompbox), ItemStompbox, QStringLiteral("STOMP %1").arg(i));
         stomp->GetFirstStream() << new MidiMessage(0xB0, 80, 127);
         stomp->GetSecondStream() << new MidiMessage(0xB0, 80, 0);
         Add(setup, new Preset(ItemTrigger), ItemTrigger, QStringLiteral("TRIG %1").arg(i))
@@ -77,8 +77,8 @@ void FillLists(Setup &setup, int n)
         auto *group = Add(setup, new PresetGroup(ItemPatchgroup), ItemPatchgroup,
                           QStringLiteral("GROUP %1").arg(i));
         group->GetPresets() << patch;
-        auto *pedal = Add(setup, new ExpressionPedalSetup, ItemExprPedal,
-                          QStringLiteral("PEDAL %1").arg(i));
+        auto *pedal =
+            Add(setup, new ExpressionPedalSetup, ItemExprPedal, QStringLiteral("PEDAL %1").arg(i));
         pedal->SetController(quint8(i % 128));
         auto *bank = Add(setup, new Bank, ItemBank, QStringLiteral("BANK %1").arg(i));
         bank->GetSwitchMap().insert(0, patch);
@@ -129,8 +129,9 @@ int main()
         });
         const double importMs = ImportFull(text);
         importTimes[slot++] = importMs;
-        std::printf("full text, %4d items per list (%7lld bytes): export %8.2f ms, import %8.2f ms\n",
-                    n, static_cast<long long>(text.size()), exportMs, importMs);
+        std::printf(
+            "full text, %4d items per list (%7lld bytes): export %8.2f ms, import %8.2f ms\n", n,
+            static_cast<long long>(text.size()), exportMs, importMs);
     }
     const double ratio = importTimes[1] / importTimes[0];
     std::printf("full text import, 1020 over 255 items per list: %.2f (limit 5)\n", ratio);
@@ -139,7 +140,8 @@ int main()
     FillFixed(fixed, 101);
     QByteArray presetText;
     const double exportMs = BestMillis([&] {
-        presetText = SetupTextWriter(fixed).PresetText(QStringLiteral("bench.txt"), false).toLatin1();
+        presetText =
+            SetupTextWriter(fixed).PresetText(QStringLiteral("bench.txt"), false).toLatin1();
     });
     const double importMs = BestMillis([&] {
         Setup setup;

@@ -15,10 +15,10 @@
 #include "GlobalData.h"
 #include "MessageStream.h"
 #include "SetlistSong.h"
-#include "SysexGenerator.h"
 #include "SetupOverview.h"
 #include "SetupTextReader.h"
 #include "SetupTextWriter.h"
+#include "SysexGenerator.h"
 
 #include <QSet>
 
@@ -28,10 +28,9 @@
 
 namespace {
 // The lists that hold items of their own, in the order the image writes them.
-constexpr int OwnListTypes[] = {ItemMacro,        ItemPatch,      ItemTrigger, ItemStompbox,
-                                ItemMomEffect,    ItemPatchgroup, ItemTriggergroup,
-                                ItemExprPedal,    ItemBank,       ItemBanklist,
-                                ItemSong,         ItemSetlist};
+constexpr int OwnListTypes[] = {ItemMacro,     ItemPatch,      ItemTrigger,      ItemStompbox,
+                                ItemMomEffect, ItemPatchgroup, ItemTriggergroup, ItemExprPedal,
+                                ItemBank,      ItemBanklist,   ItemSong,         ItemSetlist};
 
 bool HasOwnList(int type)
 {
@@ -678,7 +677,6 @@ void Setup::RemoveAllReferences(const SetupItem *item)
     }
 }
 
-
 bool Setup::HasList(int type)
 {
     switch (type) {
@@ -1231,8 +1229,8 @@ bool Setup::FromImage(const QByteArray &data, bool full)
         scratch.reservedBlock = reservedBlock;
     }
     if (!scratch.LoadImage(data, full)) {
-        lastError = scratch.lastError.isEmpty() ? tr("The setup could not be read")
-                                                : scratch.lastError;
+        lastError =
+            scratch.lastError.isEmpty() ? tr("The setup could not be read") : scratch.lastError;
         return false;
     }
     TakeContents(scratch);
@@ -1352,21 +1350,21 @@ bool Setup::ParseItemBlock(const QByteArray &block)
     while (p < size) {
         const QString where = QString::number(ItemsOffset + p);
         if (p + 3 > size)
-            return RefuseImage(tr("Item record at offset %1 runs past the end of the setup")
-                                   .arg(where));
+            return RefuseImage(
+                tr("Item record at offset %1 runs past the end of the setup").arg(where));
         const int address = Word(block, p);
         const int nameLength = Byte(block, p + 2);
         const qsizetype q = p + 3 + nameLength;
         if (q + 3 > size)
-            return RefuseImage(tr("Item record at offset %1 runs past the end of the setup")
-                                   .arg(where));
+            return RefuseImage(
+                tr("Item record at offset %1 runs past the end of the setup").arg(where));
         const int lengthField = Word(block, q);
         if (lengthField == 0)
             return RefuseImage(tr("Item record at offset %1 has an invalid length").arg(where));
         const qsizetype contentLength = lengthField - 1;
         if (q + 3 + contentLength > size)
-            return RefuseImage(tr("Item record at offset %1 runs past the end of the setup")
-                                   .arg(where));
+            return RefuseImage(
+                tr("Item record at offset %1 runs past the end of the setup").arg(where));
         const int flag = Byte(block, q + 2) & 0xF0;
         qsizetype next = q + 3 + contentLength;
         while (next < size && quint8(block[next]) == 0xFF)
@@ -1381,8 +1379,9 @@ bool Setup::ParseItemBlock(const QByteArray &block)
                     tr("Fixed preset %1 at offset %2 does not exist").arg(slot + 1).arg(where));
             int presetType = flag >> 4;
             if (!IsPresetType(presetType))
-                return RefuseImage(
-                    tr("Fixed preset %1 at offset %2 has an unknown type").arg(slot + 1).arg(where));
+                return RefuseImage(tr("Fixed preset %1 at offset %2 has an unknown type")
+                                       .arg(slot + 1)
+                                       .arg(where));
             auto *preset = new Preset(ItemType(presetType));
             preset->SetAttachDelays(true);
             preset->SetName(Preset::DefaultName(slot));
@@ -1400,8 +1399,8 @@ bool Setup::ParseItemBlock(const QByteArray &block)
         } else {
             ItemList &list = lists[kind];
             if (list.size() >= MaxItemsPerList)
-                return RefuseImage(tr("Too many items of type %1 in the setup")
-                                       .arg(ItemTypeName(kind)));
+                return RefuseImage(
+                    tr("Too many items of type %1 in the setup").arg(ItemTypeName(kind)));
             switch (kind) {
             case ItemSetlist:
                 item = new SetList;

@@ -158,9 +158,11 @@ public:
     SetupItem *FindInAnyPresetgroup(const QString &name);
 
     // Resolve-or-register: the reference becomes this setup's item of the same name; when
-    // there is none, the referenced item joins this setup (keeping its address) and the
-    // reference stays. A placeholder that is replaced is deleted; one that joins stops
-    // being a placeholder.
+    // there is none, the referenced item joins this setup's list, numbered by its position,
+    // and the reference stays. A placeholder that is replaced is deleted; one that joins
+    // stops being a placeholder. What joins belongs to this setup from then on (it deletes
+    // it), so hand over only placeholders or items given up by their owner. A full list
+    // takes nothing: the reference keeps its placeholder.
     void ResolveOrAddSetlist(SetList *&ref);
     void ResolveOrAddBanklist(BankList *&ref);
     void ResolveOrAddSong(Song *&ref);

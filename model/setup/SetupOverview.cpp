@@ -35,7 +35,8 @@ void AppendStream(QString &page, const MessageStream &stream, bool pcOffset)
     page += QStringLiteral("<UL>");
     for (const Command *command : stream) {
         if (command)
-            page += QStringLiteral("<LI>%1</LI>").arg(command->GetDisplayText(pcOffset).toHtmlEscaped());
+            page += QStringLiteral("<LI>%1</LI>")
+                        .arg(command->GetDisplayText(pcOffset).toHtmlEscaped());
     }
     page += QStringLiteral("</UL>");
 }
@@ -106,8 +107,8 @@ QStringList SetupOverview::General() const
 
 QString SetupOverview::BankPage(int bank, bool pcOffset) const
 {
-    QString page = QStringLiteral("<B><U>BANK %1</U></B><BR><BR>")
-                       .arg(bank + 1, 2, 10, QLatin1Char('0'));
+    QString page =
+        QStringLiteral("<B><U>BANK %1</U></B><BR><BR>").arg(bank + 1, 2, 10, QLatin1Char('0'));
     for (int sw = 0; sw < Setup::FixedPresetsPerBank; ++sw) {
         const Preset *preset = setup.FixedPreset(bank * Setup::FixedPresetsPerBank + sw);
         if (!preset)

@@ -235,8 +235,7 @@ bool SetupTextReader::PlaceFixedPreset(Preset *preset, const QString &line)
 
 bool SetupTextReader::ReadPedalSummary(const QString &line)
 {
-    auto *pedal =
-        SetupItem::MakeNamedPlaceholder<ExpressionPedalSetup>(line.mid(20, 16).trimmed());
+    auto *pedal = SetupItem::MakeNamedPlaceholder<ExpressionPedalSetup>(line.mid(20, 16).trimmed());
     bool ok = false;
     int value = Field(line, 37, 2, ok);
     if (ok)
@@ -406,12 +405,12 @@ bool SetupTextReader::StartItem(int section, const QString &line, SetupItem *&cu
                          &Setup::ResolveOrAddExprPedal);
         break;
     case ItemBank:
-        result =
-            Resolve(setup, SetupItem::MakeNamedPlaceholder<Bank>(itemName), &Setup::ResolveOrAddBank);
+        result = Resolve(setup, SetupItem::MakeNamedPlaceholder<Bank>(itemName),
+                         &Setup::ResolveOrAddBank);
         break;
     case ItemSong:
-        result =
-            Resolve(setup, SetupItem::MakeNamedPlaceholder<Song>(itemName), &Setup::ResolveOrAddSong);
+        result = Resolve(setup, SetupItem::MakeNamedPlaceholder<Song>(itemName),
+                         &Setup::ResolveOrAddSong);
         break;
     case ItemBanklist:
         result = Resolve(setup, SetupItem::MakeNamedPlaceholder<BankList>(itemName),
@@ -490,9 +489,8 @@ bool SetupTextReader::ReadFullLines(const QStringList &lines)
                 pendingFor = preset;
                 break;
             }
-            MessageStream &stream = line.startsWith(QLatin1String("- "))
-                                        ? preset->GetSecondStream()
-                                        : preset->GetFirstStream();
+            MessageStream &stream = line.startsWith(QLatin1String("- ")) ? preset->GetSecondStream()
+                                                                         : preset->GetFirstStream();
             const qsizetype before = stream.size();
             ok = preset->Import(line, pc, setup.lastError, false);
             if (ok && pendingDelay && pendingFor == preset && stream.size() > before &&

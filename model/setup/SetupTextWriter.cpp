@@ -47,9 +47,8 @@ void SetupTextWriter::AppendBanner(QString &text, const QString &title)
 
 QString SetupTextWriter::HeaderFileName(const QString &path)
 {
-    QString name = path.mid(std::max(path.lastIndexOf(QLatin1Char('/')),
-                                     path.lastIndexOf(QLatin1Char('\\'))) +
-                            1);
+    QString name = path.mid(
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
@@ -60,8 +59,9 @@ void SetupTextWriter::TextHeader(QString &text, const QString &path, const QDate
 {
     const bool dhFcb = setup.globalData->CONTROLLER_TYPE == ControllerDHFCB;
     text += RuleLine() + QLatin1Char('\n');
-    text += TitleLine(dhFcb ? QStringLiteral("DH-FCB setup") : QStringLiteral("Duskhammer2 setup")) +
-            QLatin1Char('\n');
+    text +=
+        TitleLine(dhFcb ? QStringLiteral("DH-FCB setup") : QStringLiteral("Duskhammer2 setup")) +
+        QLatin1Char('\n');
     text += TitleLine(QString()) + QLatin1Char('\n');
     text += QStringLiteral(";===== Filename : %1 =====\n")
                 .arg(HeaderFileName(path).leftJustified(FieldWidth, QLatin1Char(' ')));
@@ -140,18 +140,16 @@ void SetupTextWriter::ExportPresetGroupSection(QString &text) const
 
 void SetupTextWriter::ExportBankSection(QString &text) const
 {
-    AppendItemSection(text, QStringLiteral("BANK DATA"), ItemBank,
-                      [](QString &out, const SetupItem *item) {
-                          static_cast<const Bank *>(item)->Export(out);
-                      });
+    AppendItemSection(
+        text, QStringLiteral("BANK DATA"), ItemBank,
+        [](QString &out, const SetupItem *item) { static_cast<const Bank *>(item)->Export(out); });
 }
 
 void SetupTextWriter::ExportSongSection(QString &text) const
 {
-    AppendItemSection(text, QStringLiteral("SONG DATA"), ItemSong,
-                      [](QString &out, const SetupItem *item) {
-                          static_cast<const Song *>(item)->Export(out);
-                      });
+    AppendItemSection(
+        text, QStringLiteral("SONG DATA"), ItemSong,
+        [](QString &out, const SetupItem *item) { static_cast<const Song *>(item)->Export(out); });
 }
 
 void SetupTextWriter::ExportBanklistSection(QString &text) const
@@ -273,10 +271,11 @@ QString SetupTextWriter::SwitchAssignmentText(const Bank *bank, int kind, int nu
     }
 
     static const char *const markers[] = {" :   %1   ", " : [ %1 ] ", " :[[ %1 ]]"};
-    const QString value = !item                          ? QStringLiteral("- - -")
+    const QString value = !item                         ? QStringLiteral("- - -")
                           : Bank::IsClearedSwitch(item) ? QStringLiteral("-----")
-                                                         : item->GetName();
-    return label + QString::fromLatin1(markers[level]).arg(value.leftJustified(16, QLatin1Char(' ')));
+                                                        : item->GetName();
+    return label +
+           QString::fromLatin1(markers[level]).arg(value.leftJustified(16, QLatin1Char(' ')));
 }
 
 QString SetupTextWriter::InheritedSwitchText(const Bank *bank, int key)

@@ -49,8 +49,8 @@ public:
     static bool WriteFile(const QString &path, const QString &text, QString *error);
 
 private:
-    template <class Writer> void AppendItemSection(QString &text, const QString &title, int type,
-                                                   Writer write) const;
+    template <class Writer>
+    void AppendItemSection(QString &text, const QString &title, int type, Writer write) const;
 
     Setup &setup;
 };

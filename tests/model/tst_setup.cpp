@@ -137,8 +137,9 @@ void TestSetup::defaultNames()
     SetupItem *group = other.InsertNewItem(0, ItemTriggergroup, QString());
     QCOMPARE(group->GetName(), QStringLiteral("TRIGGERGROUP 001"));
     // A given name is taken as it is, cut to 16 characters.
-    QCOMPARE(other.InsertNewItem(0, ItemBank, QStringLiteral("A NAME LONGER THAN SIXTEEN"))->GetName(),
-             QStringLiteral("A NAME LONGER TH"));
+    QCOMPARE(
+        other.InsertNewItem(0, ItemBank, QStringLiteral("A NAME LONGER THAN SIXTEEN"))->GetName(),
+        QStringLiteral("A NAME LONGER TH"));
 }
 
 void TestSetup::defaultNamesEndForLongTypeNames()
@@ -259,28 +260,43 @@ void TestSetup::uniqueItemName_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("trimmed") << QStringList{} << int(ItemBank) << "  ABC  " << "ABC";
-    QTest::newRow("blank") << QStringList{} << int(ItemBank) << "   " << "-";
-    QTest::newRow("blank, dash taken") << QStringList{"-"} << int(ItemBank) << "" << "-1";
+    QTest::newRow("trimmed") << QStringList{} << int(ItemBank) << "  ABC  "
+                             << "ABC";
+    QTest::newRow("blank") << QStringList{} << int(ItemBank) << "   "
+                           << "-";
+    QTest::newRow("blank, dash taken") << QStringList{"-"} << int(ItemBank) << ""
+                                       << "-1";
     QTest::newRow("cut to 16") << QStringList{} << int(ItemBank) << "ABCDEFGHIJKLMNOPQRST"
                                << "ABCDEFGHIJKLMNOP";
     QTest::newRow("16 taken") << QStringList{"ABCDEFGHIJKLMNOP"} << int(ItemBank)
-                              << "ABCDEFGHIJKLMNOPQRST" << "ABCDEFGHIJKLMNO1";
-    QTest::newRow("taken") << QStringList{"LEAD", "LEAD1"} << int(ItemBank) << "LEAD" << "LEAD2";
-    QTest::newRow("nine taken")
-        << QStringList{"A", "A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9"} << int(ItemBank)
-        << "A" << "-";
+                              << "ABCDEFGHIJKLMNOPQRST"
+                              << "ABCDEFGHIJKLMNO1";
+    QTest::newRow("taken") << QStringList{"LEAD", "LEAD1"} << int(ItemBank) << "LEAD"
+                           << "LEAD2";
+    QTest::newRow("nine taken") << QStringList{"A",  "A1", "A2", "A3", "A4",
+                                               "A5", "A6", "A7", "A8", "A9"}
+                                << int(ItemBank) << "A"
+                                << "-";
     QTest::newRow("nine and dash taken")
         << QStringList{"A", "A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "-"}
-        << int(ItemBank) << "A" << "A11";
-    QTest::newRow("16, nine and dash taken")
-        << QStringList{"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO1", "ABCDEFGHIJKLMNO2",
-                       "ABCDEFGHIJKLMNO3", "ABCDEFGHIJKLMNO4", "ABCDEFGHIJKLMNO5",
-                       "ABCDEFGHIJKLMNO6", "ABCDEFGHIJKLMNO7", "ABCDEFGHIJKLMNO8",
-                       "ABCDEFGHIJKLMNO9", "-"}
-        << int(ItemBank) << "ABCDEFGHIJKLMNOP" << "ABCDEFGHIJKLMN11";
-    QTest::newRow("display characters") << QStringList{} << int(ItemBank) << QString::fromUtf8("É\u20ACx")
-                                        << DecodeDisplayText(EncodeDisplayText(QString::fromUtf8("É\u20ACx")));
+        << int(ItemBank) << "A"
+        << "A11";
+    QTest::newRow("16, nine and dash taken") << QStringList{"ABCDEFGHIJKLMNOP",
+                                                            "ABCDEFGHIJKLMNO1",
+                                                            "ABCDEFGHIJKLMNO2",
+                                                            "ABCDEFGHIJKLMNO3",
+                                                            "ABCDEFGHIJKLMNO4",
+                                                            "ABCDEFGHIJKLMNO5",
+                                                            "ABCDEFGHIJKLMNO6",
+                                                            "ABCDEFGHIJKLMNO7",
+                                                            "ABCDEFGHIJKLMNO8",
+                                                            "ABCDEFGHIJKLMNO9",
+                                                            "-"}
+                                             << int(ItemBank) << "ABCDEFGHIJKLMNOP"
+                                             << "ABCDEFGHIJKLMN11";
+    QTest::newRow("display characters")
+        << QStringList{} << int(ItemBank) << QString::fromUtf8("É\u20ACx")
+        << DecodeDisplayText(EncodeDisplayText(QString::fromUtf8("É\u20ACx")));
 }
 
 void TestSetup::uniqueItemName()
@@ -317,7 +333,8 @@ void TestSetup::uniqueItemNameIgnoresRenamedItem()
 {
     Setup setup;
     SetupItem *item = setup.InsertNewItem(0, ItemBank, QStringLiteral("VERSE"));
-    QCOMPARE(setup.UniqueItemName(QStringLiteral("VERSE"), ItemBank, item), QStringLiteral("VERSE"));
+    QCOMPARE(setup.UniqueItemName(QStringLiteral("VERSE"), ItemBank, item),
+             QStringLiteral("VERSE"));
     QCOMPARE(setup.UniqueItemName(QStringLiteral("VERSE"), ItemBank), QStringLiteral("VERSE1"));
 }
 

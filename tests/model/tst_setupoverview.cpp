@@ -87,19 +87,23 @@ void TestSetupOverview::bankPages()
     const QStringList pages = setup.OverviewPages(true, 1);
     QCOMPARE(pages.size(), 3);
     const QString &first = pages.first();
-    QVERIFY(first.startsWith(QStringLiteral("<B><U>BANK 01</U></B><BR><BR><U>01. Patch CLEAN</U><BR><BR>"
-                                            "Amp clean &amp; &lt;bright&gt;<BR><BR><UL><LI>")));
+    QVERIFY(first.startsWith(
+        QStringLiteral("<B><U>BANK 01</U></B><BR><BR><U>01. Patch CLEAN</U><BR><BR>"
+                       "Amp clean &amp; &lt;bright&gt;<BR><BR><UL><LI>")));
     // A preset with an empty second stream has no stream labels; one with both has both.
     QVERIFY(first.contains(QStringLiteral("<U>03. Two-state effect CHORUS</U><BR><BR>"
                                           "First message stream :<UL><LI>")));
     QVERIFY(first.contains(QStringLiteral("<U>04. Momentary effect BOOST</U><BR><BR><UL><LI>")));
     QVERIFY(first.contains(QStringLiteral("<U>05. Trigger TAP</U>")));
-    QVERIFY(first.contains(QStringLiteral("<U>07. Patch PRESET 007</U><BR><BR><UL></UL><UL></UL>")));
+    QVERIFY(
+        first.contains(QStringLiteral("<U>07. Patch PRESET 007</U><BR><BR><UL></UL><UL></UL>")));
     // Program Change numbers follow the offset flag.
     const Command *pc = setup.FixedPreset(0)->GetFirstStream().first();
-    QVERIFY(first.contains(QStringLiteral("<LI>%1</LI>").arg(pc->GetDisplayText(true).toHtmlEscaped())));
+    QVERIFY(first.contains(
+        QStringLiteral("<LI>%1</LI>").arg(pc->GetDisplayText(true).toHtmlEscaped())));
     QVERIFY(pages[1].startsWith(QStringLiteral("<B><U>BANK 02</U></B>")));
-    QVERIFY(pages[2].contains(QStringLiteral("<U>10. Patch LAST</U><BR><BR>bank 3, switch 10<BR><BR>")));
+    QVERIFY(pages[2].contains(
+        QStringLiteral("<U>10. Patch LAST</U><BR><BR>bank 3, switch 10<BR><BR>")));
 }
 
 void TestSetupOverview::userTextsAreEscaped()

@@ -2,20 +2,20 @@
 #include "Command.h"
 #include "CustomMessage.h"
 #include "DataVariable.h"
-#include "MidiChannel.h"
 #include "DummyItem.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
 #include "MessageGroup.h"
+#include "MidiChannel.h"
 #include "MidiMessage.h"
 #include "Preset.h"
 #include "SetList.h"
-#include "Song.h"
 #include "Setup.h"
 #include "SetupFixture.h"
-#include "TextFixture.h"
 #include "SetupTextReader.h"
 #include "SetupTextWriter.h"
+#include "Song.h"
+#include "TextFixture.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -73,7 +73,7 @@ QString Printable(const QString &text)
 void MakePrintable(Setup &setup)
 {
     QList<SetupItem *> items;
-    for (int type = ItemSetlist; type <= ItemExprPedal; ++type) {
+    for (int type = ItemSetlist; type <= int(ItemExprPedal); ++type) {
         if (ItemList *list = setup.ListForType(type))
             items += *list;
     }
@@ -155,13 +155,20 @@ void TestSetupText::headerFileName_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("backslash") << "C:\\setups\\live.txt" << "live";
-    QTest::newRow("slash") << "C:/setups/live.txt" << "live";
-    QTest::newRow("unix") << "/home/me/my.set.txt" << "my.set";
-    QTest::newRow("mixed") << "C:\\a/b\\c/gig.txt" << "gig";
-    QTest::newRow("no extension") << "/tmp/plain" << "plain";
-    QTest::newRow("bare") << "song.txt" << "song";
-    QTest::newRow("dot folder") << "/tmp/dir.v2/name" << "name";
+    QTest::newRow("backslash") << "C:\\setups\\live.txt"
+                               << "live";
+    QTest::newRow("slash") << "C:/setups/live.txt"
+                           << "live";
+    QTest::newRow("unix") << "/home/me/my.set.txt"
+                          << "my.set";
+    QTest::newRow("mixed") << "C:\\a/b\\c/gig.txt"
+                           << "gig";
+    QTest::newRow("no extension") << "/tmp/plain"
+                                  << "plain";
+    QTest::newRow("bare") << "song.txt"
+                          << "song";
+    QTest::newRow("dot folder") << "/tmp/dir.v2/name"
+                                << "name";
 }
 
 void TestSetupText::headerFileName()
@@ -181,11 +188,16 @@ void TestSetupText::headerLines()
     const QStringList lines = text.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 9);
     QCOMPARE(lines[0], QLatin1Char(';') + QString(63, QLatin1Char('=')));
-    QCOMPARE(lines[1], QStringLiteral(";=====   DH-FCB setup                                      ====="));
-    QCOMPARE(lines[2], QStringLiteral(";=====                                                     ====="));
-    QCOMPARE(lines[3], QStringLiteral(";===== Filename : live                                     ====="));
-    QCOMPARE(lines[4], QStringLiteral(";===== Created  : 09/03/2024                               ====="));
-    QCOMPARE(lines[5], QStringLiteral(";===== Version  : 4.15                                     ====="));
+    QCOMPARE(lines[1],
+             QStringLiteral(";=====   DH-FCB setup                                      ====="));
+    QCOMPARE(lines[2],
+             QStringLiteral(";=====                                                     ====="));
+    QCOMPARE(lines[3],
+             QStringLiteral(";===== Filename : live                                     ====="));
+    QCOMPARE(lines[4],
+             QStringLiteral(";===== Created  : 09/03/2024                               ====="));
+    QCOMPARE(lines[5],
+             QStringLiteral(";===== Version  : 4.15                                     ====="));
     QCOMPARE(lines[7], QString());
     for (int i = 0; i < 7; ++i)
         QCOMPARE(lines[i].size(), 64);
@@ -194,7 +206,8 @@ void TestSetupText::headerLines()
     text.clear();
     const QString longName(45, QLatin1Char('n'));
     SetupTextWriter(setup).TextHeader(text, longName, kDate);
-    QVERIFY(text.contains(QStringLiteral(";===== Filename : ") + longName + QStringLiteral(" =====\n")));
+    QVERIFY(text.contains(QStringLiteral(";===== Filename : ") + longName +
+                          QStringLiteral(" =====\n")));
     setup.version = 0x30;
     text.clear();
     SetupTextWriter(setup).TextHeader(text, longName, kDate);
@@ -206,7 +219,8 @@ void TestSetupText::headerOtherControllerType()
     Setup setup;
     setup.globalData->CONTROLLER_TYPE = ControllerDH;
     const QString text = PresetText(setup, false);
-    QVERIFY(text.contains(QStringLiteral(";=====   Duskhammer2 setup                                 =====\n")));
+    QVERIFY(text.contains(
+        QStringLiteral(";=====   Duskhammer2 setup                                 =====\n")));
     // The preset import wants a DH-FCB text: it refuses this one and leaves the setup alone.
     Setup target;
     target.globalData->CONTROLLER_TYPE = ControllerDHX;
@@ -257,9 +271,10 @@ void TestSetupText::presetTextRoundTrip()
     QCOMPARE(PresetText(imported, pcOffset), PresetText(setup, pcOffset));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), Latin1(PresetText(setup, pcOffset, path)).replace(
-                                 Latin1(kDate.toString(QStringLiteral("dd/MM/yyyy"))),
-                                 Latin1(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))));
+    QCOMPARE(file.readAll(),
+             Latin1(PresetText(setup, pcOffset, path))
+                 .replace(Latin1(kDate.toString(QStringLiteral("dd/MM/yyyy"))),
+                          Latin1(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))));
 
     // And once more from the imported setup.
     const QString second = dir.filePath(QStringLiteral("again.txt"));
@@ -557,7 +572,8 @@ void TestSetupText::pedalSummaryLines()
         FillFixedPresetSetup(setup);
         setup.ListForType(ItemExprPedal)->first()->SetName(QStringLiteral("W%2A%3H"));
         const QString text = PresetText(setup, false);
-        QVERIFY(text.contains(QStringLiteral("* EXPRESSIONPEDAL : W%2A%3H          02 CC 011 (005 - 120)\n")));
+        QVERIFY(text.contains(
+            QStringLiteral("* EXPRESSIONPEDAL : W%2A%3H          02 CC 011 (005 - 120)\n")));
         Setup imported;
         QVERIFY(SetupTextReader(imported).ImportPresetTextData(Latin1(text), QStringLiteral("x")));
         QCOMPARE(PresetText(imported, false), text);
@@ -617,7 +633,6 @@ void TestSetupText::failingLineStopsImport()
     QVERIFY(!SetupTextReader(setup).ImportPresetTextData(data, QStringLiteral("x")));
     QCOMPARE(setup.lastError, QStringLiteral("err Preset::Import"));
     QCOMPARE(setup.FixedPreset(1)->GetName(), Preset::DefaultName(1));
-
 }
 
 void TestSetupText::fullRoundTrip_data()
@@ -643,9 +658,9 @@ void TestSetupText::fullRoundTrip()
     const QString expected = FullText(setup);
     QCOMPARE(FullText(imported), expected);
     QCOMPARE(imported.globalData->CONTROLLER_TYPE, int(ControllerDH));
-    for (int type : {ItemSetlist, ItemBanklist, ItemSong, ItemBank, ItemPatchgroup,
-                     ItemTriggergroup, ItemPatch, ItemTrigger, ItemStompbox, ItemMomEffect,
-                     ItemMacro, ItemExprPedal}) {
+    for (int type :
+         {ItemSetlist, ItemBanklist, ItemSong, ItemBank, ItemPatchgroup, ItemTriggergroup,
+          ItemPatch, ItemTrigger, ItemStompbox, ItemMomEffect, ItemMacro, ItemExprPedal}) {
         const ItemList &before = *setup.ListForType(type);
         const ItemList &after = *imported.ListForType(type);
         QCOMPARE(after.size(), before.size());
@@ -661,8 +676,8 @@ void TestSetupText::fullRoundTrip()
     QVERIFY(!imported.image.isEmpty());
 
     Setup again;
-    QVERIFY(SetupTextReader(again).ImportTextFullData(Latin1(FullText(imported)),
-                                                      QStringLiteral("x")));
+    QVERIFY(
+        SetupTextReader(again).ImportTextFullData(Latin1(FullText(imported)), QStringLiteral("x")));
     QCOMPARE(FullText(again), expected);
 }
 
@@ -730,9 +745,9 @@ void TestSetupText::versionLineStopsFullImport()
 
 void TestSetupText::headerLineContinuesItem()
 {
-    const QString text = Banner("MACROS") +
-                         QStringLiteral("* MACRO : M1\n+ 01 PC    001\n* MACRO : M2\n"
-                                        "+ 01 PC    002\n* MACRO : M1\n+ 01 PC    003\n");
+    const QString text =
+        Banner("MACROS") + QStringLiteral("* MACRO : M1\n+ 01 PC    001\n* MACRO : M2\n"
+                                          "+ 01 PC    002\n* MACRO : M1\n+ 01 PC    003\n");
     Setup setup;
     QVERIFY2(SetupTextReader(setup).ImportTextFullData(Latin1(text), QStringLiteral("x")),
              qPrintable(setup.lastError));
@@ -745,7 +760,8 @@ void TestSetupText::headerLineContinuesItem()
 
 void TestSetupText::fixedPresetTypeAddresses()
 {
-    const QString text = Banner("GLOBAL DATA") + QStringLiteral("CONTROLLER_TYPE       DH_FCB\n\n") +
+    const QString text = Banner("GLOBAL DATA") +
+                         QStringLiteral("CONTROLLER_TYPE       DH_FCB\n\n") +
                          Banner("PRESET DATA") +
                          QStringLiteral("* PATCH    : P1\n* PATCH : P2\n* STOMPBOX : S1\n"
                                         "* TRIGGER  : T1\n");
@@ -795,8 +811,7 @@ void TestSetupText::randomSetupsRoundTrip()
         setup.globalData->OPERATIONMODE %= 5;
         MakePrintable(setup);
         PadVerses(setup);
-        const QString text =
-            fixed ? PresetText(setup, pcOffset) : FullText(setup);
+        const QString text = fixed ? PresetText(setup, pcOffset) : FullText(setup);
         Setup imported;
         SetupTextReader reader(imported);
         const bool ok = fixed ? reader.ImportPresetTextData(Latin1(text), QStringLiteral("x"))
@@ -842,16 +857,24 @@ void TestSetupText::switchAssignmentTexts()
              QStringLiteral("04 : [ - - -") + pad16 + QStringLiteral(" ] "));
     QCOMPARE(writer.SwitchAssignmentText(plain, 0, 4, 0, false),
              QStringLiteral("04 :   - - -") + pad16 + QStringLiteral("   "));
-    QVERIFY(writer.SwitchAssignmentText(plain, 2, 3, 0, true).startsWith(QStringLiteral("2A :   CLEAN")));
+    QVERIFY(writer.SwitchAssignmentText(plain, 2, 3, 0, true)
+                .startsWith(QStringLiteral("2A :   CLEAN")));
     QVERIFY(writer.SwitchAssignmentText(plain, 2, 4, 0, true).startsWith(QStringLiteral("2B : ")));
-    QVERIFY(writer.SwitchAssignmentText(plain, 2, 3, 0, false).startsWith(QStringLiteral("2  :   CLEAN")));
-    QVERIFY(writer.SwitchAssignmentText(plain, 1, 11, 0, false).startsWith(QStringLiteral("DN : ")));
-    QVERIFY(writer.SwitchAssignmentText(plain, 1, 12, 0, false).startsWith(QStringLiteral("UP : ")));
-    QVERIFY(writer.SwitchAssignmentText(plain, 0, 14, 0, false).startsWith(QStringLiteral("D1 : ")));
-    QVERIFY(writer.SwitchAssignmentText(plain, 0, 15, 0, false).startsWith(QStringLiteral("D2 : ")));
+    QVERIFY(writer.SwitchAssignmentText(plain, 2, 3, 0, false)
+                .startsWith(QStringLiteral("2  :   CLEAN")));
+    QVERIFY(
+        writer.SwitchAssignmentText(plain, 1, 11, 0, false).startsWith(QStringLiteral("DN : ")));
+    QVERIFY(
+        writer.SwitchAssignmentText(plain, 1, 12, 0, false).startsWith(QStringLiteral("UP : ")));
+    QVERIFY(
+        writer.SwitchAssignmentText(plain, 0, 14, 0, false).startsWith(QStringLiteral("D1 : ")));
+    QVERIFY(
+        writer.SwitchAssignmentText(plain, 0, 15, 0, false).startsWith(QStringLiteral("D2 : ")));
     setup.globalData->USE_UPDWN_FOR_PRESETS = true;
-    QVERIFY(writer.SwitchAssignmentText(plain, 0, 14, 0, false).startsWith(QStringLiteral("DN : ")));
-    QVERIFY(writer.SwitchAssignmentText(plain, 0, 15, 0, false).startsWith(QStringLiteral("UP : ")));
+    QVERIFY(
+        writer.SwitchAssignmentText(plain, 0, 14, 0, false).startsWith(QStringLiteral("DN : ")));
+    QVERIFY(
+        writer.SwitchAssignmentText(plain, 0, 15, 0, false).startsWith(QStringLiteral("UP : ")));
 }
 
 void TestSetupText::inheritedSwitchTexts()
