@@ -1,4 +1,5 @@
 #include "Bank.h"
+#include "CustomMessage.h"
 #include "DisplayText.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
@@ -36,6 +37,8 @@ private slots:
     void resolveOrAddNumbersAndRespectsLimit();
     void newSongTakesFirstBank();
     void clearDeletesItems();
+    void referencedVariablesExist();
+    void createItemKinds();
 
 private:
     static QStringList Names(const ItemList &list)
@@ -379,6 +382,39 @@ void TestSetup::clearDeletesItems()
     for (int type : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16})
         QVERIFY(setup.ListForType(type)->isEmpty());
     QCOMPARE(setup.FixedPreset(4)->GetName(), QStringLiteral("PRESET 005"));
+}
+
+void TestSetup::referencedVariablesExist()
+{
+    Setup setup;
+    GlobalData &g = *setup.globalData;
+    const int before = g.VariableCount();
+    auto *patch = static_cast<Preset *>(setup.InsertNewItem(0, ItemStompbox, QStringLiteral("P")));
+    auto *inc = new CustomMessage(CmdIncVariable);
+    inc->SetParam1(quint8(0x80 + before + 4));
+    patch->GetSecondStream() << inc;
+    auto *macro = static_cast<MessageGroup *>(setup.InsertNewItem(0, ItemMacro, QString()));
+    auto *set = new CustomMessage(CmdSetVariable);
+    set->SetParam1(quint8(0x80 + before + 9));
+    auto *plain = new CustomMessage(CmdBlockingDelay);
+    plain->SetParam1(0xF0);
+    macro->GetStream() << set << plain;
+    setup.EnsureReferencedVariables();
+    QCOMPARE(g.VariableCount(), before + 10);
+}
+
+void TestSetup::createItemKinds()
+{
+    Setup setup;
+    const QList<int> types{1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14};
+    for (int type : types) {
+        std::unique_ptr<SetupItem> item(setup.CreateItem(type, nullptr, QStringLiteral("N")));
+        QVERIFY(item);
+        QCOMPARE(int(item->GetType()), type);
+        QCOMPARE(item->GetName(), QStringLiteral("N"));
+    }
+    for (int type : {0, 3, 13, 15, 16, 20, 21})
+        QVERIFY(!setup.CreateItem(type, nullptr, QString()));
 }
 
 QTEST_GUILESS_MAIN(TestSetup)
