@@ -3,13 +3,16 @@
 #include "CommunicationDialog.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBSetup.h"
+#include "GlobalData.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "PreferencesDialog.h"
+#include "Preset.h"
 #include "ScriptedPrompter.h"
+#include "Setup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -86,6 +89,7 @@ private slots:
     void classicOperationMode_data();
     void classicOperationMode();
     void setupsOwnedByWindow();
+    void moduleSetupAdopted();
     void pictureGeometry();
     void pictureLayout_data();
     void pictureLayout();
@@ -560,6 +564,32 @@ void TestMainWindow::setupsOwnedByWindow()
     QVERIFY(w->classicPedal(false));
     QVERIFY(w->classicPedal(true) != w->classicPedal(false));
     QCOMPARE(w->classicPedal(true)->parent(), nullptr);
+}
+
+void TestMainWindow::moduleSetupAdopted()
+{
+    ExpressionPedalSetup volume, wah;
+    Window w;
+    auto *setup = new Setup;
+    setup->globalData->SetControllerType(5);
+    setup->globalData->SetOperationMode(StompboxMode);
+    setup->globalData->DefaultExprList(5)->append(&volume);
+    setup->globalData->DefaultExprList(6)->append(&wah);
+    w->init(5, QString(), setup, nullptr);
+    QCOMPARE(w->operationMode(), int(StompboxMode));
+    QCOMPARE(w->pedalAssignments(true), QList<ExpressionPedalSetup *>{&volume});
+    QCOMPARE(w->pedalAssignments(false), QList<ExpressionPedalSetup *>{&wah});
+    // The lamps follow the fixed presets' state reports.
+    emit setup->FixedPreset(1009)->sbStateChanged(1009, true);
+    QCOMPARE(w->presetState(1009), 1);
+    emit setup->FixedPreset(3)->sbStateChanged(3, true);
+    emit setup->FixedPreset(3)->sbStateChanged(3, false);
+    QCOMPARE(w->presetState(3), 0);
+    // Adopting the same setup again keeps it.
+    w->init(5, QString(), setup, nullptr);
+    QCOMPARE(w->currentSetup(), setup);
+    setup->globalData->DefaultExprList(5)->clear();
+    setup->globalData->DefaultExprList(6)->clear();
 }
 
 void TestMainWindow::pictureGeometry()
