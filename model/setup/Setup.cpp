@@ -15,6 +15,9 @@
 #include "GlobalData.h"
 #include "MessageStream.h"
 #include "SetlistSong.h"
+#include "SetupOverview.h"
+#include "SetupTextReader.h"
+#include "SetupTextWriter.h"
 #include "SysexGenerator.h"
 
 #include <QSet>
@@ -1502,4 +1505,63 @@ bool Setup::FromSysEx(const QByteArray &message)
         payload[2] = char(size & 0xFF);
     }
     return FromImage(payload, false);
+}
+
+// ---- text forms and overview ---------------------------------------------------------------
+
+bool Setup::ExportText(const QString &path, bool pcOffset, QString *error)
+{
+    return SetupTextWriter::WriteFile(path, SetupTextWriter(*this).PresetText(path, pcOffset),
+                                      error);
+}
+
+bool Setup::ExportTextFull(const QString &path, QString *error)
+{
+    return SetupTextWriter::WriteFile(path, SetupTextWriter(*this).FullText(path), error);
+}
+
+bool Setup::ExportSetlistsText(const QString &path, QString *error)
+{
+    return SetupTextWriter::WriteFile(path, SetupTextWriter(*this).SetlistsText(path), error);
+}
+
+bool Setup::ImportPresetText(const QString &path)
+{
+    return SetupTextReader(*this).ImportPresetText(path);
+}
+
+bool Setup::ImportTextFull(const QString &path)
+{
+    return SetupTextReader(*this).ImportTextFull(path);
+}
+
+bool Setup::PlaceFixedPreset(Preset *preset, const QString &line)
+{
+    return SetupTextReader(*this).PlaceFixedPreset(preset, line);
+}
+
+Preset *Setup::ReplaceFixedPreset(int index, Preset *preset)
+{
+    if (index < 0 || index >= FixedPresetCount)
+        return preset;
+    Preset *old = fixedPresets[index];
+    fixedPresets[index] = preset;
+    return old;
+}
+
+QString Setup::SwitchAssignmentText(const Bank *bank, int kind, int number, int slaveIndex,
+                                    bool externalPair)
+{
+    return SetupTextWriter(*this).SwitchAssignmentText(bank, kind, number, slaveIndex,
+                                                       externalPair);
+}
+
+QString Setup::InheritedSwitchText(const Bank *bank, int key)
+{
+    return SetupTextWriter::InheritedSwitchText(bank, key);
+}
+
+QStringList Setup::OverviewPages(bool pcOffset, int kind)
+{
+    return SetupOverview(*this).Pages(pcOffset, kind);
 }
