@@ -53,6 +53,8 @@ QStringList menuTexts(const QMenu *menu)
     return texts;
 }
 
+MidiCable noPorts{QStringList{}};
+
 QImage logoArea(const MainWindow &w)
 {
     const QRect r = w.scaledRect(123, 3, 320, 48);
@@ -106,6 +108,8 @@ private slots:
 void TestMainWindow::initTestCase()
 {
     AppStartup::setIdentity();
+    // Never the system's ports: a test must not meet other programs' MIDI clients.
+    MainWindow::setMidiTransport(&noPorts);
 }
 
 void TestMainWindow::init()
@@ -675,7 +679,7 @@ void TestMainWindow::portsListedAtStart()
     Window w;
     w->init(6, QString(), nullptr, nullptr);
     w->show();
-    MainWindow::setMidiTransport(nullptr);
+    MainWindow::setMidiTransport(&noPorts);
     QVERIFY(w->midiProc());
     CommunicationDialog *dialog = w->communicationDialog();
     auto *in = dialog->findChild<QComboBox *>("cmbMidiInPorts");
@@ -701,7 +705,7 @@ void TestMainWindow::savedPortsPreselected()
     MainWindow::setMidiTransport(&cable);
     Window w;
     w->show();
-    MainWindow::setMidiTransport(nullptr);
+    MainWindow::setMidiTransport(&noPorts);
     QCOMPARE(w->communicationDialog()->selectedPort(1), 2);
     QCOMPARE(w->communicationDialog()->selectedPort(2), 1);
 }
@@ -712,7 +716,7 @@ void TestMainWindow::monitoredMessagesShown()
     MainWindow::setMidiTransport(&cable);
     Window w;
     w->show();
-    MainWindow::setMidiTransport(nullptr);
+    MainWindow::setMidiTransport(&noPorts);
     auto *pane = w->midiSimulator()->findChild<QPlainTextEdit *>("txtMIDI");
     // The window owns and frees each reported message.
     QMetaObject::invokeMethod(w.w.data(), "midiMsgReceived",
