@@ -1,6 +1,7 @@
 // Speed of the text lines of module commands: writing and reading back the lines of every
 // module command type, and describing them with a setup's global settings. Figures are
 // lines per second, for a typical mix of types and parameters.
+#include "BenchTiming.h"
 #include "CustomMessage.h"
 #include "GlobalData.h"
 
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace {
-// Best time of several trials, each repeating the work for about 200 ms.
-double BestSeconds(const std::function<void()> &work)
-{
-    double best = 1e9;
-    for (int trial = 0; trial < 7; ++trial) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 rounds = 0;
-        do {
-            work();
-            ++rounds;
-        } while (timer.nsecsElapsed() < 200'000'000);
-        best = qMin(best, double(timer.nsecsElapsed()) / 1e9 / double(rounds));
-    }
-    return best;
-}
 } // namespace
 
 int main()

@@ -1,6 +1,7 @@
 // Speed of the classic setup's byte forms and grid text: building the memory image with its
 // patchdump and file image, reading a file and a received patchdump, and the grid text the
 // preset grid rebuilds on every edit. Figures are the best time per call of several trials.
+#include "BenchTiming.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 
@@ -12,22 +13,6 @@
 
 namespace {
 volatile qsizetype sink;
-
-double BestSeconds(const std::function<void()> &work)
-{
-    double best = 1e9;
-    for (int trial = 0; trial < 7; ++trial) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 rounds = 0;
-        do {
-            work();
-            ++rounds;
-        } while (timer.nsecsElapsed() < 200'000'000);
-        best = qMin(best, double(timer.nsecsElapsed()) / 1e9 / double(rounds));
-    }
-    return best;
-}
 
 void Report(const char *what, double seconds)
 {

@@ -1,5 +1,6 @@
 // Speed of the global settings' byte forms and of a curve recompute (the editor recomputes
 // on every point drag). Figures are microseconds per operation, best of several trials.
+#include "BenchTiming.h"
 #include "CurveData.h"
 #include "GlobalData.h"
 #include "MessageGroup.h"
@@ -16,18 +17,7 @@ volatile int sink; // keeps results alive
 
 double BestMicros(const std::function<void()> &work)
 {
-    double best = 1e12;
-    for (int trial = 0; trial < 7; ++trial) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 rounds = 0;
-        do {
-            work();
-            ++rounds;
-        } while (timer.nsecsElapsed() < 100'000'000);
-        best = qMin(best, double(timer.nsecsElapsed()) / 1e3 / double(rounds));
-    }
-    return best;
+    return BestSeconds(work, 7, 100'000'000) * 1e6;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // Speed of the command-stream codec: reading a long stream byte by byte and writing it
 // back, for a typical mix of MIDI, SysEx and module commands with attached delays.
 // Figures are stream bytes per second (1 MB = 10^6 B) and commands per second.
+#include "BenchTiming.h"
 #include "CustomMessage.h"
 #include "MessageStream.h"
 #include "MidiMessage.h"
@@ -17,23 +18,6 @@ struct OwnedStream : MessageStream
 {
     ~OwnedStream() { DeleteCommands(); }
 };
-
-// Best time of several trials, each repeating the work for about 200 ms.
-double BestSeconds(const std::function<void()> &work)
-{
-    double best = 1e9;
-    for (int trial = 0; trial < 7; ++trial) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 rounds = 0;
-        do {
-            work();
-            ++rounds;
-        } while (timer.nsecsElapsed() < 200'000'000);
-        best = qMin(best, double(timer.nsecsElapsed()) / 1e9 / double(rounds));
-    }
-    return best;
-}
 
 Command *MakeCommand(QRandomGenerator &rng)
 {

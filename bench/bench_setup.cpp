@@ -2,6 +2,7 @@
 // presets with full command streams, expression-pedal setups, long names and comments, an
 // image just under the 262127-byte limit. Each step is shown next to a plain copy of the
 // same bytes measured in the same run.
+#include "BenchTiming.h"
 #include "CustomMessage.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
@@ -19,31 +20,6 @@
 
 namespace {
 volatile int sink; // keeps results alive
-
-// Best time of several trials, each repeating the work for about 200 ms.
-double BestSeconds(const std::function<void()> &work)
-{
-    double best = 1e9;
-    for (int trial = 0; trial < 5; ++trial) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 rounds = 0;
-        do {
-            work();
-            ++rounds;
-        } while (timer.nsecsElapsed() < 200'000'000);
-        best = qMin(best, double(timer.nsecsElapsed()) / 1e9 / double(rounds));
-    }
-    return best;
-}
-
-double CopySeconds(const QByteArray &bytes)
-{
-    return BestSeconds([&] {
-        QByteArray copy(bytes.constData(), bytes.size());
-        sink = copy.at(copy.size() / 2);
-    });
-}
 
 void Report(const char *what, qsizetype bytes, double seconds, double copySeconds)
 {

@@ -1,5 +1,6 @@
 // Packing and unpacking speed of the largest module patchdump, next to a plain copy of the
 // same bytes measured in the same run. Figures are payload bytes per second (1 MB = 10^6 B).
+#include "BenchTiming.h"
 #include "FCBSysexGenerator.h"
 #include "SysexGenerator.h"
 
@@ -14,23 +15,6 @@ namespace {
 constexpr qsizetype payloadSize = 262127; // the largest payload the module takes
 
 volatile quint8 sink; // keeps results alive
-
-// Best time of several trials, each repeating the work for about 200 ms.
-double BestSeconds(const std::function<void()> &work)
-{
-    double best = 1e9;
-    for (int trial = 0; trial < 7; ++trial) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 rounds = 0;
-        do {
-            work();
-            ++rounds;
-        } while (timer.nsecsElapsed() < 200'000'000);
-        best = qMin(best, double(timer.nsecsElapsed()) / 1e9 / double(rounds));
-    }
-    return best;
-}
 
 void Report(const char *what, double seconds, double copySeconds)
 {

@@ -19,26 +19,6 @@ QString TwoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-// Type code of a switch line in text; "CL" marks a cleared switch.
-QString SwitchCode(const SetupItem *item)
-{
-    if (Bank::IsClearedSwitch(item))
-        return QStringLiteral("CL");
-    switch (item->GetType()) {
-    case ItemPatchgroup:
-        return QStringLiteral("PG ");
-    case ItemTriggergroup:
-        return QStringLiteral("TG ");
-    case ItemTrigger:
-        return QStringLiteral("TR ");
-    case ItemStompbox:
-        return QStringLiteral("SB ");
-    case ItemMomEffect:
-        return QStringLiteral("ME ");
-    default:
-        return QStringLiteral("PA ");
-    }
-}
 
 // Bank lines name a bank by the text from a column on.
 bool BankLine(const QString &line, const char *prefix, const char *clearedLine, Bank *bank,
@@ -504,4 +484,24 @@ bool Bank::Import(const QString &line, QString &error)
         item = MakeNamedPlaceholder<Preset>(itemName, ItemPatch);
     SetSwitch(key, item);
     return true;
+}
+
+QString Bank::SwitchCode(const SetupItem *item)
+{
+    if (Bank::IsClearedSwitch(item))
+        return QStringLiteral("CL");
+    switch (item->GetType()) {
+    case ItemPatchgroup:
+        return QStringLiteral("PG ");
+    case ItemTriggergroup:
+        return QStringLiteral("TG ");
+    case ItemTrigger:
+        return QStringLiteral("TR ");
+    case ItemStompbox:
+        return QStringLiteral("SB ");
+    case ItemMomEffect:
+        return QStringLiteral("ME ");
+    default:
+        return QStringLiteral("PA ");
+    }
 }

@@ -32,6 +32,8 @@ public:
     // owns it. Any DummyItem in a switch map counts as a cleared switch.
     static DummyItem *ClearedSwitch();
     static bool IsClearedSwitch(const SetupItem *item);
+    // Kind of a switch's item in text ("PA ", "PG ", ...); "CL" for a cleared switch.
+    static QString SwitchCode(const SetupItem *item);
 
     SwitchMap &GetSwitchMap() { return switchMap; }
     const SwitchMap &GetSwitchMap() const { return switchMap; }

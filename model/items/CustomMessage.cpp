@@ -375,27 +375,10 @@ const char *ComparisonMark(int comparison)
     }
 }
 
-// The kind field of a switch assignment.
+// The kind field of a switch assignment: the bank's code, blank without an item.
 QString SwitchKind(const SetupItem *item)
 {
-    if (!item)
-        return QStringLiteral("  ");
-    if (Bank::IsClearedSwitch(item))
-        return QStringLiteral("CL");
-    switch (item->GetType()) {
-    case ItemPatchgroup:
-        return QStringLiteral("PG ");
-    case ItemTriggergroup:
-        return QStringLiteral("TG ");
-    case ItemTrigger:
-        return QStringLiteral("TR ");
-    case ItemStompbox:
-        return QStringLiteral("SB ");
-    case ItemMomEffect:
-        return QStringLiteral("ME ");
-    default:
-        return QStringLiteral("PA ");
-    }
+    return item ? Bank::SwitchCode(item) : QStringLiteral("  ");
 }
 
 // A named placeholder of the kind a text line gives; "[none]" names no item.
