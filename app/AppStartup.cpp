@@ -1,7 +1,9 @@
 #include "AppStartup.h"
 
 #include "AppResources.h"
+#include "FCBSetup.h"
 #include "MainWindow.h"
+#include "Setup.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -66,8 +68,12 @@ MainWindow *AppStartup::start(const QStringList &arguments, const QString &fileO
     if (file.isEmpty())
         file = fileOpenEventFile;
 
+    // The first setups live as long as the application; the window works on them.
+    auto *setup = new Setup(QCoreApplication::instance());
+    auto *fcbSetup = new FCBSetup(QCoreApplication::instance());
+    fcbSetup->SetZelFirmware(settings.controllerType == 6);
     auto *window = new MainWindow;
-    window->init(settings.controllerType, file, nullptr, nullptr);
+    window->init(settings.controllerType, file, setup, fcbSetup);
     window->resize(settings.size);
     window->move(settings.pos);
     if (settings.fullScreen)

@@ -3,11 +3,14 @@
 #include "AboutBox.h"
 #include "AppResources.h"
 #include "CommunicationDialog.h"
+#include "ExpressionPedalSetup.h"
+#include "FCBSetup.h"
 #include "KBEventHandler.h"
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "PreferencesDialog.h"
+#include "Setup.h"
 #include "Prompter.h"
 #include "SysexMessage.h"
 #include "ui_MainWindow.h"
@@ -135,6 +138,9 @@ MainWindow::MainWindow(QWidget *parent)
     ui->lblFCB->setMouseTracking(true);
 
     presetStates.fill(0);
+
+    classicPedalA = std::make_unique<ExpressionPedalSetup>();
+    classicPedalB = std::make_unique<ExpressionPedalSetup>();
 }
 
 MainWindow::~MainWindow()
@@ -142,6 +148,9 @@ MainWindow::~MainWindow()
     // The key filter goes before the window's children, so it never sees a half-destroyed
     // window.
     removeEventFilter(keyFilter.get());
+    // The window owns the setups it holds, whoever created them.
+    delete setup;
+    delete fcbSetup;
 }
 
 MidiSimulator *MainWindow::midiSimulator() const
@@ -155,10 +164,18 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
                       FCBSetup *newFcbSetup)
 {
     controllerTypeValue = controllerType;
-    if (newSetup)
+    // The window owns the setups it holds: one replaced by another object is released.
+    if (newSetup) {
+        if (setup && setup != newSetup)
+            delete setup;
         setup = newSetup;
-    if (newFcbSetup)
+    }
+    if (newFcbSetup) {
+        if (fcbSetup && fcbSetup != newFcbSetup)
+            delete fcbSetup;
         fcbSetup = newFcbSetup;
+        fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
+    }
     if (fileName.isEmpty() || !loadFile(fileName))
         setCurrentFile(QString());
     applyControllerType();
@@ -186,8 +203,17 @@ bool MainWindow::loadFile(const QString &fileName)
 
 void MainWindow::applyControllerType()
 {
-    // Until the setup models are linked, the picture simulates Regular mode.
-    operationModeValue = 0;
+    if (controllerTypeValue == 5) {
+        // The module setup's operation mode arrives with its global settings; until then
+        // the picture simulates Regular mode.
+        operationModeValue = 0;
+    } else if (fcbSetup) {
+        operationModeValue = fcbSetup->Global(GlobalDirectSelect) ? 2
+                             : fcbSetup->Global(GlobalStompMode)  ? 1
+                                                                  : 0;
+    } else {
+        operationModeValue = 0;
+    }
 
     midiSimulator()->setControllerType(controllerTypeValue);
 
@@ -204,7 +230,13 @@ void MainWindow::applyControllerType()
     }
 
     const bool module = controllerTypeValue == 5;
-    ui->actionFirmware->setEnabled(module && connected);
+    if (module) {
+        ui->actionFirmware->setEnabled(connected);
+    } else {
+        if (fcbSetup)
+            fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
+        ui->actionFirmware->setEnabled(false);
+    }
     ui->ctrlPresetConfigContent2->setVisible(module);
     ui->ctrlGlobalConfigContent2->setVisible(module);
     ui->ctrlPresetConfigContent->setVisible(!module);
@@ -652,9 +684,12 @@ void MainWindow::on_actionPreferences_triggered()
     smallSysexFlag = prefDialog->smallSysex();
     const bool wasToggling = presetToggleAllowed;
     presetToggleAllowed = prefDialog->presetToggle();
-    // Switching toggling off may take the toggle flags of classic presets away.
-    if (wasToggling && !presetToggleAllowed)
-        setModified();
+    if (fcbSetup) {
+        fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
+        // Switching toggling off may have taken the toggle flags of classic presets away.
+        if (wasToggling && !presetToggleAllowed)
+            setModified();
+    }
     pcOffsetFlag = prefDialog->pcOffset();
 }
 

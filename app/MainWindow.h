@@ -13,6 +13,7 @@
 
 class AboutBox;
 class CommunicationDialog;
+class ExpressionPedalSetup;
 class FCBSetup;
 class KBEventHandler;
 class MidiMessage;
@@ -120,6 +121,10 @@ public:
     bool isGlobalConfigOpen() const { return globalConfigOpen; }
     Setup *currentSetup() const { return setup; }
     FCBSetup *currentFcbSetup() const { return fcbSetup; }
+    ExpressionPedalSetup *classicPedal(bool pedalA) const
+    {
+        return pedalA ? classicPedalA.get() : classicPedalB.get();
+    }
 
     MidiSimulator *midiSimulator() const;
     CommunicationDialog *communicationDialog() const { return commDialog; }
@@ -214,4 +219,8 @@ private:
     int midiStarts = 0;
     std::array<int, 16> lastProgramChange{};
     std::array<int, 2> relayStates{1, 1};
+    // What the simulated classic pedals send; created without a parent, freed with the
+    // window.
+    std::unique_ptr<ExpressionPedalSetup> classicPedalA;
+    std::unique_ptr<ExpressionPedalSetup> classicPedalB;
 };

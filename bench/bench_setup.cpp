@@ -121,7 +121,8 @@ void FillLargest(Setup &setup)
         for (int i = 0; i < Setup::FixedPresetCount; ++i) {
             Preset *preset = setup.FixedPreset(i);
             const int before = preset->GetSize(true);
-            MessageStream &stream = round % 3 == 2 ? preset->GetSecondStream() : preset->GetFirstStream();
+            MessageStream &stream =
+                round % 3 == 2 ? preset->GetSecondStream() : preset->GetFirstStream();
             stream << RandomCommand(rng, pedals[rng.bounded(100)]);
             const int grown = preset->GetSize(true) - before;
             if (size + grown > limit) {
@@ -152,9 +153,10 @@ int main()
                     setup.FixedPreset(i)->GetSecondStream().size();
     std::printf("%lld commands in the fixed presets\n", static_cast<long long>(commands));
     const QByteArray patchdump = setup.patchdump;
-    std::printf("largest setup: image %lld bytes (limit %d), file %lld bytes, patchdump %lld bytes\n",
-                static_cast<long long>(setup.image.size()), Setup::MaxImageSize,
-                static_cast<long long>(file.size()), static_cast<long long>(patchdump.size()));
+    std::printf(
+        "largest setup: image %lld bytes (limit %d), file %lld bytes, patchdump %lld bytes\n",
+        static_cast<long long>(setup.image.size()), Setup::MaxImageSize,
+        static_cast<long long>(file.size()), static_cast<long long>(patchdump.size()));
 
     Setup loaded;
     if (!loaded.FromImage(file, true) || !loaded.BuildImage() || loaded.FileData() != file) {

@@ -290,10 +290,11 @@ void ExpressionPedalSetup::ParseMidiText(const QString &text)
 
 void ExpressionPedalSetup::ExportSummary(QString &text) const
 {
+    // One pass, so that a "%" in the name is never taken for a marker.
     text += QStringLiteral("* EXPRESSIONPEDAL : %1 %2 CC %3 (%4 - %5)\n")
-                .arg(GetName().leftJustified(16, QLatin1Char(' ')))
-                .arg(GetChannel(), 2, 10, QLatin1Char('0'))
-                .arg(ThreeDigits(controller), ThreeDigits(rangeMin), ThreeDigits(rangeMax));
+                .arg(GetName().leftJustified(16, QLatin1Char(' ')),
+                     QStringLiteral("%1").arg(GetChannel(), 2, 10, QLatin1Char('0')),
+                     ThreeDigits(controller), ThreeDigits(rangeMin), ThreeDigits(rangeMax));
 }
 
 void ExpressionPedalSetup::Export(QString &text) const

@@ -6,6 +6,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 MessageStream::MessageStream() = default;
 
 MessageStream::MessageStream(const MessageStream &other)
@@ -214,10 +217,14 @@ void MessageStream::RemoveItemReferences(const SetupItem *item)
 
 void MessageStream::DeleteCommands()
 {
-    // Most streams are empty; a set for them would cost a table each.
+    // A command that stands twice is deleted once; sorting finds repeats without the
+    // table a set would allocate for every stream.
     if (isEmpty())
         return;
-    const QSet<Command *> commands(cbegin(), cend());
+    std::vector<Command *> commands(cbegin(), cend());
     clear();
-    qDeleteAll(commands);
+    std::sort(commands.begin(), commands.end());
+    commands.erase(std::unique(commands.begin(), commands.end()), commands.end());
+    for (Command *command : commands)
+        delete command;
 }

@@ -17,6 +17,9 @@
 #include "GlobalData.h"
 #include "MessageStream.h"
 #include "SetlistSong.h"
+#include "SetupOverview.h"
+#include "SetupTextReader.h"
+#include "SetupTextWriter.h"
 #include "SysexGenerator.h"
 
 #include <QSet>
@@ -27,10 +30,9 @@
 
 namespace {
 // The lists that hold items of their own, in the order the image writes them.
-constexpr int OwnListTypes[] = {ItemMacro,        ItemPatch,      ItemTrigger, ItemStompbox,
-                                ItemMomEffect,    ItemPatchgroup, ItemTriggergroup,
-                                ItemExprPedal,    ItemBank,       ItemBanklist,
-                                ItemSong,         ItemSetlist};
+constexpr int OwnListTypes[] = {ItemMacro,     ItemPatch,      ItemTrigger,      ItemStompbox,
+                                ItemMomEffect, ItemPatchgroup, ItemTriggergroup, ItemExprPedal,
+                                ItemBank,      ItemBanklist,   ItemSong,         ItemSetlist};
 
 bool HasOwnList(int type)
 {
@@ -677,7 +679,6 @@ void Setup::RemoveAllReferences(const SetupItem *item)
     }
 }
 
-
 bool Setup::HasList(int type)
 {
     switch (type) {
@@ -1230,8 +1231,8 @@ bool Setup::FromImage(const QByteArray &data, bool full)
         scratch.reservedBlock = reservedBlock;
     }
     if (!scratch.LoadImage(data, full)) {
-        lastError = scratch.lastError.isEmpty() ? tr("The setup could not be read")
-                                                : scratch.lastError;
+        lastError =
+            scratch.lastError.isEmpty() ? tr("The setup could not be read") : scratch.lastError;
         return false;
     }
     TakeContents(scratch);
@@ -1351,21 +1352,21 @@ bool Setup::ParseItemBlock(const QByteArray &block)
     while (p < size) {
         const QString where = QString::number(ItemsOffset + p);
         if (p + 3 > size)
-            return RefuseImage(tr("Item record at offset %1 runs past the end of the setup")
-                                   .arg(where));
+            return RefuseImage(
+                tr("Item record at offset %1 runs past the end of the setup").arg(where));
         const int address = Word(block, p);
         const int nameLength = Byte(block, p + 2);
         const qsizetype q = p + 3 + nameLength;
         if (q + 3 > size)
-            return RefuseImage(tr("Item record at offset %1 runs past the end of the setup")
-                                   .arg(where));
+            return RefuseImage(
+                tr("Item record at offset %1 runs past the end of the setup").arg(where));
         const int lengthField = Word(block, q);
         if (lengthField == 0)
             return RefuseImage(tr("Item record at offset %1 has an invalid length").arg(where));
         const qsizetype contentLength = lengthField - 1;
         if (q + 3 + contentLength > size)
-            return RefuseImage(tr("Item record at offset %1 runs past the end of the setup")
-                                   .arg(where));
+            return RefuseImage(
+                tr("Item record at offset %1 runs past the end of the setup").arg(where));
         const int flag = Byte(block, q + 2) & 0xF0;
         qsizetype next = q + 3 + contentLength;
         while (next < size && quint8(block[next]) == 0xFF)
@@ -1380,8 +1381,9 @@ bool Setup::ParseItemBlock(const QByteArray &block)
                     tr("Fixed preset %1 at offset %2 does not exist").arg(slot + 1).arg(where));
             int presetType = flag >> 4;
             if (!IsPresetType(presetType))
-                return RefuseImage(
-                    tr("Fixed preset %1 at offset %2 has an unknown type").arg(slot + 1).arg(where));
+                return RefuseImage(tr("Fixed preset %1 at offset %2 has an unknown type")
+                                       .arg(slot + 1)
+                                       .arg(where));
             auto *preset = new Preset(ItemType(presetType));
             preset->SetAttachDelays(true);
             preset->SetName(Preset::DefaultName(slot));
@@ -1399,8 +1401,8 @@ bool Setup::ParseItemBlock(const QByteArray &block)
         } else {
             ItemList &list = lists[kind];
             if (list.size() >= MaxItemsPerList)
-                return RefuseImage(tr("Too many items of type %1 in the setup")
-                                       .arg(ItemTypeName(kind)));
+                return RefuseImage(
+                    tr("Too many items of type %1 in the setup").arg(ItemTypeName(kind)));
             switch (kind) {
             case ItemSetlist:
                 item = new SetList;
@@ -1505,6 +1507,65 @@ bool Setup::FromSysEx(const QByteArray &message)
         payload[2] = char(size & 0xFF);
     }
     return FromImage(payload, false);
+}
+
+// ---- text forms and overview ---------------------------------------------------------------
+
+bool Setup::ExportText(const QString &path, bool pcOffset, QString *error)
+{
+    return SetupTextWriter::WriteFile(path, SetupTextWriter(*this).PresetText(path, pcOffset),
+                                      error);
+}
+
+bool Setup::ExportTextFull(const QString &path, QString *error)
+{
+    return SetupTextWriter::WriteFile(path, SetupTextWriter(*this).FullText(path), error);
+}
+
+bool Setup::ExportSetlistsText(const QString &path, QString *error)
+{
+    return SetupTextWriter::WriteFile(path, SetupTextWriter(*this).SetlistsText(path), error);
+}
+
+bool Setup::ImportPresetText(const QString &path)
+{
+    return SetupTextReader(*this).ImportPresetText(path);
+}
+
+bool Setup::ImportTextFull(const QString &path)
+{
+    return SetupTextReader(*this).ImportTextFull(path);
+}
+
+bool Setup::PlaceFixedPreset(Preset *preset, const QString &line)
+{
+    return SetupTextReader(*this).PlaceFixedPreset(preset, line);
+}
+
+Preset *Setup::ReplaceFixedPreset(int index, Preset *preset)
+{
+    if (index < 0 || index >= FixedPresetCount)
+        return preset;
+    Preset *old = fixedPresets[index];
+    fixedPresets[index] = preset;
+    return old;
+}
+
+QString Setup::SwitchAssignmentText(const Bank *bank, int kind, int number, int slaveIndex,
+                                    bool externalPair)
+{
+    return SetupTextWriter(*this).SwitchAssignmentText(bank, kind, number, slaveIndex,
+                                                       externalPair);
+}
+
+QString Setup::InheritedSwitchText(const Bank *bank, int key)
+{
+    return SetupTextWriter::InheritedSwitchText(bank, key);
+}
+
+QStringList Setup::OverviewPages(bool pcOffset, int kind)
+{
+    return SetupOverview(*this).Pages(pcOffset, kind);
 }
 
 // The classic presets land on the fixed presets of the module; in stompbox mode each classic

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -161,9 +162,11 @@ public:
     SetupItem *FindInAnyPresetgroup(const QString &name);
 
     // Resolve-or-register: the reference becomes this setup's item of the same name; when
-    // there is none, the referenced item joins this setup (keeping its address) and the
-    // reference stays. A placeholder that is replaced is deleted; one that joins stops
-    // being a placeholder.
+    // there is none, the referenced item joins this setup's list, numbered by its position,
+    // and the reference stays. A placeholder that is replaced is deleted; one that joins
+    // stops being a placeholder. What joins belongs to this setup from then on (it deletes
+    // it), so hand over only placeholders or items given up by their owner. A full list
+    // takes nothing: the reference keeps its placeholder.
     void ResolveOrAddSetlist(SetList *&ref);
     void ResolveOrAddBanklist(BankList *&ref);
     void ResolveOrAddSong(Song *&ref);
@@ -184,6 +187,28 @@ public:
     // nothing; the caller drops a placeholder that was replaced. Items of kinds without a
     // look-up come back unchanged.
     SetupItem *ResolveOrAddItem(SetupItem *item);
+
+    // ---- text forms and overview --------------------------------------------------------
+    // The exporters only read the setup and answer whether the file was written; error
+    // (when given) says why not.
+    bool ExportText(const QString &path, bool pcOffset, QString *error = nullptr);
+    bool ExportTextFull(const QString &path, QString *error = nullptr);
+    bool ExportSetlistsText(const QString &path, QString *error = nullptr);
+    // Fill a newly created setup from a text file; false with lastError saying why.
+    bool ImportPresetText(const QString &path);
+    bool ImportTextFull(const QString &path);
+    // Applies a fixed-preset header line and puts the preset in its slot; false, with the
+    // preset not taken, when the line names no valid bank and switch.
+    bool PlaceFixedPreset(Preset *preset, const QString &line);
+    // Puts preset in slot index and hands back the preset the slot held (null when none
+    // was made yet), which the caller now owns. Outside the slots nothing changes and
+    // preset itself comes back.
+    Preset *ReplaceFixedPreset(int index, Preset *preset);
+    QString SwitchAssignmentText(const Bank *bank, int kind, int number, int slaveIndex,
+                                 bool externalPair);
+    static QString InheritedSwitchText(const Bank *bank, int key);
+    // Kind 0 the general page, 1 one page per bank in use, anything else none.
+    QStringList OverviewPages(bool pcOffset, int kind);
 
     SysexGenerator *sysexGenerator = nullptr;
     int version = BuiltVersion;

@@ -1,6 +1,8 @@
 #include "AboutBox.h"
 #include "AppStartup.h"
 #include "CommunicationDialog.h"
+#include "ExpressionPedalSetup.h"
+#include "FCBSetup.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
 #include "MidiMessage.h"
@@ -81,6 +83,9 @@ private slots:
     void applyControllerType_data();
     void applyControllerType();
 
+    void classicOperationMode_data();
+    void classicOperationMode();
+    void setupsOwnedByWindow();
     void pictureGeometry();
     void pictureLayout_data();
     void pictureLayout();
@@ -500,6 +505,63 @@ void TestMainWindow::applyControllerType()
              qPrintable(QString::number(differing)));
 }
 
+void TestMainWindow::classicOperationMode_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("directSelect");
+    QTest::addColumn<bool>("stompMode");
+    QTest::addColumn<bool>("toggling");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("togglingAllowed");
+    QTest::newRow("zel regular") << 6 << false << false << false << 0 << false;
+    QTest::newRow("zel stompbox") << 6 << false << true << false << 1 << false;
+    QTest::newRow("zel direct select wins over stompbox")
+        << 6 << true << true << false << 2 << false;
+    QTest::newRow("zel toggling") << 6 << false << false << true << 0 << true;
+    QTest::newRow("factory toggling never allowed") << 7 << false << false << true << 0 << false;
+    QTest::newRow("factory direct select") << 7 << true << false << false << 2 << false;
+}
+
+void TestMainWindow::classicOperationMode()
+{
+    QFETCH(int, type);
+    QFETCH(bool, directSelect);
+    QFETCH(bool, stompMode);
+    QFETCH(bool, toggling);
+    QFETCH(int, mode);
+    QFETCH(bool, togglingAllowed);
+    QSettings().setValue("presettoggle", toggling);
+    Window w;
+    auto *classic = new FCBSetup;
+    classic->SetZelFirmware(type == 6);
+    classic->SetGlobal(GlobalDirectSelect, directSelect ? 1 : 0);
+    classic->SetGlobal(GlobalStompMode, stompMode ? 1 : 0);
+    w->init(type, QString(), nullptr, classic);
+    QCOMPARE(w->operationMode(), mode);
+    QCOMPARE(classic->TogglingAllowed(), togglingAllowed);
+    // Switching to the module keeps the classic setup but simulates the module's mode.
+    w->init(5, QString(), nullptr, nullptr);
+    QCOMPARE(w->currentFcbSetup(), classic);
+    QCOMPARE(w->operationMode(), 0);
+}
+
+void TestMainWindow::setupsOwnedByWindow()
+{
+    Window w;
+    QPointer<FCBSetup> first = new FCBSetup;
+    w->init(7, QString(), nullptr, first);
+    w->init(7, QString(), nullptr, first); // the same object again stays
+    QVERIFY(first);
+    QPointer<FCBSetup> second = new FCBSetup;
+    w->init(7, QString(), nullptr, second);
+    QVERIFY(first.isNull());
+    QCOMPARE(w->currentFcbSetup(), second.data());
+    QVERIFY(w->classicPedal(true));
+    QVERIFY(w->classicPedal(false));
+    QVERIFY(w->classicPedal(true) != w->classicPedal(false));
+    QCOMPARE(w->classicPedal(true)->parent(), nullptr);
+}
+
 void TestMainWindow::pictureGeometry()
 {
     Window w;
@@ -687,7 +749,9 @@ void TestMainWindow::preferencesApplied()
 {
     QSettings().setValue("presettoggle", true);
     Window w;
-    w->init(6, QString(), nullptr, nullptr);
+    auto *classic = new FCBSetup;
+    w->init(6, QString(), nullptr, classic);
+    QVERIFY(classic->TogglingAllowed());
     PreferencesDialog *dialog = w->preferencesDialog();
     // Rejected: nothing changes.
     QTimer::singleShot(0, dialog, [dialog] {
@@ -712,6 +776,7 @@ void TestMainWindow::preferencesApplied()
     QCOMPARE(w->smallSysex(), true);
     QCOMPARE(w->presetToggle(), false);
     QVERIFY(w->isModified());
+    QVERIFY(!classic->TogglingAllowed());
     w->writeSettings();
     QCOMPARE(QSettings().value("smallsyx").toBool(), true);
     QCOMPARE(QSettings().value("pcoffset").toBool(), false);

@@ -1,4 +1,5 @@
 #include "AppStartup.h"
+#include "FCBSetup.h"
 #include "KBEventHandler.h"
 #include "MainWindow.h"
 #include "QFileApplication.h"
@@ -172,6 +173,9 @@ void TestStartup::startWithoutFile()
     QCOMPARE(window->currentFile(), QStringLiteral("untitled.dhp"));
     QCOMPARE(window->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
     QCOMPARE(window->controllerType(), 6);
+    QVERIFY(window->currentSetup());
+    QVERIFY(window->currentFcbSetup());
+    QVERIFY(window->currentFcbSetup()->IsZel());
     QVERIFY(window->isVisible());
     QVERIFY(!window->isMaximized());
     QCOMPARE(window->midiStartCount(), 1);
@@ -204,6 +208,7 @@ void TestStartup::startWithFileArgument()
     QPointer<MainWindow> window = AppStartup::start({"prog", path}, QString());
     QVERIFY(window);
     QCOMPARE(window->controllerType(), 7);
+    QVERIFY(!window->currentFcbSetup()->IsZel());
     // The file was handed to the window; one it cannot read is reported and the window
     // goes on with the untitled setup.
     QCOMPARE(prompter.asked.size(), 1);

@@ -1,4 +1,5 @@
 #include "Bank.h"
+#include "CustomMessage.h"
 #include "DisplayText.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
@@ -36,6 +37,8 @@ private slots:
     void resolveOrAddNumbersAndRespectsLimit();
     void newSongTakesFirstBank();
     void clearDeletesItems();
+    void referencedVariablesExist();
+    void createItemKinds();
 
 private:
     static QStringList Names(const ItemList &list)
@@ -137,8 +140,9 @@ void TestSetup::defaultNames()
     SetupItem *group = other.InsertNewItem(0, ItemTriggergroup, QString());
     QCOMPARE(group->GetName(), QStringLiteral("TRIGGERGROUP 001"));
     // A given name is taken as it is, cut to 16 characters.
-    QCOMPARE(other.InsertNewItem(0, ItemBank, QStringLiteral("A NAME LONGER THAN SIXTEEN"))->GetName(),
-             QStringLiteral("A NAME LONGER TH"));
+    QCOMPARE(
+        other.InsertNewItem(0, ItemBank, QStringLiteral("A NAME LONGER THAN SIXTEEN"))->GetName(),
+        QStringLiteral("A NAME LONGER TH"));
 }
 
 void TestSetup::defaultNamesEndForLongTypeNames()
@@ -259,28 +263,43 @@ void TestSetup::uniqueItemName_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("trimmed") << QStringList{} << int(ItemBank) << "  ABC  " << "ABC";
-    QTest::newRow("blank") << QStringList{} << int(ItemBank) << "   " << "-";
-    QTest::newRow("blank, dash taken") << QStringList{"-"} << int(ItemBank) << "" << "-1";
+    QTest::newRow("trimmed") << QStringList{} << int(ItemBank) << "  ABC  "
+                             << "ABC";
+    QTest::newRow("blank") << QStringList{} << int(ItemBank) << "   "
+                           << "-";
+    QTest::newRow("blank, dash taken") << QStringList{"-"} << int(ItemBank) << ""
+                                       << "-1";
     QTest::newRow("cut to 16") << QStringList{} << int(ItemBank) << "ABCDEFGHIJKLMNOPQRST"
                                << "ABCDEFGHIJKLMNOP";
     QTest::newRow("16 taken") << QStringList{"ABCDEFGHIJKLMNOP"} << int(ItemBank)
-                              << "ABCDEFGHIJKLMNOPQRST" << "ABCDEFGHIJKLMNO1";
-    QTest::newRow("taken") << QStringList{"LEAD", "LEAD1"} << int(ItemBank) << "LEAD" << "LEAD2";
-    QTest::newRow("nine taken")
-        << QStringList{"A", "A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9"} << int(ItemBank)
-        << "A" << "-";
+                              << "ABCDEFGHIJKLMNOPQRST"
+                              << "ABCDEFGHIJKLMNO1";
+    QTest::newRow("taken") << QStringList{"LEAD", "LEAD1"} << int(ItemBank) << "LEAD"
+                           << "LEAD2";
+    QTest::newRow("nine taken") << QStringList{"A",  "A1", "A2", "A3", "A4",
+                                               "A5", "A6", "A7", "A8", "A9"}
+                                << int(ItemBank) << "A"
+                                << "-";
     QTest::newRow("nine and dash taken")
         << QStringList{"A", "A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "-"}
-        << int(ItemBank) << "A" << "A11";
-    QTest::newRow("16, nine and dash taken")
-        << QStringList{"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO1", "ABCDEFGHIJKLMNO2",
-                       "ABCDEFGHIJKLMNO3", "ABCDEFGHIJKLMNO4", "ABCDEFGHIJKLMNO5",
-                       "ABCDEFGHIJKLMNO6", "ABCDEFGHIJKLMNO7", "ABCDEFGHIJKLMNO8",
-                       "ABCDEFGHIJKLMNO9", "-"}
-        << int(ItemBank) << "ABCDEFGHIJKLMNOP" << "ABCDEFGHIJKLMN11";
-    QTest::newRow("display characters") << QStringList{} << int(ItemBank) << QString::fromUtf8("É\u20ACx")
-                                        << DecodeDisplayText(EncodeDisplayText(QString::fromUtf8("É\u20ACx")));
+        << int(ItemBank) << "A"
+        << "A11";
+    QTest::newRow("16, nine and dash taken") << QStringList{"ABCDEFGHIJKLMNOP",
+                                                            "ABCDEFGHIJKLMNO1",
+                                                            "ABCDEFGHIJKLMNO2",
+                                                            "ABCDEFGHIJKLMNO3",
+                                                            "ABCDEFGHIJKLMNO4",
+                                                            "ABCDEFGHIJKLMNO5",
+                                                            "ABCDEFGHIJKLMNO6",
+                                                            "ABCDEFGHIJKLMNO7",
+                                                            "ABCDEFGHIJKLMNO8",
+                                                            "ABCDEFGHIJKLMNO9",
+                                                            "-"}
+                                             << int(ItemBank) << "ABCDEFGHIJKLMNOP"
+                                             << "ABCDEFGHIJKLMN11";
+    QTest::newRow("display characters")
+        << QStringList{} << int(ItemBank) << QString::fromUtf8("É\u20ACx")
+        << DecodeDisplayText(EncodeDisplayText(QString::fromUtf8("É\u20ACx")));
 }
 
 void TestSetup::uniqueItemName()
@@ -317,7 +336,8 @@ void TestSetup::uniqueItemNameIgnoresRenamedItem()
 {
     Setup setup;
     SetupItem *item = setup.InsertNewItem(0, ItemBank, QStringLiteral("VERSE"));
-    QCOMPARE(setup.UniqueItemName(QStringLiteral("VERSE"), ItemBank, item), QStringLiteral("VERSE"));
+    QCOMPARE(setup.UniqueItemName(QStringLiteral("VERSE"), ItemBank, item),
+             QStringLiteral("VERSE"));
     QCOMPARE(setup.UniqueItemName(QStringLiteral("VERSE"), ItemBank), QStringLiteral("VERSE1"));
 }
 
@@ -362,6 +382,39 @@ void TestSetup::clearDeletesItems()
     for (int type : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16})
         QVERIFY(setup.ListForType(type)->isEmpty());
     QCOMPARE(setup.FixedPreset(4)->GetName(), QStringLiteral("PRESET 005"));
+}
+
+void TestSetup::referencedVariablesExist()
+{
+    Setup setup;
+    GlobalData &g = *setup.globalData;
+    const int before = g.VariableCount();
+    auto *patch = static_cast<Preset *>(setup.InsertNewItem(0, ItemStompbox, QStringLiteral("P")));
+    auto *inc = new CustomMessage(CmdIncVariable);
+    inc->SetParam1(quint8(0x80 + before + 4));
+    patch->GetSecondStream() << inc;
+    auto *macro = static_cast<MessageGroup *>(setup.InsertNewItem(0, ItemMacro, QString()));
+    auto *set = new CustomMessage(CmdSetVariable);
+    set->SetParam1(quint8(0x80 + before + 9));
+    auto *plain = new CustomMessage(CmdBlockingDelay);
+    plain->SetParam1(0xF0);
+    macro->GetStream() << set << plain;
+    setup.EnsureReferencedVariables();
+    QCOMPARE(g.VariableCount(), before + 10);
+}
+
+void TestSetup::createItemKinds()
+{
+    Setup setup;
+    const QList<int> types{1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14};
+    for (int type : types) {
+        std::unique_ptr<SetupItem> item(setup.CreateItem(type, nullptr, QStringLiteral("N")));
+        QVERIFY(item);
+        QCOMPARE(int(item->GetType()), type);
+        QCOMPARE(item->GetName(), QStringLiteral("N"));
+    }
+    for (int type : {0, 3, 13, 15, 16, 20, 21})
+        QVERIFY(!setup.CreateItem(type, nullptr, QString()));
 }
 
 QTEST_GUILESS_MAIN(TestSetup)

@@ -246,7 +246,8 @@ void TestSetupDelete::bankReferences()
     auto *macro = Add<MessageGroup>(setup, ItemMacro, "M");
     macro->GetStream() << Naming(CmdActivateBank, gone) << Naming(CmdActivateBank, bank);
     QVERIFY(setup.DeleteItemAt(ItemBank, 0));
-    QVERIFY(!bank->GetDerivedFrom() && !bank->GetD1Bank() && !bank->GetD2Bank() && !bank->GetD1D2Bank());
+    QVERIFY(!bank->GetDerivedFrom() && !bank->GetD1Bank() && !bank->GetD2Bank() &&
+            !bank->GetD1D2Bank());
     QVERIFY(!song->GetBank());
     QCOMPARE(list->GetBanks(), QList<Bank *>{bank});
     QCOMPARE(macro->GetStream().size(), 1);

@@ -44,10 +44,14 @@ private slots:
     void referencesToItemsLeftOut();
 
 private:
-    static QByteArray Record(int address, const QByteArray &name, int flag, const QByteArray &content)
+    static QByteArray Record(int address, const QByteArray &name, int flag,
+                             const QByteArray &content)
     {
         QByteArray r;
-        r.append(char(address >> 8)).append(char(address & 0xFF)).append(char(name.size())).append(name);
+        r.append(char(address >> 8))
+            .append(char(address & 0xFF))
+            .append(char(name.size()))
+            .append(name);
         const int length = int(content.size()) + 1;
         r.append(char(length >> 8)).append(char(length & 0xFF)).append(char(flag)).append(content);
         while (r.size() % 4)
@@ -125,7 +129,8 @@ void TestSetupImage::sizes_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("error");
     const QString size = QStringLiteral("Incorrect setup size");
-    const QString older = QStringLiteral("This older setup version is not supported in current PedalBench");
+    const QString older =
+        QStringLiteral("This older setup version is not supported in current PedalBench");
     QTest::newRow("empty") << QByteArray() << size;
     QTest::newRow("2047") << QByteArray(2047, '\0') << size;
     QTest::newRow("K short") << QByteArray("K") << older;
@@ -172,9 +177,12 @@ void TestSetupImage::passedOverRecords()
 
 void TestSetupImage::namedRecordsOverrideDefaults()
 {
-    const QByteArray items = Record(0xD000, "", 0x80, {}) + Record(0xD001, EncodeDisplayText(QStringLiteral("AB")), 0xA0, {}) +
-                             Record(0xE000, "", 0xE0, QByteArray(11, '\0')) +
-                             Record(0xE001, EncodeDisplayText(QStringLiteral("P")), 0xE0, QByteArray(11, '\0')) + EndMarker();
+    const QByteArray items =
+        Record(0xD000, "", 0x80, {}) +
+        Record(0xD001, EncodeDisplayText(QStringLiteral("AB")), 0xA0, {}) +
+        Record(0xE000, "", 0xE0, QByteArray(11, '\0')) +
+        Record(0xE001, EncodeDisplayText(QStringLiteral("P")), 0xE0, QByteArray(11, '\0')) +
+        EndMarker();
     Setup setup;
     QVERIFY2(setup.FromImage(ImageWith(items), false), qPrintable(setup.lastError));
     QCOMPARE(setup.FixedPreset(0)->GetName(), QStringLiteral("PRESET 001"));
@@ -188,9 +196,11 @@ void TestSetupImage::namedRecordsOverrideDefaults()
 
 void TestSetupImage::loadKeepsOrderAndRenumbers()
 {
-    const QByteArray items =
-        Record(0x8007, EncodeDisplayText(QStringLiteral("A")), 0x80, QByteArray::fromHex("00FDFD")) +
-        Record(0x8003, EncodeDisplayText(QStringLiteral("B")), 0x80, QByteArray::fromHex("00FDFD")) + EndMarker();
+    const QByteArray items = Record(0x8007, EncodeDisplayText(QStringLiteral("A")), 0x80,
+                                    QByteArray::fromHex("00FDFD")) +
+                             Record(0x8003, EncodeDisplayText(QStringLiteral("B")), 0x80,
+                                    QByteArray::fromHex("00FDFD")) +
+                             EndMarker();
     Setup setup;
     QVERIFY2(setup.FromImage(ImageWith(items), false), qPrintable(setup.lastError));
     const ItemList &patches = *setup.ListForType(ItemPatch);
@@ -236,8 +246,7 @@ void TestSetupImage::brokenRecordsAreRefused_data()
     QTest::newRow("header past end") << QByteArray::fromHex("C0");
     QTest::newRow("no end marker") << Record(0xC000, "", 0xC0, {});
     QTest::newRow("invalid address") << Record(0xC3FC, "", 0xC0, {}) + end;
-    QTest::newRow("last record bad")
-        << end + Record(0xC3FC, "", 0xC0, {});
+    QTest::newRow("last record bad") << end + Record(0xC3FC, "", 0xC0, {});
     QByteArray many;
     for (int i = 0; i < MaxItemsPerList + 1; ++i)
         many += Record(0xC000, "", 0xC0, {});
@@ -265,7 +274,8 @@ void TestSetupImage::sizeBoundary()
     Setup setup;
     QList<SysexMessage *> sysex;
     for (int i = 0; i < 5; ++i) {
-        auto *macro = static_cast<MessageGroup *>(setup.InsertNewItem(i, ItemMacro, QStringLiteral("M")));
+        auto *macro =
+            static_cast<MessageGroup *>(setup.InsertNewItem(i, ItemMacro, QStringLiteral("M")));
         auto *message = new SysexMessage;
         message->SetData(QByteArray(50000, 'a'));
         macro->GetStream() << message;
@@ -274,7 +284,8 @@ void TestSetupImage::sizeBoundary()
     auto sizeFor = [&](int target) {
         setup.BuildImage();
         SysexMessage *last = sysex.last();
-        last->SetData(QByteArray(int(last->GetData().size()) + target - int(setup.image.size()), 'a'));
+        last->SetData(
+            QByteArray(int(last->GetData().size()) + target - int(setup.image.size()), 'a'));
         return setup.BuildImage();
     };
     QVERIFY(sizeFor(262124));
@@ -379,7 +390,8 @@ void TestSetupImage::randomRoundTrips_data()
 {
     QTest::addColumn<int>("controllerType");
     QTest::addColumn<quint32>("seed");
-    for (int type : {int(ControllerDH), int(ControllerDHFCB), int(ControllerFCBZel), int(ControllerFCB1010)})
+    for (int type :
+         {int(ControllerDH), int(ControllerDHFCB), int(ControllerFCBZel), int(ControllerFCB1010)})
         for (quint32 seed : {1u, 2u, 3u})
             QTest::addRow("type %d seed %u", type, seed) << type << seed;
 }
@@ -524,7 +536,9 @@ void TestSetupImage::namesBlock()
     other.ParseNameBlock(QByteArray());
     QCOMPARE(other.FixedPreset(100)->GetName(), QStringLiteral("PRESET 101"));
     // An entry running past the block is passed over.
-    other.ParseNameBlock(QByteArray("\x00\x00\x05" "AB", 5));
+    other.ParseNameBlock(QByteArray("\x00\x00\x05"
+                                    "AB",
+                                    5));
     QCOMPARE(other.FixedPreset(0)->GetName(), QStringLiteral("X"));
 }
 
@@ -547,7 +561,8 @@ void TestSetupImage::unwritableIsRefused()
 {
     {
         Setup setup;
-        auto *macro = static_cast<MessageGroup *>(setup.InsertNewItem(0, ItemMacro, QStringLiteral("BIG")));
+        auto *macro =
+            static_cast<MessageGroup *>(setup.InsertNewItem(0, ItemMacro, QStringLiteral("BIG")));
         auto *message = new SysexMessage;
         message->SetData(QByteArray(SetupItem::MaxContentSize, 'a'));
         macro->GetStream() << message;
@@ -571,9 +586,9 @@ void TestSetupImage::referencesToItemsLeftOut()
 {
     // A controller type 2 image holds no fixed presets: a pedal pointing at one is written
     // with no preset, not with the word address the preset had in the last image read.
-    const QByteArray items = Record(0xD000, "", 0x80, {}) + Record(0xD001, "", 0x80, {}) +
-                             Record(0xE000, "", 0xE0, QByteArray::fromHex("00B00000 7FFF0000 020200")) +
-                             EndMarker();
+    const QByteArray items =
+        Record(0xD000, "", 0x80, {}) + Record(0xD001, "", 0x80, {}) +
+        Record(0xE000, "", 0xE0, QByteArray::fromHex("00B00000 7FFF0000 020200")) + EndMarker();
     Setup setup;
     QVERIFY2(setup.FromImage(ImageWith(items), false), qPrintable(setup.lastError));
     auto *pedal = static_cast<ExpressionPedalSetup *>(setup.ListForType(ItemExprPedal)->first());
@@ -581,7 +596,8 @@ void TestSetupImage::referencesToItemsLeftOut()
     QVERIFY(setup.BuildImage());
     Setup again;
     QVERIFY2(again.FromImage(setup.image, false), qPrintable(again.lastError));
-    QVERIFY(!static_cast<ExpressionPedalSetup *>(again.ListForType(ItemExprPedal)->first())->GetTipPreset());
+    QVERIFY(!static_cast<ExpressionPedalSetup *>(again.ListForType(ItemExprPedal)->first())
+                 ->GetTipPreset());
     QVERIFY(again.BuildImage());
     QCOMPARE(again.image, setup.image);
 }

@@ -85,8 +85,8 @@ void FillFixed(Setup &setup)
     setup.globalData->SetGlobalSwitch(9, true);
     auto *pedal = Add<ExpressionPedalSetup>(setup, ItemExprPedal, "VOLUME");
     setup.FixedPreset(0)->SetName(QStringLiteral("INTRO"));
-    setup.FixedPreset(0)->GetFirstStream() << new MidiMessage(0xC0, 1, 0)
-                                           << Naming(CmdActivateContCtrl, pedal);
+    setup.FixedPreset(0)->GetFirstStream()
+        << new MidiMessage(0xC0, 1, 0) << Naming(CmdActivateContCtrl, pedal);
     setup.FixedPreset(1)->SetType(ItemStompbox);
     setup.FixedPreset(1)->GetFirstStream() << new MidiMessage(0xB0, 81, 127);
     pedal->SetHeelPreset(setup.FixedPreset(1));
@@ -121,7 +121,8 @@ int main(int argc, char **argv)
         {"empty", [](Setup &) {}},
         {"every_kind", FillEveryKind},
         {"fixed_presets", FillFixed},
-        {"fcb_zel", [](Setup &s) {
+        {"fcb_zel",
+         [](Setup &s) {
              s.SetControllerType(ControllerFCBZel);
              Add<ExpressionPedalSetup>(s, ItemExprPedal, "PEDAL");
          }},

@@ -101,7 +101,8 @@ void FillStream(Setup &setup, QRandomGenerator &rng, MessageStream &stream, int 
         default:
             if (auto *stomp = Pick<Preset>(rng, *setup.ListForType(ItemStompbox)))
                 stream << Naming(CmdActivateEffect, stomp, quint8(rng.bounded(3)));
-            else if (auto *pedal = Pick<ExpressionPedalSetup>(rng, *setup.ListForType(ItemExprPedal)))
+            else if (auto *pedal =
+                         Pick<ExpressionPedalSetup>(rng, *setup.ListForType(ItemExprPedal)))
                 stream << Naming(CmdActivateContCtrl, pedal, quint8(rng.bounded(1, 5)));
             break;
         }
@@ -187,9 +188,9 @@ void FillRandomSetup(Setup &setup, QRandomGenerator &rng, int controllerType, in
         return;
     }
 
-    for (int type : {ItemMacro, ItemPatch, ItemTrigger, ItemStompbox, ItemMomEffect,
-                     ItemPatchgroup, ItemTriggergroup, ItemExprPedal, ItemBank, ItemBanklist,
-                     ItemSong, ItemSetlist})
+    for (int type :
+         {ItemMacro, ItemPatch, ItemTrigger, ItemStompbox, ItemMomEffect, ItemPatchgroup,
+          ItemTriggergroup, ItemExprPedal, ItemBank, ItemBanklist, ItemSong, ItemSetlist})
         addAll(type);
 
     const ItemList presets = *setup.ListForType(ItemAnyPreset);
@@ -207,7 +208,8 @@ void FillRandomSetup(Setup &setup, QRandomGenerator &rng, int controllerType, in
     for (SetupItem *item : *setup.ListForType(ItemMacro))
         FillStream(setup, rng, static_cast<MessageGroup *>(item)->GetStream(), rng.bounded(10));
     for (int type : {ItemPatchgroup, ItemTriggergroup}) {
-        const ItemList members = *setup.ListForType(type == ItemPatchgroup ? ItemAnyPatch : ItemTrigger);
+        const ItemList members =
+            *setup.ListForType(type == ItemPatchgroup ? ItemAnyPatch : ItemTrigger);
         for (SetupItem *item : *setup.ListForType(type)) {
             auto *group = static_cast<PresetGroup *>(item);
             group->SetLinearScroll(rng.bounded(2));
@@ -261,7 +263,8 @@ void FillRandomSetup(Setup &setup, QRandomGenerator &rng, int controllerType, in
             song->SetHasLyrics(true);
             for (int v = 0; v < Song::VerseCount; ++v) {
                 if (rng.bounded(2))
-                    song->SetVerse(v, RandomItemName(rng) + QStringLiteral(" ") + RandomItemName(rng));
+                    song->SetVerse(v,
+                                   RandomItemName(rng) + QStringLiteral(" ") + RandomItemName(rng));
             }
         }
     }
