@@ -17,6 +17,7 @@
 #include "GlobalData.h"
 #include "MessageStream.h"
 #include "SetlistSong.h"
+#include "SetupNameIndex.h"
 #include "SetupOverview.h"
 #include "SetupTextReader.h"
 #include "SetupTextWriter.h"
@@ -749,6 +750,10 @@ ItemList *Setup::ListForType(int type)
 
 SetupItem *Setup::FindByName(const ItemList *list, const QString &name)
 {
+    bool indexed = false;
+    SetupItem *found = SetupNameIndex::Find(list, name, indexed);
+    if (indexed)
+        return found;
     if (!list)
         return nullptr;
     for (SetupItem *item : *list) {
@@ -825,12 +830,21 @@ SetupItem *Setup::FindLoadedFixedPreset(const QString &name)
 
 SetupItem *Setup::FindInAnyPreset(const QString &name)
 {
-    return FindByName(ListForType(ItemAnyPreset), name);
+    // The member lists in union order: the same answer without rebuilding the union.
+    for (int type : {ItemPatch, ItemTrigger, ItemStompbox, ItemMomEffect}) {
+        if (SetupItem *found = FindByName(&lists[type], name))
+            return found;
+    }
+    return nullptr;
 }
 
 SetupItem *Setup::FindInAnyPresetgroup(const QString &name)
 {
-    return FindByName(ListForType(ItemAnyPresetgroup), name);
+    for (int type : {ItemPatchgroup, ItemTriggergroup}) {
+        if (SetupItem *found = FindByName(&lists[type], name))
+            return found;
+    }
+    return nullptr;
 }
 
 SetupItem *Setup::FoundOrAdded(SetupItem *item, SetupItem *found, ItemList &added)

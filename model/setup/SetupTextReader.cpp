@@ -11,6 +11,7 @@
 #include "PresetGroup.h"
 #include "SetList.h"
 #include "Setup.h"
+#include "SetupNameIndex.h"
 #include "Song.h"
 
 #include <QCoreApplication>
@@ -207,6 +208,7 @@ bool SetupTextReader::ImportPresetTextData(const QByteArray &data, const QString
             Tr("%1 is not a DH-FCB setup text: its header line is missing.").arg(name);
         return false;
     }
+    const SetupNameIndex index;
     return ReadPresetLines(lines);
 }
 
@@ -352,6 +354,7 @@ bool SetupTextReader::ImportTextFullData(const QByteArray &data, const QString &
             Tr("%1 is not a setup text: it holds no header and no section of one.").arg(name);
         return false;
     }
+    const SetupNameIndex index;
     return ReadFullLines(lines);
 }
 

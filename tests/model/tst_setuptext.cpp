@@ -136,6 +136,8 @@ private slots:
     void commentHandling();
     void pedalSummaryLines();
     void bannersBeforeHeaderIgnored();
+    void unknownBannerKeepsSection();
+    void tooLargeImageSaysSo();
     void failingLineStopsImport();
     void fullRoundTrip_data();
     void fullRoundTrip();
@@ -246,6 +248,8 @@ void TestSetupText::goldenPresetText()
     QString masked = text;
     masked.replace(QRegularExpression(QStringLiteral("Created  : \\d\\d/\\d\\d/\\d{4}")),
                    QStringLiteral("Created  : DD/MM/YYYY"));
+    masked.replace(QRegularExpression(QStringLiteral("Filename : golden ")),
+                   QStringLiteral("Filename : NAME   "));
     QCOMPARE(Latin1(masked), expected);
 }
 
@@ -619,6 +623,36 @@ void TestSetupText::bannersBeforeHeaderIgnored()
     // The header's own banners leave no section: the line after it is skipped too.
     QCOMPARE(setup.FixedPreset(1)->GetName(), Preset::DefaultName(1));
     QVERIFY(setup.loadedFixedPresets.isEmpty());
+}
+
+void TestSetupText::unknownBannerKeepsSection()
+{
+    // A banner of the full format is no section of the preset text: its lines belong to the
+    // section before it.
+    Setup setup;
+    const QByteArray data = PresetFile({
+        QStringLiteral(";=====   EXPRESSIONPEDAL DATA"),
+        QStringLiteral(";=====   MACROS"),
+        QStringLiteral("* EXPRESSIONPEDAL : WAH              03 CC 011 (005 - 120)"),
+    });
+    QVERIFY(SetupTextReader(setup).ImportPresetTextData(data, QStringLiteral("x")));
+    QCOMPARE(setup.ListForType(ItemExprPedal)->size(), 1);
+}
+
+void TestSetupText::tooLargeImageSaysSo()
+{
+    // Each macro carries a SysEx message of 250 bytes: 1020 of them pass the image limit.
+    QString sysex = QStringLiteral("-- SysEx F0");
+    for (int i = 0; i < 248; ++i)
+        sysex += QStringLiteral(" %1").arg(i % 128, 2, 16, QLatin1Char('0')).toUpper();
+    sysex += QStringLiteral(" F7\n");
+    QString text = Banner("MACROS");
+    for (int i = 0; i < 1020; ++i)
+        text += QStringLiteral("* MACRO : M%1\n").arg(i) + sysex;
+    Setup setup;
+    QVERIFY(!SetupTextReader(setup).ImportTextFullData(Latin1(text), QStringLiteral("x")));
+    QCOMPARE(setup.ListForType(ItemMacro)->size(), 1020);
+    QVERIFY2(setup.lastError.contains(QStringLiteral("large")), qPrintable(setup.lastError));
 }
 
 void TestSetupText::failingLineStopsImport()
