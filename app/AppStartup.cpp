@@ -2,6 +2,7 @@
 
 #include "AppResources.h"
 #include "FCBSetup.h"
+#include "GlobalData.h"
 #include "MainWindow.h"
 #include "Setup.h"
 
@@ -70,6 +71,9 @@ MainWindow *AppStartup::start(const QStringList &arguments, const QString &fileO
 
     // The first setups live as long as the application; the window works on them.
     auto *setup = new Setup(QCoreApplication::instance());
+    setup->globalData->SetControllerType(5); // Regular mode, 100 banks
+    setup->globalData->MIDIIN_TO_MIDIOUT = true;
+    setup->globalData->MSG_TO_USB = true;
     auto *fcbSetup = new FCBSetup(QCoreApplication::instance());
     fcbSetup->SetZelFirmware(settings.controllerType == 6);
     auto *window = new MainWindow;

@@ -5,13 +5,15 @@
 #include "CommunicationDialog.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBSetup.h"
+#include "GlobalData.h"
 #include "KBEventHandler.h"
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "PreferencesDialog.h"
-#include "Setup.h"
+#include "Preset.h"
 #include "Prompter.h"
+#include "Setup.h"
 #include "SysexMessage.h"
 #include "ui_MainWindow.h"
 
@@ -165,10 +167,12 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
 {
     controllerTypeValue = controllerType;
     // The window owns the setups it holds: one replaced by another object is released.
+    bool connectPresets = !fileName.isEmpty();
     if (newSetup) {
         if (setup && setup != newSetup)
             delete setup;
         setup = newSetup;
+        connectPresets = true;
     }
     if (newFcbSetup) {
         if (fcbSetup && fcbSetup != newFcbSetup)
@@ -178,6 +182,23 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
     }
     if (fileName.isEmpty() || !loadFile(fileName))
         setCurrentFile(QString());
+    if (setup && connectPresets) {
+        for (int i = 0; i < Setup::FixedPresetCount; ++i)
+            if (Preset *preset = setup->FixedPreset(i))
+                connect(preset, &Preset::sbStateChanged, this, &MainWindow::onSbStateChanged,
+                        Qt::UniqueConnection);
+    }
+    if (controllerTypeValue == 5) {
+        pedalAssignmentsA.clear();
+        pedalAssignmentsB.clear();
+        if (setup && setup->globalData) {
+            // Internal pedals A and B.
+            if (const auto *list = setup->globalData->DefaultExprList(5))
+                pedalAssignmentsA = *list;
+            if (const auto *list = setup->globalData->DefaultExprList(6))
+                pedalAssignmentsB = *list;
+        }
+    }
     applyControllerType();
     redrawPicture();
 }
@@ -204,9 +225,7 @@ bool MainWindow::loadFile(const QString &fileName)
 void MainWindow::applyControllerType()
 {
     if (controllerTypeValue == 5) {
-        // The module setup's operation mode arrives with its global settings; until then
-        // the picture simulates Regular mode.
-        operationModeValue = 0;
+        operationModeValue = setup && setup->globalData ? setup->globalData->OPERATIONMODE : 0;
     } else if (fcbSetup) {
         operationModeValue = fcbSetup->Global(GlobalDirectSelect) ? 2
                              : fcbSetup->Global(GlobalStompMode)  ? 1
@@ -619,6 +638,12 @@ void MainWindow::placePedalControls()
     ui->sliderExprB->setGeometry(l.x() + scaled(1374), l.y() + scaled(210), scaled(180),
                                  scaled(300));
     ui->lblFCBInfo->setGeometry(l.x() + scaled(800) - 100, l.y() + scaled(50) - 8, 200, 16);
+}
+
+void MainWindow::onSbStateChanged(int index, bool on)
+{
+    if (index >= 0 && index < PresetCount)
+        presetStates[size_t(index)] = on ? 1 : 0;
 }
 
 void MainWindow::updownTick() {}

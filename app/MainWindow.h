@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QRect>
@@ -114,6 +115,14 @@ public:
 
     int controllerType() const { return controllerTypeValue; }
     int operationMode() const { return operationModeValue; }
+    int presetState(int index) const
+    {
+        return index >= 0 && index < PresetCount ? presetStates[size_t(index)] : 0;
+    }
+    const QList<ExpressionPedalSetup *> &pedalAssignments(bool pedalA) const
+    {
+        return pedalA ? pedalAssignmentsA : pedalAssignmentsB;
+    }
     bool isModified() const { return modified; }
     QString currentFile() const { return currentFileName; }
     bool isConfigScreenOpen() const { return configScreenOpen; }
@@ -149,6 +158,7 @@ private slots:
     void updownTick();
     void delayedTick();
     void OnMonitorChanged(bool on);
+    void onSbStateChanged(int index, bool on);
     void midiError(const QString &text);
     void updateMidiStatus(const QString &text);
     void sysexMsgReceived(SysexMessage *message);
@@ -219,6 +229,9 @@ private:
     int midiStarts = 0;
     std::array<int, 16> lastProgramChange{};
     std::array<int, 2> relayStates{1, 1};
+    // Default assignments of the internal pedals A and B (module setup).
+    QList<ExpressionPedalSetup *> pedalAssignmentsA;
+    QList<ExpressionPedalSetup *> pedalAssignmentsB;
     // What the simulated classic pedals send; created without a parent, freed with the
     // window.
     std::unique_ptr<ExpressionPedalSetup> classicPedalA;

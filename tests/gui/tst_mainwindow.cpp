@@ -3,13 +3,16 @@
 #include "CommunicationDialog.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBSetup.h"
+#include "GlobalData.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "PreferencesDialog.h"
+#include "Preset.h"
 #include "ScriptedPrompter.h"
+#include "Setup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,6 +53,8 @@ QStringList menuTexts(const QMenu *menu)
     return texts;
 }
 
+MidiCable noPorts{QStringList{}};
+
 QImage logoArea(const MainWindow &w)
 {
     const QRect r = w.scaledRect(123, 3, 320, 48);
@@ -86,6 +91,7 @@ private slots:
     void classicOperationMode_data();
     void classicOperationMode();
     void setupsOwnedByWindow();
+    void moduleSetupAdopted();
     void pictureGeometry();
     void pictureLayout_data();
     void pictureLayout();
@@ -102,6 +108,8 @@ private slots:
 void TestMainWindow::initTestCase()
 {
     AppStartup::setIdentity();
+    // Never the system's ports: a test must not meet other programs' MIDI clients.
+    MainWindow::setMidiTransport(&noPorts);
 }
 
 void TestMainWindow::init()
@@ -562,6 +570,32 @@ void TestMainWindow::setupsOwnedByWindow()
     QCOMPARE(w->classicPedal(true)->parent(), nullptr);
 }
 
+void TestMainWindow::moduleSetupAdopted()
+{
+    ExpressionPedalSetup volume, wah;
+    Window w;
+    auto *setup = new Setup;
+    setup->globalData->SetControllerType(5);
+    setup->globalData->SetOperationMode(StompboxMode);
+    setup->globalData->DefaultExprList(5)->append(&volume);
+    setup->globalData->DefaultExprList(6)->append(&wah);
+    w->init(5, QString(), setup, nullptr);
+    QCOMPARE(w->operationMode(), int(StompboxMode));
+    QCOMPARE(w->pedalAssignments(true), QList<ExpressionPedalSetup *>{&volume});
+    QCOMPARE(w->pedalAssignments(false), QList<ExpressionPedalSetup *>{&wah});
+    // The lamps follow the fixed presets' state reports.
+    emit setup->FixedPreset(1009)->sbStateChanged(1009, true);
+    QCOMPARE(w->presetState(1009), 1);
+    emit setup->FixedPreset(3)->sbStateChanged(3, true);
+    emit setup->FixedPreset(3)->sbStateChanged(3, false);
+    QCOMPARE(w->presetState(3), 0);
+    // Adopting the same setup again keeps it.
+    w->init(5, QString(), setup, nullptr);
+    QCOMPARE(w->currentSetup(), setup);
+    setup->globalData->DefaultExprList(5)->clear();
+    setup->globalData->DefaultExprList(6)->clear();
+}
+
 void TestMainWindow::pictureGeometry()
 {
     Window w;
@@ -645,7 +679,7 @@ void TestMainWindow::portsListedAtStart()
     Window w;
     w->init(6, QString(), nullptr, nullptr);
     w->show();
-    MainWindow::setMidiTransport(nullptr);
+    MainWindow::setMidiTransport(&noPorts);
     QVERIFY(w->midiProc());
     CommunicationDialog *dialog = w->communicationDialog();
     auto *in = dialog->findChild<QComboBox *>("cmbMidiInPorts");
@@ -671,7 +705,7 @@ void TestMainWindow::savedPortsPreselected()
     MainWindow::setMidiTransport(&cable);
     Window w;
     w->show();
-    MainWindow::setMidiTransport(nullptr);
+    MainWindow::setMidiTransport(&noPorts);
     QCOMPARE(w->communicationDialog()->selectedPort(1), 2);
     QCOMPARE(w->communicationDialog()->selectedPort(2), 1);
 }
@@ -682,7 +716,7 @@ void TestMainWindow::monitoredMessagesShown()
     MainWindow::setMidiTransport(&cable);
     Window w;
     w->show();
-    MainWindow::setMidiTransport(nullptr);
+    MainWindow::setMidiTransport(&noPorts);
     auto *pane = w->midiSimulator()->findChild<QPlainTextEdit *>("txtMIDI");
     // The window owns and frees each reported message.
     QMetaObject::invokeMethod(w.w.data(), "midiMsgReceived",

@@ -2,6 +2,7 @@
 #include "FCBSetup.h"
 #include "KBEventHandler.h"
 #include "MainWindow.h"
+#include "MidiCable.h"
 #include "QFileApplication.h"
 #include "ScriptedPrompter.h"
 
@@ -13,6 +14,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+MidiCable noPorts{QStringList{}};
+}
 
 class TestStartup : public QObject
 {
@@ -45,6 +50,8 @@ private slots:
 void TestStartup::initTestCase()
 {
     AppStartup::setIdentity();
+    // Never the system's ports: a test must not meet other programs' MIDI clients.
+    MainWindow::setMidiTransport(&noPorts);
 }
 
 void TestStartup::init()
