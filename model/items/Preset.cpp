@@ -385,9 +385,10 @@ QString Preset::ConvertLineForImport(const QString &line)
         // A negative wait has no meaning; it stays as written and the reader refuses it.
         if (!ok || seconds < 0 || !std::isfinite(seconds))
             return line;
-        // One delay step is 16 ms and the step count is one byte: a longer wait keeps its
-        // step count, which the command reader refuses rather than wrap it to a short one.
-        const double steps = std::min(std::round(seconds / 0.016), 999999.0);
+        // One delay step is 16 ms and the step count is one byte: a longer wait is held at
+        // the longest the device knows rather than wrapped to a short one (5 s must not
+        // become 0.91 s). A BLOCK. DELAY line written with a larger number is refused.
+        const double steps = std::min(std::round(seconds / 0.016), 255.0);
         return QStringLiteral("%1 BLOCK. DELAY %2")
             .arg(line.left(1))
             .arg(int(steps), 3, 10, QLatin1Char('0'));

@@ -267,7 +267,7 @@ void TestBlockText::refusedLinesAddNothing()
     // item's error text; nothing is added, and it never becomes a delay.
     for (const char *line :
          {"+ NO SUCH COMMAND", "+ BLOCK. DELAY 313", "- SET CHAN. 00 01 ", "+ SET VAR. 101 000",
-          "- wait for", "+ ", "+ wait for 5.000 seconds", "- wait for 1e300 seconds"}) {
+          "- wait for", "+ "}) {
         for (bool convert : {false, true}) {
             Preset preset;
             preset.SetAttachDelays(true);
@@ -294,6 +294,18 @@ void TestBlockText::refusedLinesAddNothing()
     QVERIFY(fixed.Import(QStringLiteral("- 01 PC    005"), false, error, false));
     QCOMPARE(fixed.GetSecondStream().size(), 1);
     QCOMPARE(fixed.GetSecondStream().at(0)->delay->GetParam1(), quint8(31));
+    // A wait longer than a delay can hold is held at the longest, never wrapped.
+    for (bool convert : {false, true}) {
+        for (const char *wait : {"+ wait for 5.000 seconds", "+ wait for 1e300 seconds"}) {
+            Preset preset;
+            preset.SetAttachDelays(true);
+            QVERIFY2(preset.Import(QString::fromLatin1(wait), false, error, convert), wait);
+            QVERIFY(preset.Import(QStringLiteral("+ 01 PC    005"), false, error, convert));
+            QCOMPARE(preset.GetFirstStream().size(), 1);
+            QVERIFY(preset.GetFirstStream().at(0)->delay);
+            QCOMPARE(preset.GetFirstStream().at(0)->delay->GetParam1(), quint8(255));
+        }
+    }
 }
 
 // What a block does not give back by design; each is listed so that a change shows.

@@ -464,10 +464,10 @@ void TestItemText::presetLineConversion_data()
                                    << "- BLOCK. DELAY 063";
     QTest::newRow("longest") << "+ wait for 4.080 seconds"
                              << "+ BLOCK. DELAY 255";
-    QTest::newRow("5 s not wrapped") << "+ wait for 5.000 seconds"
-                                     << "+ BLOCK. DELAY 313";
-    QTest::newRow("hours not wrapped") << "+ wait for 1e300 seconds"
-                                       << "+ BLOCK. DELAY 999999";
+    QTest::newRow("5 s held, not wrapped") << "+ wait for 5.000 seconds"
+                                           << "+ BLOCK. DELAY 255";
+    QTest::newRow("hours held, not wrapped") << "+ wait for 1e300 seconds"
+                                             << "+ BLOCK. DELAY 255";
     QTest::newRow("negative stays") << "+ wait for -1.000 seconds"
                                     << "+ wait for -1.000 seconds";
     QTest::newRow("not a number") << "+ wait for soon seconds"

@@ -825,17 +825,20 @@ void TestSetupText::randomSetupsRoundTrip_data()
 {
     QTest::addColumn<int>("controllerType");
     QTest::addColumn<bool>("pcOffset");
-    QTest::newRow("fixed presets") << int(ControllerDHFCB) << false;
-    QTest::newRow("fixed presets, pc from 1") << int(ControllerDHFCB) << true;
-    QTest::newRow("lists") << int(ControllerDH) << false;
-    QTest::newRow("lists, pc from 1") << int(ControllerDH) << true;
+    QTest::addColumn<bool>("full");
+    QTest::newRow("fixed presets") << int(ControllerDHFCB) << false << false;
+    QTest::newRow("fixed presets, pc from 1") << int(ControllerDHFCB) << true << false;
+    QTest::newRow("fixed presets, full text") << int(ControllerDHFCB) << false << true;
+    QTest::newRow("lists") << int(ControllerDH) << false << true;
+    QTest::newRow("lists, pc from 1") << int(ControllerDH) << true << true;
 }
 
 void TestSetupText::randomSetupsRoundTrip()
 {
     QFETCH(int, controllerType);
     QFETCH(bool, pcOffset);
-    const bool fixed = controllerType == ControllerDHFCB;
+    QFETCH(bool, full);
+    const bool fixed = !full;
     for (quint32 seed = 1; seed <= 12; ++seed) {
         QRandomGenerator rng(seed);
         Setup setup;
