@@ -3,6 +3,8 @@
 #include "ByteReader.h"
 #include "CustomMessage.h"
 #include "ExpressionPedalSetup.h"
+#include "FCBPreset.h"
+#include "FCBSetup.h"
 #include "PedalAssignments.h"
 #include "Setup.h"
 
@@ -404,4 +406,53 @@ QString Preset::ConvertLineForImport(const QString &line)
         }
     }
     return line;
+}
+
+namespace {
+// Feeds one message's bytes to the stream's parser, which completes one command from them.
+void WriteMessage(MessageStream &stream, std::initializer_list<int> bytes)
+{
+    for (int b : bytes)
+        stream.ParseByte(quint8(b));
+}
+} // namespace
+
+// Channels are masked to 4 bits and data to 7: the classic bytes are kept as they were read,
+// but what goes into a module stream must be a valid message.
+void Preset::FromFcbPreset(Preset *preset, const FCBSetup *fcb, int index)
+{
+    const FCBPreset *p = fcb ? fcb->PresetAt(index) : nullptr;
+    if (!preset || !p)
+        return;
+    MessageStream &first = preset->GetFirstStream();
+    MessageStream &second = preset->GetSecondStream();
+    first.DeleteCommands();
+    second.DeleteCommands();
+    first.ResetParser();
+    second.ResetParser();
+    auto ch = [fcb](int n) { return fcb->Channel(n) & 0x0F; };
+    auto d = [](quint8 value) { return value & 0x7F; };
+    const bool effect = preset->GetType() == ItemStompbox || preset->GetType() == ItemMomEffect;
+    for (int i : {0, 1, 2}) {
+        if (p->pcEnabled[i])
+            WriteMessage(first, {0xC0 | ch(i), d(p->pc[i])});
+    }
+    if (p->Pc4Enabled())
+        WriteMessage(first, {0xC0 | ch(GlobalChannelPC4), d(p->Pc4Value())});
+    if (p->cc1Enabled) {
+        WriteMessage(first, {0xB0 | ch(GlobalChannelCC1), d(p->cc1Controller), d(p->cc1Value)});
+        if (effect)
+            WriteMessage(second, {0xB0 | ch(GlobalChannelCC1), d(p->cc1Controller), d(p->cc1Alt)});
+    }
+    if (p->cc2Enabled) {
+        WriteMessage(first, {0xB0 | ch(GlobalChannelCC2), d(p->cc2Controller), d(p->cc2Value)});
+        if (effect)
+            WriteMessage(second, {0xB0 | ch(GlobalChannelCC2), d(p->cc2Controller), d(p->cc2Alt)});
+    }
+    if (p->pcEnabled[4])
+        WriteMessage(first, {0xC0 | ch(GlobalChannelPC5), d(p->pc[4])});
+    if (p->noteEnabled) {
+        WriteMessage(first, {0x90 | ch(GlobalChannelNote), d(p->note), d(fcb->EffectiveVelocity())});
+        WriteMessage(second, {0x90 | ch(GlobalChannelNote), d(p->note), 0});
+    }
 }

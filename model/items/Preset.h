@@ -4,6 +4,7 @@
 #include "SetupItem.h"
 
 class CustomMessage;
+class FCBSetup;
 class PedalAssignments;
 
 // What one foot switch selects: two command streams. For a stompbox or a momentary effect
@@ -58,6 +59,8 @@ public:
     bool Import(const QString &line, bool pcOffset, QString &error, bool convert);
 
     static QString DefaultName(int index);
+    // Rebuilds the preset's two streams from classic preset index of fcb.
+    static void FromFcbPreset(Preset *preset, const FCBSetup *fcb, int index);
     static QString ConvertLineForExport(const QString &line);
     static QString ConvertLineForImport(const QString &line);
 

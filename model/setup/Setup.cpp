@@ -3,6 +3,8 @@
 #include "Bank.h"
 #include "BankList.h"
 #include "ExpressionPedalSetup.h"
+#include "FCBPreset.h"
+#include "FCBSetup.h"
 #include "MessageGroup.h"
 #include "Preset.h"
 #include "PresetGroup.h"
@@ -1578,4 +1580,46 @@ QString Setup::InheritedSwitchText(const Bank *bank, int key)
 QStringList Setup::OverviewPages(bool pcOffset, int kind)
 {
     return SetupOverview(*this).Pages(pcOffset, kind);
+}
+
+// The classic presets land on the fixed presets of the module; in stompbox mode each classic
+// bank of five fills one row of a module bank and the global stompboxes the other row of
+// bank 0.
+Setup *Setup::FromFcbSetup(const FCBSetup *fcb)
+{
+    auto *setup = new Setup;
+    if (!fcb)
+        return setup;
+    GlobalData *g = setup->globalData;
+    g->BLOCK_PC_RESEND = fcb->Global(GlobalBlockPcRepeat) != 0;
+    g->MSG_TO_USB = true;
+    g->MIDIIN_TO_MIDIOUT = true;
+    if (!fcb->StompMode()) {
+        if (fcb->Global(GlobalDirectSelect))
+            g->SetOperationMode(2);
+        else
+            g->NUM_BANKS = 10;
+        for (int i = 0; i < FCBSetup::PresetCount; ++i)
+            Preset::FromFcbPreset(setup->FixedPreset(i), fcb, i);
+        return setup;
+    }
+    g->NUM_BANKS = 19;
+    const bool lowerRow = fcb->Global(GlobalStompsLowerRow) != 0;
+    const int row = lowerRow ? 5 : 0;
+    for (int i = 0; i <= 94; ++i) {
+        Preset *preset = setup->FixedPreset(i + (i / 5) * 5 + row);
+        preset->SetName(QStringLiteral("PRESET %1").arg(i + 1));
+        Preset::FromFcbPreset(preset, fcb, i);
+    }
+    for (int j = 95; j <= 99; ++j) {
+        const int sw = lowerRow ? j - 95 : j - 90;
+        g->SetGlobalSwitch(sw, true);
+        Preset *preset = setup->FixedPreset(sw);
+        const bool latching = fcb->PresetAt(j)->toggle;
+        preset->SetType(latching ? ItemStompbox : ItemMomEffect);
+        preset->SetName((latching ? QStringLiteral("STOMPBOX %1") : QStringLiteral("MOM.EFFECT %1"))
+                            .arg(j - 94));
+        Preset::FromFcbPreset(preset, fcb, j);
+    }
+    return setup;
 }

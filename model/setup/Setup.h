@@ -14,6 +14,7 @@
 
 class Bank;
 class DummyItem;
+class FCBSetup;
 class GlobalData;
 class MessageStream;
 class SysexGenerator;
@@ -61,6 +62,9 @@ public:
     void Clear(bool full);
     // Null outside 0..1009.
     Preset *FixedPreset(int index) const;
+    // A new module setup (no parent, owned by the caller) holding the classic setup's
+    // presets as fixed presets; the classic setup is only read.
+    static Setup *FromFcbSetup(const FCBSetup *fcb);
     // The fixed stompboxes the controller reaches with the current bank count and global
     // switches.
     QList<Preset *> FixedStompboxes() const;
