@@ -10,7 +10,9 @@ fcb_install_deps
 jobs=$(nproc)
 build=${FCB_TEST_BUILD:-build/test}
 fuzzbuild=${FCB_FUZZ_BUILD:-build/fuzz}
-# ccache keeps its cache in its default place, so later runs on the same machine are quick.
+# ccache keeps its cache in its default place, so later runs on the same machine are quick;
+# the sloppiness lets it cache compiles that use precompiled headers.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
     -DFCB_SANITIZE=ON -DFCB_BUILD_BENCH=OFF >/dev/null
