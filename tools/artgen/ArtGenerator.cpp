@@ -132,17 +132,22 @@ void printText(QPainter &p, const QRectF &r, const QString &text, int px,
     p.drawText(r, align, text);
 }
 
+// A soft shadow cast to the lower right: layers of thin black, each a step wider.
+void castShadow(QPainter &p, const QRectF &shape, QPointF offset, int layers, int alpha,
+                qreal radius)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, alpha));
+    for (int i = layers; i > 0; --i)
+        p.drawRoundedRect(shape.translated(offset).adjusted(-i, -i, i, i), radius + i, radius + i);
+}
+
 // ---------------------------------------------------------------- the pedal board
 
 void footSwitch(QPainter &p, int cx, int cy)
 {
     const QRectF housing(cx - 50, cy - 42, 100, 84);
-    // Cast shadow to the lower right.
-    for (int i = 6; i > 0; --i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 22));
-        p.drawRoundedRect(housing.translated(3, 4).adjusted(-i, -i, i, i), 10 + i, 10 + i);
-    }
+    castShadow(p, housing, QPointF(3, 4), 6, 22, 10);
     QLinearGradient metal(housing.topLeft(), housing.bottomLeft());
     metal.setColorAt(0, QColor(120, 123, 128));
     metal.setColorAt(0.15, QColor(86, 89, 94));
@@ -181,11 +186,7 @@ void indicatorPlates(QPainter &p, int bx, int by)
 void expressionPedal(QPainter &p, int x, const QString &name)
 {
     const QRectF base(x - 14, 94, 208, 402);
-    for (int i = 8; i > 0; --i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 20));
-        p.drawRoundedRect(base.translated(4, 5).adjusted(-i, -i, i, i), 14 + i, 14 + i);
-    }
+    castShadow(p, base, QPointF(4, 5), 8, 20, 14);
     QLinearGradient side(base.topLeft(), base.topRight());
     side.setColorAt(0, QColor(70, 72, 77));
     side.setColorAt(0.08, QColor(112, 115, 120));
