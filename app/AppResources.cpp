@@ -15,7 +15,6 @@ namespace {
 // In the order the window asks for them: the picture first, it takes longest.
 const char *const StartupImages[] = {
     ":/resources/fcb.png",
-    ":/resources/about.png",
     ":/resources/led.png",
     ":/resources/led_off.png",
     ":/resources/exprled.png",
@@ -47,6 +46,14 @@ Prefetch &prefetch()
 {
     static Prefetch instance;
     return instance;
+}
+
+// Premultiplied once here, so that scaling and painting never convert them again.
+QImage decode(const QString &path)
+{
+    QImage image(path);
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
 }
 } // namespace
 
@@ -97,7 +104,7 @@ void AppResources::prefetchImages()
     // QImage decoding is reentrant; the worker touches nothing else.
     p.worker = std::async(std::launch::async, [jobs] {
         for (Job &job : *jobs)
-            job.second.set_value(QImage(job.first));
+            job.second.set_value(decode(job.first));
     });
 }
 
@@ -108,7 +115,15 @@ QImage AppResources::image(const QString &path)
     std::shared_future<QImage> pending;
     {
         QMutexLocker locker(&p.lock);
-        pending = p.images.take(path);
+        pending = p.images.value(path);
+        if (!pending.valid()) {
+            // Decoded once and kept: the picture's repaints ask for the same few images
+            // again and again.
+            std::promise<QImage> decoded;
+            decoded.set_value(decode(path));
+            pending = decoded.get_future().share();
+            p.images.insert(path, pending);
+        }
     }
-    return pending.valid() ? pending.get() : QImage(path);
+    return pending.get();
 }

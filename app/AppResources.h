@@ -16,7 +16,7 @@ public:
     // so that it overlaps with building the window (decoding the pedal-board picture is
     // the largest single cost of start-up).
     static void prefetchImages();
-    // The image at a resource path: the prefetched one when a prefetch holds it (waiting
-    // for it if need be), else decoded now.
+    // The image at a resource path, decoded once and kept: the prefetched one when a
+    // prefetch holds it (waiting for it if need be), else decoded now.
     static QImage image(const QString &path);
 };

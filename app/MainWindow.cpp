@@ -72,20 +72,14 @@ MainWindow::MainWindow(QWidget *parent)
     monoFont = QFont(QStringLiteral("Consolas"));
     monoFont.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
 
-    aboutDialog = new AboutBox(this);
-    aboutDialog->hide();
-    prefDialog = new PreferencesDialog(this);
-    prefDialog->setSmallSysex(smallSysexFlag);
-    prefDialog->setPresetToggle(presetToggleAllowed);
-    commDialog = new CommunicationDialog(this);
+    // The about box, the preferences and the port dialog are built when first needed
+    // (aboutBox(), preferencesDialog(), communicationDialog()): building them here would
+    // delay the first sight of the window for dialogs most sessions never open.
 
     ui->actionText_3->setVisible(false);
     ui->actionSetupAssistent->setVisible(false);
 
     setWindowTitle(QStringLiteral("FCB/Zel Pedal Bench"));
-    prefDialog->setPcOffset(pcOffsetFlag);
-    prefDialog->hide();
-    commDialog->hide();
 
     midiSimulator()->setTextFont(this);
     connect(midiSimulator(), &MidiSimulator::MonitorChanged, this, &MainWindow::OnMonitorChanged);
@@ -160,6 +154,36 @@ MidiSimulator *MainWindow::midiSimulator() const
     return ui->ctrlMidiSimulatorContent;
 }
 
+AboutBox *MainWindow::aboutBox()
+{
+    if (!aboutDialog) {
+        aboutDialog = new AboutBox(this);
+        aboutDialog->hide();
+    }
+    return aboutDialog;
+}
+
+PreferencesDialog *MainWindow::preferencesDialog()
+{
+    if (!prefDialog) {
+        prefDialog = new PreferencesDialog(this);
+        prefDialog->setSmallSysex(smallSysexFlag);
+        prefDialog->setPresetToggle(presetToggleAllowed);
+        prefDialog->setPcOffset(pcOffsetFlag);
+        prefDialog->hide();
+    }
+    return prefDialog;
+}
+
+CommunicationDialog *MainWindow::communicationDialog()
+{
+    if (!commDialog) {
+        commDialog = new CommunicationDialog(this);
+        commDialog->hide();
+    }
+    return commDialog;
+}
+
 // ------------------------------------------------------------------ setups
 
 void MainWindow::init(int controllerType, const QString &fileName, Setup *newSetup,
@@ -200,7 +224,6 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
         }
     }
     applyControllerType();
-    redrawPicture();
 }
 
 bool MainWindow::loadFile(const QString &fileName)
@@ -240,13 +263,6 @@ void MainWindow::applyControllerType()
                          : controllerTypeValue == 7 ? QStringLiteral("fcb1010")
                                                     : QStringLiteral("dhfcb");
     imgLogo = resourceImage(logo + QStringLiteral(".png"));
-    QPixmap shown = ui->lblFCB->pixmap();
-    if (!shown.isNull() && pictureScaleValue > 0) {
-        QPainter painter(&shown);
-        drawImage(painter, scaledRect(123, 3, 320, 48), imgLogo);
-        painter.end();
-        ui->lblFCB->setPixmap(shown);
-    }
 
     const bool module = controllerTypeValue == 5;
     if (module) {
@@ -261,8 +277,7 @@ void MainWindow::applyControllerType()
     ui->ctrlPresetConfigContent->setVisible(!module);
     ui->ctrlGlobalConfigContent->setVisible(!module);
 
-    redrawPicture();
-    placePedalControls();
+    refreshPicture();
 }
 
 // ------------------------------------------------------------------ settings and files
@@ -466,6 +481,8 @@ void MainWindow::setMidiTransport(MidiTransport *transport)
 
 void MainWindow::startMidi()
 {
+    if (midiStarts > 0)
+        return;
     ++midiStarts;
     midi = nextTransport ? new MidiProc(nextTransport, this) : new MidiProc(this);
     connect(midi, &MidiProc::onMidiError, this, &MainWindow::midiError);
@@ -485,23 +502,25 @@ void MainWindow::refreshPorts()
 {
     refreshingPortsFlag = true;
     errorShown = false;
+    CommunicationDialog *ports = communicationDialog();
     const QStringList inPorts = midi ? midi->ListInPorts() : QStringList();
-    commDialog->fillPorts(CommunicationDialog::MidiIn, inPorts, midi ? midi->savedInPort() : -1);
+    ports->fillPorts(CommunicationDialog::MidiIn, inPorts, midi ? midi->savedInPort() : -1);
     const QStringList outPorts = midi ? midi->ListOutPorts() : QStringList();
-    commDialog->fillPorts(CommunicationDialog::MidiOut, outPorts, midi ? midi->savedOutPort() : -1);
-    portsChosen = commDialog->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
-                  commDialog->selectedPort(CommunicationDialog::MidiOut) >= 0;
+    ports->fillPorts(CommunicationDialog::MidiOut, outPorts, midi ? midi->savedOutPort() : -1);
+    portsChosen = ports->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
+                  ports->selectedPort(CommunicationDialog::MidiOut) >= 0;
     if (!portsChosen)
         connected = false;
     refreshingPortsFlag = false;
-    redrawPicture();
+    refreshPicture();
 }
 
 void MainWindow::portsChanged()
 {
     clearStatus();
-    portsChosen = commDialog->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
-                  commDialog->selectedPort(CommunicationDialog::MidiOut) >= 0;
+    CommunicationDialog *ports = communicationDialog();
+    portsChosen = ports->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
+                  ports->selectedPort(CommunicationDialog::MidiOut) >= 0;
     setConnected(false);
 }
 
@@ -516,7 +535,7 @@ void MainWindow::setConnected(bool on)
     connected = on;
     midiSimulator()->setMidiInAvailable(on);
     ui->actionFirmware->setEnabled(on && controllerTypeValue == 5);
-    redrawPicture();
+    refreshPicture();
 }
 
 void MainWindow::OnMonitorChanged(bool on)
@@ -626,6 +645,15 @@ void MainWindow::redrawPicture()
     ui->ctrlMidiSimulator->setGeometry(configScreenOpen ? collapsed : panel);
 }
 
+void MainWindow::refreshPicture()
+{
+    // A hidden window is drawn when it is shown (showEvent).
+    if (!isVisible())
+        return;
+    redrawPicture();
+    placePedalControls();
+}
+
 void MainWindow::placePedalControls()
 {
     const QPoint l = ui->lblFCB->pos();
@@ -654,14 +682,16 @@ void MainWindow::delayedTick() {}
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->lblFCB && event->type() == QEvent::Paint && midiStartQueued &&
+        midiStarts == 0)
+        QTimer::singleShot(0, this, &MainWindow::startMidi);
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    redrawPicture();
-    placePedalControls();
+    refreshPicture();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -677,14 +707,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!scaledFcbSmooth) {
-        redrawPicture();
-        placePedalControls();
-    }
+    redrawPicture();
+    placePedalControls();
     // Only the program's own show starts MIDI, and only once: a window that is hidden and
-    // shown again keeps its connection.
-    if (!event->spontaneous() && midiStarts == 0)
-        startMidi();
+    // shown again keeps its connection. Trying ALSA and then JACK takes long enough to be
+    // seen, so the ports are probed once the picture has been painted (eventFilter); the
+    // timer covers a window that is shown but not painted, such as a minimised one.
+    if (!event->spontaneous() && !midiStartQueued) {
+        midiStartQueued = true;
+        QTimer::singleShot(MidiStartFallbackMs, this, &MainWindow::startMidi);
+    }
 }
 
 // ------------------------------------------------------------------ dialogs
@@ -699,41 +731,44 @@ void MainWindow::centreDialog(QWidget *dialog) const
 
 void MainWindow::on_actionPreferences_triggered()
 {
-    centreDialog(prefDialog);
-    prefDialog->setModal(true);
-    prefDialog->setPcOffset(pcOffsetFlag);
-    prefDialog->setSmallSysex(smallSysexFlag);
-    prefDialog->setPresetToggle(presetToggleAllowed);
-    if (prefDialog->exec() != QDialog::Accepted)
+    PreferencesDialog *prefs = preferencesDialog();
+    centreDialog(prefs);
+    prefs->setModal(true);
+    prefs->setPcOffset(pcOffsetFlag);
+    prefs->setSmallSysex(smallSysexFlag);
+    prefs->setPresetToggle(presetToggleAllowed);
+    if (prefs->exec() != QDialog::Accepted)
         return;
-    smallSysexFlag = prefDialog->smallSysex();
+    smallSysexFlag = prefs->smallSysex();
     const bool wasToggling = presetToggleAllowed;
-    presetToggleAllowed = prefDialog->presetToggle();
+    presetToggleAllowed = prefs->presetToggle();
     if (fcbSetup) {
         fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
         // Switching toggling off may have taken the toggle flags of classic presets away.
         if (wasToggling && !presetToggleAllowed)
             setModified();
     }
-    pcOffsetFlag = prefDialog->pcOffset();
+    pcOffsetFlag = prefs->pcOffset();
 }
 
 void MainWindow::onCtrlS_Pressed() {}
 
 void MainWindow::on_actionComm_triggered()
 {
-    centreDialog(commDialog);
-    commDialog->setModal(true);
-    if (commDialog->exec() == QDialog::Accepted && midi)
-        midi->SetMonitorPort(commDialog->selectedPort(CommunicationDialog::MidiMonitor));
+    CommunicationDialog *ports = communicationDialog();
+    centreDialog(ports);
+    ports->setModal(true);
+    if (ports->exec() == QDialog::Accepted && midi)
+        midi->SetMonitorPort(ports->selectedPort(CommunicationDialog::MidiMonitor));
 }
 
 void MainWindow::on_actionAbout_triggered()
 {
-    centreDialog(aboutDialog);
-    aboutDialog->setModal(true);
-    aboutDialog->setVersion(QString::fromLatin1(ProgramVersion));
-    aboutDialog->show();
+    AboutBox *about = aboutBox();
+    centreDialog(about);
+    about->setModal(true);
+    about->setVersion(QString::fromLatin1(ProgramVersion));
+    about->show();
 }
 
 void MainWindow::on_actionExit_triggered()

@@ -47,6 +47,8 @@ public:
     static constexpr int PictureWidth = 1600;
     static constexpr int PictureHeight = 520;
     static constexpr int PresetCount = 1020;
+    // MIDI starts after the first paint of the shown window, or after this long.
+    static constexpr int MidiStartFallbackMs = 500;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -110,6 +112,7 @@ public:
     int panelHeight() const { return controllerTypeValue == 5 ? 240 : 180; }
     int panelWidth() const { return 980; }
     double pictureScale() const { return pictureScaleValue; }
+    // Rescales the picture to the window and paints its buttons, visible or not.
     void redrawPicture();
     void placePedalControls();
 
@@ -136,9 +139,10 @@ public:
     }
 
     MidiSimulator *midiSimulator() const;
-    CommunicationDialog *communicationDialog() const { return commDialog; }
-    PreferencesDialog *preferencesDialog() const { return prefDialog; }
-    AboutBox *aboutBox() const { return aboutDialog; }
+    // The dialogs, each built on first use with the window as parent.
+    CommunicationDialog *communicationDialog();
+    PreferencesDialog *preferencesDialog();
+    AboutBox *aboutBox();
     QLabel *statusLabel() const { return statusLabelWidget; }
     QProgressBar *busyBar() const { return busyBarWidget; }
 
@@ -166,6 +170,8 @@ private slots:
 
 private:
     void startMidi();
+    // Redraws and lays out the picture when the window is visible.
+    void refreshPicture();
     void createRecentFileActions();
     void centreDialog(QWidget *dialog) const;
     void drawImage(QPainter &painter, const QRect &target, const QImage &image) const;
@@ -227,6 +233,7 @@ private:
     bool connecting = false;
     bool refreshingPortsFlag = false;
     int midiStarts = 0;
+    bool midiStartQueued = false;
     std::array<int, 16> lastProgramChange{};
     std::array<int, 2> relayStates{1, 1};
     // Default assignments of the internal pedals A and B (module setup).

@@ -479,6 +479,9 @@ void TestMainWindow::applyControllerType()
     QFETCH(QString, logo);
     Window w;
     w->resize(1640, 900);
+    // A hidden window leaves its picture for the show.
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
     w->init(type, QString(), nullptr, nullptr);
     w->setConnected(connected);
     w->applyControllerType();
@@ -660,7 +663,9 @@ void TestMainWindow::midiStartsOnce()
     w->init(6, QString(), nullptr, nullptr);
     QCOMPARE(w->midiStartCount(), 0);
     w->show();
-    QCOMPARE(w->midiStartCount(), 1);
+    // The ports are probed once the window has been painted, not during the show.
+    QCOMPARE(w->midiStartCount(), 0);
+    QTRY_COMPARE(w->midiStartCount(), 1);
     QCOMPARE(w->findChild<QLabel *>("lblFCBInfo")->text(),
              QStringLiteral("[ no FCB1010 connected ]"));
     QVERIFY(!w->portsReady());
@@ -669,7 +674,14 @@ void TestMainWindow::midiStartsOnce()
     w->show();
     w->showMinimized();
     w->showNormal();
+    QTest::qWait(MainWindow::MidiStartFallbackMs + 100);
     QCOMPARE(w->midiStartCount(), 1);
+
+    // A window shown minimised still starts MIDI.
+    Window minimised;
+    minimised->init(6, QString(), nullptr, nullptr);
+    minimised->showMinimized();
+    QTRY_COMPARE_WITH_TIMEOUT(minimised->midiStartCount(), 1, 3 * MainWindow::MidiStartFallbackMs);
 }
 
 void TestMainWindow::portsListedAtStart()
@@ -679,6 +691,8 @@ void TestMainWindow::portsListedAtStart()
     Window w;
     w->init(6, QString(), nullptr, nullptr);
     w->show();
+    // The ports are probed once the window has been painted.
+    QTRY_VERIFY(w->midiStarted());
     MainWindow::setMidiTransport(&noPorts);
     QVERIFY(w->midiProc());
     CommunicationDialog *dialog = w->communicationDialog();
@@ -705,6 +719,8 @@ void TestMainWindow::savedPortsPreselected()
     MainWindow::setMidiTransport(&cable);
     Window w;
     w->show();
+    // The ports are probed once the window has been painted.
+    QTRY_VERIFY(w->midiStarted());
     MainWindow::setMidiTransport(&noPorts);
     QCOMPARE(w->communicationDialog()->selectedPort(1), 2);
     QCOMPARE(w->communicationDialog()->selectedPort(2), 1);
@@ -716,6 +732,8 @@ void TestMainWindow::monitoredMessagesShown()
     MainWindow::setMidiTransport(&cable);
     Window w;
     w->show();
+    // The ports are probed once the window has been painted.
+    QTRY_VERIFY(w->midiStarted());
     MainWindow::setMidiTransport(&noPorts);
     auto *pane = w->midiSimulator()->findChild<QPlainTextEdit *>("txtMIDI");
     // The window owns and frees each reported message.

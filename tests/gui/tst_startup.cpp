@@ -185,7 +185,7 @@ void TestStartup::startWithoutFile()
     QVERIFY(window->currentFcbSetup()->IsZel());
     QVERIFY(window->isVisible());
     QVERIFY(!window->isMaximized());
-    QCOMPARE(window->midiStartCount(), 1);
+    QTRY_COMPARE(window->midiStartCount(), 1);
     QVERIFY(prompter.asked.isEmpty());
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("BREVANE"));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("FCB/Zel Pedal Bench"));

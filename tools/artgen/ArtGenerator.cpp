@@ -7,6 +7,8 @@
 // (a lit LED over an unlit one, a glowing button over a plain one), so each is opaque and
 // carries the panel colour of the spot it covers.
 
+#include "PngWriter.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -48,7 +50,7 @@ void save(const QImage &img, const QString &rel)
 {
     const QString path = gRoot + QLatin1Char('/') + rel;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!img.save(path, "PNG")) {
+    if (!PngWriter::write(img, path)) {
         QTextStream(stderr) << "cannot write " << path << "\n";
         std::exit(1);
     }
