@@ -1,6 +1,7 @@
 #include "AboutBox.h"
 
 #include "AppResources.h"
+#include "VersionInfo.h"
 #include "ui_AboutBox.h"
 
 AboutBox::AboutBox(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::AboutBox>())
@@ -22,15 +23,15 @@ void AboutBox::setVersion(const QString &version)
     ui->lblVersion->setText(QStringLiteral("version %1").arg(version));
 }
 
-void AboutBox::showModuleInfo(bool valid, int serialNumber, int hwMajor, int hwMinor)
+void AboutBox::showModuleInfo(const VersionInfo &info)
 {
     ui->lblTitle->hide();
-    if (valid) {
+    if (info.valid) {
         ui->lblInfo1->setText(QStringLiteral("Connected DH-FCB module :"));
         ui->lblInfo2->setText(QStringLiteral("S/N %1  -  HW version %2.%3")
-                                  .arg(serialNumber)
-                                  .arg(hwMajor)
-                                  .arg(hwMinor));
+                                  .arg(info.auxNumber)
+                                  .arg(info.aux1)
+                                  .arg(info.aux2));
     } else {
         ui->lblInfo1->setText(QStringLiteral("No DH-FCB module connected."));
         ui->lblInfo2->clear();

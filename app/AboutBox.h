@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <memory>
 
+class VersionInfo;
+
 namespace Ui {
 class AboutBox;
 }
@@ -20,7 +22,7 @@ public:
     void setVersion(const QString &version);
     // What the last version reply told about a connected module: its serial number and
     // hardware version, or that none is connected.
-    void showModuleInfo(bool valid, int serialNumber, int hwMajor, int hwMinor);
+    void showModuleInfo(const VersionInfo &info);
 
 private slots:
     void on_buttonBox_2_accepted();

@@ -14,6 +14,7 @@
 #include "Preset.h"
 #include "Prompter.h"
 #include "Setup.h"
+#include "SysexGenerator.h"
 #include "SysexMessage.h"
 #include "ui_MainWindow.h"
 
@@ -715,6 +716,8 @@ void MainWindow::showEvent(QShowEvent *event)
     // timer covers a window that is shown but not painted, such as a minimised one.
     if (!event->spontaneous() && !midiStartQueued) {
         midiStartQueued = true;
+        // The builder of firmware messages lives from the first show to the window's end.
+        firmwareSysex = std::make_unique<SysexGenerator>();
         QTimer::singleShot(MidiStartFallbackMs, this, &MainWindow::startMidi);
     }
 }

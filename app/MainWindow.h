@@ -20,6 +20,7 @@ class KBEventHandler;
 class MidiMessage;
 class MidiProc;
 class MidiTransport;
+class SysexGenerator;
 class SysexMessage;
 class MidiSimulator;
 class PreferencesDialog;
@@ -100,6 +101,8 @@ public:
     // nullptr, the default, means the system's MIDI ports.
     static void setMidiTransport(MidiTransport *transport);
     MidiProc *midiProc() const { return midi; }
+    // Builds the firmware upload messages; made by the window's first show.
+    SysexGenerator *firmwareSysexGenerator() const { return firmwareSysex.get(); }
     bool isConnected() const { return connected; }
     bool portsReady() const { return portsChosen; }
     bool midiStarted() const { return midiStarts > 0; }
@@ -183,6 +186,7 @@ private:
     PreferencesDialog *prefDialog = nullptr;
     CommunicationDialog *commDialog = nullptr;
     MidiProc *midi = nullptr;
+    std::unique_ptr<SysexGenerator> firmwareSysex;
     QLabel *statusLabelWidget = nullptr;
     QProgressBar *busyBarWidget = nullptr;
     // Installed on the window itself and freed with it.

@@ -3,6 +3,7 @@
 #include "CommunicationDialog.h"
 #include "MainWindow.h"
 #include "PreferencesDialog.h"
+#include "VersionInfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -200,13 +201,22 @@ void TestDialogs::aboutBox()
     QCOMPARE(label("lblVersion"), QStringLiteral("version 1.0.7"));
     QVERIFY(label("lblInfo1").isEmpty());
 
-    box.showModuleInfo(true, 1234, 1, 0);
+    VersionInfo info;
+    info.valid = true;
+    info.auxNumber = 1234;
+    info.aux1 = 1;
+    info.aux2 = 0;
+    box.showModuleInfo(info);
     QCOMPARE(label("lblInfo1"), QStringLiteral("Connected DH-FCB module :"));
     QCOMPARE(label("lblInfo2"), QStringLiteral("S/N 1234  -  HW version 1.0"));
     QVERIFY(box.findChild<QLabel *>("lblTitle")->isHidden());
-    box.showModuleInfo(true, 7, 2, 13);
+    info.auxNumber = 7;
+    info.aux1 = 2;
+    info.aux2 = 13;
+    box.showModuleInfo(info);
     QCOMPARE(label("lblInfo2"), QStringLiteral("S/N 7  -  HW version 2.13"));
-    box.showModuleInfo(false, 7, 2, 13);
+    info.valid = false;
+    box.showModuleInfo(info);
     QCOMPARE(label("lblInfo1"), QStringLiteral("No DH-FCB module connected."));
     QVERIFY(label("lblInfo2").isEmpty());
 }

@@ -13,6 +13,7 @@
 #include "Preset.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
+#include "SysexGenerator.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -662,7 +663,10 @@ void TestMainWindow::midiStartsOnce()
     Window w;
     w->init(6, QString(), nullptr, nullptr);
     QCOMPARE(w->midiStartCount(), 0);
+    QVERIFY(!w->firmwareSysexGenerator());
     w->show();
+    SysexGenerator *firmware = w->firmwareSysexGenerator();
+    QVERIFY(firmware);
     // The ports are probed once the window has been painted, not during the show.
     QCOMPARE(w->midiStartCount(), 0);
     QTRY_COMPARE(w->midiStartCount(), 1);
@@ -676,6 +680,7 @@ void TestMainWindow::midiStartsOnce()
     w->showNormal();
     QTest::qWait(MainWindow::MidiStartFallbackMs + 100);
     QCOMPARE(w->midiStartCount(), 1);
+    QCOMPARE(w->firmwareSysexGenerator(), firmware);
 
     // A window shown minimised still starts MIDI.
     Window minimised;

@@ -56,7 +56,8 @@ QByteArray PngWriter::encode(const QImage &image)
     QByteArray header;
     appendBigEndian(header, quint32(rgba.width()));
     appendBigEndian(header, quint32(rgba.height()));
-    header.append("\x08\x06\x00\x00\x00", 5); // 8 bits, RGBA, deflate, no filter method, no interlace
+    // 8 bits per sample, RGBA, deflate, the one filter method, no interlace.
+    header.append("\x08\x06\x00\x00\x00", 5);
 
     QByteArray png("\x89PNG\r\n\x1A\n", 8);
     appendChunk(png, "IHDR", header);
