@@ -15,6 +15,8 @@ namespace {
 // In the order the window asks for them: the picture first, it takes longest.
 const char *const StartupImages[] = {
     ":/resources/fcb.png",
+    ":/resources/foot.png",
+    ":/resources/foot_sel.png",
     ":/resources/led.png",
     ":/resources/led_off.png",
     ":/resources/exprled.png",

@@ -13,6 +13,7 @@
 #include "PreferencesDialog.h"
 #include "Preset.h"
 #include "Prompter.h"
+#include "ResourceIconEngine.h"
 #include "Setup.h"
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
@@ -64,6 +65,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(repeatTimer, &QTimer::timeout, this, &MainWindow::updownTick);
 
     ui->setupUi(this);
+    setActionIcons();
 
     keyFilter = std::make_unique<KBEventHandler>();
     installEventFilter(keyFilter.get());
@@ -105,8 +107,8 @@ MainWindow::MainWindow(QWidget *parent)
     policy.setHeightForWidth(true);
     ui->centralWidget->setSizePolicy(policy);
 
-    footCursor = QCursor(QPixmap(QStringLiteral(":/resources/foot.png")));
-    footPressedCursor = QCursor(QPixmap(QStringLiteral(":/resources/foot_sel.png")));
+    footCursor = QCursor(QPixmap::fromImage(resourceImage(QStringLiteral("foot.png"))));
+    footPressedCursor = QCursor(QPixmap::fromImage(resourceImage(QStringLiteral("foot_sel.png"))));
 
     ui->sliderExprA->hide();
     ui->sliderExprB->hide();
@@ -148,6 +150,41 @@ MainWindow::~MainWindow()
     // The window owns the setups it holds, whoever created them.
     delete setup;
     delete fcbSetup;
+}
+
+void MainWindow::setActionIcons()
+{
+    // The form's icons, read when a menu first draws them.
+    static const struct
+    {
+        const char *object;
+        const char *icon;
+    } icons[] = {
+        {"actionNew_setup", "new.png"},
+        {"actionLoad_setup", "open.png"},
+        {"actionSave_setup", "save.png"},
+        {"actionSave_setup_as", "save.png"},
+        {"actionExit", "exit.png"},
+        {"actionAbout", "dh_icon.png"},
+        {"actionHelp", "help.png"},
+        {"actionComm", "dh_icon.png"},
+        {"actionDownload", "send.png"},
+        {"actionUpload", "receive.png"},
+        {"actionFirmware", "send.png"},
+        {"actionPreferences", "pref.png"},
+        {"actionTest_MIDI_interface", "dh_icon.png"},
+        {"actionSetupAssistent", "wizard.png"},
+        {"actionText_3", "import_text.png"},
+        {"actionSysEx", "import_syx.png"},
+        {"actionText_4", "export_text.png"},
+        {"actionSysEx_2", "export_syx.png"},
+    };
+    for (const auto &entry : icons) {
+        if (auto *action = findChild<QAction *>(QLatin1String(entry.object)))
+            action->setIcon(
+                ResourceIconEngine::icon(QStringLiteral(":/icons/") + QLatin1String(entry.icon)));
+    }
+    ui->menuPrint->setIcon(ResourceIconEngine::icon(QStringLiteral(":/icons/printer.png")));
 }
 
 MidiSimulator *MainWindow::midiSimulator() const

@@ -176,6 +176,7 @@ private:
     // Redraws and lays out the picture when the window is visible.
     void refreshPicture();
     void createRecentFileActions();
+    void setActionIcons();
     void centreDialog(QWidget *dialog) const;
     void drawImage(QPainter &painter, const QRect &target, const QImage &image) const;
     void paintButtons(QPainter &painter);

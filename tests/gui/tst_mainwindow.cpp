@@ -250,8 +250,11 @@ void TestMainWindow::formActionsAndMenus()
     QCOMPARE(menuTexts(w->findChild<QMenu *>("menuImport_from")), (QStringList{"SysEx..."}));
     QCOMPARE(menuTexts(w->findChild<QMenu *>("menuExport_to")),
              (QStringList{"Text...", "SysEx..."}));
-    QCOMPARE(menuTexts(w->findChild<QMenu *>("menuPrint")),
-             (QStringList{"Setup overview", "Setup details"}));
+    auto *print = w->findChild<QMenu *>("menuPrint");
+    QCOMPARE(menuTexts(print), (QStringList{"Setup overview", "Setup details"}));
+    QCOMPARE(print->icon().pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32),
+             QImage(":/icons/printer.png").convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(print->statusTip(), QStringLiteral("Make a printout of your current setup"));
     QCOMPARE(menuTexts(w->findChild<QMenu *>("menuCommunication")),
              (QStringList{"Select MIDI ports", "Preferences...", "-", "-", "Firmware upgrade"}));
     QCOMPARE(menuTexts(w->findChild<QMenu *>("menuHelp")), (QStringList{"About..."}));
@@ -371,8 +374,15 @@ void TestMainWindow::actionTable()
     QCOMPARE(action->text(), text);
     QCOMPARE(action->statusTip(), statusTip);
     QCOMPARE(action->icon().isNull(), icon.isEmpty());
-    if (!icon.isEmpty())
-        QVERIFY2(!QImage(icon).isNull(), qPrintable(icon));
+    if (!icon.isEmpty()) {
+        const QImage expected = QImage(icon).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!expected.isNull(), qPrintable(icon));
+        // The icon a menu draws is the image of the file.
+        QCOMPARE(action->icon().availableSizes(), QList<QSize>{expected.size()});
+        QCOMPARE(
+            action->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+            expected);
+    }
 }
 
 void TestMainWindow::formWidgets()
