@@ -745,8 +745,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    redrawPicture();
-    placePedalControls();
+    refreshPicture();
     // Only the program's own show starts MIDI, and only once: a window that is hidden and
     // shown again keeps its connection. Trying ALSA and then JACK takes long enough to be
     // seen, so the ports are probed once the picture has been painted (eventFilter); the

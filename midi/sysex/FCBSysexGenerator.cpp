@@ -1,15 +1,10 @@
 #include "FCBSysexGenerator.h"
 
 #include "MidiOperation.h"
+#include "SevenBitGroups.h"
 
 namespace {
 const char header[] = {char(0xF0), 0x00, 0x20, 0x32, 0x01, 0x0C};
-
-qsizetype PackedSize(qsizetype n)
-{
-    return (n + FCBSysexGenerator::GroupData - 1) / FCBSysexGenerator::GroupData *
-           FCBSysexGenerator::GroupBytes;
-}
 
 inline void PackGroup(const quint8 *src, quint8 *dst)
 {
@@ -21,21 +16,17 @@ inline void PackGroup(const quint8 *src, quint8 *dst)
     dst[7] = bits;
 }
 
-// Writes PackedSize(n) bytes to out.
+using Packing = SevenBitGroups<FCBSysexGenerator::GroupBytes>;
+static_assert(FCBSysexGenerator::GroupData == 7);
+
+qsizetype PackedSize(qsizetype n)
+{
+    return Packing::PackedSize(n);
+}
+
 void PackInto(const char *data, qsizetype n, char *out)
 {
-    const auto *src = reinterpret_cast<const quint8 *>(data);
-    auto *dst = reinterpret_cast<quint8 *>(out);
-    const qsizetype whole = n / 7;
-    for (qsizetype g = 0; g < whole; ++g, src += 7, dst += 8)
-        PackGroup(src, dst);
-    const qsizetype rest = n - whole * 7;
-    if (rest > 0) {
-        quint8 last[7] = {};
-        for (qsizetype k = 0; k < rest; ++k)
-            last[k] = src[k];
-        PackGroup(last, dst);
-    }
+    Packing::PackInto(data, n, out, [](const quint8 *src, quint8 *dst) { PackGroup(src, dst); });
 }
 
 // Header, command, the packed bytes, F7.

@@ -1,6 +1,7 @@
 #include "SysexGenerator.h"
 
 #include "MidiOperation.h"
+#include "SevenBitGroups.h"
 
 #include <QRandomGenerator>
 #include <QTime>
@@ -8,12 +9,6 @@
 namespace {
 const char calibrationAddress[] = {0x03, 0x60, 0x20, 0x60, 0x2F};
 constexpr int calibrationAddressSize = int(sizeof calibrationAddress);
-
-qsizetype PackedSize(qsizetype n)
-{
-    return (n + SysexGenerator::GroupData - 1) / SysexGenerator::GroupData *
-           SysexGenerator::GroupBytes;
-}
 
 // One group: 7 cleared bytes, their bit 7s, the XOR of those 8 bytes.
 inline void PackGroup(const quint8 *src, quint8 *dst)
@@ -30,21 +25,17 @@ inline void PackGroup(const quint8 *src, quint8 *dst)
     dst[8] = check ^ bits;
 }
 
-// Writes PackedSize(n) bytes to dst.
+using Packing = SevenBitGroups<SysexGenerator::GroupBytes>;
+static_assert(SysexGenerator::GroupData == 7);
+
+qsizetype PackedSize(qsizetype n)
+{
+    return Packing::PackedSize(n);
+}
+
 void PackInto(const char *data, qsizetype n, char *out)
 {
-    const auto *src = reinterpret_cast<const quint8 *>(data);
-    auto *dst = reinterpret_cast<quint8 *>(out);
-    const qsizetype whole = n / 7;
-    for (qsizetype g = 0; g < whole; ++g, src += 7, dst += 9)
-        PackGroup(src, dst);
-    const qsizetype rest = n - whole * 7;
-    if (rest > 0) {
-        quint8 last[7] = {};
-        for (qsizetype k = 0; k < rest; ++k)
-            last[k] = src[k];
-        PackGroup(last, dst);
-    }
+    Packing::PackInto(data, n, out, [](const quint8 *src, quint8 *dst) { PackGroup(src, dst); });
 }
 } // namespace
 

@@ -1,8 +1,5 @@
 #include "MessageGroup.h"
 
-#include "CustomMessage.h"
-#include "Setup.h"
-
 #include <memory>
 
 MessageGroup::MessageGroup() : SetupItem(ItemMacro) {}
@@ -14,13 +11,7 @@ MessageGroup::~MessageGroup()
 
 void MessageGroup::DeleteCommands()
 {
-    // Items named by commands read from text are placeholders until relinked.
-    for (Command *command : std::as_const(stream)) {
-        if (command && command->IsCustom())
-            DropPlaceholder(static_cast<CustomMessage *>(command)->GetItem());
-    }
-    stream.ResetParser();
-    stream.DeleteCommands();
+    stream.DeleteOwnedCommands();
 }
 
 SetupItem *MessageGroup::Clone() const
@@ -50,26 +41,13 @@ bool MessageGroup::DeserializeContent(const QByteArray &content, QString &error)
 bool MessageGroup::ResolveReferences(const WordAddressMap &map, QString &error)
 {
     error.clear();
-    for (Command *command : std::as_const(stream)) {
-        if (command && command->IsCustom() &&
-            !static_cast<CustomMessage *>(command)->ResolveItem(map))
-            return false;
-    }
-    return true;
+    return stream.ResolveItems(map);
 }
 
 void MessageGroup::RelinkByName(Setup *target)
 {
-    if (!target)
-        return;
-    for (Command *command : std::as_const(stream)) {
-        if (!command || !command->IsCustom())
-            continue;
-        auto *custom = static_cast<CustomMessage *>(command);
-        custom->RelinkItem([target, custom](ItemType, const QString &) {
-            return target->ResolveOrAddItem(custom->GetItem());
-        });
-    }
+    if (target)
+        stream.RelinkItems(target);
 }
 
 int MessageGroup::GetContentSize() const

@@ -2,6 +2,8 @@
 
 #include "CustomMessage.h"
 #include "MidiMessage.h"
+#include "Setup.h"
+#include "SetupItem.h"
 #include "SysexMessage.h"
 
 #include <QSet>
@@ -213,6 +215,38 @@ void MessageStream::RemoveItemReferences(const SetupItem *item)
         return false;
     });
     qDeleteAll(removed);
+}
+
+bool MessageStream::ResolveItems(const WordAddressMap &map)
+{
+    for (Command *command : std::as_const(*this)) {
+        if (command && command->IsCustom() &&
+            !static_cast<CustomMessage *>(command)->ResolveItem(map))
+            return false;
+    }
+    return true;
+}
+
+void MessageStream::RelinkItems(Setup *target)
+{
+    for (Command *command : std::as_const(*this)) {
+        if (!command || !command->IsCustom())
+            continue;
+        auto *custom = static_cast<CustomMessage *>(command);
+        custom->RelinkItem([target, custom](ItemType, const QString &) {
+            return target->ResolveOrAddItem(custom->GetItem());
+        });
+    }
+}
+
+void MessageStream::DeleteOwnedCommands()
+{
+    for (Command *command : std::as_const(*this)) {
+        if (command && command->IsCustom())
+            SetupItem::DropPlaceholder(static_cast<CustomMessage *>(command)->GetItem());
+    }
+    ResetParser();
+    DeleteCommands();
 }
 
 void MessageStream::DeleteCommands()

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Command.h"
+#include "SetupItem.h"
 
 #include <QByteArray>
 #include <QList>
 
 class CustomMessage;
-class SetupItem;
+class Setup;
 
 // The commands a preset or macro sends, and the codec of their byte form. The stream holds
 // its commands without owning them: the item holding the stream decides their lifetime
@@ -37,8 +38,18 @@ public:
     MessageStream Clone() const;
     // Removes and destroys every module command that refers to the item.
     void RemoveItemReferences(const SetupItem *item);
+    // Points every module command at the item its word address names in map; false at
+    // the first that names none of the accepted kind.
+    bool ResolveItems(const WordAddressMap &map);
+    // Points every module command at the target setup's item of its placeholder's name,
+    // added to the setup when it has none.
+    void RelinkItems(Setup *target);
     // Destroys every command and empties the list.
     void DeleteCommands();
+    // For the item that owns the stream: idles the parser, frees the placeholders its
+    // module commands name (items read from text stay placeholders until relinked), then
+    // destroys every command.
+    void DeleteOwnedCommands();
 
     // BlockingDelays read from bytes become the delay of the next command instead of
     // entries (the fixed presets' streams).

@@ -27,28 +27,6 @@ int ReadStream(const QByteArray &content, int from, MessageStream &stream)
     return i;
 }
 
-bool ResolveStream(MessageStream &stream, const WordAddressMap &map)
-{
-    for (Command *command : std::as_const(stream)) {
-        if (command && command->IsCustom() &&
-            !static_cast<CustomMessage *>(command)->ResolveItem(map))
-            return false;
-    }
-    return true;
-}
-
-void RelinkStream(MessageStream &stream, Setup *target)
-{
-    for (Command *command : std::as_const(stream)) {
-        if (!command || !command->IsCustom())
-            continue;
-        auto *custom = static_cast<CustomMessage *>(command);
-        custom->RelinkItem([target, custom](ItemType, const QString &) {
-            return target->ResolveOrAddItem(custom->GetItem());
-        });
-    }
-}
-
 const char *TypeLabel(int type, bool toggle)
 {
     switch (type) {
@@ -69,20 +47,9 @@ Preset::Preset(ItemType presetType) : SetupItem(IsPresetType(presetType) ? prese
 
 Preset::~Preset()
 {
-    DeleteStreamCommands(firstStream);
-    DeleteStreamCommands(secondStream);
+    firstStream.DeleteOwnedCommands();
+    secondStream.DeleteOwnedCommands();
     delete pendingDelay;
-}
-
-void Preset::DeleteStreamCommands(MessageStream &stream)
-{
-    // Items named by commands read from text are placeholders until relinked.
-    for (Command *command : std::as_const(stream)) {
-        if (command && command->IsCustom())
-            DropPlaceholder(static_cast<CustomMessage *>(command)->GetItem());
-    }
-    stream.ResetParser();
-    stream.DeleteCommands();
 }
 
 SetupItem *Preset::Clone() const
@@ -99,8 +66,8 @@ SetupItem *Preset::Clone() const
 bool Preset::DeserializeContent(const QByteArray &content, QString &error)
 {
     error.clear();
-    DeleteStreamCommands(firstStream);
-    DeleteStreamCommands(secondStream);
+    firstStream.DeleteOwnedCommands();
+    secondStream.DeleteOwnedCommands();
     toggle = !content.isEmpty() && (quint8(content.at(0)) & 0x02) != 0;
     const int next = ReadStream(content, 1, firstStream);
     ReadStream(content, next, secondStream);
@@ -114,15 +81,15 @@ bool Preset::DeserializeContent(const QByteArray &content, QString &error)
 bool Preset::ResolveReferences(const WordAddressMap &map, QString &error)
 {
     error.clear();
-    return ResolveStream(firstStream, map) && ResolveStream(secondStream, map);
+    return firstStream.ResolveItems(map) && secondStream.ResolveItems(map);
 }
 
 void Preset::RelinkByName(Setup *target)
 {
     if (!target)
         return;
-    RelinkStream(firstStream, target);
-    RelinkStream(secondStream, target);
+    firstStream.RelinkItems(target);
+    secondStream.RelinkItems(target);
 }
 
 int Preset::GetContentSize() const
@@ -163,8 +130,8 @@ void Preset::Reset(int index)
     SetComment(QString());
     SetType(ItemPatch);
     toggle = false;
-    DeleteStreamCommands(firstStream);
-    DeleteStreamCommands(secondStream);
+    firstStream.DeleteOwnedCommands();
+    secondStream.DeleteOwnedCommands();
 }
 
 void Preset::SetDefaultName(int index)
@@ -183,8 +150,8 @@ void Preset::Assign(const Preset &other)
     SetComment(other.GetComment());
     MessageStream first = other.firstStream.Clone();
     MessageStream second = other.secondStream.Clone();
-    DeleteStreamCommands(firstStream);
-    DeleteStreamCommands(secondStream);
+    firstStream.DeleteOwnedCommands();
+    secondStream.DeleteOwnedCommands();
     firstStream = first;
     secondStream = second;
     SetAttachDelays(other.attachDelays);
@@ -452,7 +419,8 @@ void Preset::FromFcbPreset(Preset *preset, const FCBSetup *fcb, int index)
     if (p->pcEnabled[4])
         WriteMessage(first, {0xC0 | ch(GlobalChannelPC5), d(p->pc[4])});
     if (p->noteEnabled) {
-        WriteMessage(first, {0x90 | ch(GlobalChannelNote), d(p->note), d(fcb->EffectiveVelocity())});
+        WriteMessage(first,
+                     {0x90 | ch(GlobalChannelNote), d(p->note), d(fcb->EffectiveVelocity())});
         WriteMessage(second, {0x90 | ch(GlobalChannelNote), d(p->note), 0});
     }
 }

@@ -68,7 +68,6 @@ signals:
     void sbStateChanged(int index, bool on);
 
 private:
-    static void DeleteStreamCommands(MessageStream &stream);
     static bool IsWaitLine(const QString &line);
     static bool IsRefusedWaitLine(const QString &line);
     void ExportStream(QString &text, const MessageStream &stream, const QString &prefix,

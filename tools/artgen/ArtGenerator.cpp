@@ -554,6 +554,23 @@ QPainterPath arrow(QPointF c, bool down, double size)
     return a;
 }
 
+// A rounded key of the panel's buttons, lit from above, with a halo when it glows.
+void keyCap(QPainter &p, const QRectF &key, qreal radius, bool glow, const QColor &haloColor,
+            int haloWidth, const QColor &top, const QColor &bottom)
+{
+    if (glow) {
+        QPainterPath k;
+        k.addRoundedRect(key, radius, radius);
+        halo(p, k, haloColor, haloWidth);
+    }
+    QLinearGradient g(key.topLeft(), key.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setPen(QPen(QColor(10, 10, 12), 1.5));
+    p.setBrush(g);
+    p.drawRoundedRect(key, radius, radius);
+}
+
 // Send (arrow down into the board) and receive (arrow up out of it).
 QImage transferButton(bool send, const QString &state)
 {
@@ -561,18 +578,8 @@ QImage transferButton(bool send, const QString &state)
     QPainter p(&img);
     hints(p);
     const bool dis = state == QLatin1String("_dis"), glow = state == QLatin1String("_glow");
-    const QRectF key(8, 8, 48, 48);
-    if (glow) {
-        QPainterPath k;
-        k.addRoundedRect(key, 9, 9);
-        halo(p, k, QColor(90, 190, 255, 110), 7);
-    }
-    QLinearGradient g(key.topLeft(), key.bottomLeft());
-    g.setColorAt(0, QColor(84, 87, 92));
-    g.setColorAt(1, QColor(34, 35, 38));
-    p.setPen(QPen(QColor(10, 10, 12), 1.5));
-    p.setBrush(g);
-    p.drawRoundedRect(key, 9, 9);
+    keyCap(p, QRectF(8, 8, 48, 48), 9, glow, QColor(90, 190, 255, 110), 7, QColor(84, 87, 92),
+           QColor(34, 35, 38));
     const QColor ink = dis ? QColor(100, 102, 106) : glow ? QColor(150, 225, 255) : kCyan;
     // Tray the arrow points into (send) or comes out of (receive).
     p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -595,18 +602,9 @@ QImage gridButton(const QString &state)
     QPainter p(&img);
     hints(p);
     const bool sel = state == QLatin1String("_sel"), glow = state == QLatin1String("_glow");
-    const QRectF key(5, 6, 42, 43);
-    if (glow) {
-        QPainterPath k;
-        k.addRoundedRect(key, 7, 7);
-        halo(p, k, QColor(255, 190, 90, 110), 5);
-    }
-    QLinearGradient g(key.topLeft(), key.bottomLeft());
-    g.setColorAt(0, sel ? QColor(40, 41, 44) : QColor(84, 87, 92));
-    g.setColorAt(1, sel ? QColor(70, 72, 76) : QColor(34, 35, 38));
-    p.setPen(QPen(QColor(10, 10, 12), 1.5));
-    p.setBrush(g);
-    p.drawRoundedRect(key, 7, 7);
+    keyCap(p, QRectF(5, 6, 42, 43), 7, glow, QColor(255, 190, 90, 110), 5,
+           sel ? QColor(40, 41, 44) : QColor(84, 87, 92),
+           sel ? QColor(70, 72, 76) : QColor(34, 35, 38));
     const QColor ink = sel ? kAmber : glow ? QColor(255, 220, 160) : QColor(200, 202, 206);
     p.setPen(QPen(ink, 1.6));
     p.setBrush(Qt::NoBrush);
