@@ -228,17 +228,20 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
                       FCBSetup *newFcbSetup)
 {
     controllerTypeValue = controllerType;
-    // The window owns the setups it holds: one replaced by another object is released.
+    // The window owns the setups it holds. One replaced by another object is released only
+    // after everything that points into it has been bound to the new one.
+    std::unique_ptr<Setup> replacedSetup;
+    std::unique_ptr<FCBSetup> replacedFcbSetup;
     bool connectPresets = !fileName.isEmpty();
     if (newSetup) {
         if (setup && setup != newSetup)
-            delete setup;
+            replacedSetup.reset(setup);
         setup = newSetup;
         connectPresets = true;
     }
     if (newFcbSetup) {
         if (fcbSetup && fcbSetup != newFcbSetup)
-            delete fcbSetup;
+            replacedFcbSetup.reset(fcbSetup);
         fcbSetup = newFcbSetup;
         fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
     }
@@ -250,18 +253,21 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
                 connect(preset, &Preset::sbStateChanged, this, &MainWindow::onSbStateChanged,
                         Qt::UniqueConnection);
     }
-    if (controllerTypeValue == 5) {
-        pedalAssignmentsA.clear();
-        pedalAssignmentsB.clear();
-        if (setup && setup->globalData) {
-            // Internal pedals A and B.
-            if (const auto *list = setup->globalData->DefaultExprList(5))
-                pedalAssignmentsA = *list;
-            if (const auto *list = setup->globalData->DefaultExprList(6))
-                pedalAssignmentsB = *list;
-        }
-    }
+    rebindViews();
     applyControllerType();
+}
+
+void MainWindow::rebindViews()
+{
+    pedalAssignmentsA.clear();
+    pedalAssignmentsB.clear();
+    if (controllerTypeValue == 5 && setup && setup->globalData) {
+        // Internal pedals A and B.
+        if (const auto *list = setup->globalData->DefaultExprList(5))
+            pedalAssignmentsA = *list;
+        if (const auto *list = setup->globalData->DefaultExprList(6))
+            pedalAssignmentsB = *list;
+    }
 }
 
 bool MainWindow::loadFile(const QString &fileName)

@@ -172,6 +172,9 @@ private slots:
     void midiMsgReceived(MidiMessage *message);
 
 private:
+    // Points the panels, the picture's pedal lists, the selection and the grid at the
+    // current setups; init runs it before a replaced setup is released.
+    void rebindViews();
     void startMidi();
     // Redraws and lays out the picture when the window is visible.
     void refreshPicture();

@@ -1,8 +1,9 @@
 # Debian 12 packages the build, the tests and the program need; installed when missing.
 FCB_PACKAGES=(build-essential cmake ninja-build pkg-config ccache binutils
-    qt6-base-dev qt6-svg-dev libqt6svg6-dev librtmidi-dev
+    qt6-base-dev qt6-svg-dev librtmidi-dev
     clang libclang-rt-14-dev
-    jackd2 xvfb xauth fonts-dejavu-core fonts-dejavu-extra fonts-liberation2)
+    jackd2 xvfb xauth xdotool poppler-utils
+    fonts-dejavu-core fonts-dejavu-extra fonts-liberation2)
 
 fcb_install_deps() {
     local missing=()
