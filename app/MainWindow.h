@@ -24,6 +24,7 @@ class SysexGenerator;
 class SysexMessage;
 class MidiSimulator;
 class PreferencesDialog;
+class SetupWizard;
 class QLabel;
 class QProgressBar;
 class QTableWidgetItem;
@@ -146,6 +147,7 @@ public:
     CommunicationDialog *communicationDialog();
     PreferencesDialog *preferencesDialog();
     AboutBox *aboutBox();
+    SetupWizard *setupWizard();
     QLabel *statusLabel() const { return statusLabelWidget; }
     QProgressBar *busyBar() const { return busyBarWidget; }
 
@@ -161,6 +163,7 @@ private slots:
     void on_actionComm_triggered();
     void on_actionAbout_triggered();
     void on_actionExit_triggered();
+    void on_actionSetupAssistent_triggered();
     void actionRecentFile_triggered();
     void updownTick();
     void delayedTick();
@@ -189,6 +192,7 @@ private:
     AboutBox *aboutDialog = nullptr;
     PreferencesDialog *prefDialog = nullptr;
     CommunicationDialog *commDialog = nullptr;
+    SetupWizard *wizard = nullptr;
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;
     QLabel *statusLabelWidget = nullptr;
