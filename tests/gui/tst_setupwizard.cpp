@@ -179,12 +179,17 @@ void TestSetupWizard::pagesPerMode()
     SetupWizard wizard;
     QList<int> shown;
     QString modeText, infoText;
+    int infoNeeds = 0, infoHas = 0;
     const int result = runWizard(wizard, [&](SetupWizard *w) {
         // Start from another mode so the click is a change.
         click(w, radio == QLatin1String("rbDirSel") ? "rbDirSelBanks" : "rbDirSel");
         click(w, qPrintable(radio));
+        QApplication::processEvents(); // the layout follows the new text
         modeText = child<QLabel>(w, "lblMode")->text();
-        infoText = child<QLabel>(w, "lblInfo")->text();
+        QLabel *info = child<QLabel>(w, "lblInfo");
+        infoText = info->text();
+        infoNeeds = info->heightForWidth(info->width());
+        infoHas = info->height();
         shown = walkToEnd(w);
     });
     QCOMPARE(result, int(QDialog::Accepted));
@@ -192,8 +197,10 @@ void TestSetupWizard::pagesPerMode()
     QCOMPARE(wizard.info()->mode, mode);
     QCOMPARE(modeText, title);
     QVERIFY2(infoText.startsWith(infoStart), qPrintable(infoText));
-    // Padded with blanks to one width.
+    // Padded with blanks to one width, and not cut off.
     QCOMPARE(infoText.size(), 254);
+    QVERIFY2(infoNeeds <= infoHas,
+             qPrintable(QStringLiteral("%1 > %2").arg(infoNeeds).arg(infoHas)));
 }
 
 void TestSetupWizard::bankBoxOnlyInRegularMode()
@@ -348,6 +355,8 @@ void TestSetupWizard::pagePictures()
     SetupWizard wizard;
     QList<QImage> shots;
     runWizard(wizard, [&](SetupWizard *w) {
+        // The longest mode description, which still has all three pages.
+        click(w, "rbDirSelBanks");
         for (int id = 0; id < 3; ++id) {
             QApplication::processEvents();
             shots << w->grab().toImage();
