@@ -17,8 +17,10 @@
 #include "Prompter.h"
 #include "ResourceIconEngine.h"
 #include "Setup.h"
+#include "SetupWizard.h"
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
+#include "WizardInfo.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -223,6 +225,15 @@ CommunicationDialog *MainWindow::communicationDialog()
         commDialog->hide();
     }
     return commDialog;
+}
+
+SetupWizard *MainWindow::setupWizard()
+{
+    if (!wizard) {
+        wizard = new SetupWizard(this);
+        wizard->hide();
+    }
+    return wizard;
 }
 
 // ------------------------------------------------------------------ setups
@@ -902,4 +913,17 @@ void MainWindow::on_actionAbout_triggered()
 void MainWindow::on_actionExit_triggered()
 {
     close();
+}
+
+void MainWindow::on_actionSetupAssistent_triggered()
+{
+    // Like a received setup, the assistant's setup replaces the module setup without a
+    // save question; it comes untitled and modified, so it is asked about in its turn.
+    SetupWizard *assistant = setupWizard();
+    assistant->restartWizard();
+    centreDialog(assistant);
+    if (assistant->exec() != QDialog::Accepted)
+        return;
+    init(5, QString(), assistant->info()->createSetup(), nullptr);
+    setModified();
 }

@@ -26,6 +26,7 @@ class SysexGenerator;
 class SysexMessage;
 class MidiSimulator;
 class PreferencesDialog;
+class SetupWizard;
 class QLabel;
 class QProgressBar;
 class QTableWidgetItem;
@@ -151,6 +152,7 @@ public:
     CommunicationDialog *communicationDialog();
     PreferencesDialog *preferencesDialog();
     AboutBox *aboutBox();
+    SetupWizard *setupWizard();
     QLabel *statusLabel() const { return statusLabelWidget; }
     QProgressBar *busyBar() const { return busyBarWidget; }
 
@@ -185,6 +187,7 @@ private slots:
     void on_actionComm_triggered();
     void on_actionAbout_triggered();
     void on_actionExit_triggered();
+    void on_actionSetupAssistent_triggered();
     void actionRecentFile_triggered();
     void updownTick();
     void delayedTick();
@@ -224,6 +227,7 @@ private:
     AboutBox *aboutDialog = nullptr;
     PreferencesDialog *prefDialog = nullptr;
     CommunicationDialog *commDialog = nullptr;
+    SetupWizard *wizard = nullptr;
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;
     QLabel *statusLabelWidget = nullptr;
