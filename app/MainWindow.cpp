@@ -411,12 +411,16 @@ void MainWindow::setCurrentFile(const QString &fileName)
     if (currentFileName == QLatin1String("untitled.dhp"))
         return;
     QSettings settings;
-    QStringList files = settings.value(QStringLiteral("recentFileList")).toStringList();
+    const QStringList stored = settings.value(QStringLiteral("recentFileList")).toStringList();
+    QStringList files = stored;
     files.removeAll(currentFileName);
     files.prepend(currentFileName);
     while (files.size() > int(recentFileActs.size()))
         files.removeLast();
-    settings.setValue(QStringLiteral("recentFileList"), files);
+    // Writing the settings file costs more than reading a setup on a busy disk: only a
+    // changed list is written.
+    if (files != stored)
+        settings.setValue(QStringLiteral("recentFileList"), files);
     updateRecentFileActions();
 }
 

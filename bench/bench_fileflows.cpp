@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 volatile int sink;
@@ -38,6 +40,24 @@ public:
         return file;
     }
 };
+
+// The model's reader and the window's flow run in turns, so both meet the same load of a
+// shared machine; each keeps its best time.
+std::pair<double, double> BestInTurns(const std::function<void()> &model,
+                                      const std::function<void()> &window, int rounds = 40)
+{
+    double bestModel = 1e9, bestWindow = 1e9;
+    QElapsedTimer timer;
+    for (int round = 0; round < rounds; ++round) {
+        timer.start();
+        model();
+        bestModel = std::min(bestModel, timer.nsecsElapsed() / 1e9);
+        timer.start();
+        window();
+        bestWindow = std::min(bestWindow, timer.nsecsElapsed() / 1e9);
+    }
+    return {bestModel, bestWindow};
+}
 
 bool Report(const char *what, double seconds, double modelSeconds)
 {
@@ -84,8 +104,8 @@ int main(int argc, char **argv)
     window->init(5, QString(), new Setup, new FCBSetup);
 
     Setup model;
-    const double modelLoad = BestSeconds([&] { sink = model.FromImage(file, true); });
-    const double load = BestSeconds([&] { sink = window->loadFile(filePath); });
+    const auto [modelLoad, load] = BestInTurns([&] { sink = model.FromImage(file, true); },
+                                               [&] { sink = window->loadFile(filePath); });
     if (!window->loadFile(filePath) ||
         window->windowTitle() != QStringLiteral("FCB/Zel Pedal Bench - LARGEST.dhp[*]")) {
         std::fprintf(stderr, "the window did not open the file\n");
@@ -95,18 +115,19 @@ int main(int argc, char **argv)
 
     Setup received;
     received.SetControllerType(5);
-    const double modelImport = BestSeconds([&] { sink = received.FromSysEx(patchdump); });
     FilePrompter prompter;
     prompter.file = dumpPath;
     Prompter::install(&prompter);
     QAction *importAction = window->findChild<QAction *>(QStringLiteral("actionSysEx"));
     Setup *before = window->currentSetup();
-    const double import = BestSeconds([&] {
-        importAction->trigger();
-        while (window->importRunning())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        sink = window->currentSetup() != nullptr;
-    });
+    const auto [modelImport, import] =
+        BestInTurns([&] { sink = received.FromSysEx(patchdump); },
+                    [&] {
+                        importAction->trigger();
+                        while (window->importRunning())
+                            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                        sink = window->currentSetup() != nullptr;
+                    });
     if (window->currentSetup() == before || window->isModified() == false) {
         std::fprintf(stderr, "the window did not adopt the import\n");
         return 1;

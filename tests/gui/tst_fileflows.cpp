@@ -192,6 +192,7 @@ private slots:
     void importThreadSignals();
     void importThroughWindow_data();
     void importThroughWindow();
+    void textImportGivesModuleSetup();
     void sysexRoundTrip_data();
     void sysexRoundTrip();
     void closeDuringImport();
@@ -679,6 +680,25 @@ void TestFileFlows::importThroughWindow()
         QCOMPARE(w->currentFile(), titled);
         QVERIFY(!w->isModified());
     }
+}
+
+void TestFileFlows::textImportGivesModuleSetup()
+{
+    const QString text = path(QStringLiteral("presets.txt"));
+    std::unique_ptr<Setup> source(moduleSetup());
+    QVERIFY(source->ExportText(text, true));
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(7, QString(), nullptr, nullptr);
+    prompter.fileNames = {text};
+    action(w, "actionText_3")->trigger();
+    QCOMPARE(prompter.asked[0].title, QStringLiteral("Open text file"));
+    QCOMPARE(prompter.asked[0].text, QStringLiteral("text files (*.txt)"));
+    QTRY_VERIFY(!w->importRunning());
+    QCOMPARE(critical(prompter), 0);
+    QCOMPARE(w->controllerType(), 5);
+    QCOMPARE(w->currentSetup()->FixedPreset(12)->GetName(), QStringLiteral("SONG 2"));
+    QVERIFY(w->isModified());
 }
 
 void TestFileFlows::sysexRoundTrip_data()
