@@ -75,8 +75,7 @@ void WizardInfo::reset()
 
 Setup *WizardInfo::createSetup() const
 {
-    // A mode the assistant does not know builds a Regular-mode setup rather than storing a
-    // mode the device would not understand.
+    // Only the modes the assistant offers are built; any other value gives Regular mode.
     const int opMode = (mode == DirectSelectMode || mode == DirectSelect20StompsMode ||
                         mode == DirectBankSelectMode)
                            ? mode
