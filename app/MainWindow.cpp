@@ -5,12 +5,16 @@
 #include "CommunicationDialog.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBSetup.h"
+#include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
+#include "ItemSelectionDialog.h"
 #include "KBEventHandler.h"
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
+#include "ModuleEditors.h"
 #include "PreferencesDialog.h"
+#include "PresetConfigCtrl.h"
 #include "Preset.h"
 #include "Prompter.h"
 #include "ResourceIconEngine.h"
@@ -222,6 +226,41 @@ CommunicationDialog *MainWindow::communicationDialog()
     return commDialog;
 }
 
+// ------------------------------------------------------------------ module editors
+
+PresetConfigCtrl *MainWindow::presetConfigPanel() const
+{
+    return ui->ctrlPresetConfigContent2;
+}
+
+GlobalConfigCtrl *MainWindow::globalConfigPanel() const
+{
+    return ui->ctrlGlobalConfigContent2;
+}
+
+ItemSelectionDialog *MainWindow::itemPicker()
+{
+    // Built on first use, like the other dialogs; without a parent, so it can stay on top
+    // of the window as a picker of its own.
+    if (!picker) {
+        picker = std::make_unique<ItemSelectionDialog>();
+        picker->hide();
+    }
+    return picker.get();
+}
+
+void MainWindow::refreshPresetName()
+{
+    refreshPicture();
+}
+
+void MainWindow::requestCalibration(int controller1, int controller2)
+{
+    calibrationControllers = {controller1, controller2};
+    if (midi)
+        midi->RequestCalibration();
+}
+
 // ------------------------------------------------------------------ setups
 
 void MainWindow::init(int controllerType, const QString &fileName, Setup *newSetup,
@@ -258,6 +297,13 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
 }
 
 void MainWindow::rebindViews()
+{
+    refreshPedalAssignments();
+    ModuleEditors::rebind(this, presetConfigPanel(), globalConfigPanel(), setup,
+                          controllerTypeValue == 5);
+}
+
+void MainWindow::refreshPedalAssignments()
 {
     pedalAssignmentsA.clear();
     pedalAssignmentsB.clear();
@@ -315,6 +361,10 @@ void MainWindow::applyControllerType()
         if (fcbSetup)
             fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
         ui->actionFirmware->setEnabled(false);
+    }
+    if (module) {
+        presetConfigPanel()->init(this, presetToggleAllowed);
+        globalConfigPanel()->init(this, setup);
     }
     ui->ctrlPresetConfigContent2->setVisible(module);
     ui->ctrlGlobalConfigContent2->setVisible(module);
@@ -579,6 +629,7 @@ void MainWindow::setConnected(bool on)
     connected = on;
     midiSimulator()->setMidiInAvailable(on);
     ui->actionFirmware->setEnabled(on && controllerTypeValue == 5);
+    globalConfigPanel()->setCalibrationEnabled(on);
     refreshPicture();
 }
 
@@ -794,6 +845,7 @@ void MainWindow::on_actionPreferences_triggered()
             setModified();
     }
     pcOffsetFlag = prefs->pcOffset();
+    presetConfigPanel()->setPcOffset(pcOffsetFlag);
 }
 
 void MainWindow::onCtrlS_Pressed() {}
