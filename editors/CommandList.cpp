@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -150,22 +151,37 @@ void CommandList::clear()
 void CommandList::refresh()
 {
     refreshing = true;
-    clear();
-    if (stream) {
-        shown = *stream;
-        tableWidget->setRowCount(int(shown.size()));
-        for (int i = 0; i < shown.size(); ++i) {
-            Command *command = shown[i];
-            auto *item =
-                new QTableWidgetItem(command ? command->GetDisplayText(pcOffset) : QString());
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            tableWidget->setItem(i, 0, item);
-            auto *header =
-                new QTableWidgetItem(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-            if (mainWindow)
-                mainWindow->applyItemFont(header);
-            tableWidget->setVerticalHeaderItem(i, header);
+    // Rebuilding drops the selection and the current cell.
+    tableWidget->selectionModel()->clear();
+    shown = stream ? QList<Command *>(*stream) : QList<Command *>();
+    const int count = int(shown.size());
+    tableWidget->setRowCount(count);
+    QAbstractItemModel *model = tableWidget->model();
+    {
+        // Rows that stay are refilled in place, and the view hears of the change once:
+        // item by item, a list of thousands of commands takes seconds to rebuild.
+        const QSignalBlocker quiet(model);
+        for (int i = 0; i < count; ++i) {
+            const QString text = shown[i] ? shown[i]->GetDisplayText(pcOffset) : QString();
+            if (QTableWidgetItem *item = tableWidget->item(i, 0)) {
+                item->setText(text);
+            } else {
+                item = new QTableWidgetItem(text);
+                item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+                tableWidget->setItem(i, 0, item);
+            }
+            if (!tableWidget->verticalHeaderItem(i)) {
+                auto *header =
+                    new QTableWidgetItem(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+                if (mainWindow)
+                    mainWindow->applyItemFont(header);
+                tableWidget->setVerticalHeaderItem(i, header);
+            }
         }
+    }
+    if (count > 0) {
+        emit model->dataChanged(model->index(0, 0), model->index(count - 1, 0));
+        emit model->headerDataChanged(Qt::Vertical, 0, count - 1);
     }
     current = -1;
     refreshing = false;

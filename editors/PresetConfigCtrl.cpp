@@ -191,20 +191,27 @@ void PresetConfigCtrl::currentSecondMsgChanged(int row)
 
 void PresetConfigCtrl::followSelection(int stream, int row)
 {
+    // The other list reports -1 while the panel clears it; that is no selection of its own.
+    if (clearingOther)
+        return;
     const int previousStream = streamNumber;
-    streamNumber = stream;
     Command *previous = current.data();
     MessageStream *commands = streamOf(stream);
     CommandList *list = listOf(stream);
     // The row counts only while the list still shows the stream.
-    current = commands && list->matchesStream() && row >= 0 && row < commands->size()
-                  ? commands->at(row)
-                  : nullptr;
-    if (previousStream != stream)
+    Command *next = commands && list->matchesStream() && row >= 0 && row < commands->size()
+                        ? commands->at(row)
+                        : nullptr;
+    if (row < 0 && stream != previousStream)
+        return; // the list that lost its selection is not the one being edited
+    streamNumber = stream;
+    current = next;
+    if (row >= 0 && previousStream != stream) {
+        clearingOther = true;
         listOf(previousStream)->clearSelection();
-    // Clearing the other list may have reported -1 there; the clicked list re-reports its
-    // row after that (cellClicked).
-    if (!(current && current.data() == previous && streamNumber == stream))
+        clearingOther = false;
+    }
+    if (!(next && next == previous && previousStream == stream))
         showCurrentCommand();
 }
 

@@ -118,6 +118,7 @@ private:
     std::unique_ptr<CommandClipboard> clipboard;
     int streamNumber = 1;
     bool updating = true;
+    bool clearingOther = false;
     bool pcOffset = false;
     bool togglingAllowed = false;
 };

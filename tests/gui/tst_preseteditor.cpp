@@ -196,6 +196,7 @@ private slots:
     void init();
 
     void emptyAndSecondStream();
+    void selectionMovesBetweenLists();
     void listOperations_data();
     void listOperations();
     void copyKeepsSystemClipboard();
@@ -255,6 +256,32 @@ void TestPresetEditor::emptyAndSecondStream()
     f.show(nullptr);
     QCOMPARE(f.get<QLineEdit>("txtComment")->text(), QStringLiteral("[select a preset first!]"));
     QVERIFY(!f.get<QWidget>("grpName")->isEnabled());
+}
+
+void TestPresetEditor::selectionMovesBetweenLists()
+{
+    Fixture f;
+    fillNumbered(f.preset(0)->GetFirstStream(), 3);
+    auto *cc = new MidiMessage(CmdCtrlChange);
+    f.preset(0)->GetSecondStream() << cc;
+    f.show(f.preset(0));
+    auto selected = [&](int stream) {
+        return f.list(stream)->table()->selectionModel()->selectedRows().size();
+    };
+    clickRow(f.list(1), 2);
+    clickRow(f.list(2), 0);
+    QCOMPARE(f.panel->currentCommand(), cc);
+    QCOMPARE(f.panel->currentStream(), 2);
+    QCOMPARE(selected(1), 0);
+    QCOMPARE(selected(2), 1);
+    // The keyboard moves the selection without a click.
+    f.list(1)->table()->setFocus();
+    f.list(1)->table()->setCurrentCell(1, 0);
+    QCOMPARE(f.panel->currentCommand(), f.preset(0)->GetFirstStream().at(1));
+    QCOMPARE(f.panel->currentStream(), 1);
+    QCOMPARE(selected(1), 1);
+    QCOMPARE(selected(2), 0);
+    QCOMPARE(f.get<QComboBox>("cmbMsgTypeMIDI")->currentText(), QStringLiteral("ProgChange"));
 }
 
 // Steps: "click N", "ctrl N", "shift N", or a key: "Delete", "Insert", "Up", "Down", "Copy",
