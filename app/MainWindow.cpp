@@ -6,13 +6,17 @@
 #include "ExpressionPedalSetup.h"
 #include "FCBSetup.h"
 #include "FileFlows.h"
+#include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
 #include "ImportThread.h"
+#include "ItemSelectionDialog.h"
 #include "KBEventHandler.h"
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
+#include "ModuleEditors.h"
 #include "PreferencesDialog.h"
+#include "PresetConfigCtrl.h"
 #include "Preset.h"
 #include "Prompter.h"
 #include "ResourceIconEngine.h"
@@ -236,6 +240,41 @@ SetupWizard *MainWindow::setupWizard()
     return wizard;
 }
 
+// ------------------------------------------------------------------ module editors
+
+PresetConfigCtrl *MainWindow::presetConfigPanel() const
+{
+    return ui->ctrlPresetConfigContent2;
+}
+
+GlobalConfigCtrl *MainWindow::globalConfigPanel() const
+{
+    return ui->ctrlGlobalConfigContent2;
+}
+
+ItemSelectionDialog *MainWindow::itemPicker()
+{
+    // Built on first use, like the other dialogs; without a parent, so it can stay on top
+    // of the window as a picker of its own.
+    if (!picker) {
+        picker = std::make_unique<ItemSelectionDialog>();
+        picker->hide();
+    }
+    return picker.get();
+}
+
+void MainWindow::refreshPresetName()
+{
+    refreshPicture();
+}
+
+void MainWindow::requestCalibration(int controller1, int controller2)
+{
+    calibrationControllers = {controller1, controller2};
+    if (midi)
+        midi->RequestCalibration();
+}
+
 // ------------------------------------------------------------------ setups
 
 void MainWindow::init(int controllerType, const QString &fileName, Setup *newSetup,
@@ -305,6 +344,13 @@ void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup
 
 void MainWindow::rebindViews()
 {
+    refreshPedalAssignments();
+    ModuleEditors::rebind(this, presetConfigPanel(), globalConfigPanel(), setup,
+                          controllerTypeValue == 5);
+}
+
+void MainWindow::refreshPedalAssignments()
+{
     pedalAssignmentsA.clear();
     pedalAssignmentsB.clear();
     if (controllerTypeValue == 5 && setup && setup->globalData) {
@@ -353,6 +399,10 @@ void MainWindow::applyControllerType()
         if (fcbSetup)
             fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
         ui->actionFirmware->setEnabled(false);
+    }
+    if (module) {
+        presetConfigPanel()->init(this, presetToggleAllowed);
+        globalConfigPanel()->init(this, setup);
     }
     ui->ctrlPresetConfigContent2->setVisible(module);
     ui->ctrlGlobalConfigContent2->setVisible(module);
@@ -674,6 +724,7 @@ void MainWindow::setConnected(bool on)
     connected = on;
     midiSimulator()->setMidiInAvailable(on);
     ui->actionFirmware->setEnabled(on && controllerTypeValue == 5);
+    globalConfigPanel()->setCalibrationEnabled(on);
     refreshPicture();
 }
 
@@ -890,6 +941,7 @@ void MainWindow::on_actionPreferences_triggered()
             setModified();
     }
     pcOffsetFlag = prefs->pcOffset();
+    presetConfigPanel()->setPcOffset(pcOffsetFlag);
 }
 
 void MainWindow::on_actionComm_triggered()

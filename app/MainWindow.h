@@ -18,6 +18,8 @@ class CommunicationDialog;
 class ExpressionPedalSetup;
 class FCBSetup;
 class FileFlows;
+class GlobalConfigCtrl;
+class ItemSelectionDialog;
 class KBEventHandler;
 class MidiMessage;
 class MidiProc;
@@ -26,6 +28,7 @@ class SysexGenerator;
 class SysexMessage;
 class MidiSimulator;
 class PreferencesDialog;
+class PresetConfigCtrl;
 class SetupWizard;
 class QLabel;
 class QProgressBar;
@@ -154,6 +157,22 @@ public:
     AboutBox *aboutBox();
     SetupWizard *setupWizard();
     QLabel *statusLabel() const { return statusLabelWidget; }
+
+    // Module editors: the two panels, the item picker their lists share (no parent, freed
+    // with the window), and what they call back.
+    PresetConfigCtrl *presetConfigPanel() const;
+    GlobalConfigCtrl *globalConfigPanel() const;
+    ItemSelectionDialog *itemPicker();
+    void refreshPresetName();
+    // Keeps the controller numbers of the external pedals for the calibration display and
+    // asks the device for its calibration data.
+    void requestCalibration(int controller1, int controller2);
+    int calibrationController(int pedal) const
+    {
+        return pedal >= 0 && pedal < 2 ? calibrationControllers[size_t(pedal)] : -1;
+    }
+    // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
+    void refreshPedalAssignments();
     QProgressBar *busyBar() const { return busyBarWidget; }
 
     // Prints the setup overview or details into a PDF file and opens it.
@@ -230,6 +249,8 @@ private:
     SetupWizard *wizard = nullptr;
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;
+    std::unique_ptr<ItemSelectionDialog> picker;
+    std::array<int, 2> calibrationControllers{-1, -1};
     QLabel *statusLabelWidget = nullptr;
     QProgressBar *busyBarWidget = nullptr;
     // Installed on the window itself and freed with it.

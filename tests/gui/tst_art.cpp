@@ -70,6 +70,9 @@ void TestArt::sizes_data()
           "import_text", "import_syx", "export_text", "export_syx", "printer", "error"})
         add(QStringLiteral(":/icons/%1.png").arg(n), {32, 32});
     add(":/icons/dh2_icon.PNG", {256, 256});
+    for (const char *n : {"copy", "paste", "up", "down", "add", "delete"})
+        add(QStringLiteral(":/icons/%1.png").arg(n), {16, 16});
+    add(":/icons/jack1.gif", {32, 32});
 }
 
 void TestArt::sizes()

@@ -993,6 +993,80 @@ QImage appIcon(int size)
     return img;
 }
 
+// ---- list buttons and the pedal jack of the module editors ------------------------------
+
+// The 16 x 16 tool-button icons of the editors' lists.
+QImage listIcon(const QString &name)
+{
+    QImage img = canvas(16, 16);
+    QPainter p(&img);
+    hints(p);
+    const QColor ink(40, 70, 120), green(50, 150, 60), red(200, 50, 40);
+    auto sheet = [&](const QRectF &r) {
+        p.setPen(QPen(QColor(90, 100, 115), 1.0));
+        p.setBrush(QColor(250, 250, 252));
+        p.drawRect(r);
+        p.setPen(QPen(QColor(150, 160, 175), 1.0));
+        for (qreal y = r.top() + 3; y < r.bottom() - 1; y += 2.5)
+            p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
+    };
+    if (name == QLatin1String("copy")) {
+        sheet(QRectF(1.5, 1.5, 8, 10));
+        sheet(QRectF(6.5, 4.5, 8, 10));
+    } else if (name == QLatin1String("paste")) {
+        p.setPen(QPen(QColor(120, 80, 30), 1.0));
+        p.setBrush(QColor(200, 150, 80));
+        p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12), 1.5, 1.5);
+        p.setBrush(QColor(170, 170, 175));
+        p.drawRect(QRectF(4.5, 1.5, 4, 3));
+        sheet(QRectF(6.5, 6.5, 8, 8));
+    } else if (name == QLatin1String("up") || name == QLatin1String("down")) {
+        const bool up = name == QLatin1String("up");
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        const qreal tip = up ? 2 : 14, base = up ? 9 : 7;
+        p.drawPolygon(QPolygonF({QPointF(8, tip), QPointF(14, base), QPointF(2, base)}));
+        p.drawRect(QRectF(5.5, up ? 8.5 : 2, 5, 5.5));
+    } else if (name == QLatin1String("add")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(green);
+        p.drawRect(QRectF(6.5, 2, 3, 12));
+        p.drawRect(QRectF(2, 6.5, 12, 3));
+    } else if (name == QLatin1String("delete")) {
+        p.setPen(QPen(red, 3.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+    }
+    return img;
+}
+
+// A 6.3 mm jack plug, the picture of the calibrate button.
+QImage jackPlug()
+{
+    QImage img = canvas(32, 32);
+    QPainter p(&img);
+    hints(p);
+    p.translate(16, 16);
+    p.rotate(-45);
+    QLinearGradient metal(0, -3, 0, 3);
+    metal.setColorAt(0, QColor(235, 235, 240));
+    metal.setColorAt(0.5, QColor(160, 165, 175));
+    metal.setColorAt(1, QColor(110, 115, 125));
+    p.setPen(QPen(QColor(70, 70, 80), 0.8));
+    p.setBrush(metal);
+    p.drawRoundedRect(QRectF(-2, -2.6, 16, 5.2), 2.4, 2.4);
+    p.setPen(QPen(QColor(40, 40, 45), 1.0));
+    p.drawLine(QPointF(8.5, -2.6), QPointF(8.5, 2.6));
+    p.drawLine(QPointF(4.5, -2.6), QPointF(4.5, 2.6));
+    QLinearGradient body(0, -5, 0, 5);
+    body.setColorAt(0, QColor(80, 80, 90));
+    body.setColorAt(1, QColor(20, 20, 25));
+    p.setPen(QPen(QColor(10, 10, 12), 0.8));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(-15, -5, 14, 10), 2, 2);
+    return img;
+}
+
 QImage aboutPicture(const QImage &boardImage)
 {
     QImage img = canvas(550, 333);
@@ -1260,6 +1334,10 @@ int main(int argc, char *argv[])
     save(appIcon(256), QStringLiteral("icons/dh2_icon.PNG"));
     save(assistantSide(fcb), QStringLiteral("resources/fcb_side.png"));
     saveIco({appIcon(16), appIcon(32), appIcon(48)}, QStringLiteral("icons/dh_icon.ico"));
+
+    for (const char *n : {"copy", "paste", "up", "down", "add", "delete"})
+        save(listIcon(QLatin1String(n)), QStringLiteral("icons/%1.png").arg(QLatin1String(n)));
+    save(jackPlug(), QStringLiteral("icons/jack1.png"));
 
     if (argc > 2)
         writeSheet(QString::fromLocal8Bit(argv[2]));

@@ -1,0 +1,16 @@
+#pragma once
+
+class GlobalConfigCtrl;
+class MainWindow;
+class PresetConfigCtrl;
+class Setup;
+
+// The binding of the two module panels to the window's setup, in one place: after it
+// nothing in them (shown preset, current command, SysEx dialog, copy buffer, choices)
+// points into a setup that is about to be released.
+class ModuleEditors
+{
+public:
+    static void rebind(MainWindow *window, PresetConfigCtrl *presets, GlobalConfigCtrl *globals,
+                       Setup *setup, bool module);
+};

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include "Command.h"
+class CommandClipboard;
+class CommandList;
+class MainWindow;
+class MessageStream;
+#include "Preset.h"
+class Setup;
+#include "SetupItem.h"
+class SysexContentDialog;
+
+namespace Ui {
+class PresetConfigCtrl;
+}
+
+// The module preset panel: a fixed preset's name, comment, toggle flag and its two command
+// streams, with an editor for the command selected in either list. Every edit is written
+// into the model at once; the panel keeps no copy of the preset.
+class PresetConfigCtrl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What the shared value list holds.
+    enum class Choices { Stale, MidiTypes, Effects, ExprSetups, Relays, LedModes };
+
+    explicit PresetConfigCtrl(QWidget *parent = nullptr);
+    ~PresetConfigCtrl() override;
+
+    void init(MainWindow *window, bool togglingAllowed);
+    void setPreset(Preset *preset, Setup *setup);
+    void setPcOffset(bool on);
+    void setTogglingEnabled(bool allowed);
+    void refreshExprSetupChoices();
+    void refreshEffectChoices();
+    void refreshCommandLists();
+    void showCurrentCommand();
+    // Stores the current command's row text and shows it again, when the list's current
+    // row still holds it; otherwise the lists are rebuilt and nothing is written.
+    void applyCurrentCommand();
+    // Puts replacement in place of command (which must be current and in its row); the
+    // replaced command is freed unless it was copied. False, with replacement freed, when
+    // command is no longer there.
+    bool replaceCommand(Command *command, Command *replacement);
+    // Unbinds the panel from its setup: no preset, SysEx dialog closed, copy buffer empty.
+    void releaseSetup(Setup *setup);
+
+    Preset *preset() const { return presetValue.data(); }
+    Command *currentCommand() const { return current.data(); }
+    int currentStream() const { return streamNumber; }
+    CommandList *firstList() const;
+    CommandList *secondList() const;
+    SysexContentDialog *sysexDialog() const { return sysexDlg; }
+    CommandClipboard *copyBuffer() const { return clipboard.get(); }
+    Choices choices() const { return content; }
+
+public slots:
+    void currentFirstMsgChanged(int row);
+    void currentSecondMsgChanged(int row);
+    void on_cmbMsgTypeMIDI_currentIndexChanged(int index);
+    void on_numChannel_valueChanged(int value);
+    void on_numValue1_valueChanged(int value);
+    void on_numValue2_valueChanged(int value);
+    void on_rbMidi_clicked();
+    void on_rbEffect_clicked();
+    void on_rbExprPedal_clicked();
+    void on_rbRelay_clicked();
+    void on_txtName_textChanged(const QString &text);
+    void on_txtComment_textChanged(const QString &text);
+    void on_rb1_clicked();
+    void on_rb2_clicked();
+    void on_rb3_clicked();
+    void on_rb4_clicked();
+    void on_btnSysex_clicked();
+    void on_cbDelay_clicked();
+    void on_trkDelay_valueChanged(int value);
+    void copy(const QList<Command *> &commands);
+    void on_cbToggling_clicked(bool checked);
+    void on_rbLEDs_clicked();
+    void ledBoxClicked();
+
+private:
+    void fillMidiTypeChoices();
+    void fillEffectChoices();
+    void fillExprSetupChoices();
+    void fillRelayChoices();
+    void fillLedModeChoices();
+    void setMidiFieldsVisible(bool visible);
+    void followSelection(int stream, int row);
+    MessageStream *streamOf(int stream) const;
+    CommandList *listOf(int stream) const;
+    // True when the current command still stands at the current row of its list.
+    bool currentInPlace() const;
+    // Changes the kind of the current command in place or by a new command in its row.
+    bool changeKind(int type);
+    void setKindButton(QWidget *button);
+    void showDelay();
+    void showReadOnly(const QString &text);
+    QString delayText(int steps) const;
+    // The setup item of a value-list entry, when it still belongs to the setup.
+    SetupItem *choiceItem(int index) const;
+
+    std::unique_ptr<Ui::PresetConfigCtrl> ui;
+    MainWindow *mainWindow = nullptr;
+    SysexContentDialog *sysexDlg = nullptr;
+    Setup *setupValue = nullptr;
+    QPointer<Preset> presetValue;
+    QPointer<Command> current;
+    Choices content = Choices::Stale;
+    QList<QPointer<SetupItem>> choiceItems;
+    std::unique_ptr<CommandClipboard> clipboard;
+    int streamNumber = 1;
+    bool updating = true;
+    bool clearingOther = false;
+    bool pcOffset = false;
+    bool togglingAllowed = false;
+};

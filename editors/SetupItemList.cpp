@@ -1,0 +1,257 @@
+#include "SetupItemList.h"
+
+#include "MainWindow.h"
+#include "Prompter.h"
+#include "ResourceIconEngine.h"
+#include "Setup.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QToolButton *toolButton(QWidget *parent, const char *name, const char *icon, const char *tip)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(ResourceIconEngine::icon(QLatin1String(icon)));
+    button->setIconSize(QSize(12, 12));
+    button->setAutoRaise(true);
+    button->setToolTip(QLatin1String(tip));
+    return button;
+}
+} // namespace
+
+SetupItemList::SetupItemList(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SetupItemList"));
+    resize(179, 449);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(6);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tableWidget = new QTableWidget(this);
+    tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    tableWidget->setColumnCount(1);
+    tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableWidget->horizontalHeader()->hide();
+    tableWidget->horizontalHeader()->setDefaultSectionSize(250);
+    tableWidget->horizontalHeader()->setStretchLastSection(true);
+    tableWidget->verticalHeader()->setDefaultSectionSize(20);
+    tableWidget->setShowGrid(false);
+    tableWidget->setStyleSheet(QStringLiteral(
+        "QTableWidget::item:selected { color: white; background-color: rgb(51, 153, 255); }"));
+    layout->addWidget(tableWidget);
+    auto *row = new QHBoxLayout();
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(0);
+    row->setSizeConstraint(QLayout::SetMinimumSize);
+    row->addStretch(1);
+    auto *copy = toolButton(this, "btnCopy", ":/icons/copy.png", "Copy");
+    auto *up = toolButton(this, "btnUp", ":/icons/up.png", "Up");
+    auto *down = toolButton(this, "btnDown", ":/icons/down.png", "Down");
+    auto *add = toolButton(this, "btnAdd", ":/icons/add.png", "Add");
+    auto *del = toolButton(this, "btnDelete", ":/icons/delete.png", "Delete");
+    for (QToolButton *b : {copy, up, down, add, del})
+        row->addWidget(b);
+    layout->addLayout(row);
+    connect(tableWidget, &QTableWidget::cellChanged, this, &SetupItemList::updateItemName);
+    connect(tableWidget, &QTableWidget::currentCellChanged, this,
+            &SetupItemList::currentItemChanged);
+    connect(tableWidget, &QTableWidget::cellClicked, this, &SetupItemList::cellClicked);
+    connect(copy, &QToolButton::clicked, this, &SetupItemList::btnCopyClicked);
+    connect(up, &QToolButton::clicked, this, &SetupItemList::btnUpClicked);
+    connect(down, &QToolButton::clicked, this, &SetupItemList::btnDownClicked);
+    connect(add, &QToolButton::clicked, this, &SetupItemList::btnAddClicked);
+    connect(del, &QToolButton::clicked, this, &SetupItemList::btnDeleteClicked);
+}
+
+void SetupItemList::init(MainWindow *window, Setup *newSetup, int type)
+{
+    mainWindow = window;
+    setup = newSetup;
+    itemType = type;
+    if (mainWindow)
+        mainWindow->applyFont(tableWidget);
+    refresh();
+}
+
+int SetupItemList::itemCount() const
+{
+    const ItemList *items = setup ? setup->ListForType(itemType) : nullptr;
+    return items ? int(items->size()) : 0;
+}
+
+void SetupItemList::refresh()
+{
+    refreshing = true;
+    tableWidget->clearContents();
+    tableWidget->setRowCount(0);
+    const ItemList *items = setup ? setup->ListForType(itemType) : nullptr;
+    const int count = items ? int(items->size()) : 0;
+    tableWidget->setRowCount(count);
+    for (int i = 0; i < count; ++i) {
+        tableWidget->setItem(
+            i, 0, new QTableWidgetItem(items->at(i) ? items->at(i)->GetName() : QString()));
+        auto *header =
+            new QTableWidgetItem(QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+        header->setSizeHint(QSize(35, 20));
+        if (mainWindow)
+            mainWindow->applyItemFont(header);
+        tableWidget->setVerticalHeaderItem(i, header);
+    }
+    // No current cell after a rebuild, so the next selection is always reported.
+    tableWidget->setCurrentCell(-1, -1);
+    lastRow = -1;
+    refreshing = false;
+}
+
+bool SetupItemList::selectFirst()
+{
+    if (tableWidget->rowCount() == 0)
+        return false;
+    refreshing = true;
+    tableWidget->setCurrentCell(0, 0);
+    refreshing = false;
+    lastRow = 0;
+    emit currentRowChanged(0);
+    return true;
+}
+
+void SetupItemList::clearSelection()
+{
+    tableWidget->clearSelection();
+}
+
+void SetupItemList::select(int row)
+{
+    tableWidget->setCurrentCell(row, 0);
+}
+
+void SetupItemList::currentItemChanged(int row, int, int, int)
+{
+    if (refreshing)
+        return;
+    lastRow = row;
+    emit currentRowChanged(row);
+}
+
+void SetupItemList::cellClicked(int row, int)
+{
+    emit currentRowChanged(row);
+}
+
+void SetupItemList::refuseFull()
+{
+    Prompter::instance().critical(mainWindow, QStringLiteral("Error"),
+                                  QStringLiteral("Maximum number of items in this list is 1020!"));
+}
+
+void SetupItemList::btnAddClicked()
+{
+    if (!setup)
+        return;
+    const int r = std::min(tableWidget->currentRow(), itemCount() - 1);
+    if (!setup->InsertNewItem(r + 1, itemType, QString())) {
+        refuseFull();
+        return;
+    }
+    if (mainWindow)
+        mainWindow->setExprSetupListModified();
+    refresh();
+    select(r + 1);
+    emit itemsChanged();
+}
+
+void SetupItemList::btnCopyClicked()
+{
+    const int r = tableWidget->currentRow();
+    if (!setup || r < 0 || r >= itemCount())
+        return;
+    if (!setup->DuplicateItem(r, itemType)) {
+        refuseFull();
+        return;
+    }
+    if (mainWindow)
+        mainWindow->setExprSetupListModified();
+    refresh();
+    select(r + 1);
+    emit itemsChanged();
+}
+
+void SetupItemList::btnDeleteClicked()
+{
+    const int r = tableWidget->currentRow();
+    if (!setup || r < 0 || r >= itemCount())
+        return;
+    // Takes the item out, clears every reference to it and frees it.
+    setup->DeleteItemAt(itemType, r);
+    if (mainWindow)
+        mainWindow->setExprSetupListModified();
+    refresh();
+    emit itemsChanged();
+    const int row = r < tableWidget->rowCount() ? r : r - 1;
+    if (row < 0)
+        emit currentRowChanged(lastRow);
+    else
+        select(row);
+}
+
+void SetupItemList::btnUpClicked()
+{
+    const int r = tableWidget->currentRow();
+    if (!setup || r < 1 || r >= itemCount())
+        return;
+    setup->MoveItemUpInType(itemType, r);
+    if (mainWindow)
+        mainWindow->setModified();
+    refresh();
+    select(r - 1);
+}
+
+void SetupItemList::btnDownClicked()
+{
+    const int r = tableWidget->currentRow();
+    if (!setup || r < 0 || r + 1 >= itemCount())
+        return;
+    setup->MoveItemDownInType(itemType, r);
+    if (mainWindow)
+        mainWindow->setModified();
+    refresh();
+    select(r + 1);
+}
+
+void SetupItemList::updateItemName(int row, int column)
+{
+    if (refreshing || !setup || column != 0)
+        return;
+    ItemList *items = setup->ListForType(itemType);
+    QTableWidgetItem *cell = tableWidget->item(row, 0);
+    if (!items || !cell || row < 0 || row >= items->size() || !items->at(row))
+        return;
+    SetupItem *item = items->at(row);
+    if (cell->text() != item->GetName()) {
+        // The item being renamed does not count as taken, so an unchanged name stays.
+        const QString name = setup->UniqueItemName(cell->text(), itemType, item);
+        item->SetName(name);
+        refreshing = true;
+        cell->setText(item->GetName());
+        refreshing = false;
+        emit currentNameChanged();
+    }
+    if (mainWindow)
+        mainWindow->setExprSetupListModified();
+}
+
+void SetupItemList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Insert)
+        btnAddClicked();
+    else if (event->key() == Qt::Key_Delete)
+        btnDeleteClicked();
+    else
+        QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,206 @@
+#include "SubitemList.h"
+
+#include "ExpressionPedalSetup.h"
+#include "GlobalData.h"
+#include "ItemSelectionDialog.h"
+#include "MainWindow.h"
+#include "Prompter.h"
+#include "ResourceIconEngine.h"
+#include "Setup.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QToolButton *toolButton(QWidget *parent, const char *name, const char *icon, const char *tip)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(ResourceIconEngine::icon(QLatin1String(icon)));
+    button->setIconSize(QSize(12, 12));
+    button->setAutoRaise(true);
+    button->setToolTip(QLatin1String(tip));
+    return button;
+}
+} // namespace
+
+SubitemList::SubitemList(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SubitemList"));
+    resize(179, 449);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(6);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tableWidget = new QTableWidget(this);
+    tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    tableWidget->setColumnCount(1);
+    tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableWidget->horizontalHeader()->hide();
+    tableWidget->horizontalHeader()->setDefaultSectionSize(250);
+    tableWidget->horizontalHeader()->setStretchLastSection(true);
+    tableWidget->verticalHeader()->setDefaultSectionSize(20);
+    tableWidget->setShowGrid(false);
+    tableWidget->setStyleSheet(QStringLiteral(
+        "QTableWidget::item:selected { color: white; background-color: rgb(51, 153, 255); }"));
+    layout->addWidget(tableWidget);
+    auto *row = new QHBoxLayout();
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(0);
+    row->setSizeConstraint(QLayout::SetMinimumSize);
+    row->addStretch(1);
+    auto *up = toolButton(this, "btnUp", ":/icons/up.png", "Up");
+    auto *down = toolButton(this, "btnDown", ":/icons/down.png", "Down");
+    auto *add = toolButton(this, "btnAdd", ":/icons/add.png", "Add");
+    auto *del = toolButton(this, "btnDelete", ":/icons/delete.png", "Delete");
+    for (QToolButton *b : {up, down, add, del})
+        row->addWidget(b);
+    connect(up, &QToolButton::clicked, this, &SubitemList::btnUpClicked);
+    connect(down, &QToolButton::clicked, this, &SubitemList::btnDownClicked);
+    connect(add, &QToolButton::clicked, this, &SubitemList::btnAddClicked);
+    connect(del, &QToolButton::clicked, this, &SubitemList::btnDeleteClicked);
+    layout->addLayout(row);
+}
+
+void SubitemList::init(MainWindow *window, Setup *newSetup, int type)
+{
+    mainWindow = window;
+    setup = newSetup;
+    itemType = type;
+    if (mainWindow)
+        mainWindow->applyFont(tableWidget);
+}
+
+void SubitemList::setList(QList<ExpressionPedalSetup *> *references)
+{
+    list = references;
+    refresh();
+}
+
+void SubitemList::clear()
+{
+    tableWidget->clearContents();
+    tableWidget->setRowCount(0);
+}
+
+void SubitemList::refresh()
+{
+    refreshing = true;
+    clear();
+    const int count = list ? int(list->size()) : 0;
+    tableWidget->setRowCount(count);
+    for (int i = 0; i < count; ++i) {
+        const ExpressionPedalSetup *item = list->at(i);
+        auto *cell = new QTableWidgetItem(item ? item->GetName() : QString());
+        cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        tableWidget->setItem(i, 0, cell);
+        auto *header =
+            new QTableWidgetItem(QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+        if (mainWindow)
+            mainWindow->applyItemFont(header);
+        tableWidget->setVerticalHeaderItem(i, header);
+    }
+    refreshing = false;
+}
+
+int SubitemList::currentRow() const
+{
+    return tableWidget->currentRow();
+}
+
+int SubitemList::assignmentCount() const
+{
+    int count = 0;
+    if (setup && setup->globalData)
+        for (int n = 1; n <= GlobalData::DefaultExprLists; ++n)
+            if (const auto *l = setup->globalData->DefaultExprList(n))
+                count += int(l->size());
+    return count;
+}
+
+void SubitemList::finishEdit(int row)
+{
+    if (mainWindow)
+        mainWindow->setModified();
+    refresh();
+    if (row >= 0 && row < tableWidget->rowCount())
+        tableWidget->setCurrentCell(row, 0);
+    emit listChanged();
+}
+
+void SubitemList::btnAddClicked()
+{
+    if (!list || !mainWindow || !setup)
+        return;
+    const QString full =
+        QStringLiteral("A setup holds at most %1 expression-pedal assignments in all.")
+            .arg(MaxAssignments);
+    if (assignmentCount() >= MaxAssignments) {
+        Prompter::instance().critical(mainWindow, QStringLiteral("Error"), full);
+        return;
+    }
+    ItemSelectionDialog *picker = mainWindow->itemPicker();
+    picker->setup(mainWindow, setup, itemType);
+    picker->show();
+    if (picker->exec() != QDialog::Accepted)
+        return;
+    // The picker lists the setup's items; take only those still in it.
+    const ItemList *items = setup->ListForType(itemType);
+    QList<ExpressionPedalSetup *> chosen;
+    for (SetupItem *item : picker->selectedItems())
+        if (auto *pedal = qobject_cast<ExpressionPedalSetup *>(item);
+            pedal && items && items->contains(item))
+            chosen.append(pedal);
+    if (assignmentCount() + chosen.size() > MaxAssignments) {
+        Prompter::instance().critical(mainWindow, QStringLiteral("Error"), full);
+        return;
+    }
+    const int r = currentRow();
+    int at = std::min(r + 1, int(list->size()));
+    for (ExpressionPedalSetup *pedal : std::as_const(chosen))
+        list->insert(at++, pedal);
+    finishEdit(r + int(chosen.size()));
+}
+
+void SubitemList::btnDeleteClicked()
+{
+    const int r = currentRow();
+    if (!list || r < 0)
+        return;
+    if (r < list->size())
+        list->removeAt(r);
+    finishEdit(r < list->size() ? r : r - 1);
+}
+
+void SubitemList::btnUpClicked()
+{
+    const int r = currentRow();
+    if (!list || r < 1 || r >= list->size())
+        return;
+    list->swapItemsAt(r, r - 1);
+    finishEdit(r - 1);
+}
+
+void SubitemList::btnDownClicked()
+{
+    const int r = currentRow();
+    if (!list || r < 0 || r + 1 >= list->size())
+        return;
+    list->swapItemsAt(r, r + 1);
+    finishEdit(r + 1);
+}
+
+void SubitemList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Insert)
+        btnAddClicked();
+    else if (event->key() == Qt::Key_Delete)
+        btnDeleteClicked();
+    else
+        QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+
+#include "Command.h"
+class MainWindow;
+class PresetConfigCtrl;
+class SysexMessage;
+
+namespace Ui {
+class SysexContentDialog;
+}
+
+// Edits the data bytes of one SysEx command as hexadecimal or decimal text. Modeless: OK
+// hands the edited message to the preset panel only for the command it was opened for,
+// while that command is still the panel's current command.
+class SysexContentDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SysexContentDialog(QWidget *parent = nullptr);
+    ~SysexContentDialog() override;
+
+    void init(MainWindow *fontSource, PresetConfigCtrl *owner);
+    // Opens for the message (a command of the panel's stream).
+    void showCommand(SysexMessage *message);
+    // The command the dialog was opened for; null when none or gone.
+    Command *openedFor() const { return opened.data(); }
+    // The message the text stands for: a parsed one, else the opened command.
+    const SysexMessage *editedMessage() const;
+    // Closes the dialog and forgets its command (the setup is about to change).
+    void dismiss();
+
+private slots:
+    void on_txtSysex_textChanged();
+    void on_buttonBox_accepted();
+    void on_rbHex_clicked();
+    void on_rbDec_clicked();
+
+private:
+    void showText();
+
+    std::unique_ptr<Ui::SysexContentDialog> ui;
+    PresetConfigCtrl *owner = nullptr;
+    QPointer<Command> opened;
+    std::unique_ptr<SysexMessage> parsed;
+    bool updating = false;
+};

@@ -1,0 +1,991 @@
+#include "AppStartup.h"
+#include "CommandClipboard.h"
+#include "CommandList.h"
+#include "CustomMessage.h"
+#include "GlobalData.h"
+#include "MainWindow.h"
+#include "MessageStream.h"
+#include "MidiCable.h"
+#include "MidiMessage.h"
+#include "MidiTextBox.h"
+#include "Preset.h"
+#include "PresetConfigCtrl.h"
+#include "Setup.h"
+#include "SysexContentDialog.h"
+#include "SysexMessage.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+MidiCable noPorts{QStringList{}};
+
+// A shown window on a fresh module setup with the preset screen's panel laid out.
+struct Fixture
+{
+    QPointer<MainWindow> w;
+    Setup *setup = nullptr;
+    PresetConfigCtrl *panel = nullptr;
+
+    Fixture()
+    {
+        QSettings().setValue("presetconfig", true);
+        w = new MainWindow;
+        setup = new Setup;
+        setup->SetControllerType(Setup::ControllerTypeDhFcb);
+        w->init(5, QString(), setup, nullptr);
+        w->resize(1200, 900);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        panel = w->presetConfigPanel();
+    }
+    ~Fixture() { delete w.data(); }
+
+    template <class T> T *get(const char *name) const
+    {
+        T *widget = panel->findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+    CommandList *list(int stream) const
+    {
+        return stream == 2 ? panel->secondList() : panel->firstList();
+    }
+    Preset *preset(int index) const { return setup->FixedPreset(index); }
+    void show(Preset *p) const { panel->setPreset(p, setup); }
+};
+
+void clickRow(CommandList *list, int row, Qt::KeyboardModifiers mods = {})
+{
+    QTableWidget *table = list->table();
+    const QRect r = table->visualRect(table->model()->index(row, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, mods, r.center());
+}
+
+void key(CommandList *list, Qt::Key k, Qt::KeyboardModifiers mods = {})
+{
+    list->table()->setFocus();
+    QTest::keyClick(list->table(), k, mods);
+}
+
+// One line per command that names everything the editor can change.
+QString describe(const Command *c)
+{
+    if (!c)
+        return QStringLiteral("null");
+    QString text;
+    if (auto *m = qobject_cast<const MidiMessage *>(c))
+        text = QStringLiteral("%1 ch%2 %3 %4")
+                   .arg(Command::KeywordForType(int(m->GetType())))
+                   .arg(m->GetChannel() + 1)
+                   .arg(m->data1)
+                   .arg(m->data2);
+    else if (auto *s = qobject_cast<const SysexMessage *>(c))
+        text = QStringLiteral("SysEx ") + s->ToHexText();
+    else if (auto *x = qobject_cast<const CustomMessage *>(c))
+        text = QStringLiteral("%1 %2 %3 %4%5")
+                   .arg(Command::KeywordForType(int(x->GetType())))
+                   .arg(x->GetParam1())
+                   .arg(x->GetParam2())
+                   .arg(x->GetParam3())
+                   .arg(x->GetItem() ? QStringLiteral(" ") + x->GetItem()->GetName() : QString());
+    if (c->delay)
+        text += QStringLiteral(" delay %1").arg(c->delay->GetParam1());
+    return text;
+}
+
+QStringList describe(const MessageStream &stream)
+{
+    QStringList lines;
+    for (const Command *c : stream)
+        lines << describe(c);
+    return lines;
+}
+
+// Numbered Program Changes: data1 10, 11, ...
+void fillNumbered(MessageStream &stream, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        auto *pc = new MidiMessage(CmdProgChange);
+        pc->data1 = quint8(10 + i);
+        stream.append(pc);
+    }
+}
+
+QList<int> numbers(const MessageStream &stream)
+{
+    QList<int> n;
+    for (const Command *c : stream)
+        n << (qobject_cast<const MidiMessage *>(c) ? qobject_cast<const MidiMessage *>(c)->data1
+                                                   : -1);
+    return n;
+}
+
+Command *makeCommand(int type, int p1, int p2, int p3)
+{
+    if (type < int(CmdSysEx)) {
+        auto *m = new MidiMessage(CommandType(type));
+        m->SetChannel(p1);
+        m->data1 = quint8(p2);
+        m->data2 = quint8(p3);
+        return m;
+    }
+    if (type == int(CmdSysEx)) {
+        auto *s = new SysexMessage;
+        s->SetData(QByteArray::fromHex("43104c"));
+        return s;
+    }
+    auto *c = new CustomMessage(CommandType(type));
+    c->SetParam1(quint8(p1));
+    c->SetParam2(quint8(p2));
+    c->SetParam3(quint8(p3));
+    return c;
+}
+
+// The widgets of the command editor a user sees.
+QStringList shownFields(const Fixture &f)
+{
+    QStringList shown;
+    for (const char *name : {"cmbMsgTypeMIDI", "numChannel", "numValue1", "numValue2", "btnSysex",
+                             "frmRadioButtons", "rb3", "frmLEDs", "lblCommandText"})
+        if (f.get<QWidget>(name)->isVisibleTo(f.panel))
+            shown << QLatin1String(name);
+    return shown;
+}
+
+QString checkedKind(const Fixture &f)
+{
+    for (const char *name : {"rbMidi", "rbEffect", "rbExprPedal", "rbRelay", "rbLEDs"})
+        if (f.get<QRadioButton>(name)->isChecked())
+            return QLatin1String(name);
+    return QStringLiteral("none");
+}
+
+void makeStompbox(Setup *setup, int index, const QString &name)
+{
+    Preset *p = setup->FixedPreset(index);
+    p->SetType(ItemStompbox);
+    p->SetName(name);
+}
+} // namespace
+
+class TestPresetEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void emptyAndSecondStream();
+    void selectionMovesBetweenLists();
+    void listOperations_data();
+    void listOperations();
+    void copyKeepsSystemClipboard();
+    void copyDeletePasteAcrossPresets();
+    void pasteAfterKindChangeSkipsDestroyed();
+    void addUsesLastChannel();
+
+    void commandView_data();
+    void commandView();
+    void slotsStore_data();
+    void slotsStore();
+    void ledBoxes_data();
+    void ledBoxes();
+    void delayLabelAgreesWithExport();
+    void readOnlyCommand();
+    void pcOffsetFollowsStoredByte();
+
+    void staleRowWritesNothing();
+    void streamChangedBehindPanel();
+    void effectChoicesSafeInEitherOrder();
+    void setupReplacedWithSysexOpen();
+
+    void sysexTyping_data();
+    void sysexTyping();
+    void sysexAcceptKeepsDelay();
+    void sysexAcceptIgnoredAfterSelectionMoved();
+
+    void nameAndComment();
+    void roundTripThroughImage();
+};
+
+void TestPresetEditor::initTestCase()
+{
+    AppStartup::setIdentity();
+    MainWindow::setMidiTransport(&noPorts);
+}
+
+void TestPresetEditor::init()
+{
+    QSettings().clear();
+}
+
+void TestPresetEditor::emptyAndSecondStream()
+{
+    Fixture f;
+    f.show(f.preset(0));
+    QVERIFY(!f.get<QWidget>("grpSelectedMsg")->isEnabled());
+    QCOMPARE(f.panel->currentCommand(), nullptr);
+
+    auto *cc = new MidiMessage(CmdCtrlChange);
+    f.preset(1)->GetSecondStream().append(cc);
+    f.show(f.preset(1));
+    QCOMPARE(f.panel->currentCommand(), cc);
+    QCOMPARE(f.panel->currentStream(), 2);
+    QVERIFY(f.get<QWidget>("grpSelectedMsg")->isEnabled());
+
+    f.show(nullptr);
+    QCOMPARE(f.get<QLineEdit>("txtComment")->text(), QStringLiteral("[select a preset first!]"));
+    QVERIFY(!f.get<QWidget>("grpName")->isEnabled());
+}
+
+void TestPresetEditor::selectionMovesBetweenLists()
+{
+    Fixture f;
+    fillNumbered(f.preset(0)->GetFirstStream(), 3);
+    auto *cc = new MidiMessage(CmdCtrlChange);
+    f.preset(0)->GetSecondStream() << cc;
+    f.show(f.preset(0));
+    auto selected = [&](int stream) {
+        return f.list(stream)->table()->selectionModel()->selectedRows().size();
+    };
+    clickRow(f.list(1), 2);
+    clickRow(f.list(2), 0);
+    QCOMPARE(f.panel->currentCommand(), cc);
+    QCOMPARE(f.panel->currentStream(), 2);
+    QCOMPARE(selected(1), 0);
+    QCOMPARE(selected(2), 1);
+    // The keyboard moves the selection without a click.
+    f.list(1)->table()->setFocus();
+    f.list(1)->table()->setCurrentCell(1, 0);
+    QCOMPARE(f.panel->currentCommand(), f.preset(0)->GetFirstStream().at(1));
+    QCOMPARE(f.panel->currentStream(), 1);
+    QCOMPARE(selected(1), 1);
+    QCOMPARE(selected(2), 0);
+    QCOMPARE(f.get<QComboBox>("cmbMsgTypeMIDI")->currentText(), QStringLiteral("ProgChange"));
+}
+
+// Steps: "click N", "ctrl N", "shift N", or a key: "Delete", "Insert", "Up", "Down", "Copy",
+// "Paste", "A" (a letter).
+void TestPresetEditor::listOperations_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<int>("currentRow");
+
+    QTest::newRow("add with nothing selected goes on top")
+        << QStringList{"Add"} << QList<int>{0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19} << 0;
+    QTest::newRow("insert key adds below the selection")
+        << QStringList{"click 3", "Insert"} << QList<int>{10, 11, 12, 13, 0, 14, 15, 16, 17, 18, 19}
+        << 4;
+    QTest::newRow("delete two picked rows") << QStringList{"click 6", "ctrl 2", "Delete"}
+                                            << QList<int>{10, 11, 13, 14, 15, 17, 18, 19} << 6;
+    QTest::newRow("delete the last row")
+        << QStringList{"click 9", "Delete"} << QList<int>{10, 11, 12, 13, 14, 15, 16, 17, 18} << 8;
+    QTest::newRow("delete the last two rows") << QStringList{"click 8", "shift 9", "Delete"}
+                                              << QList<int>{10, 11, 12, 13, 14, 15, 16, 17} << -1;
+    QTest::newRow("up from row 0 does nothing")
+        << QStringList{"click 0", "ctrl 3", "Up"}
+        << QList<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19} << -1;
+    QTest::newRow("down from the last row does nothing")
+        << QStringList{"click 9", "Down"} << QList<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19}
+        << 9;
+    QTest::newRow("one row up") << QStringList{"click 4", "Up"}
+                                << QList<int>{10, 11, 12, 14, 13, 15, 16, 17, 18, 19} << 3;
+    QTest::newRow("a block down keeps its order")
+        << QStringList{"click 2", "shift 3", "Down"}
+        << QList<int>{10, 11, 14, 12, 13, 15, 16, 17, 18, 19} << -1;
+    QTest::newRow("copy and paste below another row")
+        << QStringList{"click 1", "Copy", "click 8", "Paste"}
+        << QList<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 11, 19} << 9;
+    QTest::newRow("paste several rows at the end")
+        << QStringList{"click 0", "shift 1", "Copy", "ctrl 0", "ctrl 1", "Paste"}
+        << QList<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 10, 11} << -1;
+    QTest::newRow("a letter does not move the row")
+        << QStringList{"click 2", "A"} << QList<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19} << 2;
+}
+
+void TestPresetEditor::listOperations()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, expected);
+    QFETCH(int, currentRow);
+    Fixture f;
+    Preset *p = f.preset(0);
+    fillNumbered(p->GetFirstStream(), 10);
+    f.show(p);
+    CommandList *list = f.list(1);
+    list->clearSelection();
+    for (const QString &step : std::as_const(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.size() == 2) {
+            const Qt::KeyboardModifiers mods =
+                words[0] == QLatin1String("ctrl")    ? Qt::ControlModifier
+                : words[0] == QLatin1String("shift") ? Qt::ShiftModifier
+                                                     : Qt::NoModifier;
+            clickRow(list, words[1].toInt(), mods);
+        } else if (step == QLatin1String("Add")) {
+            QTest::mouseClick(list->findChild<QWidget *>("btnAdd"), Qt::LeftButton);
+        } else if (step == QLatin1String("Up") || step == QLatin1String("Down")) {
+            QTest::mouseClick(list->findChild<QWidget *>("btn" + step), Qt::LeftButton);
+        } else if (step == QLatin1String("Copy")) {
+            key(list, Qt::Key_C, Qt::ControlModifier);
+        } else if (step == QLatin1String("Paste")) {
+            key(list, Qt::Key_V, Qt::ControlModifier);
+        } else if (step == QLatin1String("Delete")) {
+            key(list, Qt::Key_Delete);
+        } else if (step == QLatin1String("Insert")) {
+            key(list, Qt::Key_Insert);
+        } else if (step == QLatin1String("A")) {
+            key(list, Qt::Key_A);
+        }
+    }
+    QCOMPARE(numbers(p->GetFirstStream()), expected);
+    QCOMPARE(list->currentRow(), currentRow);
+    // Rows show the stream, numbered from "01".
+    QCOMPARE(list->table()->rowCount(), expected.size());
+    QCOMPARE(list->table()->verticalHeaderItem(0)->text(), QStringLiteral("01"));
+    QVERIFY(list->matchesStream());
+    // The editor shows the command of the current row.
+    QCOMPARE(f.panel->currentCommand(),
+             currentRow >= 0 ? p->GetFirstStream().at(currentRow) : nullptr);
+}
+
+void TestPresetEditor::copyKeepsSystemClipboard()
+{
+    Fixture f;
+    fillNumbered(f.preset(0)->GetFirstStream(), 3);
+    f.show(f.preset(0));
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
+    clickRow(f.list(1), 1);
+    key(f.list(1), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
+    QCOMPARE(f.panel->copyBuffer()->commands(),
+             QList<Command *>{f.preset(0)->GetFirstStream().at(1)});
+    // Ctrl+C with nothing selected empties the buffer.
+    f.list(1)->clearSelection();
+    key(f.list(1), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(f.panel->copyBuffer()->isEmpty());
+}
+
+void TestPresetEditor::copyDeletePasteAcrossPresets()
+{
+    Fixture f;
+    fillNumbered(f.preset(0)->GetFirstStream(), 3);
+    f.preset(0)->GetFirstStream()[1]->SetDelay(new CustomMessage(CmdBlockingDelay));
+    f.show(f.preset(0));
+    clickRow(f.list(1), 1);
+    key(f.list(1), Qt::Key_C, Qt::ControlModifier);
+    key(f.list(1), Qt::Key_Delete);
+    QCOMPARE(numbers(f.preset(0)->GetFirstStream()), (QList<int>{10, 12}));
+
+    f.show(f.preset(1));
+    key(f.list(2), Qt::Key_V, Qt::ControlModifier);
+    const MessageStream &second = f.preset(1)->GetSecondStream();
+    QCOMPARE(numbers(second), QList<int>{11});
+    // The paste is a copy with a delay of its own.
+    QVERIFY(second[0]->delay);
+    key(f.list(2), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(second[0]->delay != second[1]->delay);
+    QVERIFY(f.w->isModified());
+}
+
+void TestPresetEditor::pasteAfterKindChangeSkipsDestroyed()
+{
+    Fixture f;
+    fillNumbered(f.preset(0)->GetFirstStream(), 2);
+    f.show(f.preset(0));
+    clickRow(f.list(1), 0);
+    key(f.list(1), Qt::Key_C, Qt::ControlModifier);
+    // Relay needs another class: the copied command is destroyed and replaced in its row.
+    f.get<QRadioButton>("rbRelay")->click();
+    QCOMPARE(describe(f.preset(0)->GetFirstStream().at(0)), QStringLiteral("CloseRelay 0 0 0"));
+    QVERIFY(f.panel->copyBuffer()->isEmpty());
+    clickRow(f.list(1), 1);
+    key(f.list(1), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.preset(0)->GetFirstStream().size(), 2);
+}
+
+void TestPresetEditor::addUsesLastChannel()
+{
+    Fixture f;
+    auto *note = new MidiMessage(CmdNoteOn);
+    note->SetChannel(9);
+    f.preset(0)->GetFirstStream().append(note);
+    f.show(f.preset(0));
+    QCOMPARE(f.get<QSpinBox>("numChannel")->value(), 10);
+    QCOMPARE(f.w->lastMidiChannel(), 9);
+    QTest::mouseClick(f.list(1)->findChild<QWidget *>("btnAdd"), Qt::LeftButton);
+    QCOMPARE(describe(f.preset(0)->GetFirstStream().at(1)), QStringLiteral("ProgChange ch10 0 0"));
+}
+
+void TestPresetEditor::commandView_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("p1");
+    QTest::addColumn<int>("p3");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("dropdown");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QStringList>("fields");
+
+    QTest::newRow("ProgChange") << 0 << 3 << 0 << "rbMidi"
+                                << "Send"
+                                << "ProgChange"
+                                << QStringList{"cmbMsgTypeMIDI", "numChannel", "numValue1"};
+    QTest::newRow("CtrlChange") << 1 << 0 << 0 << "rbMidi"
+                                << "Send"
+                                << "CtrlChange"
+                                << QStringList{"cmbMsgTypeMIDI", "numChannel", "numValue1",
+                                               "numValue2"};
+    QTest::newRow("MIDIStart") << 7 << 0 << 0 << "rbMidi"
+                               << "Send"
+                               << "MIDIStart" << QStringList{"cmbMsgTypeMIDI"};
+    QTest::newRow("SongPosPtr") << 14 << 0 << 0 << "rbMidi"
+                                << "Send"
+                                << "SongPosPtr"
+                                << QStringList{"cmbMsgTypeMIDI", "numValue1", "numValue2"};
+    QTest::newRow("SysEx") << 18 << 0 << 0 << "rbMidi"
+                           << "Send"
+                           << "SysEx" << QStringList{"cmbMsgTypeMIDI", "btnSysex"};
+    QTest::newRow("CloseRelay 2") << 43 << 1 << 0 << "rbRelay"
+                                  << "Relay"
+                                  << "relay 2" << QStringList{"cmbMsgTypeMIDI", "frmRadioButtons"};
+    QTest::newRow("relay 5 shows no relay")
+        << 44 << 4 << 0 << "rbRelay"
+        << "Relay"
+        << "" << QStringList{"cmbMsgTypeMIDI", "frmRadioButtons"};
+    QTest::newRow("BlinkLED") << 90 << 0 << 3 << "rbLEDs"
+                              << "Mode"
+                              << "blink 4/sec" << QStringList{"cmbMsgTypeMIDI", "frmLEDs"};
+    QTest::newRow("ActivateContCtrl")
+        << 92 << 0 << 5 << "rbExprPedal"
+        << "Expr.setup"
+        << "[none]" << QStringList{"cmbMsgTypeMIDI", "frmRadioButtons", "rb3"};
+    QTest::newRow("navigation") << 32 << 0 << 0 << "none"
+                                << ""
+                                << "" << QStringList{"lblCommandText"};
+}
+
+void TestPresetEditor::commandView()
+{
+    QFETCH(int, type);
+    QFETCH(int, p1);
+    QFETCH(int, p3);
+    QFETCH(QString, kind);
+    QFETCH(QString, dropdown);
+    QFETCH(QString, choice);
+    QFETCH(QStringList, fields);
+    Fixture f;
+    // A MIDI command first, so that nothing of its view may stay behind.
+    auto *cc = new MidiMessage(CmdCtrlChange);
+    f.preset(0)->GetFirstStream() << cc << makeCommand(type, p1, 0, p3);
+    f.show(f.preset(0));
+    clickRow(f.list(1), 1);
+    QCOMPARE(checkedKind(f), kind);
+    QCOMPARE(shownFields(f), fields);
+    if (fields.contains("cmbMsgTypeMIDI")) {
+        QCOMPARE(f.get<QLabel>("lblDropdown")->text(), dropdown);
+        QCOMPARE(f.get<QComboBox>("cmbMsgTypeMIDI")->currentText(), choice);
+    } else {
+        QCOMPARE(f.get<QLabel>("lblCommandText")->text(),
+                 f.preset(0)->GetFirstStream().at(1)->GetDisplayText(true));
+    }
+}
+
+// Action words: "kind <button>", "choose <entry>", "option rbN", "channel N", "value1 N",
+// "value2 N".
+void TestPresetEditor::slotsStore_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("p1");
+    QTest::addColumn<int>("p2");
+    QTest::addColumn<int>("p3");
+    QTest::addColumn<bool>("withDelay");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("NoteOn to CtrlChange keeps channel and data")
+        << 2 << 4 << 60 << 100 << true << QStringList{"choose CtrlChange"}
+        << "CtrlChange ch5 60 100 delay 2";
+    QTest::newRow("MIDI to relay drops the delay")
+        << 2 << 4 << 60 << 100 << true << QStringList{"kind rbRelay"} << "CloseRelay 0 0 0";
+    QTest::newRow("MIDI to SysEx is a new empty message")
+        << 1 << 0 << 7 << 0 << false << QStringList{"choose SysEx"} << "SysEx ";
+    QTest::newRow("Relay click starts over on relay 1")
+        << 44 << 1 << 0 << 0 << true << QStringList{"kind rbRelay"} << "CloseRelay 0 0 0 delay 2";
+    QTest::newRow("relay 2 stays closed, then opened")
+        << 43 << 0 << 0 << 0 << false << QStringList{"choose relay 2", "option rb2"}
+        << "OpenRelay 1 0 0";
+    QTest::newRow("relay with no entry keeps its relay")
+        << 43 << 7 << 0 << 0 << false << QStringList{"option rb2"} << "OpenRelay 7 0 0";
+    QTest::newRow("channel") << 1 << 0 << 7 << 0 << false << QStringList{"channel 16"}
+                             << "CtrlChange ch16 7 0";
+    QTest::newRow("program 128 stores 127")
+        << 0 << 0 << 0 << 0 << false << QStringList{"value1 128"} << "ProgChange ch1 127 0";
+    QTest::newRow("second data byte")
+        << 3 << 0 << 64 << 0 << false << QStringList{"value2 99"} << "NoteOff ch1 64 99";
+    QTest::newRow("pedal link A then 2")
+        << 2 << 0 << 0 << 0 << false << QStringList{"kind rbExprPedal", "option rb4"}
+        << "ActivateContCtrl 0 0 1";
+    QTest::newRow("effect keeps bits 2 to 5")
+        << 91 << 0 << 0 << 0x3C << false << QStringList{"option rb1"} << "ActivateEffect 0 0 63";
+    QTest::newRow("effect off clears only bits 0 and 1")
+        << 91 << 0 << 0 << 0x3F << false << QStringList{"option rb2"} << "ActivateEffect 0 0 60";
+    QTest::newRow("effect kind takes the first stompbox")
+        << 0 << 0 << 0 << 0 << false << QStringList{"kind rbEffect"} << "ActivateEffect 0 0 0 WAH";
+    QTest::newRow("effect choice")
+        << 0 << 0 << 0 << 0 << false << QStringList{"kind rbEffect", "choose DIST", "option rb1"}
+        << "ActivateEffect 0 0 3 DIST";
+    QTest::newRow("LED mode") << 90 << 0 << 0 << 0 << false << QStringList{"choose switch on"}
+                              << "BlinkLED 0 0 5";
+    QTest::newRow("LED kind keeps the delay")
+        << 43 << 0 << 0 << 0 << true << QStringList{"kind rbLEDs"} << "BlinkLED 0 0 0 delay 2";
+}
+
+void TestPresetEditor::slotsStore()
+{
+    QFETCH(int, type);
+    QFETCH(int, p1);
+    QFETCH(int, p2);
+    QFETCH(int, p3);
+    QFETCH(bool, withDelay);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, expected);
+    Fixture f;
+    makeStompbox(f.setup, 3, QStringLiteral("WAH"));
+    makeStompbox(f.setup, 4, QStringLiteral("DIST"));
+    Command *command = makeCommand(type, p1, p2, p3);
+    if (withDelay)
+        command->SetDelay(new CustomMessage(CmdBlockingDelay));
+    if (withDelay)
+        command->delay->SetParam1(2);
+    f.preset(0)->GetFirstStream().append(command);
+    f.show(f.preset(0));
+    auto *combo = f.get<QComboBox>("cmbMsgTypeMIDI");
+    for (const QString &action : std::as_const(actions)) {
+        const QString verb = action.section(QLatin1Char(' '), 0, 0);
+        const QString arg = action.section(QLatin1Char(' '), 1);
+        if (verb == QLatin1String("kind") || verb == QLatin1String("option")) {
+            f.get<QRadioButton>(arg.toLatin1().constData())->click();
+        } else if (verb == QLatin1String("choose")) {
+            const int index = combo->findText(arg);
+            QVERIFY2(index >= 0, qPrintable(arg));
+            combo->setCurrentIndex(index);
+        } else if (verb == QLatin1String("channel")) {
+            f.get<QSpinBox>("numChannel")->setValue(arg.toInt());
+        } else if (verb == QLatin1String("value1")) {
+            f.get<QSpinBox>("numValue1")->setValue(arg.toInt());
+        } else if (verb == QLatin1String("value2")) {
+            f.get<QSpinBox>("numValue2")->setValue(arg.toInt());
+        }
+    }
+    const MessageStream &stream = f.preset(0)->GetFirstStream();
+    QCOMPARE(stream.size(), 1);
+    QCOMPARE(describe(stream.at(0)), expected);
+    QCOMPARE(f.panel->currentCommand(), stream.at(0));
+    // The row shows what was stored.
+    QCOMPARE(f.list(1)->table()->item(0, 0)->text(), stream.at(0)->GetDisplayText(true));
+    QVERIFY(f.w->isModified());
+}
+
+void TestPresetEditor::ledBoxes_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("two switches blink") << 0 << QStringList{"cbLed1", "cbLed2"} << "blink 4/sec"
+                                        << "Blink LEDS 1-2 @ 4/sec";
+    QTest::newRow("9, 10 and BSY on")
+        << 0 << QStringList{"cbLed9", "cbLed10", "cbLedBsy"} << "switch on"
+        << "Activate LEDS 9-10-BSY";
+    QTest::newRow("untick keeps the other bits")
+        << 0x0F0F << QStringList{"cbLed2"} << "stop blinking"
+        << "Stop blinking LEDS 1-3-4";
+}
+
+void TestPresetEditor::ledBoxes()
+{
+    QFETCH(int, mask);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, mode);
+    QFETCH(QString, description);
+    Fixture f;
+    f.preset(0)->GetFirstStream().append(makeCommand(CmdBlinkLED, mask & 0xFF, mask >> 8, 0));
+    f.show(f.preset(0));
+    for (const QString &box : std::as_const(clicks))
+        f.get<QCheckBox>(box.toLatin1().constData())->click();
+    auto *combo = f.get<QComboBox>("cmbMsgTypeMIDI");
+    combo->setCurrentIndex(combo->findText(mode));
+    auto *led = qobject_cast<CustomMessage *>(f.preset(0)->GetFirstStream().at(0));
+    QCOMPARE(led->GetDescription(f.setup->globalData), description);
+    // Bits without a box (D1, D2, 11 to 13 of the wider controller) are never touched.
+    QCOMPARE(led->GetParam2() & 0x4F, (mask >> 8) & 0x4F);
+}
+
+void TestPresetEditor::delayLabelAgreesWithExport()
+{
+    Fixture f;
+    auto *pc = new MidiMessage(CmdProgChange);
+    pc->SetDelay(new CustomMessage(CmdBlockingDelay));
+    pc->delay->SetParam1(10);
+    f.preset(0)->GetFirstStream().append(pc);
+    f.show(f.preset(0));
+    auto *box = f.get<QCheckBox>("cbDelay");
+    QCOMPARE(box->text(), QStringLiteral("after a delay of 160 ms"));
+    QCOMPARE(pc->delay->GetDelayText(), QStringLiteral("0.160 seconds"));
+    f.get<QSlider>("trkDelay")->setValue(125);
+    QCOMPARE(box->text(), QStringLiteral("after a delay of 2000 ms"));
+    QCOMPARE(pc->delay->GetDelayText(), QStringLiteral("2.000 seconds"));
+    // Unticking drops the delay; ticking again makes a new one at the slider's value.
+    box->click();
+    QCOMPARE(pc->delay, nullptr);
+    QCOMPARE(box->text(), QStringLiteral("after a delay of 0 ms"));
+    box->click();
+    QCOMPARE(describe(pc), QStringLiteral("ProgChange ch1 0 0 delay 125"));
+}
+
+void TestPresetEditor::readOnlyCommand()
+{
+    Fixture f;
+    auto *sysex = makeCommand(CmdSysEx, 0, 0, 0);
+    auto *next = new CustomMessage(CmdGotoNextPreset);
+    f.preset(0)->GetFirstStream() << sysex << next;
+    f.show(f.preset(0));
+    clickRow(f.list(1), 1);
+    QCOMPARE(f.panel->currentCommand(), next);
+    // Nothing of the SysEx view stays: no button that would open its bytes.
+    QVERIFY(!f.get<QWidget>("btnSysex")->isVisibleTo(f.panel));
+    f.panel->on_btnSysex_clicked();
+    QVERIFY(!f.panel->sysexDialog()->isVisible());
+    f.panel->on_numChannel_valueChanged(5);
+    f.panel->on_numValue1_valueChanged(5);
+    f.panel->on_rb1_clicked();
+    QCOMPARE(describe(next), QStringLiteral("GotoNextPreset 0 0 0"));
+    // Its delay is editable.
+    f.get<QCheckBox>("cbDelay")->click();
+    QCOMPARE(describe(next), QStringLiteral("GotoNextPreset 0 0 0 delay 2"));
+}
+
+void TestPresetEditor::pcOffsetFollowsStoredByte()
+{
+    Fixture f;
+    auto *pc = new MidiMessage(CmdProgChange);
+    pc->data1 = 127;
+    auto *cc = new MidiMessage(CmdCtrlChange);
+    cc->data1 = 127;
+    f.preset(0)->GetFirstStream() << pc << cc;
+    f.show(f.preset(0));
+    auto *value = f.get<QSpinBox>("numValue1");
+    QCOMPARE(value->value(), 128);
+    f.panel->setPcOffset(false);
+    QCOMPARE(value->value(), 127);
+    f.panel->setPcOffset(true);
+    QCOMPARE(value->value(), 128);
+    QCOMPARE(pc->data1, 127);
+    // Other types keep their number as it is.
+    clickRow(f.list(1), 1);
+    f.panel->setPcOffset(false);
+    QCOMPARE(value->value(), 127);
+    QCOMPARE(cc->data1, 127);
+}
+
+void TestPresetEditor::staleRowWritesNothing()
+{
+    Fixture f;
+    fillNumbered(f.preset(0)->GetFirstStream(), 3);
+    f.show(f.preset(0));
+    clickRow(f.list(1), 2);
+    // Another command now stands in the shown row.
+    MessageStream &stream = f.preset(0)->GetFirstStream();
+    Command *shown = stream.takeAt(2);
+    auto *other = new MidiMessage(CmdNoteOn);
+    stream.append(other);
+    f.get<QSpinBox>("numValue1")->setValue(50);
+    QCOMPARE(describe(other), QStringLiteral("NoteOn ch1 0 0"));
+    QCOMPARE(stream.at(2), other);
+    // The lists show the stream again.
+    QVERIFY(f.list(1)->matchesStream());
+    delete shown;
+}
+
+void TestPresetEditor::streamChangedBehindPanel()
+{
+    Fixture f;
+    makeStompbox(f.setup, 3, QStringLiteral("WAH"));
+    auto *pc = new MidiMessage(CmdProgChange);
+    auto *effect = makeCommand(CmdActivateEffect, 0, 0, 1);
+    qobject_cast<CustomMessage *>(effect)->SetItem(f.preset(3));
+    f.preset(0)->GetFirstStream() << pc << effect;
+    f.show(f.preset(0));
+    clickRow(f.list(1), 1);
+    QCOMPARE(f.get<QComboBox>("cmbMsgTypeMIDI")->currentText(), QStringLiteral("WAH"));
+    // The stompbox becomes a patch: the setup destroys the commands naming it.
+    f.preset(3)->SetType(ItemPatch);
+    f.setup->RemoveReferences(f.preset(3));
+    QCOMPARE(f.panel->currentCommand(), nullptr);
+    f.panel->refreshEffectChoices();
+    f.panel->refreshCommandLists();
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()), QStringList{"ProgChange ch1 0 0"});
+    QVERIFY(f.list(1)->matchesStream());
+}
+
+void TestPresetEditor::effectChoicesSafeInEitherOrder()
+{
+    for (bool listsFirst : {true, false}) {
+        Fixture f;
+        makeStompbox(f.setup, 3, QStringLiteral("WAH"));
+        makeStompbox(f.setup, 4, QStringLiteral("DIST"));
+        auto *effect = makeCommand(CmdActivateEffect, 0, 0, 1);
+        qobject_cast<CustomMessage *>(effect)->SetItem(f.preset(4));
+        auto *pc = new MidiMessage(CmdProgChange);
+        f.preset(0)->GetFirstStream() << effect << pc;
+        f.show(f.preset(0));
+        f.preset(4)->SetType(ItemPatch);
+        f.setup->RemoveReferences(f.preset(4));
+        if (listsFirst) {
+            f.panel->refreshCommandLists();
+            f.panel->refreshEffectChoices();
+        } else {
+            f.panel->refreshEffectChoices();
+            f.panel->refreshCommandLists();
+        }
+        QCOMPARE(describe(f.preset(0)->GetFirstStream()), QStringList{"ProgChange ch1 0 0"});
+    }
+    // Showing an effect whose stompbox is not among the choices keeps its reference.
+    Fixture f;
+    makeStompbox(f.setup, 3, QStringLiteral("WAH"));
+    auto *effect = qobject_cast<CustomMessage *>(makeCommand(CmdActivateEffect, 0, 0, 1));
+    effect->SetItem(f.preset(7));
+    f.preset(0)->GetFirstStream() << effect;
+    f.show(f.preset(0));
+    QCOMPARE(effect->GetItem(), f.preset(7));
+    QCOMPARE(f.get<QComboBox>("cmbMsgTypeMIDI")->currentIndex(), -1);
+    QVERIFY(!f.w->isModified());
+}
+
+void TestPresetEditor::setupReplacedWithSysexOpen()
+{
+    Fixture f;
+    auto *sysex = makeCommand(CmdSysEx, 0, 0, 0);
+    f.preset(0)->GetFirstStream() << sysex << new MidiMessage(CmdProgChange);
+    f.show(f.preset(0));
+    clickRow(f.list(1), 1);
+    key(f.list(1), Qt::Key_C, Qt::ControlModifier);
+    clickRow(f.list(1), 0);
+    f.get<QPushButton>("btnSysex")->click();
+    SysexContentDialog *dialog = f.panel->sysexDialog();
+    QVERIFY(dialog->isVisible());
+    auto *text = dialog->findChild<MidiTextBox *>("txtSysex");
+    QTest::keyClicks(text, " 7F");
+
+    // A new setup replaces the old one, which is freed.
+    auto *next = new Setup;
+    f.w->init(5, QString(), next, nullptr);
+    f.setup = next;
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(f.panel->copyBuffer()->isEmpty());
+    QCOMPARE(f.panel->preset(), nullptr);
+    // A late OK has nothing to write to.
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    f.show(f.preset(0));
+    QVERIFY(f.preset(0)->GetFirstStream().isEmpty());
+}
+
+// Typed keys, in hex or decimal: the text kept and the data bytes it gives.
+void TestPresetEditor::sysexTyping_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("hex above 255 refused") << true << "431"
+                                           << "43" << QByteArray("\x43", 1);
+    QTest::newRow("hex two bytes") << true << "43 1"
+                                   << "43 1" << QByteArray("\x43\x01", 2);
+    QTest::newRow("hex F7 refused") << true << "F7"
+                                    << "F" << QByteArray("\x0F", 1);
+    QTest::newRow("hex lower case") << true << "7f"
+                                    << "7f" << QByteArray("\x7F", 1);
+    QTest::newRow("decimal 255 stays") << false << "2556"
+                                       << "255" << QByteArray("\xFF", 1);
+    QTest::newRow("decimal letters refused") << false << "1a2"
+                                             << "12" << QByteArray("\x0C", 1);
+    QTest::newRow("punctuation refused") << true << "1,2"
+                                         << "12" << QByteArray("\x12", 1);
+}
+
+void TestPresetEditor::sysexTyping()
+{
+    QFETCH(bool, hex);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    Fixture f;
+    auto *sysex = new SysexMessage;
+    f.preset(0)->GetFirstStream() << sysex;
+    f.show(f.preset(0));
+    f.get<QPushButton>("btnSysex")->click();
+    SysexContentDialog *dialog = f.panel->sysexDialog();
+    (hex ? dialog->findChild<QRadioButton *>("rbHex") : dialog->findChild<QRadioButton *>("rbDec"))
+        ->click();
+    auto *box = dialog->findChild<MidiTextBox *>("txtSysex");
+    box->setFocus();
+    QTest::keyClicks(box, typed);
+    // Return, Delete, Tab and Escape leave a valid text as it is.
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_Tab, Qt::Key_Escape})
+        QTest::keyClick(box, k);
+    QCOMPARE(box->toPlainText(), text);
+    QVERIFY(dialog->isVisible());
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    auto *stored = qobject_cast<SysexMessage *>(f.preset(0)->GetFirstStream().at(0));
+    QVERIFY(stored);
+    QCOMPARE(stored->GetData(), bytes);
+    QCOMPARE(f.panel->currentCommand(), stored);
+}
+
+void TestPresetEditor::sysexAcceptKeepsDelay()
+{
+    Fixture f;
+    auto *sysex = qobject_cast<SysexMessage *>(makeCommand(CmdSysEx, 0, 0, 0));
+    sysex->SetDelay(new CustomMessage(CmdBlockingDelay));
+    sysex->delay->SetParam1(40);
+    f.preset(0)->GetFirstStream() << sysex;
+    f.show(f.preset(0));
+    f.get<QPushButton>("btnSysex")->click();
+    SysexContentDialog *dialog = f.panel->sysexDialog();
+    auto *box = dialog->findChild<MidiTextBox *>("txtSysex");
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 10 4C"));
+    dialog->findChild<QRadioButton *>("rbDec")->click();
+    QCOMPARE(box->toPlainText(), QStringLiteral("067 016 076"));
+    QCOMPARE(dialog->findChild<QLabel *>("lblF0")->text(), QStringLiteral("240"));
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, " 1");
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()), QStringList{"SysEx 43 10 4C 01 delay 40"});
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestPresetEditor::sysexAcceptIgnoredAfterSelectionMoved()
+{
+    Fixture f;
+    auto *sysex = makeCommand(CmdSysEx, 0, 0, 0);
+    f.preset(0)->GetFirstStream() << sysex << new MidiMessage(CmdProgChange);
+    f.show(f.preset(0));
+    f.get<QPushButton>("btnSysex")->click();
+    SysexContentDialog *dialog = f.panel->sysexDialog();
+    auto *box = dialog->findChild<MidiTextBox *>("txtSysex");
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, " 1");
+    clickRow(f.list(1), 1);
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()),
+             (QStringList{"SysEx 43 10 4C", "ProgChange ch1 0 0"}));
+    // Cancel after an edit changes nothing either; opening again shows the stored bytes.
+    clickRow(f.list(1), 0);
+    f.get<QPushButton>("btnSysex")->click();
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 10 4C"));
+    QTest::keyClicks(box, " 2");
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(describe(f.preset(0)->GetFirstStream().at(0)), QStringLiteral("SysEx 43 10 4C"));
+}
+
+void TestPresetEditor::nameAndComment()
+{
+    QSettings().setValue("presettoggle", true);
+    Fixture f;
+    f.show(f.preset(5));
+    auto *name = f.get<QLineEdit>("txtName");
+    name->selectAll();
+    QTest::keyClicks(name, "CLEAN AND LONG NAME!");
+    QCOMPARE(f.preset(5)->GetName(), QStringLiteral("CLEAN AND LONG N"));
+    auto *comment = f.get<QLineEdit>("txtComment");
+    comment->selectAll();
+    QTest::keyClicks(comment, "verse");
+    QCOMPARE(f.preset(5)->GetComment(), QStringLiteral("verse"));
+    auto *toggle = f.get<QCheckBox>("cbToggling");
+    QVERIFY(toggle->isVisibleTo(f.panel));
+    toggle->click();
+    QVERIFY(f.preset(5)->GetToggle());
+    // Stompboxes never toggle.
+    makeStompbox(f.setup, 6, QStringLiteral("FX"));
+    f.show(f.preset(6));
+    QVERIFY(!toggle->isVisibleTo(f.panel));
+}
+
+void TestPresetEditor::roundTripThroughImage()
+{
+    Fixture f;
+    makeStompbox(f.setup, 3, QStringLiteral("WAH"));
+    f.show(f.preset(0));
+    CommandList *list = f.list(1);
+    // A program change on channel 3, a relay, an LED command with a delay, an effect.
+    QTest::mouseClick(list->findChild<QWidget *>("btnAdd"), Qt::LeftButton);
+    f.get<QSpinBox>("numChannel")->setValue(3);
+    f.get<QSpinBox>("numValue1")->setValue(42);
+    QTest::mouseClick(list->findChild<QWidget *>("btnAdd"), Qt::LeftButton);
+    f.get<QRadioButton>("rbRelay")->click();
+    f.get<QRadioButton>("rb2")->click();
+    QTest::mouseClick(list->findChild<QWidget *>("btnAdd"), Qt::LeftButton);
+    f.get<QRadioButton>("rbLEDs")->click();
+    f.get<QCheckBox>("cbLed3")->click();
+    f.get<QCheckBox>("cbDelay")->click();
+    f.get<QSlider>("trkDelay")->setValue(30);
+    QTest::mouseClick(list->findChild<QWidget *>("btnAdd"), Qt::LeftButton);
+    f.get<QRadioButton>("rbEffect")->click();
+    f.get<QRadioButton>("rb1")->click();
+    key(list, Qt::Key_C, Qt::ControlModifier);
+    f.show(f.preset(1));
+    key(f.list(2), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()),
+             (QStringList{"ProgChange ch3 41 0", "OpenRelay 0 0 0", "BlinkLED 4 0 0 delay 30",
+                          "ActivateEffect 0 0 3 WAH"}));
+
+    QVERIFY(f.setup->BuildImage());
+    Setup copy;
+    QVERIFY2(copy.FromImage(f.setup->FileData(), true), qPrintable(copy.lastError));
+    for (int i : {0, 1, 3}) {
+        QCOMPARE(describe(copy.FixedPreset(i)->GetFirstStream()),
+                 describe(f.preset(i)->GetFirstStream()));
+        QCOMPARE(describe(copy.FixedPreset(i)->GetSecondStream()),
+                 describe(f.preset(i)->GetSecondStream()));
+        QCOMPARE(copy.FixedPreset(i)->GetFirstStream().Serialize(),
+                 f.preset(i)->GetFirstStream().Serialize());
+    }
+    // The default template holds the application name, whose slash names no directory.
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    QVERIFY(dir.isValid());
+    // The same file name, since the export names its file.
+    QVERIFY(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+    QString error;
+    QVERIFY2(f.setup->ExportText(dir.filePath("a/setup.txt"), true, &error), qPrintable(error));
+    QVERIFY2(copy.ExportText(dir.filePath("b/setup.txt"), true, &error), qPrintable(error));
+    QFile a(dir.filePath("a/setup.txt")), b(dir.filePath("b/setup.txt"));
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+}
+
+QTEST_MAIN(TestPresetEditor)
+#include "tst_preseteditor.moc"
