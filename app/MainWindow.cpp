@@ -2,8 +2,11 @@
 
 #include "AboutBox.h"
 #include "AppResources.h"
+#include "ClassicViews.h"
 #include "CommunicationDialog.h"
 #include "ExpressionPedalSetup.h"
+#include "FCBGlobalConfig.h"
+#include "FCBPresetConfig.h"
 #include "FCBSetup.h"
 #include "GlobalData.h"
 #include "KBEventHandler.h"
@@ -11,6 +14,7 @@
 #include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "PreferencesDialog.h"
+#include "PresetGrid.h"
 #include "Preset.h"
 #include "Prompter.h"
 #include "ResourceIconEngine.h"
@@ -268,6 +272,7 @@ void MainWindow::rebindViews()
         if (const auto *list = setup->globalData->DefaultExprList(6))
             pedalAssignmentsB = *list;
     }
+    ClassicViews::bind(*this);
 }
 
 bool MainWindow::loadFile(const QString &fileName)
@@ -316,6 +321,7 @@ void MainWindow::applyControllerType()
             fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
         ui->actionFirmware->setEnabled(false);
     }
+    ClassicViews::bind(*this);
     ui->ctrlPresetConfigContent2->setVisible(module);
     ui->ctrlGlobalConfigContent2->setVisible(module);
     ui->ctrlPresetConfigContent->setVisible(!module);
@@ -625,6 +631,49 @@ QRect MainWindow::scaledRect(int x, int y, int w, int h, int dx, int dy) const
     return QRect(dx + scaled(x), dy + scaled(y), scaled(w), scaled(h));
 }
 
+FCBPresetConfig *MainWindow::classicPresetPanel() const
+{
+    return ui->ctrlPresetConfigContent;
+}
+
+FCBGlobalConfig *MainWindow::classicGlobalPanel() const
+{
+    return ui->ctrlGlobalConfigContent;
+}
+
+PresetGrid *MainWindow::presetGridWindow()
+{
+    if (!presetGrid) {
+        presetGrid = new PresetGrid(this);
+        presetGrid->hide();
+    }
+    return presetGrid;
+}
+
+void MainWindow::togglePresetGrid()
+{
+    PresetGrid *grid = presetGridWindow();
+    if (grid->isHidden()) {
+        grid->refresh(fcbSetup);
+        grid->show();
+    } else {
+        grid->hide();
+    }
+    drawGridButton(grid->isVisible());
+}
+
+void MainWindow::drawGridButton(bool selected)
+{
+    gridButtonSelected = selected;
+    imgGrid = resourceImage(selected ? QStringLiteral("grid_sel.png") : QStringLiteral("grid.png"));
+    refreshPicture();
+}
+
+void MainWindow::refreshPresetName()
+{
+    refreshPicture();
+}
+
 void MainWindow::drawImage(QPainter &painter, const QRect &target, const QImage &image) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -794,6 +843,8 @@ void MainWindow::on_actionPreferences_triggered()
             setModified();
     }
     pcOffsetFlag = prefs->pcOffset();
+    // Toggling and the PC offset change the classic panel and the grid's layout.
+    ClassicViews::bind(*this);
 }
 
 void MainWindow::onCtrlS_Pressed() {}

@@ -14,6 +14,8 @@
 
 class AboutBox;
 class CommunicationDialog;
+class FCBGlobalConfig;
+class FCBPresetConfig;
 class ExpressionPedalSetup;
 class FCBSetup;
 class KBEventHandler;
@@ -24,6 +26,7 @@ class SysexGenerator;
 class SysexMessage;
 class MidiSimulator;
 class PreferencesDialog;
+class PresetGrid;
 class QLabel;
 class QProgressBar;
 class QTableWidgetItem;
@@ -149,6 +152,17 @@ public:
     QLabel *statusLabel() const { return statusLabelWidget; }
     QProgressBar *busyBar() const { return busyBarWidget; }
 
+    // Classic setups: the two side panels and the preset grid (built on first use).
+    FCBPresetConfig *classicPresetPanel() const;
+    FCBGlobalConfig *classicGlobalPanel() const;
+    PresetGrid *presetGridWindow();
+    PresetGrid *existingPresetGrid() const { return presetGrid; }
+    int selectedPresetIndex() const { return selectedPreset; }
+    void togglePresetGrid();
+    void drawGridButton(bool selected);
+    bool isGridButtonSelected() const { return gridButtonSelected; }
+    void refreshPresetName();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -189,6 +203,8 @@ private:
     AboutBox *aboutDialog = nullptr;
     PreferencesDialog *prefDialog = nullptr;
     CommunicationDialog *commDialog = nullptr;
+    PresetGrid *presetGrid = nullptr;
+    bool gridButtonSelected = false;
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;
     QLabel *statusLabelWidget = nullptr;
