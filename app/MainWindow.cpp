@@ -2,8 +2,11 @@
 
 #include "AboutBox.h"
 #include "AppResources.h"
+#include "ClassicViews.h"
 #include "CommunicationDialog.h"
 #include "ExpressionPedalSetup.h"
+#include "FCBGlobalConfig.h"
+#include "FCBPresetConfig.h"
 #include "FCBSetup.h"
 #include "FileFlows.h"
 #include "GlobalConfigCtrl.h"
@@ -17,6 +20,7 @@
 #include "ModuleEditors.h"
 #include "PreferencesDialog.h"
 #include "PresetConfigCtrl.h"
+#include "PresetGrid.h"
 #include "Preset.h"
 #include "Prompter.h"
 #include "ResourceIconEngine.h"
@@ -360,6 +364,7 @@ void MainWindow::refreshPedalAssignments()
         if (const auto *list = setup->globalData->DefaultExprList(6))
             pedalAssignmentsB = *list;
     }
+    ClassicViews::bind(*this);
 }
 
 bool MainWindow::loadFile(const QString &fileName)
@@ -404,6 +409,7 @@ void MainWindow::applyControllerType()
         presetConfigPanel()->init(this, presetToggleAllowed);
         globalConfigPanel()->init(this, setup);
     }
+    ClassicViews::bind(*this);
     ui->ctrlPresetConfigContent2->setVisible(module);
     ui->ctrlGlobalConfigContent2->setVisible(module);
     ui->ctrlPresetConfigContent->setVisible(!module);
@@ -771,6 +777,44 @@ QRect MainWindow::scaledRect(int x, int y, int w, int h, int dx, int dy) const
     return QRect(dx + scaled(x), dy + scaled(y), scaled(w), scaled(h));
 }
 
+FCBPresetConfig *MainWindow::classicPresetPanel() const
+{
+    return ui->ctrlPresetConfigContent;
+}
+
+FCBGlobalConfig *MainWindow::classicGlobalPanel() const
+{
+    return ui->ctrlGlobalConfigContent;
+}
+
+PresetGrid *MainWindow::presetGridWindow()
+{
+    if (!presetGrid) {
+        presetGrid = new PresetGrid(this);
+        presetGrid->hide();
+    }
+    return presetGrid;
+}
+
+void MainWindow::togglePresetGrid()
+{
+    PresetGrid *grid = presetGridWindow();
+    if (grid->isHidden()) {
+        grid->refresh(fcbSetup);
+        grid->show();
+    } else {
+        grid->hide();
+    }
+    drawGridButton(grid->isVisible());
+}
+
+void MainWindow::drawGridButton(bool selected)
+{
+    gridButtonSelected = selected;
+    imgGrid = resourceImage(selected ? QStringLiteral("grid_sel.png") : QStringLiteral("grid.png"));
+    refreshPicture();
+}
+
 void MainWindow::drawImage(QPainter &painter, const QRect &target, const QImage &image) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -942,6 +986,8 @@ void MainWindow::on_actionPreferences_triggered()
     }
     pcOffsetFlag = prefs->pcOffset();
     presetConfigPanel()->setPcOffset(pcOffsetFlag);
+    // Toggling and the PC offset change the classic panel and the grid's layout.
+    ClassicViews::bind(*this);
 }
 
 void MainWindow::on_actionComm_triggered()

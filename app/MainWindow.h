@@ -15,6 +15,8 @@
 
 class AboutBox;
 class CommunicationDialog;
+class FCBGlobalConfig;
+class FCBPresetConfig;
 class ExpressionPedalSetup;
 class FCBSetup;
 class FileFlows;
@@ -29,6 +31,7 @@ class SysexMessage;
 class MidiSimulator;
 class PreferencesDialog;
 class PresetConfigCtrl;
+class PresetGrid;
 class SetupWizard;
 class QLabel;
 class QProgressBar;
@@ -183,6 +186,15 @@ public slots:
     void setupImported(Setup *setup);
     void fcbSetupImported(FCBSetup *setup);
     void importFailed(const QString &message);
+    // Classic setups: the two side panels and the preset grid (built on first use).
+    FCBPresetConfig *classicPresetPanel() const;
+    FCBGlobalConfig *classicGlobalPanel() const;
+    PresetGrid *presetGridWindow();
+    PresetGrid *existingPresetGrid() const { return presetGrid; }
+    int selectedPresetIndex() const { return selectedPreset; }
+    void togglePresetGrid();
+    void drawGridButton(bool selected);
+    bool isGridButtonSelected() const { return gridButtonSelected; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -247,6 +259,8 @@ private:
     PreferencesDialog *prefDialog = nullptr;
     CommunicationDialog *commDialog = nullptr;
     SetupWizard *wizard = nullptr;
+    PresetGrid *presetGrid = nullptr;
+    bool gridButtonSelected = false;
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;
     std::unique_ptr<ItemSelectionDialog> picker;

@@ -625,26 +625,45 @@ bool FCBSetup::FromSysEx(const QByteArray &message)
 
 // ---- table text and text export ----
 
+// The grid edits cells by arithmetic on a fixed line length: every comment takes exactly
+// 50 characters (a file may hold longer ones; the text export keeps them whole) and control
+// characters in names and comments become blanks.
+static QString GridLine(const FCBPreset *p, bool stompLayout, bool comments, bool pcOffset)
+{
+    QString line = p->TableLine(stompLayout, false, pcOffset);
+    line.chop(1);
+    if (comments)
+        line += p->GetComment().left(50).leftJustified(50, QLatin1Char(' '));
+    for (QChar &c : line) {
+        if (c.unicode() < 0x20 || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    line += QLatin1Char('\n');
+    return line;
+}
+
 QString FCBSetup::GridText(bool comments, bool pcOffset) const
 {
     const QString tail =
         (comments ? QString(50, QLatin1Char(' ')) : QString()) + QStringLiteral(" \n");
     QString text;
+    text.reserve(125 * 120 + (comments ? 50 * 120 : 0));
     if (StompMode()) {
         const QString separator = QString(123, QLatin1Char('-')) + tail;
         for (int i = 95; i < PresetCount; ++i)
-            text += presets[i]->TableLine(true, comments, pcOffset);
+            text += GridLine(presets[i], true, comments, pcOffset);
         for (int i = 0; i <= 94; ++i) {
             if (i % 5 == 0)
                 text += separator;
-            text += presets[i]->TableLine(true, comments, pcOffset);
+            text += GridLine(presets[i], true, comments, pcOffset);
         }
     } else {
         const QString separator = QString(TogglingAllowed() ? 115 : 109, QLatin1Char('-')) + tail;
         for (int i = 0; i < PresetCount; ++i) {
             if (i > 0 && i % 10 == 0)
                 text += separator;
-            text += presets[i]->TableLine(false, comments, pcOffset);
+            text += GridLine(presets[i], false, comments, pcOffset);
         }
     }
     text.chop(1);

@@ -1247,6 +1247,29 @@ QImage withDefaultOverlays(QImage img)
     return img;
 }
 
+
+// The preset grid's fold buttons: a small key with a chevron pointing where the window
+// grows (expand: right, expand_down: down) or shrinks back (collapse: left, collapse_up: up).
+QImage foldButton(int angle)
+{
+    QImage img = canvas(16, 16);
+    QPainter p(&img);
+    hints(p);
+    QLinearGradient face(0, 0, 0, 16);
+    face.setColorAt(0, QColor(250, 251, 252));
+    face.setColorAt(1, QColor(214, 218, 224));
+    p.setPen(QPen(QColor(130, 138, 150), 1));
+    p.setBrush(face);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    p.translate(8, 8);
+    p.rotate(angle);
+    QPen chevron(QColor(40, 110, 190), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(chevron);
+    p.setBrush(Qt::NoBrush);
+    for (double dx : {-2.5, 1.5})
+        p.drawPolyline(QPolygonF({QPointF(dx - 1.5, -4), QPointF(dx + 2, 0), QPointF(dx - 1.5, 4)}));
+    return img;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -1338,6 +1361,11 @@ int main(int argc, char *argv[])
     for (const char *n : {"copy", "paste", "up", "down", "add", "delete"})
         save(listIcon(QLatin1String(n)), QStringLiteral("icons/%1.png").arg(QLatin1String(n)));
     save(jackPlug(), QStringLiteral("icons/jack1.png"));
+
+    save(foldButton(0), QStringLiteral("icons/expand.png"));
+    save(foldButton(180), QStringLiteral("icons/collapse.png"));
+    save(foldButton(90), QStringLiteral("icons/expand_down.png"));
+    save(foldButton(-90), QStringLiteral("icons/collapse_up.png"));
 
     if (argc > 2)
         writeSheet(QString::fromLocal8Bit(argv[2]));

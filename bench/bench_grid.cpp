@@ -1,0 +1,97 @@
+// The preset grid's editing speed, offscreen: a keystroke that edits a cell (the third digit
+// that stores a value; Ctrl+Up) through the view's key handling, with the model change and
+// the rewrite of the cell's text, and a whole-text rebuild (a paste answered Yes).
+//
+// Usage: QT_QPA_PLATFORM=offscreen bench_grid
+
+#include "BenchTiming.h"
+#include "CustomTextEdit.h"
+#include "FCBPreset.h"
+#include "FCBSetup.h"
+#include "MainWindow.h"
+#include "PresetGrid.h"
+#include "Prompter.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+// Answers every question Yes without a dialog.
+class YesPrompter : public Prompter
+{
+public:
+    QMessageBox::StandardButton question(QWidget *, const QString &, const QString &,
+                                         QMessageBox::StandardButtons,
+                                         QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Yes;
+    }
+};
+
+void report(const char *what, double seconds, double limitMs)
+{
+    QTextStream(stdout) << QString::fromLatin1(what).leftJustified(44) << " "
+                        << QString::number(seconds * 1e3, 'f', 3) << " ms  (limit " << limitMs
+                        << " ms)\n";
+}
+
+void click(CustomTextEdit *view, int line, int column)
+{
+    QTextCursor cursor(view->document());
+    cursor.setPosition(view->lineLengths().first * line + column);
+    const QRect r = view->cursorRect(cursor);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 2, r.center().y()));
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    YesPrompter yes;
+    Prompter::install(&yes);
+
+    auto *window = new MainWindow;
+    auto *setup = new FCBSetup;
+    setup->SetZelFirmware(true);
+    setup->SetStompMode(true);
+    for (int i = 0; i < FCBSetup::PresetCount; ++i) {
+        FCBPreset *p = setup->PresetAt(i);
+        p->SetComment(QStringLiteral("comment of preset %1").arg(i));
+        for (int k = 0; k < 5; ++k) {
+            p->pcEnabled[k] = true;
+            p->pc[k] = quint8((i + k) % 128);
+        }
+    }
+    window->setCommentsShown(true);
+    window->init(6, QString(), nullptr, setup);
+    window->show();
+    window->togglePresetGrid();
+    CustomTextEdit *view = window->existingPresetGrid()->view();
+    view->setFocus();
+
+    // Row 50 of the stompbox layout, PC2: a value cell in the middle of the text.
+    click(view, 50 + 50 / 5, 31);
+    // The whole entry 0,4,2: an upper bound of the digit that stores the value.
+    report("digits 0,4,2 (the last one stores)", BestSeconds([&] {
+               QTest::keyClick(view, Qt::Key_0);
+               QTest::keyClick(view, Qt::Key_4);
+               QTest::keyClick(view, Qt::Key_2);
+           }),
+           1);
+    report("Ctrl+Up on a value", BestSeconds([&] {
+                                     QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+                                     QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+                                 }) / 2,
+           1);
+    click(view, 10 + 10 / 5, 2);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    click(view, 60 + 60 / 5, 2);
+    report("paste (whole text rebuilt)",
+           BestSeconds([&] { QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier); }), 20);
+
+    Prompter::install(nullptr);
+    delete window;
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+
+class CustomTextEdit;
+class FCBSetup;
+class MainWindow;
+
+namespace Ui {
+class PresetGrid;
+}
+
+// The preset grid window: the 100 classic presets as an editable text table beside the
+// main window, with the comments column and a keyboard legend to open.
+class PresetGrid : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PresetGrid(MainWindow *mainWindow);
+    ~PresetGrid() override;
+
+    // Reloads the grid from the setup (null: the setup of the last refresh) with the main
+    // window's display settings, then sizes and centres the window.
+    void refresh(FCBSetup *setup);
+    // Forgets a setup that is about to be replaced.
+    void releaseSetup();
+    CustomTextEdit *view() const;
+    bool isLegendShown() const { return legendShown; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::PresetGrid> ui;
+    QPointer<MainWindow> mainWindow;
+    bool cachedStompMode = false;
+    bool cachedZelFirmware = false;
+    bool legendShown = false;
+};

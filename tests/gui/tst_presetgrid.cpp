@@ -1,0 +1,714 @@
+#include "ClassicFixtures.h"
+#include "CustomTextEdit.h"
+#include "FCBPreset.h"
+#include "FCBPresetConfig.h"
+#include "FCBSetup.h"
+#include "KBEventHandler_txt.h"
+#include "MainWindow.h"
+#include "PresetGrid.h"
+#include "ScriptedPrompter.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTextBlock>
+#include <QtTest>
+
+// A value of the current data row, inside an expression.
+#define FETCHED(Type, name) (*static_cast<Type *>(QTest::qData(#name, ::qMetaTypeId<Type>())))
+
+using namespace ClassicFixture;
+
+namespace {
+// Column where a cell starts, as the grid text lays it out.
+int cellColumn(bool stomp, bool toggling, int code)
+{
+    static const int plain[] = {27, 31, 35, 39, 43, 49, 53, -1, 58, 62,  -1,
+                                69, 75, 77, 81, 85, 89, 91, 95, 99, 105, 106};
+    static const int wide[] = {27, 31, 35, 39, 43,  49,  53,  57,  61,  65,  69,  75,  81, 83,
+                               87, 91, 95, 97, 101, 105, 111, 112, 116, 117, 118, 119, 120};
+    if (code < 0)
+        return 2;
+    return stomp || toggling ? wide[code] : plain[code];
+}
+
+// A point on the viewport over the left part of one character of the text.
+QPoint pointAt(CustomTextEdit *view, int line, int column)
+{
+    QTextCursor cursor(view->document());
+    cursor.setPosition(view->lineLengths().first * line + column);
+    const QRect r = view->cursorRect(cursor);
+    return QPoint(r.left() + 2, r.center().y());
+}
+
+void clickAt(CustomTextEdit *view, int line, int column)
+{
+    view->ensureCursorVisible();
+    QTextCursor cursor(view->document());
+    cursor.setPosition(view->lineLengths().first * line + column);
+    view->setTextCursor(cursor);
+    view->ensureCursorVisible();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pointAt(view, line, column));
+}
+
+int lineOf(const CustomTextEdit *view, int row)
+{
+    return row + row / (view->isStompLayout() ? 5 : 10);
+}
+
+// Selects a cell the way a user does: a click on it.
+void gotoCell(CustomTextEdit *view, int row, int code)
+{
+    clickAt(view, lineOf(view, row),
+            cellColumn(view->isStompLayout(), view->isTogglingLayout(), code));
+}
+
+void key(CustomTextEdit *view, int k, Qt::KeyboardModifiers mods = {})
+{
+    QTest::keyClick(view, Qt::Key(k), mods);
+}
+
+void typeDigits(CustomTextEdit *view, const QString &digits)
+{
+    for (QChar c : digits)
+        key(view, Qt::Key_0 + c.digitValue());
+}
+
+QString selected(const CustomTextEdit *view)
+{
+    return view->textCursor().selectedText();
+}
+
+QByteArray fileImage(FCBSetup *setup)
+{
+    setup->BuildImage();
+    return setup->FileImage();
+}
+} // namespace
+
+class TestPresetGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keysTable_data();
+    void keysTable();
+    void keysConsumedOrPassedOn_data();
+    void keysConsumedOrPassedOn();
+    void digitEntry_data();
+    void digitEntry();
+    void digitEntryBlocksMoves();
+    void clicks_data();
+    void clicks();
+    void copyDownFromRowZero();
+    void clearPasteWithYesAndNo_data();
+    void clearPasteWithYesAndNo();
+    void moveSwapsContentsAndNames();
+    void gridPinnedToImage_data();
+    void gridPinnedToImage();
+    void editsOnlyWhereEditable();
+    void replacedSetupWhileOpen();
+    void longCommentKeepsLines();
+    void refreshDoesNotRunQueuedEvents();
+    void windowLayoutAndLegend();
+    void roundTrip();
+};
+
+void TestPresetGrid::keysTable_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<int>("toRow");
+    QTest::addColumn<int>("toProperty");
+    QTest::addColumn<QString>("selection");
+    const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const QString z = QStringLiteral("zel"), s = QStringLiteral("zel-stomp");
+    // Presets 15 and 20 have CC1 on; preset 20's PC1 is 9 (shown 010).
+    QTest::newRow("Left") << z << 20 << 2 << int(Qt::Key_Left) << 0 << 20 << 1 << "...";
+    QTest::newRow("Right skips cells not editable")
+        << z << 20 << 5 << int(Qt::Key_Right) << 0 << 20 << 6 << "000";
+    QTest::newRow("Right past SW2") << z << 20 << 21 << int(Qt::Key_Right) << 0 << 21 << 0 << "...";
+    QTest::newRow("Right on row 99 stays")
+        << z << 99 << 21 << int(Qt::Key_Right) << 0 << 99 << 21 << "0";
+    QTest::newRow("Left on row 0 stays")
+        << z << 0 << 0 << int(Qt::Key_Left) << 0 << 0 << 0 << "...";
+    QTest::newRow("Left from PC1") << z << 20 << 0 << int(Qt::Key_Left) << 0 << 19 << 21 << "0";
+    QTest::newRow("Left, stompbox row 6")
+        << s << 6 << 0 << int(Qt::Key_Left) << 0 << 5 << 26 << ".";
+    QTest::newRow("Left, stompbox row 5")
+        << s << 5 << 0 << int(Qt::Key_Left) << 0 << 4 << 21 << ".";
+    QTest::newRow("Up") << z << 20 << 0 << int(Qt::Key_Up) << 0 << 19 << 0 << "...";
+    QTest::newRow("Up to editable") << z << 20 << 6 << int(Qt::Key_Up) << 0 << 15 << 6 << "000";
+    QTest::newRow("Down to editable") << z << 15 << 6 << int(Qt::Key_Down) << 0 << 20 << 6 << "000";
+    QTest::newRow("Down, none below") << z << 20 << 6 << int(Qt::Key_Down) << 0 << 20 << 6 << "000";
+    QTest::newRow("Page Up to group start")
+        << z << 27 << 0 << int(Qt::Key_PageUp) << 0 << 20 << 0 << "010";
+    QTest::newRow("Page Up to previous group")
+        << z << 20 << 0 << int(Qt::Key_PageUp) << 0 << 10 << 0 << "...";
+    QTest::newRow("Page Up on row 0") << z << 0 << 0 << int(Qt::Key_PageUp) << 0 << 0 << 0 << "...";
+    QTest::newRow("Page Down") << z << 27 << 0 << int(Qt::Key_PageDown) << 0 << 30 << 0 << "...";
+    QTest::newRow("Page Down, last group")
+        << z << 95 << 0 << int(Qt::Key_PageDown) << 0 << 99 << 0 << "...";
+    QTest::newRow("Page Down, stompbox 96")
+        << s << 96 << 0 << int(Qt::Key_PageDown) << 0 << 99 << 0 << "...";
+    QTest::newRow("Page Up, stompbox 7")
+        << s << 7 << 0 << int(Qt::Key_PageUp) << 0 << 5 << 0 << "...";
+    QTest::newRow("Page Up, stompbox 5")
+        << s << 5 << 0 << int(Qt::Key_PageUp) << 0 << 0 << 0 << "...";
+    QTest::newRow("Ctrl+Up") << z << 20 << 0 << int(Qt::Key_Up) << ctrl << 20 << 0 << "011";
+    QTest::newRow("Ctrl+Down") << z << 20 << 0 << int(Qt::Key_Down) << ctrl << 20 << 0 << "009";
+    QTest::newRow("Ctrl+Down to blank")
+        << z << 19 << 1 << int(Qt::Key_Down) << ctrl << 19 << 1 << "...";
+    QTest::newRow("Ctrl+Up, tri-state")
+        << z << 20 << 20 << int(Qt::Key_Up) << ctrl << 20 << 20 << "0";
+    QTest::newRow("Delete") << z << 20 << 0 << int(Qt::Key_Delete) << 0 << 20 << 0 << "...";
+    QTest::newRow("Shift+Up moves") << z << 20 << -1 << int(Qt::Key_Up) << shift << 19 << -1 << "";
+    QTest::newRow("Shift+Down moves")
+        << z << 20 << -1 << int(Qt::Key_Down) << shift << 21 << -1 << "";
+    QTest::newRow("Shift+Up on a cell")
+        << z << 20 << 0 << int(Qt::Key_Up) << shift << 20 << 0 << "010";
+    QTest::newRow("Shift+Up, stompbox row 5")
+        << s << 5 << -1 << int(Qt::Key_Up) << shift << 5 << -1 << "";
+    QTest::newRow("Shift+Up, stompbox row 0")
+        << s << 0 << -1 << int(Qt::Key_Up) << shift << 0 << -1 << "";
+    QTest::newRow("Shift+Down, stompbox row 4")
+        << s << 4 << -1 << int(Qt::Key_Down) << shift << 4 << -1 << "";
+    QTest::newRow("Shift+Down, row 99")
+        << z << 99 << -1 << int(Qt::Key_Down) << shift << 99 << -1 << "";
+    QTest::newRow("plus without Ctrl")
+        << z << 20 << 0 << int(Qt::Key_Plus) << 0 << 20 << 0 << "010";
+}
+
+void TestPresetGrid::keysTable()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, row);
+    QFETCH(int, property);
+    Window w(fixture);
+    FCBSetup *setup = w.setup();
+    for (int i : {15, 20}) {
+        setup->PresetAt(i)->cc1Enabled = true;
+    }
+    setup->PresetAt(20)->pcEnabled[0] = true;
+    setup->PresetAt(20)->pc[0] = 9;
+    setup->PresetAt(20)->sw1 = TriUnchanged;
+    setup->PresetAt(19)->pcEnabled[1] = true;
+    setup->PresetAt(19)->pc[1] = 0;
+    CustomTextEdit *view = w.openGrid();
+    view->setFocus();
+    gotoCell(view, row, property);
+    QCOMPARE(view->currentRow(), row);
+    QCOMPARE(view->currentProperty(), property);
+
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    ::key(view, key, Qt::KeyboardModifiers(mods));
+    QCOMPARE(view->currentRow(), FETCHED(int, toRow));
+    QCOMPARE(view->currentProperty(), FETCHED(int, toProperty));
+    QFETCH(QString, selection);
+    if (view->currentProperty() >= 0)
+        QCOMPARE(selected(view), selection);
+    else
+        QCOMPARE(
+            selected(view).left(5),
+            view->document()->findBlockByNumber(lineOf(view, view->currentRow())).text().left(5));
+}
+
+void TestPresetGrid::keysConsumedOrPassedOn_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<bool>("consumed");
+    QTest::addColumn<QString>("signal");
+    const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("Left") << int(Qt::Key_Left) << 0 << true << "onCharMove";
+    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl << true << "onValueChange";
+    QTest::newRow("Shift+Down") << int(Qt::Key_Down) << shift << true << "onItemMove";
+    QTest::newRow("PgDn") << int(Qt::Key_PageDown) << 0 << true << "onBlockMove";
+    QTest::newRow("Ctrl+plus") << int(Qt::Key_Plus) << ctrl << true << "onValueCopy";
+    QTest::newRow("minus") << int(Qt::Key_Minus) << 0 << true << "";
+    QTest::newRow("Ctrl+Shift+equal")
+        << int(Qt::Key_Equal) << (ctrl | shift) << true << "onValueCopy";
+    QTest::newRow("7") << int(Qt::Key_7) << 0 << true << "onDigitEntry";
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << false << "onCopy";
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << false << "onPaste";
+    QTest::newRow("V") << int(Qt::Key_V) << 0 << false << "";
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << false << "onValueClear";
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << false << "";
+}
+
+void TestPresetGrid::keysConsumedOrPassedOn()
+{
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(QString, signal);
+    KBEventHandler_txt handler;
+    QObject target;
+    int emitted = 0;
+    QString which;
+    const QMetaObject *meta = handler.metaObject();
+    QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(mods));
+    QList<QSignalSpy *> all;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.methodType() == QMetaMethod::Signal)
+            all << new QSignalSpy(&handler, m);
+    }
+    QCOMPARE(handler.eventFilter(&target, &event), FETCHED(bool, consumed));
+    for (QSignalSpy *spy : all) {
+        if (!spy->isEmpty()) {
+            ++emitted;
+            which = QString::fromLatin1(spy->signal()).section(QLatin1Char('('), 0, 0);
+        }
+        delete spy;
+    }
+    QCOMPARE(emitted, signal.isEmpty() ? 0 : 1);
+    if (!signal.isEmpty())
+        QVERIFY2(which.endsWith(signal), qPrintable(which));
+}
+
+void TestPresetGrid::digitEntry_data()
+{
+    QTest::addColumn<bool>("pcOffset");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("stored"); // -1: nothing stored
+    QTest::addColumn<int>("pending");
+    QTest::newRow("0,6,4") << false << 5 << "064"
+                           << "064" << 64 << 0;
+    QTest::newRow("0 shows 0..") << false << 5 << "0"
+                                 << "0.." << -1 << 1;
+    QTest::newRow("0,6 shows 06.") << false << 5 << "06"
+                                   << "06." << -1 << 2;
+    QTest::newRow("1,3 waits") << false << 5 << "13"
+                               << "1.." << -1 << 1;
+    QTest::newRow("1,3,2,7") << false << 5 << "1327"
+                             << "127" << 127 << 0;
+    QTest::newRow("1,2,8 waits") << false << 5 << "128"
+                                 << "12." << -1 << 2;
+    QTest::newRow("5 does not start") << false << 5 << "5"
+                                      << "..." << -1 << 0;
+    QTest::newRow("offset 1,2,8") << true << 0 << "128"
+                                  << "128" << 127 << 0;
+    QTest::newRow("offset 0,0,1") << true << 0 << "001"
+                                  << "001" << 0 << 0;
+    QTest::newRow("offset 0,0,0") << true << 0 << "000"
+                                  << "001" << 0 << 0;
+    QTest::newRow("no offset PC 1,2,8 waits") << false << 0 << "128"
+                                              << "12." << -1 << 2;
+    QTest::newRow("tri-state 1") << false << 20 << "1"
+                                 << "1" << int(TriOn) << 0;
+    QTest::newRow("tri-state 0") << false << 20 << "0"
+                                 << "0" << int(TriOff) << 0;
+    QTest::newRow("tri-state 5") << false << 20 << "5"
+                                 << "0" << int(TriOff) << 0;
+}
+
+void TestPresetGrid::digitEntry()
+{
+    QFETCH(bool, pcOffset);
+    QFETCH(int, property);
+    QFETCH(QString, digits);
+    Window w(QStringLiteral("zel"), pcOffset);
+    CustomTextEdit *view = w.openGrid();
+    gotoCell(view, 30, property);
+    typeDigits(view, digits);
+    QCOMPARE(selected(view), FETCHED(QString, shown));
+    QCOMPARE(view->pendingDigits(), FETCHED(int, pending));
+    QFETCH(int, stored);
+    FCBPreset *p = w.setup()->PresetAt(30);
+    if (FCBPreset::IsTriStateField(property))
+        QCOMPARE(p->State(property), stored);
+    else
+        QCOMPARE(int(p->Value(property)), stored < 0 ? int(FCBPreset::NotSet) : stored);
+    const bool tri = FCBPreset::IsTriStateField(property);
+    QCOMPARE(w->isModified(), tri ? digits != QLatin1String("5") : stored >= 0);
+    // The cell and the model agree once the entry is done.
+    if (view->pendingDigits() == 0)
+        QCOMPARE(selected(view), p->FieldText(property, pcOffset));
+}
+
+void TestPresetGrid::digitEntryBlocksMoves()
+{
+    Window w(QStringLiteral("zel"));
+    CustomTextEdit *view = w.openGrid();
+    gotoCell(view, 30, 5);
+    typeDigits(view, QStringLiteral("1"));
+    for (int k : {int(Qt::Key_Right), int(Qt::Key_Down), int(Qt::Key_PageDown)})
+        key(view, k);
+    clickAt(view, lineOf(view, 40), 30);
+    QCOMPARE(view->currentRow(), 30);
+    QCOMPARE(view->currentProperty(), 5);
+    QCOMPARE(view->pendingDigits(), 1);
+    // Ctrl+Up ends the entry by stepping the stored value.
+    key(view, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(view->pendingDigits(), 0);
+    QCOMPARE(int(w.setup()->PresetAt(30)->Value(5)), 0);
+    QCOMPARE(selected(view), QStringLiteral("000"));
+}
+
+void TestPresetGrid::clicks_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("property");
+    QTest::newRow("index") << "zel" << 22 << 1 << 20 << -1;
+    QTest::newRow("name") << "zel" << 22 << 12 << 20 << -1;
+    QTest::newRow("blank before PC1") << "zel" << 22 << 26 << 20 << 0;
+    QTest::newRow("first character of PC3") << "zel" << 22 << 35 << 20 << 2;
+    QTest::newRow("last character of PC3") << "zel" << 22 << 37 << 20 << 2;
+    QTest::newRow("blank after PC3") << "zel" << 22 << 38 << 20 << 2;
+    QTest::newRow("blank after SW2") << "zel" << 22 << 107 << 20 << 21;
+    QTest::newRow("end of line") << "zel" << 22 << 109 << 20 << 21;
+    QTest::newRow("separator") << "zel" << 21 << 36 << 19 << 2;
+    QTest::newRow("stomp 3") << "zel-stomp" << 8 << 118 << 7 << 24;
+    QTest::newRow("stompbox separator") << "zel-stomp" << 5 << 36 << 4 << 2;
+    QTest::newRow("SW1, stompbox 95") << "zel-stomp" << 0 << 111 << 0 << 20;
+}
+
+void TestPresetGrid::clicks()
+{
+    Window w(FETCHED(QString, fixture));
+    CustomTextEdit *view = w.openGrid();
+    QFETCH(int, line);
+    QFETCH(int, column);
+    clickAt(view, line, column);
+    QCOMPARE(view->currentRow(), FETCHED(int, row));
+    QCOMPARE(view->currentProperty(), FETCHED(int, property));
+    if (view->currentProperty() < 0)
+        QCOMPARE(view->textCursor().selectionStart(),
+                 view->lineLengths().first * lineOf(view, view->currentRow()));
+}
+
+void TestPresetGrid::copyDownFromRowZero()
+{
+    Window w(QStringLiteral("zel"));
+    FCBPreset *p0 = w.setup()->PresetAt(0);
+    p0->pcEnabled[0] = true;
+    p0->pc[0] = 5;
+    CustomTextEdit *view = w.openGrid();
+    gotoCell(view, 0, 0);
+    key(view, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(int(w.setup()->PresetAt(1)->Value(0)), 5);
+    QCOMPARE(view->currentRow(), 2);
+    key(view, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(int(w.setup()->PresetAt(2)->Value(0)), 6);
+    QCOMPARE(view->currentRow(), 3);
+    key(view, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(int(w.setup()->PresetAt(3)->Value(0)), 5);
+    QCOMPARE(w.setup()->GridText(false, true), view->toPlainText());
+}
+
+void TestPresetGrid::clearPasteWithYesAndNo_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("clear, yes") << "clear" << true;
+    QTest::newRow("clear, no") << "clear" << false;
+    QTest::newRow("paste, yes") << "paste" << true;
+    QTest::newRow("paste, no") << "paste" << false;
+}
+
+void TestPresetGrid::clearPasteWithYesAndNo()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, yes);
+    Window w(QStringLiteral("zel"));
+    FCBPreset *source = w.setup()->PresetAt(3);
+    source->pcEnabled[2] = true;
+    source->pc[2] = 77;
+    source->SetName(QStringLiteral("SOURCE"));
+    FCBPreset *target = w.setup()->PresetAt(8);
+    target->noteEnabled = true;
+    target->note = 60;
+    target->SetName(QStringLiteral("TARGET"));
+    CustomTextEdit *view = w.openGrid();
+    const QByteArray before = fileImage(w.setup());
+    ScriptedPrompter prompter;
+    prompter.buttons = {yes ? QMessageBox::Yes : QMessageBox::No};
+    if (operation == QLatin1String("clear")) {
+        gotoCell(view, 8, -1);
+        key(view, Qt::Key_Delete);
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked[0].title, QStringLiteral("Clear preset"));
+        QCOMPARE(prompter.asked[0].text,
+                 QStringLiteral("You are about to clear the contents of preset TARGET.\nAre you "
+                                "sure?"));
+        if (yes) {
+            QVERIFY(!target->noteEnabled);
+            QCOMPARE(target->GetName(), QStringLiteral("TARGET"));
+        }
+    } else {
+        gotoCell(view, 3, 4);
+        key(view, Qt::Key_C, Qt::ControlModifier);
+        gotoCell(view, 8, 0);
+        key(view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked[0].title, QStringLiteral("Copy preset"));
+        QCOMPARE(prompter.asked[0].text,
+                 QStringLiteral("Copy contents of preset SOURCE to preset TARGET?"));
+        if (yes) {
+            QCOMPARE(int(target->Value(2)), 77);
+            QVERIFY(!target->noteEnabled);
+            QCOMPARE(target->GetName(), QStringLiteral("TARGET"));
+            QCOMPARE(view->currentRow(), 8);
+            QCOMPARE(view->currentProperty(), 0);
+        }
+    }
+    QCOMPARE(view->toPlainText(), w.setup()->GridText(false, true));
+    if (!yes) {
+        QCOMPARE(fileImage(w.setup()), before);
+        QVERIFY(!w->isModified());
+    } else {
+        QVERIFY(w->isModified());
+    }
+}
+
+void TestPresetGrid::moveSwapsContentsAndNames()
+{
+    Window w(QStringLiteral("zel"));
+    FCBPreset *a = w.setup()->PresetAt(3);
+    FCBPreset *b = w.setup()->PresetAt(4);
+    a->pcEnabled[0] = true;
+    a->pc[0] = 11;
+    a->SetName(QStringLiteral("ALPHA"));
+    a->SetComment(QStringLiteral("first"));
+    b->noteEnabled = true;
+    b->SetName(QStringLiteral("BETA"));
+    CustomTextEdit *view = w.openGrid();
+    gotoCell(view, 3, -1);
+    key(view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(view->currentRow(), 4);
+    QCOMPARE(b->GetName(), QStringLiteral("ALPHA"));
+    QCOMPARE(b->GetComment(), QStringLiteral("first"));
+    QCOMPARE(int(b->Value(0)), 11);
+    QVERIFY(!b->noteEnabled);
+    QCOMPARE(a->GetName(), QStringLiteral("BETA"));
+    QVERIFY(a->noteEnabled);
+    QCOMPARE(a->Index(), 3);
+    QCOMPARE(view->toPlainText(), w.setup()->GridText(false, true));
+    QVERIFY(w->isModified());
+}
+
+void TestPresetGrid::gridPinnedToImage_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QString>("keys"); // digits, or "^" Ctrl+Up, "v" Ctrl+Down
+    QTest::addColumn<int>("offset");   // into the slot record, or 100 + extension byte
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("value");
+    QTest::newRow("SW1 on") << "zel" << 3 << 3 << 20 << "1" << 6 << 0x80 << 0x80;
+    QTest::newRow("SW1 on, not unchanged") << "zel" << 3 << 3 << 20 << "1" << 11 << 0x80 << 0;
+    QTest::newRow("SW2 unchanged") << "zel" << 4 << 4 << 21 << "v" << 14 << 0x80 << 0x80;
+    QTest::newRow("stomps 0x49") << "zel-stomp" << 12 << 17 << 22 << "1" << 3 << 0xFF << 0x49;
+    QTest::newRow("PC4 firmware 1.0.3")
+        << "zel-stomp103" << 12 << 17 << 3 << "034" << 103 << 0xFF << 0x21;
+    QTest::newRow("PC1 value, offset") << "zel" << 20 << 20 << 0 << "065" << 0 << 0xFF << 64;
+    QTest::newRow("PC1 Ctrl+Up") << "zel" << 20 << 20 << 0 << "^" << 0 << 0xFF << 8;
+    QTest::newRow("note, factory") << "factory" << 0 << 0 << 11 << "061" << 15 << 0x7F << 61;
+}
+
+void TestPresetGrid::gridPinnedToImage()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, preset);
+    Window w(fixture);
+    FCBPreset *p = w.setup()->PresetAt(preset);
+    p->sw1 = TriUnchanged;
+    p->sw2 = TriOff;
+    p->pc[0] = 7;
+    p->pcEnabled[0] = true;
+    const int stomps[5] = {TriUnchanged, TriOff, TriUnchanged, TriOn, TriOff};
+    std::copy(std::begin(stomps), std::end(stomps), p->stomp);
+    CustomTextEdit *view = w.openGrid();
+    QFETCH(int, row);
+    QFETCH(int, property);
+    gotoCell(view, row, property);
+    QCOMPARE(view->currentPresetShown(), p);
+    QCOMPARE(view->currentProperty(), property);
+    QFETCH(QString, keys);
+    if (keys == QLatin1String("^"))
+        key(view, Qt::Key_Up, Qt::ControlModifier);
+    else if (keys == QLatin1String("v"))
+        key(view, Qt::Key_Down, Qt::ControlModifier);
+    else
+        typeDigits(view, keys);
+    QVERIFY(w->isModified());
+    QFETCH(int, offset);
+    QFETCH(int, mask);
+    w.setup()->BuildImage();
+    const int at = offset >= 100 ? extensionOffset(*w.setup(), preset) + offset - 100
+                                 : slotOffset(*w.setup(), preset) + offset;
+    QCOMPARE(quint8(w.setup()->MemoryImage()[at]) & mask, FETCHED(int, value));
+    QCOMPARE(view->toPlainText(), w.setup()->GridText(false, true));
+}
+
+// Page Up/Down keeps the property where the new row has no such cell; the edit keys leave
+// such a field alone, and so they do where the field is switched off.
+void TestPresetGrid::editsOnlyWhereEditable()
+{
+    Window w(QStringLiteral("zel-stomp"));
+    CustomTextEdit *view = w.openGrid();
+    gotoCell(view, 7, 22);
+    key(view, Qt::Key_PageUp);
+    key(view, Qt::Key_PageUp);
+    QCOMPARE(view->currentRow(), 0);
+    QCOMPARE(view->currentProperty(), 22);
+    const QByteArray before = fileImage(w.setup());
+    const QString text = view->toPlainText();
+    typeDigits(view, QStringLiteral("1"));
+    key(view, Qt::Key_Up, Qt::ControlModifier);
+    key(view, Qt::Key_Delete);
+    // The CC1 value of a preset with CC1 off.
+    gotoCell(view, 30, 6);
+    typeDigits(view, QStringLiteral("064"));
+    key(view, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(fileImage(w.setup()), before);
+    QCOMPARE(view->toPlainText(), text);
+    QVERIFY(!w->isModified());
+}
+
+// An import hands the window a new classic setup while the grid is open: the grid shows the
+// new one, and a remembered preset of the old one is forgotten (ASan watches the old).
+void TestPresetGrid::replacedSetupWhileOpen()
+{
+    Window w(QStringLiteral("zel"));
+    CustomTextEdit *view = w.openGrid();
+    gotoCell(view, 10, -1);
+    key(view, Qt::Key_C, Qt::ControlModifier);
+    gotoCell(view, 12, 0);
+    FCBSetup *replacement = makeSetup(QStringLiteral("zel-stomp"));
+    w->init(6, QString(), nullptr, replacement);
+    QVERIFY(w.grid()->isVisible());
+    QCOMPARE(view->shownSetup(), replacement);
+    QVERIFY(view->isStompLayout());
+    QCOMPARE(view->toPlainText(), replacement->GridText(false, true));
+    QCOMPARE(view->currentPresetShown(), replacement->PresetAt(7));
+    ScriptedPrompter prompter;
+    key(view, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(prompter.asked.isEmpty());
+    gotoCell(view, 12, 0);
+    typeDigits(view, QStringLiteral("010"));
+    QCOMPARE(int(replacement->PresetAt(7)->Value(0)), 9);
+
+    // The module type has no grid.
+    w->init(5, QString(), nullptr, nullptr);
+    QVERIFY(w.grid()->isHidden());
+    QVERIFY(!w->isGridButtonSelected());
+}
+
+void TestPresetGrid::longCommentKeepsLines()
+{
+    Window w(QStringLiteral("zel"));
+    w.setup()->PresetAt(3)->SetComment(QString(80, QLatin1Char('#')));
+    w->setCommentsShown(true);
+    CustomTextEdit *view = w.openGrid();
+    const int lc = view->lineLengths().first;
+    QCOMPARE(lc, 161);
+    const QStringList lines = view->toPlainText().split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        QCOMPARE(line.size(), lc - 1);
+    gotoCell(view, 50, 0);
+    typeDigits(view, QStringLiteral("011"));
+    QCOMPARE(int(w.setup()->PresetAt(50)->Value(0)), 10);
+    QCOMPARE(view->toPlainText(), w.setup()->GridText(true, true));
+    // The export keeps the whole comment.
+    QVERIFY(w.setup()->PresetTables(false).contains(QString(80, QLatin1Char('#'))));
+}
+
+void TestPresetGrid::refreshDoesNotRunQueuedEvents()
+{
+    Window w(QStringLiteral("zel"));
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        w.w.data(), [&ran] { ran = true; }, Qt::QueuedConnection);
+    w->togglePresetGrid();
+    QVERIFY(!ran);
+    QTRY_VERIFY(ran);
+}
+
+void TestPresetGrid::windowLayoutAndLegend()
+{
+    Window w(QStringLiteral("zel-stomp"));
+    CustomTextEdit *view = w.openGrid();
+    PresetGrid *grid = w.grid();
+    QVERIFY(w->isGridButtonSelected());
+    auto *header = grid->findChild<QLabel *>(QStringLiteral("lblHeader"));
+    QVERIFY(header->text().startsWith(QStringLiteral("Index   Preset name")));
+    QVERIFY(header->text().endsWith(QStringLiteral("SW  Stomps  ")));
+    const int narrow = grid->width();
+    QCOMPARE(view->width(), view->charWidthPixels() * 125 + 20);
+
+    auto *comments = grid->findChild<QLabel *>(QStringLiteral("btnComments"));
+    QTest::mouseClick(comments, Qt::LeftButton);
+    QVERIFY(w->commentsShown());
+    QVERIFY(header->text().endsWith(QStringLiteral("Comment")));
+    QCOMPARE(grid->width() - narrow, 50 * view->charWidthPixels());
+    QCOMPARE(grid->findChild<QLabel *>(QStringLiteral("lblComments"))->text(),
+             QStringLiteral("Hide comments"));
+    QTest::mouseClick(comments, Qt::LeftButton);
+    QCOMPARE(grid->width(), narrow);
+
+    const int height = grid->height();
+    auto *keyboard = grid->findChild<QLabel *>(QStringLiteral("btnKeyboard"));
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(keyboard, Qt::LeftButton);
+        QVERIFY(grid->isLegendShown());
+        QCOMPARE(grid->findChild<QLabel *>(QStringLiteral("lblKeyboard"))->text(),
+                 QStringLiteral("Hide keyboard shortcuts"));
+        QTest::mouseClick(keyboard, Qt::LeftButton);
+        QVERIFY(!grid->isLegendShown());
+    }
+    QCOMPARE(grid->height(), height);
+
+    grid->close();
+    QVERIFY(!w->isGridButtonSelected());
+}
+
+// Edits in both panels and the grid survive the file image: a new setup loaded from it
+// equals the edited one and shows the same grid.
+void TestPresetGrid::roundTrip()
+{
+    Window w(QStringLiteral("zel-stomp103"));
+    CustomTextEdit *view = w.openGrid();
+    gotoCell(view, 17, 0);
+    typeDigits(view, QStringLiteral("042"));
+    gotoCell(view, 17, 22);
+    typeDigits(view, QStringLiteral("1"));
+    gotoCell(view, 2, 5);
+    typeDigits(view, QStringLiteral("007"));
+    key(view, Qt::Key_Right);
+    typeDigits(view, QStringLiteral("100"));
+    gotoCell(view, 40, 20);
+    typeDigits(view, QStringLiteral("1"));
+    w->setCommentsShown(true);
+    w->togglePresetGrid();
+    w->togglePresetGrid();
+    w.setup()->PresetAt(30)->SetComment(QStringLiteral("verse"));
+    w.presetPanel()->setPreset(w.setup()->PresetAt(30));
+    auto *note = w.presetPanel()->findChild<QAbstractButton *>(QStringLiteral("cbNote"));
+    QTest::mouseClick(note, Qt::LeftButton, {}, QPoint(4, note->height() / 2));
+    w.setup()->SetChannel(GlobalChannelCC2, 3);
+
+    w.setup()->BuildImage();
+    FCBSetup loaded;
+    QVERIFY(loaded.LoadImage(w.setup()->FileImage(), true));
+    QVERIFY(loaded.Equals(w.setup()));
+    QCOMPARE(loaded.GridText(true, true), w.setup()->GridText(true, true));
+    // The panel's edit shows in the grid at its next refresh.
+    w->togglePresetGrid();
+    w->togglePresetGrid();
+    QCOMPARE(loaded.GridText(true, true), view->toPlainText());
+}
+
+QTEST_MAIN(TestPresetGrid)
+#include "tst_presetgrid.moc"
