@@ -238,6 +238,9 @@ QRect PedalBoard::redrawPicture(QSize windowSize, int panelHeight)
         paintDynamicParts(painter);
     }
     label->setPixmap(pixmap);
+    // A batch running across a full repaint goes on from the new picture.
+    if (batchDepth > 0)
+        batchPixmap = pixmap;
     const QRect geometry((w - pixmap.width()) / 2, (h - panelHeight - pixmap.height()) / 2 - 10,
                          pixmap.width(), pixmap.height());
     label->setGeometry(geometry);
@@ -254,10 +257,37 @@ void PedalBoard::drawImage(QPainter &painter, const QRect &target, const QImage 
     painter.drawImage(target, image);
 }
 
+PedalBoard::Batch::Batch(PedalBoard *pedalBoard) : board(pedalBoard)
+{
+    if (board)
+        ++board->batchDepth;
+}
+
+PedalBoard::Batch::~Batch()
+{
+    if (!board || --board->batchDepth > 0)
+        return;
+    if (!board->batchPixmap.isNull())
+        board->label->setPixmap(board->batchPixmap);
+    board->batchPixmap = QPixmap();
+}
+
 template <typename Paint> void PedalBoard::repaint(Paint paint)
 {
+    if (scale <= 0)
+        return;
+    if (batchDepth > 0) {
+        // One copy of the picture for the whole batch.
+        if (batchPixmap.isNull())
+            batchPixmap = label->pixmap();
+        if (batchPixmap.isNull())
+            return;
+        QPainter painter(&batchPixmap);
+        paint(painter);
+        return;
+    }
     QPixmap pixmap = label->pixmap();
-    if (pixmap.isNull() || scale <= 0)
+    if (pixmap.isNull())
         return;
     {
         QPainter painter(&pixmap);

@@ -35,6 +35,20 @@ public:
 
     PedalBoard(MainWindow &window, const SwitchSimulator &simulator, QLabel *label);
 
+    // Gathers the partial repaints of one press or release on one copy of the picture,
+    // handed to the label when the outermost batch ends.
+    class Batch
+    {
+    public:
+        explicit Batch(PedalBoard *board);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        PedalBoard *board;
+    };
+
     // ---- geometry
     double pictureScale() const { return scale; }
     int scaled(int length) const;
@@ -109,6 +123,9 @@ private:
     QImage connectImage() const;
     bool sendAvailable() const;
     bool receiveAvailable() const;
+
+    int batchDepth = 0;
+    QPixmap batchPixmap;
 
     MainWindow &window;
     const SwitchSimulator &sim;

@@ -159,6 +159,7 @@ void SwitchSimulator::startRepeat(bool up, int interval)
 
 void SwitchSimulator::pressSwitch(int sw)
 {
+    const PedalBoard::Batch batch(pedalBoard);
     const bool screen = window.isConfigScreenOpen();
     const int mode = window.operationMode();
     if (sw == SwitchUp || sw == SwitchDown) {
@@ -277,6 +278,7 @@ void SwitchSimulator::chooseForEditor(int sw)
 
 void SwitchSimulator::updownTick()
 {
+    const PedalBoard::Batch batch(pedalBoard);
     repeatTimer.setInterval(100);
     if (repeatUp)
         nextBank();
@@ -349,6 +351,7 @@ bool SwitchSimulator::passesPcRepeatFilter(const Command *command)
 
 void SwitchSimulator::pressPreset(int n, bool asSwitch)
 {
+    const PedalBoard::Batch batch(pedalBoard);
     const bool module = window.controllerType() == 5;
     const int p = asSwitch ? presetOfSwitch(bank, n) : n;
     Preset *preset = module ? modulePreset(p) : nullptr;
@@ -456,6 +459,7 @@ void SwitchSimulator::pressPreset(int n, bool asSwitch)
 
 void SwitchSimulator::releaseSwitch(int p)
 {
+    const PedalBoard::Batch batch(pedalBoard);
     const bool module = window.controllerType() == 5;
     Preset *preset = module ? modulePreset(p) : nullptr;
     FCBPreset *classic = module ? nullptr : classicPreset(p);
