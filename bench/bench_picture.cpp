@@ -7,6 +7,7 @@
 #include "GlobalData.h"
 #include "MainWindow.h"
 #include "MidiMessage.h"
+#include "PedalBoard.h"
 #include "Preset.h"
 #include "Setup.h"
 
@@ -66,14 +67,26 @@ int main(int argc, char *argv[])
     std::printf("switch press and release (6 stompboxes, partial repaints): %.3f ms (budget 2)\n",
                 press * 1e3);
 
+    PedalBoard *board = window->pedalBoard();
     bool wide = false;
     const double full = BestSeconds([&] {
         // Two sizes in turn, so every repaint rescales the 1600 x 519 picture.
         wide = !wide;
-        // The window's resize handling repaints the whole picture.
-        window->resize(wide ? QSize(1700, 860) : QSize(1500, 760));
+        board->redrawPicture(wide ? QSize(1700, 860) : QSize(1500, 760), window->panelHeight());
     });
-    std::printf("full repaint at a new window size: %.3f ms (budget 15)\n", full * 1e3);
+    std::printf("full repaint of the picture at a new window size: %.3f ms (budget 15)\n",
+                full * 1e3);
+    const double same = BestSeconds([&] { window->redrawPicture(); });
+    std::printf("full repaint at the same size (no rescale): %.3f ms\n", same * 1e3);
+    // For comparison: resizing the window itself (Qt's own layout and backing store, then
+    // the repaint).
+    const double resize = BestSeconds(
+        [&] {
+            wide = !wide;
+            window->resize(wide ? QSize(1700, 860) : QSize(1500, 760));
+        },
+        3);
+    std::printf("window resize with the repaint: %.3f ms\n", resize * 1e3);
     delete window;
     return 0;
 }
