@@ -4,8 +4,11 @@
 #include "AppResources.h"
 #include "ClassicViews.h"
 #include "CommunicationDialog.h"
+#include "ConfigScreens.h"
+#include "ControllerSelectionDialog.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBGlobalConfig.h"
+#include "FCBPreset.h"
 #include "FCBPresetConfig.h"
 #include "FCBSetup.h"
 #include "FileFlows.h"
@@ -18,6 +21,8 @@
 #include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "ModuleEditors.h"
+#include "PedalBoard.h"
+#include "PictureInteraction.h"
 #include "PreferencesDialog.h"
 #include "PresetConfigCtrl.h"
 #include "PresetGrid.h"
@@ -27,6 +32,7 @@
 #include "Setup.h"
 #include "SetupWizard.h"
 #include "SysexGenerator.h"
+#include "SwitchSimulator.h"
 #include "SysexMessage.h"
 #include "WizardInfo.h"
 #include "ui_MainWindow.h"
@@ -46,11 +52,6 @@ namespace {
 const QString NoDevice = QStringLiteral("[ no FCB1010 connected ]");
 
 MidiTransport *nextTransport = nullptr;
-
-QImage resourceImage(const QString &name)
-{
-    return AppResources::image(QStringLiteral(":/resources/") + name);
-}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -61,19 +62,19 @@ MainWindow::MainWindow(QWidget *parent)
 
     QSettings settings;
     lastPathValue = settings.value(QStringLiteral("lastPath"), QDir::currentPath()).toString();
-    presetConfigOpen = settings.value(QStringLiteral("presetconfig"), false).toBool();
-    globalConfigOpen = settings.value(QStringLiteral("globalconfig"), false).toBool();
+    const bool presetConfigOpen = settings.value(QStringLiteral("presetconfig"), false).toBool();
+    const bool globalConfigOpen = settings.value(QStringLiteral("globalconfig"), false).toBool();
     pcOffsetFlag = settings.value(QStringLiteral("pcoffset"), true).toBool();
     smallSysexFlag = settings.value(QStringLiteral("smallsyx"), false).toBool();
     presetToggleAllowed = settings.value(QStringLiteral("presettoggle"), false).toBool();
     showComments = settings.value(QStringLiteral("showComments"), false).toBool();
-    configScreenOpen = presetConfigOpen || globalConfigOpen;
 
     reportFontValue = QFont(QStringLiteral("Tahoma"), 10);
 
     delayedTimer = new QTimer(this);
     connect(delayedTimer, &QTimer::timeout, this, &MainWindow::delayedTick);
     repeatTimer = new QTimer(this);
+    repeatTimer->setObjectName(QStringLiteral("repeatTimer"));
     connect(repeatTimer, &QTimer::timeout, this, &MainWindow::updownTick);
 
     ui->setupUi(this);
@@ -120,39 +121,28 @@ MainWindow::MainWindow(QWidget *parent)
     policy.setHeightForWidth(true);
     ui->centralWidget->setSizePolicy(policy);
 
-    footCursor = QCursor(QPixmap::fromImage(resourceImage(QStringLiteral("foot.png"))));
-    footPressedCursor = QCursor(QPixmap::fromImage(resourceImage(QStringLiteral("foot_sel.png"))));
-
     ui->sliderExprA->hide();
     ui->sliderExprB->hide();
     ui->pnlExprA->hide();
     ui->pnlExprB->hide();
 
-    imgFcb = resourceImage(QStringLiteral("fcb.png"));
-    imgLed = resourceImage(QStringLiteral("led.png"));
-    imgLedOff = resourceImage(QStringLiteral("led_off.png"));
-    imgExprLed = resourceImage(QStringLiteral("exprled.png"));
-    imgExprLedOff = resourceImage(QStringLiteral("exprled_off.png"));
-    imgSwLed = resourceImage(QStringLiteral("swled.png"));
-    imgSwLedOff = resourceImage(QStringLiteral("swled_off.png"));
-    imgPlusOn = resourceImage(QStringLiteral("plus_on.png"));
-    imgPlusOff = resourceImage(QStringLiteral("plus_off.png"));
-    imgLogo = resourceImage(QStringLiteral("dhfcb.png"));
-    imgGrid = resourceImage(QStringLiteral("grid.png"));
-    imgMode = resourceImage(QStringLiteral("mode.png"));
-    imgLogoDis = resourceImage(QStringLiteral("logo_dis.png"));
-    imgDownloadDis = resourceImage(QStringLiteral("download_dis.png"));
-    imgUploadDis = resourceImage(QStringLiteral("upload_dis.png"));
-    imgGlobalConfigDis = resourceImage(QStringLiteral("globalconfig_dis.png"));
-    imgPresetConfigDis = resourceImage(QStringLiteral("presetconfig_dis.png"));
-    // The 1600 x 520 canvas is allocated by the first repaint that draws on it.
+    simulator = std::make_unique<SwitchSimulator>(*this, *repeatTimer);
+    board = std::make_unique<PedalBoard>(*this, *simulator, ui->lblFCB);
+    simulator->setBoard(board.get());
+    interaction = std::make_unique<PictureInteraction>(
+        *this, *board, *simulator,
+        PictureInteraction::Widgets{ui->lblFCB, ui->sliderExprA, ui->pnlExprA, ui->sliderExprB,
+                                    ui->pnlExprB},
+        *repeatTimer);
+    screens = std::make_unique<ConfigScreens>(
+        *this, *simulator,
+        ConfigScreens::Panels{ui->ctrlPresetConfig, ui->ctrlGlobalConfig, ui->ctrlMidiSimulator},
+        presetConfigOpen, globalConfigOpen);
+    ui->ctrlPresetConfig->setVisible(isPresetConfigOpen());
+    ui->ctrlGlobalConfig->setVisible(isGlobalConfigOpen());
+    ui->ctrlMidiSimulator->setVisible(!isConfigScreenOpen());
     ui->lblFCB->installEventFilter(this);
     ui->lblFCB->setMouseTracking(true);
-
-    presetStates.fill(0);
-
-    classicPedalA = std::make_unique<ExpressionPedalSetup>();
-    classicPedalB = std::make_unique<ExpressionPedalSetup>();
 }
 
 MainWindow::~MainWindow()
@@ -160,6 +150,7 @@ MainWindow::~MainWindow()
     // The key filter goes before the window's children, so it never sees a half-destroyed
     // window.
     removeEventFilter(keyFilter.get());
+    ui->lblFCB->removeEventFilter(this);
     // The window owns the setups it holds, whoever created them.
     delete setup;
     delete fcbSetup;
@@ -224,6 +215,15 @@ PreferencesDialog *MainWindow::preferencesDialog()
         prefDialog->hide();
     }
     return prefDialog;
+}
+
+ControllerSelectionDialog *MainWindow::controllerSelectionDialog()
+{
+    if (!controllerDialog) {
+        controllerDialog = new ControllerSelectionDialog(this);
+        controllerDialog->hide();
+    }
+    return controllerDialog;
 }
 
 CommunicationDialog *MainWindow::communicationDialog()
@@ -348,23 +348,15 @@ void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup
 
 void MainWindow::rebindViews()
 {
-    refreshPedalAssignments();
+    simulator->resetPedalAssignments();
     ModuleEditors::rebind(this, presetConfigPanel(), globalConfigPanel(), setup,
                           controllerTypeValue == 5);
+    ClassicViews::bind(*this);
 }
 
 void MainWindow::refreshPedalAssignments()
 {
-    pedalAssignmentsA.clear();
-    pedalAssignmentsB.clear();
-    if (controllerTypeValue == 5 && setup && setup->globalData) {
-        // Internal pedals A and B.
-        if (const auto *list = setup->globalData->DefaultExprList(5))
-            pedalAssignmentsA = *list;
-        if (const auto *list = setup->globalData->DefaultExprList(6))
-            pedalAssignmentsB = *list;
-    }
-    ClassicViews::bind(*this);
+    simulator->resetPedalAssignments();
 }
 
 bool MainWindow::loadFile(const QString &fileName)
@@ -392,10 +384,11 @@ void MainWindow::applyControllerType()
 
     midiSimulator()->setControllerType(controllerTypeValue);
 
-    const QString logo = controllerTypeValue == 6   ? QStringLiteral("fcbzel")
-                         : controllerTypeValue == 7 ? QStringLiteral("fcb1010")
-                                                    : QStringLiteral("dhfcb");
-    imgLogo = resourceImage(logo + QStringLiteral(".png"));
+    board->reloadLogo();
+    simulator->applyOperationMode(false);
+    // The pedal lists never outlive the setup they point into (the controller dialog may
+    // have cleared it).
+    simulator->resetPedalAssignments();
 
     const bool module = controllerTypeValue == 5;
     if (module) {
@@ -426,8 +419,8 @@ void MainWindow::writeSettings()
     settings.setValue(QStringLiteral("pos"), pos());
     settings.setValue(QStringLiteral("size"), size());
     settings.setValue(QStringLiteral("fullScreen"), isMaximized());
-    settings.setValue(QStringLiteral("presetconfig"), presetConfigOpen);
-    settings.setValue(QStringLiteral("globalconfig"), globalConfigOpen);
+    settings.setValue(QStringLiteral("presetconfig"), isPresetConfigOpen());
+    settings.setValue(QStringLiteral("globalconfig"), isGlobalConfigOpen());
     settings.setValue(QStringLiteral("lastPath"), lastPathValue);
     settings.setValue(QStringLiteral("ctrlType"), controllerTypeValue);
     settings.setValue(QStringLiteral("pcoffset"), pcOffsetFlag);
@@ -444,7 +437,7 @@ void MainWindow::setModified()
 
 void MainWindow::setExprSetupListModified()
 {
-    exprSetupListChanged = true;
+    simulator->exprSetupListChanged = true;
     setModified();
 }
 
@@ -707,7 +700,7 @@ void MainWindow::refreshPorts()
     if (!portsChosen)
         connected = false;
     refreshingPortsFlag = false;
-    refreshPicture();
+    drawConnectButton();
 }
 
 void MainWindow::portsChanged()
@@ -731,7 +724,8 @@ void MainWindow::setConnected(bool on)
     midiSimulator()->setMidiInAvailable(on);
     ui->actionFirmware->setEnabled(on && controllerTypeValue == 5);
     globalConfigPanel()->setCalibrationEnabled(on);
-    refreshPicture();
+    drawConnectButton();
+    drawTransferButtons();
 }
 
 void MainWindow::OnMonitorChanged(bool on)
@@ -754,27 +748,32 @@ void MainWindow::updateMidiStatus(const QString &text)
 void MainWindow::sysexMsgReceived(SysexMessage *message)
 {
     std::unique_ptr<SysexMessage> owned(message);
-    if (!configScreenOpen)
+    if (!isConfigScreenOpen())
         midiSimulator()->appendMonitorText(owned->GetDisplayText(false));
 }
 
 void MainWindow::midiMsgReceived(MidiMessage *message)
 {
     std::unique_ptr<MidiMessage> owned(message);
-    if (!configScreenOpen)
+    if (!isConfigScreenOpen())
         midiSimulator()->appendMonitorText(owned->GetDisplayText(pcOffsetFlag));
 }
 
 // ------------------------------------------------------------------ picture
 
+double MainWindow::pictureScale() const
+{
+    return board->pictureScale();
+}
+
 int MainWindow::scaled(int length) const
 {
-    return qRound(length * pictureScaleValue);
+    return board->scaled(length);
 }
 
 QRect MainWindow::scaledRect(int x, int y, int w, int h, int dx, int dy) const
 {
-    return QRect(dx + scaled(x), dy + scaled(y), scaled(w), scaled(h));
+    return board->scaledRect(x, y, w, h, dx, dy);
 }
 
 FCBPresetConfig *MainWindow::classicPresetPanel() const
@@ -808,75 +807,16 @@ void MainWindow::togglePresetGrid()
     drawGridButton(grid->isVisible());
 }
 
-void MainWindow::drawGridButton(bool selected)
-{
-    gridButtonSelected = selected;
-    imgGrid = resourceImage(selected ? QStringLiteral("grid_sel.png") : QStringLiteral("grid.png"));
-    refreshPicture();
-}
-
-void MainWindow::drawImage(QPainter &painter, const QRect &target, const QImage &image) const
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image);
-}
-
-void MainWindow::paintButtons(QPainter &painter)
-{
-    drawImage(painter, scaledRect(475, 15, 52, 55), imgGrid);
-    drawImage(painter, scaledRect(123, 3, 320, 48), imgLogo);
-    const QString connect = connected     ? QStringLiteral("logo_on.png")
-                            : portsChosen ? QStringLiteral("logo_off.png")
-                                          : QStringLiteral("logo_dis.png");
-    drawImage(painter, scaledRect(40, 4, 86, 72), resourceImage(connect));
-    drawImage(painter, scaledRect(44, 92, 64, 64),
-              connected && ui->actionDownload->isEnabled()
-                  ? resourceImage(QStringLiteral("download.png"))
-                  : imgDownloadDis);
-    drawImage(painter, scaledRect(44, 156, 64, 64),
-              connected && ui->actionUpload->isEnabled()
-                  ? resourceImage(QStringLiteral("upload.png"))
-                  : imgUploadDis);
-    drawImage(painter, scaledRect(643, 16, 128, 19),
-              resourceImage(presetConfigOpen ? QStringLiteral("presetconfig.png")
-                                             : QStringLiteral("presetconfig_dis.png")));
-    drawImage(painter, scaledRect(809, 19, 127, 16),
-              resourceImage(globalConfigOpen ? QStringLiteral("globalconfig.png")
-                                             : QStringLiteral("globalconfig_dis.png")));
-}
-
 void MainWindow::redrawPicture()
 {
-    const int w = width();
-    const int h = height();
+    const QRect picture = board->redrawPicture(size(), panelHeight());
     const int p = panelHeight();
-    const QSize room(std::max(1, w - 20), std::max(1, h - p - 36));
-    // Rescaling the picture is the expensive part: repaints at the same size reuse it, and
-    // a hidden window gets a quick rough scale that the first show replaces.
-    const QSize target = imgFcb.size().scaled(room, Qt::KeepAspectRatio);
-    const bool smooth = isVisible();
-    if (scaledFcb.size() != target || (smooth && !scaledFcbSmooth)) {
-        scaledFcb = QPixmap::fromImage(imgFcb.scaled(
-            room, Qt::KeepAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation));
-        scaledFcbSmooth = smooth;
-    }
-    QPixmap pixmap = scaledFcb.copy();
-    pictureScaleValue = pixmap.width() / double(PictureWidth);
-    {
-        QPainter painter(&pixmap);
-        paintButtons(painter);
-    }
-    ui->lblFCB->setPixmap(pixmap);
-    const int left = (w - pixmap.width()) / 2;
-    const int top = (h - p - pixmap.height()) / 2 - 10;
-    ui->lblFCB->setGeometry(left, top, pixmap.width(), pixmap.height());
-
-    const QRect panel((w - panelWidth()) / 2, top + pixmap.height() - 11, panelWidth(), p);
+    const QRect panel((width() - panelWidth()) / 2, picture.top() + picture.height() - 11,
+                      panelWidth(), p);
     const QRect collapsed(panel.left(), panel.top(), panel.width(), 0);
-    ui->ctrlPresetConfig->setGeometry(presetConfigOpen ? panel : collapsed);
-    ui->ctrlGlobalConfig->setGeometry(globalConfigOpen ? panel : collapsed);
-    ui->ctrlMidiSimulator->setGeometry(configScreenOpen ? collapsed : panel);
+    ui->ctrlPresetConfig->setGeometry(isPresetConfigOpen() ? panel : collapsed);
+    ui->ctrlGlobalConfig->setGeometry(isGlobalConfigOpen() ? panel : collapsed);
+    ui->ctrlMidiSimulator->setGeometry(isConfigScreenOpen() ? collapsed : panel);
 }
 
 void MainWindow::refreshPicture()
@@ -902,23 +842,227 @@ void MainWindow::placePedalControls()
     ui->lblFCBInfo->setGeometry(l.x() + scaled(800) - 100, l.y() + scaled(50) - 8, 200, 16);
 }
 
-void MainWindow::onSbStateChanged(int index, bool on)
+void MainWindow::redrawDynamicParts()
 {
-    if (index >= 0 && index < PresetCount)
-        presetStates[size_t(index)] = on ? 1 : 0;
+    board->redrawDynamicParts();
 }
 
-void MainWindow::updownTick() {}
+void MainWindow::redrawButtons()
+{
+    board->redrawButtons();
+}
 
+void MainWindow::drawConnectButton()
+{
+    board->drawConnectButton();
+}
+
+void MainWindow::drawTransferButtons()
+{
+    board->drawTransferButtons();
+}
+
+void MainWindow::drawGridButton(bool selected)
+{
+    gridButtonSelected = selected;
+    board->drawGridButton(selected);
+}
+
+void MainWindow::redrawStompIndicators()
+{
+    board->redrawStompIndicators();
+}
+
+void MainWindow::redrawSwitch(int sw)
+{
+    board->redrawSwitch(sw);
+}
+
+void MainWindow::refreshPresetName()
+{
+    board->refreshPresetName();
+    const int selected = simulator->selectedPreset();
+    if (controllerTypeValue != 5 && selected > 94)
+        if (const FCBPreset *preset = simulator->classicPreset(selected))
+            setClassicStompLabel(selected - 95, preset->GetName());
+}
+
+void MainWindow::pressSwitch(int sw)
+{
+    simulator->pressSwitch(sw);
+}
+
+void MainWindow::releaseSwitch(int preset)
+{
+    simulator->releaseSwitch(preset);
+}
+
+void MainWindow::resetPicture()
+{
+    simulator->resetPicture();
+}
+
+void MainWindow::resetPedalAssignments()
+{
+    simulator->resetPedalAssignments();
+}
+
+void MainWindow::togglePresetConfig()
+{
+    screens->togglePresetConfig();
+}
+
+void MainWindow::toggleGlobalConfig()
+{
+    screens->toggleGlobalConfig();
+}
+
+void MainWindow::swapPanels(QWidget *hidden, QWidget *shown)
+{
+    ConfigScreens::swapPanels(hidden, shown);
+}
+
+bool MainWindow::isConfigScreenOpen() const
+{
+    return screens->configScreenOpen();
+}
+
+bool MainWindow::isPresetConfigOpen() const
+{
+    return screens->presetConfigOpen();
+}
+
+bool MainWindow::isGlobalConfigOpen() const
+{
+    return screens->globalConfigOpen();
+}
+
+int MainWindow::presetState(int index) const
+{
+    return simulator->presetState(index);
+}
+
+const QList<ExpressionPedalSetup *> &MainWindow::pedalAssignments(bool pedalA) const
+{
+    return simulator->pedalAssignments(pedalA).Entries();
+}
+
+ExpressionPedalSetup *MainWindow::classicPedal(bool pedalA) const
+{
+    return simulator->classicPedal(pedalA);
+}
+
+bool MainWindow::sendActionEnabled() const
+{
+    return ui->actionDownload->isEnabled();
+}
+
+bool MainWindow::receiveActionEnabled() const
+{
+    return ui->actionUpload->isEnabled();
+}
+
+void MainWindow::onSbStateChanged(int index, bool on)
+{
+    simulator->onSbStateChanged(index, on);
+}
+
+void MainWindow::updownTick()
+{
+    simulator->updownTick();
+}
+
+// Tied to the second timer; the controller has nothing to do on it.
 void MainWindow::delayedTick() {}
+
+void MainWindow::on_sliderExprA_valueChanged(int value)
+{
+    ui->numExprA->display(value);
+    simulator->pedalMoved(true, value);
+}
+
+void MainWindow::on_sliderExprB_valueChanged(int value)
+{
+    ui->numExprB->display(value);
+    simulator->pedalMoved(false, value);
+}
+
+// ------------------------------------------------------------------ calls into other panels
+// The editor panels, the preset grid and the device flows are wired here.
+
+void MainWindow::showPresetInEditor(int preset)
+{
+    if (controllerTypeValue == 5) {
+        Preset *shown = setup && preset >= 0 ? setup->FixedPreset(preset) : nullptr;
+        presetConfigPanel()->setPreset(shown, setup);
+    } else {
+        FCBPreset *shown =
+            fcbSetup && preset >= 0 && preset < 100 ? fcbSetup->PresetAt(preset) : nullptr;
+        classicPresetPanel()->setPreset(shown);
+    }
+}
+
+void MainWindow::refreshPresetEditorChoices(bool exprSetups, bool effects)
+{
+    if (exprSetups)
+        presetConfigPanel()->refreshExprSetupChoices();
+    if (effects)
+        presetConfigPanel()->refreshEffectChoices();
+}
+
+void MainWindow::presetKindChanged(int preset, bool effectLinksChanged)
+{
+    if (effectLinksChanged)
+        presetConfigPanel()->refreshEffectChoices();
+    showPresetInEditor(preset);
+}
+
+void MainWindow::setClassicStompLabel(int stomp, const QString &name)
+{
+    classicPresetPanel()->setStompLabel(stomp, name);
+}
+
+bool MainWindow::isPresetGridVisible() const
+{
+    return presetGrid && presetGrid->isVisible();
+}
+
+int MainWindow::selectedPresetIndex() const
+{
+    return simulator->selectedPreset();
+}
+
+void MainWindow::connectToDevice() {}
+
+void MainWindow::choosePorts()
+{
+    on_actionComm_triggered();
+}
+
+void MainWindow::sendPatchdump()
+{
+    on_actionDownload_triggered();
+}
+
+void MainWindow::receivePatchdump()
+{
+    on_actionUpload_triggered();
+}
+
+void MainWindow::on_actionDownload_triggered() {}
+
+void MainWindow::on_actionUpload_triggered() {}
 
 // ------------------------------------------------------------------ events
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->lblFCB && event->type() == QEvent::Paint && midiStartQueued &&
-        midiStarts == 0)
-        QTimer::singleShot(0, this, &MainWindow::startMidi);
+    if (watched == ui->lblFCB) {
+        if (event->type() == QEvent::Paint && midiStartQueued && midiStarts == 0)
+            QTimer::singleShot(0, this, &MainWindow::startMidi);
+        if (interaction && interaction->pictureEvent(event))
+            return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QCursor>
 #include <QFont>
-#include <QImage>
 #include <QList>
 #include <QMainWindow>
-#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -15,6 +12,8 @@
 
 class AboutBox;
 class CommunicationDialog;
+class ConfigScreens;
+class ControllerSelectionDialog;
 class FCBGlobalConfig;
 class FCBPresetConfig;
 class ExpressionPedalSetup;
@@ -29,6 +28,9 @@ class MidiTransport;
 class SysexGenerator;
 class SysexMessage;
 class MidiSimulator;
+class PedalBoard;
+class PictureInteraction;
+class SwitchSimulator;
 class PreferencesDialog;
 class PresetConfigCtrl;
 class PresetGrid;
@@ -126,32 +128,62 @@ public:
     QRect scaledRect(int x, int y, int w, int h, int dx = 0, int dy = 0) const;
     int panelHeight() const { return controllerTypeValue == 5 ? 240 : 180; }
     int panelWidth() const { return 980; }
-    double pictureScale() const { return pictureScaleValue; }
-    // Rescales the picture to the window and paints its buttons, visible or not.
+    double pictureScale() const;
+    // Rescales the picture to the window, paints it whole and places the label and the
+    // panels.
     void redrawPicture();
     void placePedalControls();
+    // Partial repaints of the picture.
+    void redrawDynamicParts();
+    void redrawButtons();
+    void drawConnectButton();
+    void drawTransferButtons();
+    void drawGridButton(bool selected);
+    void redrawStompIndicators();
+    void redrawSwitch(int sw);
+    // The selected preset's name on the picture, after an editor renamed it.
+    void refreshPresetName();
+
+    // The simulated controller.
+    void pressSwitch(int sw);
+    void releaseSwitch(int preset);
+    void resetPicture();
+    void resetPedalAssignments();
+    // The configuration screens under the picture.
+    void togglePresetConfig();
+    void toggleGlobalConfig();
+    void swapPanels(QWidget *hidden, QWidget *shown);
+
+    // Calls into the editor panels, the preset grid and the device flows.
+    void showPresetInEditor(int preset);
+    void refreshPresetEditorChoices(bool exprSetups, bool effects);
+    void presetKindChanged(int preset, bool effectLinksChanged);
+    void setClassicStompLabel(int stomp, const QString &name);
+    void togglePresetGrid();
+    bool isPresetGridVisible() const;
+    void connectToDevice();
+    void choosePorts();
+    void sendPatchdump();
+    void receivePatchdump();
+    bool sendActionEnabled() const;
+    bool receiveActionEnabled() const;
 
     int controllerType() const { return controllerTypeValue; }
+    void setControllerType(int type) { controllerTypeValue = type; }
     int operationMode() const { return operationModeValue; }
-    int presetState(int index) const
-    {
-        return index >= 0 && index < PresetCount ? presetStates[size_t(index)] : 0;
-    }
-    const QList<ExpressionPedalSetup *> &pedalAssignments(bool pedalA) const
-    {
-        return pedalA ? pedalAssignmentsA : pedalAssignmentsB;
-    }
+    int presetState(int index) const;
+    const QList<ExpressionPedalSetup *> &pedalAssignments(bool pedalA) const;
     bool isModified() const { return modified; }
     QString currentFile() const { return currentFileName; }
-    bool isConfigScreenOpen() const { return configScreenOpen; }
-    bool isPresetConfigOpen() const { return presetConfigOpen; }
-    bool isGlobalConfigOpen() const { return globalConfigOpen; }
+    bool isConfigScreenOpen() const;
+    bool isPresetConfigOpen() const;
+    bool isGlobalConfigOpen() const;
     Setup *currentSetup() const { return setup; }
     FCBSetup *currentFcbSetup() const { return fcbSetup; }
-    ExpressionPedalSetup *classicPedal(bool pedalA) const
-    {
-        return pedalA ? classicPedalA.get() : classicPedalB.get();
-    }
+    ExpressionPedalSetup *classicPedal(bool pedalA) const;
+    PedalBoard *pedalBoard() const { return board.get(); }
+    SwitchSimulator *switchSimulator() const { return simulator.get(); }
+    PictureInteraction *pictureInteraction() const { return interaction.get(); }
 
     MidiSimulator *midiSimulator() const;
     // The dialogs, each built on first use with the window as parent.
@@ -159,6 +191,7 @@ public:
     PreferencesDialog *preferencesDialog();
     AboutBox *aboutBox();
     SetupWizard *setupWizard();
+    ControllerSelectionDialog *controllerSelectionDialog();
     QLabel *statusLabel() const { return statusLabelWidget; }
 
     // Module editors: the two panels, the item picker their lists share (no parent, freed
@@ -182,19 +215,18 @@ public:
     void createReport(bool details);
     bool importRunning() const;
 
-public slots:
-    void setupImported(Setup *setup);
-    void fcbSetupImported(FCBSetup *setup);
-    void importFailed(const QString &message);
     // Classic setups: the two side panels and the preset grid (built on first use).
     FCBPresetConfig *classicPresetPanel() const;
     FCBGlobalConfig *classicGlobalPanel() const;
     PresetGrid *presetGridWindow();
     PresetGrid *existingPresetGrid() const { return presetGrid; }
-    int selectedPresetIndex() const { return selectedPreset; }
-    void togglePresetGrid();
-    void drawGridButton(bool selected);
+    int selectedPresetIndex() const;
     bool isGridButtonSelected() const { return gridButtonSelected; }
+
+public slots:
+    void setupImported(Setup *setup);
+    void fcbSetupImported(FCBSetup *setup);
+    void importFailed(const QString &message);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -222,6 +254,10 @@ private slots:
     void actionRecentFile_triggered();
     void updownTick();
     void delayedTick();
+    void on_sliderExprA_valueChanged(int value);
+    void on_sliderExprB_valueChanged(int value);
+    void on_actionDownload_triggered();
+    void on_actionUpload_triggered();
     void OnMonitorChanged(bool on);
     void onSbStateChanged(int index, bool on);
     void midiError(const QString &text);
@@ -245,8 +281,6 @@ private:
     void createRecentFileActions();
     void setActionIcons();
     void centreDialog(QWidget *dialog) const;
-    void drawImage(QPainter &painter, const QRect &target, const QImage &image) const;
-    void paintButtons(QPainter &painter);
     bool saveCurrentSetup();
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -261,6 +295,7 @@ private:
     SetupWizard *wizard = nullptr;
     PresetGrid *presetGrid = nullptr;
     bool gridButtonSelected = false;
+    ControllerSelectionDialog *controllerDialog = nullptr;
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;
     std::unique_ptr<ItemSelectionDialog> picker;
@@ -282,33 +317,15 @@ private:
     bool smallSysexFlag = false;
     bool modified = false;
     bool errorShown = false;
-    bool exprSetupListChanged = false;
-    double pictureScaleValue = 0.0;
     QString currentFileName;
     std::array<QAction *, 5> recentFileActs{};
     QAction *recentFileSeparator = nullptr;
 
-    // Picture images, kept for the repaints.
-    QImage imgFcb, imgLed, imgLedOff, imgExprLed, imgExprLedOff, imgSwLed, imgSwLedOff;
-    QImage imgPlusOn, imgPlusOff, imgLogo, imgGrid, imgMode, imgLogoDis, imgDownloadDis;
-    QImage imgUploadDis, imgGlobalConfigDis, imgPresetConfigDis;
-    QImage canvas;
-    QPixmap scaledFcb; // the picture at the current scale, without overlays
-    bool scaledFcbSmooth = false;
-    QCursor footCursor;
-    QCursor footPressedCursor;
     QTimer *repeatTimer = nullptr;
     QTimer *delayedTimer = nullptr;
     QFont reportFontValue;
 
-    int currentBank = 0;
-    int savedBank = 0;
-    int selectedPreset = -1;
-    std::array<quint8, PresetCount> presetStates{};
     bool presetToggleAllowed = false;
-    bool configScreenOpen = false;
-    bool presetConfigOpen = false;
-    bool globalConfigOpen = false;
     bool portsChosen = false;
     bool connected = false;
     bool showComments = false;
@@ -316,13 +333,9 @@ private:
     bool refreshingPortsFlag = false;
     int midiStarts = 0;
     bool midiStartQueued = false;
-    std::array<int, 16> lastProgramChange{};
-    std::array<int, 2> relayStates{1, 1};
-    // Default assignments of the internal pedals A and B (module setup).
-    QList<ExpressionPedalSetup *> pedalAssignmentsA;
-    QList<ExpressionPedalSetup *> pedalAssignmentsB;
-    // What the simulated classic pedals send; created without a parent, freed with the
-    // window.
-    std::unique_ptr<ExpressionPedalSetup> classicPedalA;
-    std::unique_ptr<ExpressionPedalSetup> classicPedalB;
+    // The picture and the simulation behind it.
+    std::unique_ptr<SwitchSimulator> simulator;
+    std::unique_ptr<PedalBoard> board;
+    std::unique_ptr<PictureInteraction> interaction;
+    std::unique_ptr<ConfigScreens> screens;
 };

@@ -154,10 +154,12 @@ void TestMainWindow::settingsRead_data()
     QTest::addColumn<bool>("presetconfig");
     QTest::addColumn<bool>("globalconfig");
     QTest::addColumn<bool>("screenOpen");
-    QTest::newRow("none") << false << false << false;
-    QTest::newRow("preset") << true << false << true;
-    QTest::newRow("global") << false << true << true;
-    QTest::newRow("both") << true << true << true;
+    QTest::addColumn<bool>("globalOpen");
+    QTest::newRow("none") << false << false << false << false;
+    QTest::newRow("preset") << true << false << true << false;
+    QTest::newRow("global") << false << true << true << true;
+    // One screen at most: the preset screen wins.
+    QTest::newRow("both") << true << true << true << false;
 }
 
 void TestMainWindow::settingsRead()
@@ -165,6 +167,7 @@ void TestMainWindow::settingsRead()
     QFETCH(bool, presetconfig);
     QFETCH(bool, globalconfig);
     QFETCH(bool, screenOpen);
+    QFETCH(bool, globalOpen);
     {
         QSettings s;
         s.setValue("presetconfig", presetconfig);
@@ -178,7 +181,7 @@ void TestMainWindow::settingsRead()
     Window w;
     QCOMPARE(w->isConfigScreenOpen(), screenOpen);
     QCOMPARE(w->isPresetConfigOpen(), presetconfig);
-    QCOMPARE(w->isGlobalConfigOpen(), globalconfig);
+    QCOMPARE(w->isGlobalConfigOpen(), globalOpen);
     QCOMPARE(w->pcOffset(), 0);
     QCOMPARE(w->smallSysex(), true);
     QCOMPARE(w->presetToggle(), true);
@@ -501,10 +504,13 @@ void TestMainWindow::applyControllerType()
     QCOMPARE(w->findChild<QAction *>("actionFirmware")->isEnabled(), firmware);
     QCOMPARE(w->midiSimulator()->controllerType(), type);
     const bool module = type == 5;
-    QCOMPARE(w->findChild<QWidget *>("ctrlPresetConfigContent2")->isVisibleTo(w.w.data()), module);
-    QCOMPARE(w->findChild<QWidget *>("ctrlGlobalConfigContent2")->isVisibleTo(w.w.data()), module);
-    QCOMPARE(w->findChild<QWidget *>("ctrlPresetConfigContent")->isVisibleTo(w.w.data()), !module);
-    QCOMPARE(w->findChild<QWidget *>("ctrlGlobalConfigContent")->isVisibleTo(w.w.data()), !module);
+    // The screens themselves stay hidden until opened; inside them the type's panel shows.
+    auto *presetScreen = w->findChild<QWidget *>("ctrlPresetConfig");
+    auto *globalScreen = w->findChild<QWidget *>("ctrlGlobalConfig");
+    QCOMPARE(w->findChild<QWidget *>("ctrlPresetConfigContent2")->isVisibleTo(presetScreen), module);
+    QCOMPARE(w->findChild<QWidget *>("ctrlGlobalConfigContent2")->isVisibleTo(globalScreen), module);
+    QCOMPARE(w->findChild<QWidget *>("ctrlPresetConfigContent")->isVisibleTo(presetScreen), !module);
+    QCOMPARE(w->findChild<QWidget *>("ctrlGlobalConfigContent")->isVisibleTo(globalScreen), !module);
     QCOMPARE(w->panelHeight(), module ? 240 : 180);
 
     // The logo of the type is painted at its place on the picture.

@@ -1270,6 +1270,69 @@ QImage foldButton(int angle)
         p.drawPolyline(QPolygonF({QPointF(dx - 1.5, -4), QPointF(dx + 2, 0), QPointF(dx - 1.5, 4)}));
     return img;
 }
+// The controller dialog's pictures: the replacement firmware chip and the plug-in module.
+void dipChip(QPainter &p, const QRectF &body, const QString &label, const QColor &labelColor)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(185, 188, 192));
+    const int pins = int(body.width() / 10);
+    for (int i = 0; i < pins; ++i) {
+        const qreal x = body.left() + 5 + i * (body.width() - 10) / std::max(1, pins - 1) - 2;
+        p.drawRect(QRectF(x, body.top() - 6, 4, 6));
+        p.drawRect(QRectF(x, body.bottom(), 4, 6));
+    }
+    QLinearGradient g(0, body.top(), 0, body.bottom());
+    g.setColorAt(0, QColor(58, 60, 64));
+    g.setColorAt(1, QColor(24, 25, 28));
+    p.setBrush(g);
+    p.drawRoundedRect(body, 2, 2);
+    p.setBrush(QColor(12, 12, 14));
+    p.drawEllipse(QRectF(body.left() + 4, body.center().y() - 4, 8, 8));
+    if (!label.isEmpty()) {
+        const QRectF sticker = body.adjusted(16, 4, -6, -4);
+        p.setBrush(labelColor);
+        p.drawRect(sticker);
+        printText(p, sticker, label, int(sticker.height() * 0.55), Qt::AlignCenter,
+                  QColor(20, 20, 24));
+    }
+}
+
+QImage zelChipPicture()
+{
+    QImage img = canvas(180, 80);
+    QPainter p(&img);
+    hints(p);
+    dipChip(p, QRectF(14, 18, 152, 44), QStringLiteral("ZEL 1.0"), QColor(236, 226, 160));
+    return img;
+}
+
+QImage moduleBoardPicture()
+{
+    QImage img = canvas(180, 80);
+    QPainter p(&img);
+    hints(p);
+    const QRectF pcb(6, 6, 168, 68);
+    QLinearGradient g(0, pcb.top(), 0, pcb.bottom());
+    g.setColorAt(0, QColor(30, 120, 60));
+    g.setColorAt(1, QColor(16, 80, 38));
+    p.setPen(QPen(QColor(10, 50, 24), 1.5));
+    p.setBrush(g);
+    p.drawRoundedRect(pcb, 4, 4);
+    // Traces, then the header along the bottom edge.
+    p.setPen(QPen(QColor(90, 170, 100, 160), 1.2));
+    for (int i = 0; i < 6; ++i)
+        p.drawLine(QPointF(20 + i * 8, 60), QPointF(20 + i * 8 + 12, 36));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(210, 180, 70));
+    for (int i = 0; i < 16; ++i)
+        p.drawRect(QRectF(14 + i * 9.5, 64, 5, 8));
+    dipChip(p, QRectF(78, 20, 82, 30), QStringLiteral("DH"), QColor(220, 224, 230));
+    dipChip(p, QRectF(20, 18, 40, 16), QString(), QColor());
+    p.setBrush(QColor(250, 80, 40));
+    p.drawEllipse(QRectF(160, 12, 7, 7));
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -1366,6 +1429,8 @@ int main(int argc, char *argv[])
     save(foldButton(180), QStringLiteral("icons/collapse.png"));
     save(foldButton(90), QStringLiteral("icons/expand_down.png"));
     save(foldButton(-90), QStringLiteral("icons/collapse_up.png"));
+    save(zelChipPicture(), QStringLiteral("resources/imgFCBZEL.png"));
+    save(moduleBoardPicture(), QStringLiteral("resources/imgDHFCB.png"));
 
     if (argc > 2)
         writeSheet(QString::fromLocal8Bit(argv[2]));

@@ -1,0 +1,72 @@
+#include "ConfigScreens.h"
+
+#include "MainWindow.h"
+#include "MidiProc.h"
+#include "MidiSimulator.h"
+#include "SwitchSimulator.h"
+
+#include <QWidget>
+
+ConfigScreens::ConfigScreens(MainWindow &mainWindow, SwitchSimulator &simulator,
+                             const Panels &widgets, bool presetScreen, bool globalScreen)
+    : window(mainWindow), sim(simulator), panels(widgets), presetOpen(presetScreen),
+      globalOpen(globalScreen && !presetScreen)
+{}
+
+void ConfigScreens::swapPanels(QWidget *hidden, QWidget *shown)
+{
+    hidden->hide();
+    shown->show();
+}
+
+void ConfigScreens::togglePresetConfig()
+{
+    MidiProc *midi = window.midiProc();
+    if (presetOpen) {
+        presetOpen = false;
+        swapPanels(panels.presetConfig, panels.midiSimulator);
+        sim.resetPicture();
+        // Back on the simulator, monitoring follows its monitor switch again.
+        if (midi)
+            midi->SetMonitoring(window.midiSimulator()->monitoring());
+    } else {
+        presetOpen = true;
+        if (midi)
+            midi->SetMonitoring(window.midiSimulator()->monitoring());
+        if (globalOpen) {
+            globalOpen = false;
+            if (window.controllerType() == 5)
+                sim.resetPedalAssignments();
+            swapPanels(panels.globalConfig, panels.presetConfig);
+        } else {
+            swapPanels(panels.midiSimulator, panels.presetConfig);
+        }
+        sim.keepOnlySelectedLit();
+        window.showPresetInEditor(sim.selectedPreset());
+        if (window.controllerType() == 5) {
+            window.refreshPresetEditorChoices(sim.exprSetupListChanged, sim.stompLinksChanged);
+            sim.exprSetupListChanged = sim.stompLinksChanged = false;
+        }
+    }
+    window.redrawPicture();
+}
+
+void ConfigScreens::toggleGlobalConfig()
+{
+    if (globalOpen) {
+        globalOpen = false;
+        swapPanels(panels.globalConfig, panels.midiSimulator);
+        if (window.controllerType() == 5)
+            sim.resetPedalAssignments();
+        sim.resetPicture();
+    } else {
+        globalOpen = true;
+        if (presetOpen) {
+            presetOpen = false;
+            swapPanels(panels.presetConfig, panels.globalConfig);
+        } else {
+            swapPanels(panels.midiSimulator, panels.globalConfig);
+        }
+    }
+    window.redrawPicture();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class FCBSetup;
+class Setup;
+
+namespace Ui {
+class ControllerSelectionDialog;
+}
+
+// Chooses the controller type and operation mode behind the picture's controller logo.
+// OK writes the choice into the window's setups; moving between the module and a classic
+// type empties both after a question, and No writes nothing.
+class ControllerSelectionDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ControllerSelectionDialog(QWidget *parent = nullptr);
+    ~ControllerSelectionDialog() override;
+
+    // Loads the dialog from the current state; the setups are kept, not owned.
+    void init(int controllerType, Setup *setup, FCBSetup *classicSetup);
+    void updateEnabledStates();
+
+    // The chosen type (5, 6 or 7), read after an accepted run.
+    int controllerType = 7;
+
+private slots:
+    void on_rbFCB1010_clicked();
+    void on_rbFCBZel_clicked();
+    void on_rbDHFCB_clicked();
+    void on_rbRegular_clicked();
+    void on_rbStompbox_clicked();
+    void on_rbDirSel_clicked();
+    void on_rbDirSelStomps_clicked();
+    void on_rbDirSelBanks_clicked();
+    void on_buttonBox_accepted();
+    void on_cmbStompRow_currentIndexChanged(int index);
+    void on_numBanks_valueChanged(int value);
+
+private:
+    void chooseType(int type, int banks);
+    void showMode(int mode, const QString &title, const QString &info);
+
+    int previousType = 7;
+    Setup *setup = nullptr;
+    FCBSetup *classicSetup = nullptr;
+    bool filling = false;
+    int operationMode = 0;
+    bool stompsOnLowerRow = false;
+    std::unique_ptr<Ui::ControllerSelectionDialog> ui;
+};

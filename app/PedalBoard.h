@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class MainWindow;
+class QLabel;
+class QPainter;
+class SwitchSimulator;
+
+// The pedal-board picture: where every switch, indicator and button lies at the shown
+// scale, which of them a label point hits, and the drawing of the picture and of its
+// overlays. Only redrawPicture rescales; every other repaint draws on a copy of the
+// label's pixmap.
+class PedalBoard
+{
+public:
+    static constexpr int PictureWidth = 1600;
+
+    // What the mouse is over; the buttons glow while it is.
+    struct Hover
+    {
+        bool logo = false;
+        bool presetConfig = false;
+        bool globalConfig = false;
+        bool connect = false;
+        bool receive = false;
+        bool send = false;
+        bool grid = false;
+        bool operator==(const Hover &) const = default;
+    };
+
+    PedalBoard(MainWindow &window, const SwitchSimulator &simulator, QLabel *label);
+
+    // Gathers the partial repaints of one press or release on one copy of the picture,
+    // handed to the label when the outermost batch ends.
+    class Batch
+    {
+    public:
+        explicit Batch(PedalBoard *board);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        PedalBoard *board;
+    };
+
+    // ---- geometry
+    double pictureScale() const { return scale; }
+    int scaled(int length) const;
+    QRect scaledRect(int x, int y, int w, int h, int dx = 0, int dy = 0) const;
+    static QPoint ledPosition(int sw);
+    QRect switchLedRect(int sw) const;
+    QRect stompIndicatorRect(int sw, bool momentary) const;
+    QRect globalIndicatorRect(int sw) const;
+    QRect presetNameRect(int sw, bool pictureOnly) const;
+    QRect relayLedRect(int relay) const;
+    QRect pedalLedRect(bool pedalA) const;
+
+    // ---- hit tests, in label coordinates
+    int switchAt(int x, int y) const;
+    int stompIndicatorAt(int x, int y, bool momentary) const;
+    int globalIndicatorAt(int x, int y) const;
+    int pedalAt(int x, int y) const;
+    bool isOverConnectButton(int x, int y) const;
+    bool isOverControllerLogo(int x, int y) const;
+    bool isOverGridButton(int x, int y) const;
+    bool isOverSendButton(int x, int y) const;
+    bool isOverReceiveButton(int x, int y) const;
+    bool isOverPresetConfigToggle(int x, int y) const;
+    bool isOverGlobalConfigToggle(int x, int y) const;
+    // Whether the global-switch indicators take part in the current state.
+    bool globalSwitchesShown() const;
+
+    // ---- drawing
+    // Rescales the picture to fit room, paints everything and places the label for a
+    // window of the given size with panels of height panelHeight; answers the label's
+    // geometry.
+    QRect redrawPicture(QSize window, int panelHeight);
+    void paintDynamicParts(QPainter &painter);
+    void redrawDynamicParts();
+    void redrawDisplay();
+    void drawSwitchLed(int sw, bool lit);
+    void drawRelayLed(int relay, bool lit);
+    void drawPedalLed(bool pedalA, bool lit);
+    void redrawStompIndicators();
+    void redrawSwitch(int sw);
+    void refreshPresetName();
+    void drawTransferButtons();
+    void drawConnectButton();
+    void drawGridButton(bool selected);
+    void redrawButtons();
+    // The controller type changed: its logo is taken again.
+    void reloadLogo();
+
+    Hover hover;
+
+    // Display codes beyond the digits.
+    static constexpr int DigitD = 10;
+    static constexpr int DigitB = 11;
+    static constexpr int DigitBlank = 12;
+    static QString digitImagePath(int code);
+    // The two display codes and the sign for the current state.
+    void displayCodes(int &left, int &right, bool &sign) const;
+
+private:
+    template <typename Paint> void repaint(Paint paint);
+    void drawImage(QPainter &painter, const QRect &target, const QImage &image) const;
+    void paintDisplay(QPainter &painter);
+    void paintStompIndicators(QPainter &painter, int sw);
+    void paintGlobalIndicator(QPainter &painter, int sw);
+    void paintPresetName(QPainter &painter, int sw);
+    void paintSwitchLed(QPainter &painter, int sw);
+    void paintPedalLeds(QPainter &painter);
+    void paintRelayLeds(QPainter &painter);
+    void paintButtons(QPainter &painter);
+    void paintConnectButton(QPainter &painter);
+    void paintTransferButtons(QPainter &painter);
+    QImage connectImage() const;
+    bool sendAvailable() const;
+    bool receiveAvailable() const;
+
+    int batchDepth = 0;
+    QPixmap batchPixmap;
+
+    MainWindow &window;
+    const SwitchSimulator &sim;
+    QLabel *label;
+    double scale = 0.0;
+
+    QImage imgFcb, imgLed, imgLedOff, imgExprLed, imgExprLedOff, imgSwLed, imgSwLedOff;
+    QImage imgPlusOn, imgPlusOff, imgLogo;
+    QPixmap scaledFcb; // the picture at the current scale, without overlays
+    bool scaledFcbSmooth = false;
+};

@@ -1,0 +1,360 @@
+#include "PictureInteraction.h"
+
+#include "AppResources.h"
+#include "ControllerSelectionDialog.h"
+#include "FCBPreset.h"
+#include "GlobalData.h"
+#include "MainWindow.h"
+#include "PedalBoard.h"
+#include "Preset.h"
+#include "Prompter.h"
+#include "Setup.h"
+#include "SwitchSimulator.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolTip>
+
+PictureInteraction::PictureInteraction(MainWindow &mainWindow, PedalBoard &pedalBoard,
+                                       SwitchSimulator &simulator, const Widgets &parts,
+                                       QTimer &timer)
+    : window(mainWindow), board(pedalBoard), sim(simulator), widgets(parts), repeatTimer(timer)
+{
+    footCursor =
+        QCursor(QPixmap::fromImage(AppResources::image(QStringLiteral(":/resources/foot.png"))));
+    footPressedCursor = QCursor(
+        QPixmap::fromImage(AppResources::image(QStringLiteral(":/resources/foot_sel.png"))));
+}
+
+bool PictureInteraction::pictureEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        return mouseMoved(static_cast<QMouseEvent *>(event));
+    case QEvent::MouseButtonPress:
+        return mousePressed(static_cast<QMouseEvent *>(event), false);
+    case QEvent::MouseButtonDblClick:
+        return mousePressed(static_cast<QMouseEvent *>(event), true);
+    case QEvent::MouseButtonRelease:
+        buttonReleased();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void PictureInteraction::showPedalControls(int pedal)
+{
+    widgets.sliderA->setVisible(pedal == 0);
+    widgets.panelA->setVisible(pedal == 0);
+    widgets.sliderB->setVisible(pedal == 1);
+    widgets.panelB->setVisible(pedal == 1);
+}
+
+bool PictureInteraction::mouseMoved(QMouseEvent *event)
+{
+    hoverSwitch = hoverStomp = hoverMomentary = hoverGlobal = -1;
+    const PedalBoard::Hover before = board.hover;
+    board.hover = PedalBoard::Hover();
+    if (event->buttons() != Qt::NoButton) {
+        widgets.picture->setToolTip(QString());
+        QToolTip::hideText();
+        return false;
+    }
+    const QPoint pos = event->position().toPoint();
+    const int x = pos.x(), y = pos.y();
+    const bool screen = window.isConfigScreenOpen();
+    const bool stompsFixed =
+        window.controllerType() == 5 && window.operationMode() == DirectSelect20StompsMode;
+    QCursor cursor(Qt::ArrowCursor);
+    PedalBoard::Hover &h = board.hover;
+    if ((hoverSwitch = board.switchAt(x, y)) >= 0) {
+        cursor = screen ? QCursor(Qt::PointingHandCursor) : footCursor;
+    } else if ((hoverStomp = board.stompIndicatorAt(x, y, false)) >= 0) {
+        if (stompsFixed)
+            hoverStomp = -1;
+        else
+            cursor = Qt::PointingHandCursor;
+    } else if ((hoverMomentary = board.stompIndicatorAt(x, y, true)) >= 0) {
+        if (stompsFixed)
+            hoverMomentary = -1;
+        else
+            cursor = Qt::PointingHandCursor;
+    } else if ((hoverGlobal = board.globalIndicatorAt(x, y)) >= 0) {
+        cursor = Qt::PointingHandCursor;
+    } else {
+        const int pedal = board.pedalAt(x, y);
+        showPedalControls(pedal);
+        if (pedal < 0) {
+            if ((h.grid = board.isOverGridButton(x, y))) {
+            } else if ((h.connect = board.isOverConnectButton(x, y))) {
+            } else if (window.isConnected() && window.sendActionEnabled() &&
+                       (h.send = board.isOverSendButton(x, y))) {
+            } else if (window.isConnected() && (h.receive = board.isOverReceiveButton(x, y))) {
+            } else if ((h.presetConfig = board.isOverPresetConfigToggle(x, y))) {
+            } else if ((h.globalConfig = board.isOverGlobalConfigToggle(x, y))) {
+            } else {
+                h.logo = board.isOverControllerLogo(x, y);
+            }
+            if (!(h == PedalBoard::Hover()))
+                cursor = Qt::PointingHandCursor;
+        }
+    }
+    widgets.picture->setCursor(cursor);
+
+    QString tip;
+    if (h.connect)
+        tip = !window.portsReady()   ? QStringLiteral("Select MIDI ports first")
+              : window.isConnected() ? QStringLiteral("Reconnect")
+                                     : QStringLiteral("Connect to FCB1010");
+    else if (h.send)
+        tip = QStringLiteral("Send patchdump to FCB1010");
+    else if (h.receive)
+        tip = QStringLiteral("Receive patchdump from FCB1010");
+    else if (h.grid)
+        tip = QStringLiteral("Toggle preset grid view");
+    else if (h.logo)
+        tip = QStringLiteral("click here to choose your controller type");
+    else if (h.presetConfig)
+        tip = QStringLiteral("Toggle preset configuration screen");
+    else if (h.globalConfig)
+        tip = QStringLiteral("Toggle global configuration screen");
+    else if (hoverStomp >= 0)
+        tip = QStringLiteral("make this switch a stompbox");
+    else if (hoverMomentary >= 0)
+        tip = QStringLiteral("make this switch a momentary effect");
+    else if (hoverGlobal >= 0)
+        tip = QStringLiteral("make this a global switch");
+    widgets.picture->setToolTip(tip);
+    if (tip.isEmpty())
+        QToolTip::hideText();
+
+    if (!(before == board.hover))
+        window.redrawButtons();
+    return true;
+}
+
+bool PictureInteraction::mousePressed(QMouseEvent *event, bool doubleClick)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    // A double click is a second press of the foot switch only: on a button or an
+    // indicator it would undo what its own first click did.
+    if (!doubleClick) {
+        const PedalBoard::Hover &h = board.hover;
+        if (h.logo) {
+            chooseControllerType();
+            return true;
+        }
+        if (h.presetConfig) {
+            window.togglePresetConfig();
+            return true;
+        }
+        if (h.globalConfig) {
+            window.toggleGlobalConfig();
+            return true;
+        }
+        if (h.grid) {
+            if (window.controllerType() == 5)
+                Prompter::instance().information(
+                    &window, QStringLiteral("Attention!"),
+                    QStringLiteral("Grid view is not available in DH-FCB mode"));
+            else
+                window.togglePresetGrid();
+            return true;
+        }
+        if (h.connect) {
+            if (window.portsReady())
+                window.connectToDevice();
+            else
+                window.choosePorts();
+            return true;
+        }
+        if (h.send) {
+            window.sendPatchdump();
+            return true;
+        }
+        if (h.receive) {
+            window.receivePatchdump();
+            return true;
+        }
+    }
+    if (hoverSwitch >= 0) {
+        // A press that finds a switch still held (a lost release) lets it go first.
+        if (pressed >= 0) {
+            sim.releaseSwitch(pressed);
+            pressed = -1;
+        }
+        if (!window.isConfigScreenOpen())
+            widgets.picture->setCursor(footPressedCursor);
+        sim.forgetPressedPreset();
+        window.pressSwitch(hoverSwitch);
+        pressed = sim.lastPressedPreset();
+        return true;
+    }
+    if (doubleClick)
+        return false;
+    if (hoverStomp >= 0) {
+        clickStompIndicator(hoverStomp, false);
+        return true;
+    }
+    if (hoverMomentary >= 0) {
+        clickStompIndicator(hoverMomentary, true);
+        return true;
+    }
+    if (hoverGlobal >= 0) {
+        clickGlobalIndicator(hoverGlobal);
+        return true;
+    }
+    return false;
+}
+
+QCursor PictureInteraction::restingCursor() const
+{
+    if (hoverSwitch < 0)
+        return QCursor(Qt::ArrowCursor);
+    return window.isConfigScreenOpen() ? QCursor(Qt::PointingHandCursor) : footCursor;
+}
+
+void PictureInteraction::buttonReleased()
+{
+    repeatTimer.stop();
+    widgets.picture->setCursor(restingCursor());
+    if (pressed >= 0) {
+        const int preset = pressed;
+        pressed = -1;
+        window.releaseSwitch(preset);
+    }
+}
+
+void PictureInteraction::clickStompIndicator(int sw, bool momentary)
+{
+    const int p = sim.presetOfSwitch(sim.currentBank(), sw);
+    const bool screenOpen = window.isPresetConfigOpen();
+    if (window.controllerType() == 5) {
+        Setup *setup = window.currentSetup();
+        Preset *preset = sim.modulePreset(p);
+        if (!setup || !preset)
+            return;
+        const bool quickAccess = p >= 1000;
+        const int before = preset->GetType();
+        int after;
+        if (!momentary)
+            after =
+                before == ItemStompbox ? (quickAccess ? ItemMomEffect : ItemPatch) : ItemStompbox;
+        else
+            after =
+                before == ItemMomEffect ? (quickAccess ? ItemStompbox : ItemPatch) : ItemMomEffect;
+        // Commands that activate a stompbox may only name stompboxes.
+        const bool linksChanged = before == ItemStompbox || after == ItemStompbox;
+        if (before == ItemStompbox)
+            setup->RemoveReferences(preset);
+        preset->SetType(after);
+        if (screenOpen) {
+            window.presetKindChanged(p, linksChanged);
+        } else {
+            if (linksChanged)
+                sim.stompLinksChanged = true;
+        }
+    } else {
+        FCBPreset *preset = sim.classicPreset(p);
+        if (!preset)
+            return;
+        preset->toggle = !preset->toggle;
+        if (screenOpen && p == sim.selectedPreset())
+            window.showPresetInEditor(p);
+    }
+    if (!screenOpen) {
+        sim.setPresetState(p, false);
+        board.drawSwitchLed(sw, false);
+        if (sim.selectedPreset() == p)
+            sim.setSelectedPreset(-1);
+    }
+    window.setModified();
+    window.redrawStompIndicators();
+}
+
+void PictureInteraction::clickGlobalIndicator(int s)
+{
+    Setup *setup = window.currentSetup();
+    if (!setup || !setup->globalData || s < 0 || s > 9)
+        return;
+    GlobalData *global = setup->globalData;
+    const int b = sim.currentBank();
+    // The walk covers banks 1 .. NUM_BANKS - 1 of the regular banks; the QuickAccess bank
+    // (1000 + s) keeps its own presets.
+    const int banks = std::clamp(global->FixedPresetBanks(), 1, 100);
+    const auto commands = [](const Preset *p) {
+        return p && (!p->GetFirstStream().isEmpty() || !p->GetSecondStream().isEmpty());
+    };
+    if (global->IsGlobalSwitch(s)) {
+        global->SetGlobalSwitch(s, false);
+        if (b > 0) {
+            Preset *own = setup->FixedPreset(b * 10 + s);
+            if (own && setup->FixedPreset(s))
+                own->Assign(*setup->FixedPreset(s));
+            if (sim.selectedPreset() == s) {
+                sim.setPresetState(s, false);
+                sim.setSelectedPreset(b * 10 + s);
+                sim.setPresetState(b * 10 + s, true);
+            }
+        }
+    } else {
+        global->SetGlobalSwitch(s, true);
+        // Preset s is overwritten from the current bank, so it counts as well.
+        bool linked = b > 0 && commands(setup->FixedPreset(s));
+        for (int i = 1; i < banks && !linked; ++i)
+            linked = commands(setup->FixedPreset(s + 10 * i));
+        if (linked &&
+            Prompter::instance().question(
+                &window, QStringLiteral("Attention"),
+                QStringLiteral(
+                    "Presets currently linked to this switch will be cleared.\nProceed anyway?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+            // Nothing changes on No, the switch included.
+            global->SetGlobalSwitch(s, false);
+            return;
+        }
+        if (b != 0) {
+            Preset *target = setup->FixedPreset(s);
+            if (target && setup->FixedPreset(b * 10 + s))
+                target->Assign(*setup->FixedPreset(b * 10 + s));
+            if (sim.selectedPreset() == b * 10 + s) {
+                sim.setPresetState(b * 10 + s, false);
+                sim.setSelectedPreset(s);
+                sim.setPresetState(s, true);
+            }
+        }
+        for (int i = 1; i < banks; ++i)
+            if (Preset *preset = setup->FixedPreset(s + 10 * i)) {
+                preset->Reset(s + 10 * i);
+                sim.setPresetState(s + 10 * i, false);
+            }
+    }
+    window.setModified();
+    window.redrawSwitch(s);
+}
+
+void PictureInteraction::chooseControllerType()
+{
+    if (window.isPresetConfigOpen())
+        window.togglePresetConfig();
+    else if (window.isGlobalConfigOpen())
+        window.toggleGlobalConfig();
+    if (window.isPresetGridVisible())
+        window.togglePresetGrid();
+    ControllerSelectionDialog *dialog = window.controllerSelectionDialog();
+    const int oldType = window.controllerType();
+    const int oldMode = window.operationMode();
+    dialog->init(oldType, window.currentSetup(), window.currentFcbSetup());
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    window.setControllerType(dialog->controllerType);
+    window.applyControllerType();
+    // Presets are retyped for a mode only when the dialog entered it.
+    if (window.controllerType() != oldType || window.operationMode() != oldMode)
+        sim.applyOperationMode(true);
+    window.resetPicture();
+    window.setModified();
+}

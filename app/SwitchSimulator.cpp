@@ -1,0 +1,599 @@
+#include "SwitchSimulator.h"
+
+#include "Command.h"
+#include "ExpressionPedalSetup.h"
+#include "FCBPreset.h"
+#include "FCBSetup.h"
+#include "GlobalData.h"
+#include "MainWindow.h"
+#include "MessageStream.h"
+#include "MidiMessage.h"
+#include "MidiSimulator.h"
+#include "PedalBoard.h"
+#include "Preset.h"
+#include "Prompter.h"
+#include "Setup.h"
+
+#include <QTimer>
+
+namespace {
+constexpr int FirstGlobalStomp = 95;
+constexpr int LastGlobalStomp = 99;
+constexpr int QuickAccessBank = 100;
+constexpr int ClassicPresets = 100;
+} // namespace
+
+SwitchSimulator::SwitchSimulator(MainWindow &mainWindow, QTimer &timer)
+    : window(mainWindow), repeatTimer(timer),
+      classicPedalA(std::make_unique<ExpressionPedalSetup>()),
+      classicPedalB(std::make_unique<ExpressionPedalSetup>())
+{}
+
+SwitchSimulator::~SwitchSimulator() = default;
+
+// ------------------------------------------------------------------ presets and banks
+
+bool SwitchSimulator::classicStompMode() const
+{
+    const FCBSetup *fcb = window.currentFcbSetup();
+    return fcb && fcb->Global(GlobalStompMode) != 0;
+}
+
+Preset *SwitchSimulator::modulePreset(int index) const
+{
+    const Setup *setup = window.currentSetup();
+    return setup ? setup->FixedPreset(index) : nullptr;
+}
+
+FCBPreset *SwitchSimulator::classicPreset(int index) const
+{
+    const FCBSetup *fcb = window.currentFcbSetup();
+    return fcb && index >= 0 && index < ClassicPresets ? fcb->PresetAt(index) : nullptr;
+}
+
+int SwitchSimulator::presetOfSwitch(int bankNumber, int sw) const
+{
+    if (window.controllerType() == 5) {
+        if (window.operationMode() == DirectBankSelectMode && bankNumber == QuickAccessBank)
+            return 1000 + sw;
+        const Setup *setup = window.currentSetup();
+        if (setup && setup->globalData && setup->globalData->IsGlobalSwitch(sw))
+            return sw;
+        return 10 * bankNumber + sw;
+    }
+    if (!classicStompMode())
+        return 10 * bankNumber + sw;
+    if (window.currentFcbSetup()->Global(GlobalStompsLowerRow))
+        return sw <= 4 ? 95 + sw : 5 * bankNumber + sw - 5;
+    return sw <= 4 ? 5 * bankNumber + sw : 90 + sw;
+}
+
+int SwitchSimulator::switchOfPreset(int preset) const
+{
+    if (preset < 0)
+        return -1;
+    if (window.controllerType() == 5) {
+        if (window.operationMode() == DirectSelectMode && !window.isConfigScreenOpen())
+            return -1;
+        // A global switch plays its preset in every bank but the QuickAccess bank.
+        const Setup *setup = window.currentSetup();
+        const bool quickAccess =
+            window.operationMode() == DirectBankSelectMode && bank == QuickAccessBank;
+        if (preset < 10 && !quickAccess && setup && setup->globalData &&
+            setup->globalData->IsGlobalSwitch(preset))
+            return preset;
+    } else if (classicStompMode()) {
+        const bool lower = window.currentFcbSetup()->Global(GlobalStompsLowerRow) != 0;
+        if (preset > 94)
+            return preset - (lower ? 95 : 90);
+        return preset / 5 == bank ? preset % 5 + (lower ? 5 : 0) : -1;
+    }
+    return preset / 10 == bank ? preset % 10 : -1;
+}
+
+NamedItem *SwitchSimulator::namedItemOfSwitch(int bankNumber, int sw) const
+{
+    const int preset = presetOfSwitch(bankNumber, sw);
+    if (window.controllerType() == 5)
+        return modulePreset(preset);
+    return classicPreset(preset);
+}
+
+bool SwitchSimulator::isStompSwitch(int sw) const
+{
+    switch (window.controllerType()) {
+    case 5:
+        if (window.operationMode() == DirectSelectMode)
+            return false;
+        if (window.operationMode() == DirectSelect20StompsMode)
+            return bank > 9;
+        return true;
+    case 6:
+        if (!classicStompMode())
+            return false;
+        return window.currentFcbSetup()->Global(GlobalStompsLowerRow) ? sw <= 4 : sw >= 5;
+    default:
+        return false;
+    }
+}
+
+int SwitchSimulator::bankCount() const
+{
+    if (window.controllerType() == 5) {
+        switch (window.operationMode()) {
+        case DirectSelectMode:
+            return 10;
+        case DirectSelect20StompsMode:
+            return 12;
+        case DirectBankSelectMode:
+            return 101;
+        default: {
+            // NUM_BANKS comes from files: never zero, never past the fixed presets.
+            const Setup *setup = window.currentSetup();
+            const int banks =
+                setup && setup->globalData ? setup->globalData->FixedPresetBanks() : 1;
+            return std::max(1, banks);
+        }
+        }
+    }
+    return classicStompMode() ? 19 : 10;
+}
+
+void SwitchSimulator::nextBank()
+{
+    bank = (bank + 1) % bankCount();
+}
+
+void SwitchSimulator::previousBank()
+{
+    bank = bank <= 0 ? bankCount() - 1 : std::min(bank - 1, bankCount() - 1);
+}
+
+// ------------------------------------------------------------------ presses
+
+void SwitchSimulator::startRepeat(bool up, int interval)
+{
+    repeatUp = up;
+    repeatTimer.start(interval);
+}
+
+void SwitchSimulator::pressSwitch(int sw)
+{
+    const PedalBoard::Batch batch(pedalBoard);
+    const bool screen = window.isConfigScreenOpen();
+    const int mode = window.operationMode();
+    if (sw == SwitchUp || sw == SwitchDown) {
+        const bool up = sw == SwitchUp;
+        if (!screen && mode == DirectSelectMode) {
+            int &relay = relayStates[up ? 0 : 1];
+            relay = relay == 0 ? 1 : 0;
+            if (pedalBoard)
+                pedalBoard->drawRelayLed(up ? 0 : 1, relay == 0);
+            return;
+        }
+        if (!screen && up && mode == DirectSelect20StompsMode) {
+            bank = bank == 11 ? 10 : 11;
+            if (pedalBoard)
+                pedalBoard->redrawDynamicParts();
+            return;
+        }
+        if (!screen && up && mode == DirectBankSelectMode) {
+            if (bank == QuickAccessBank) {
+                bank = bankBeforeQuickAccess;
+            } else {
+                bankBeforeQuickAccess = bank;
+                bank = QuickAccessBank;
+            }
+            digitValue = bank;
+            if (pedalBoard)
+                pedalBoard->redrawDynamicParts();
+            return;
+        }
+        if (!screen && !up && (mode == DirectSelect20StompsMode || mode == DirectBankSelectMode)) {
+            digitState = 0;
+            digitValue = 0;
+            if (pedalBoard)
+                pedalBoard->redrawDisplay();
+            return;
+        }
+        if (up) {
+            nextBank();
+            startRepeat(true, 500);
+        } else {
+            previousBank();
+            startRepeat(false, 1000);
+        }
+        if (pedalBoard)
+            pedalBoard->redrawDynamicParts();
+        if (screen)
+            chooseForEditor(0);
+        return;
+    }
+    if (sw < 0 || sw > 9)
+        return;
+    if (screen) {
+        chooseForEditor(sw);
+        return;
+    }
+    if (mode == DirectSelectMode || mode == DirectSelect20StompsMode ||
+        mode == DirectBankSelectMode) {
+        enterDigit(sw);
+        return;
+    }
+    pressPreset(sw, true);
+}
+
+void SwitchSimulator::enterDigit(int sw)
+{
+    const int mode = window.operationMode();
+    const int digit = sw == 9 ? 0 : sw + 1;
+    switch (digitState) {
+    case 0:
+        digitState = 1;
+        digitValue = digit;
+        if (pedalBoard)
+            pedalBoard->redrawDisplay();
+        return;
+    case 1:
+        digitState = 2;
+        digitValue = digitValue * 10 + digit;
+        if (mode == DirectBankSelectMode) {
+            bank = digitValue;
+            if (pedalBoard)
+                pedalBoard->redrawDynamicParts();
+        } else {
+            pressPreset(digitValue, false);
+            if (pedalBoard)
+                pedalBoard->redrawDisplay();
+        }
+        return;
+    case 2:
+        if (mode == DirectSelectMode) {
+            digitState = 1;
+            digitValue = digit;
+            if (pedalBoard)
+                pedalBoard->redrawDisplay();
+            return;
+        }
+        pressPreset(sw, true);
+        return;
+    default:
+        pressPreset(sw, true);
+    }
+}
+
+void SwitchSimulator::chooseForEditor(int sw)
+{
+    if (selected >= 0) {
+        setPresetState(selected, false);
+        if (pedalBoard)
+            pedalBoard->drawSwitchLed(switchOfPreset(selected), false);
+    }
+    selected = presetOfSwitch(bank, sw);
+    setPresetState(selected, true);
+    if (pedalBoard)
+        pedalBoard->drawSwitchLed(sw, true);
+    window.showPresetInEditor(selected);
+}
+
+void SwitchSimulator::updownTick()
+{
+    const PedalBoard::Batch batch(pedalBoard);
+    repeatTimer.setInterval(100);
+    if (repeatUp)
+        nextBank();
+    else
+        previousBank();
+    if (pedalBoard)
+        pedalBoard->redrawDynamicParts();
+    if (window.isConfigScreenOpen())
+        pressSwitch(0);
+}
+
+void SwitchSimulator::drawLamp(int preset)
+{
+    if (pedalBoard)
+        pedalBoard->drawSwitchLed(switchOfPreset(preset), presetState(preset) == 1);
+}
+
+bool SwitchSimulator::pedalLit(bool pedalA) const
+{
+    if (window.controllerType() == 5)
+        return !pedalAssignments(pedalA).IsEmpty();
+    return classicPedal(pedalA)->GetPedalState() == TriOn;
+}
+
+void SwitchSimulator::drawPedalAndRelayLeds()
+{
+    if (!pedalBoard)
+        return;
+    pedalBoard->drawPedalLed(true, pedalLit(true));
+    pedalBoard->drawPedalLed(false, pedalLit(false));
+    pedalBoard->drawRelayLed(0, relayStates[0] == 0);
+    pedalBoard->drawRelayLed(1, relayStates[1] == 0);
+}
+
+void SwitchSimulator::warnLoop()
+{
+    Prompter::instance().critical(
+        &window, QStringLiteral("Attention!"),
+        QStringLiteral("A LOOP was detected.\nReview all stompbox activations!"));
+}
+
+QString SwitchSimulator::outputText(const MessageStream &commands, bool filter)
+{
+    QString text;
+    const bool pcOffset = window.pcOffset() != 0;
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        const Command *command = commands.at(i);
+        if (!command || (filter && !passesPcRepeatFilter(command)))
+            continue;
+        text += command->GetDisplayText(pcOffset);
+        if (i != commands.size() - 1)
+            text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+bool SwitchSimulator::passesPcRepeatFilter(const Command *command)
+{
+    if (command->GetType() != CmdProgChange)
+        return true;
+    const auto *message = dynamic_cast<const MidiMessage *>(command);
+    if (!message)
+        return true;
+    const int channel = message->GetChannel() & 0x0F;
+    const int value = message->data1;
+    const bool passes = !(samePresetRepressed && lastProgramChange[size_t(channel)] == value);
+    lastProgramChange[size_t(channel)] = value;
+    return passes;
+}
+
+void SwitchSimulator::pressPreset(int n, bool asSwitch)
+{
+    const PedalBoard::Batch batch(pedalBoard);
+    const bool module = window.controllerType() == 5;
+    const int p = asSwitch ? presetOfSwitch(bank, n) : n;
+    Preset *preset = module ? modulePreset(p) : nullptr;
+    FCBPreset *classic = module ? nullptr : classicPreset(p);
+    // An index that names no preset (a number past the setup, a damaged bank count) does
+    // nothing.
+    if (!preset && !classic)
+        return;
+
+    stompToggled = momentaryHeld = false;
+    if (asSwitch && isStompSwitch(n)) {
+        if (module) {
+            stompToggled = preset->GetType() == ItemStompbox;
+            momentaryHeld = preset->GetType() == ItemMomEffect;
+        } else {
+            stompToggled = classic->toggle;
+            momentaryHeld = !classic->toggle;
+        }
+    }
+    lastPressed = p;
+
+    if (stompToggled) {
+        setPresetState(p, presetState(p) == 0);
+    } else if (momentaryHeld) {
+        setPresetState(p, true);
+    } else {
+        if (selected >= 0) {
+            setPresetState(selected, false);
+            if (pedalBoard)
+                pedalBoard->drawSwitchLed(switchOfPreset(selected), false);
+        }
+        samePresetRepressed = selected == p;
+        togglePhase = samePresetRepressed ? !togglePhase : true;
+        selected = p;
+        setPresetState(p, true);
+    }
+    if (asSwitch && pedalBoard)
+        pedalBoard->drawSwitchLed(n, presetState(p) == 1);
+
+    QString title;
+    QString text;
+    MidiSimulator *out = window.midiSimulator();
+    if (module) {
+        title = preset->GetName();
+        bool first = presetState(p) == 1;
+        if (window.presetToggle() && preset->GetToggle())
+            first = togglePhase;
+        bool loop = false;
+        // The stream is ours, its commands are the presets'.
+        std::unique_ptr<MessageStream> commands(preset->FlattenCommands(
+            first, loop, pedalAssignmentsA, pedalAssignmentsB, relayStates[0], relayStates[1]));
+        if (loop)
+            warnLoop();
+        if (commands)
+            text = outputText(*commands, false);
+    } else {
+        const FCBSetup *fcb = window.currentFcbSetup();
+        title = classic->GetName();
+        quint8 phase = quint8(presetState(p));
+        if (window.presetToggle() && window.controllerType() == 6 && p <= 94 && classic->toggle)
+            phase = togglePhase ? 1 : 0;
+        MessageStream commands;
+        const auto take = [&commands](MessageStream *part) {
+            if (!part)
+                return;
+            commands.append(*part);
+            delete part;
+        };
+        take(classic->MidiMessages(phase, true));
+        if (classicStompMode() && p <= 94) {
+            for (int g = FirstGlobalStomp; g <= LastGlobalStomp; ++g) {
+                const int state = classic->stomp[g - FirstGlobalStomp];
+                FCBPreset *stomp = classicPreset(g);
+                if (state == TriUnchanged || !stomp)
+                    continue;
+                setPresetState(g, !stomp->toggle || state == TriOn);
+                drawLamp(g);
+                take(stomp->MidiMessages(quint8(presetState(g)), true));
+            }
+        }
+        for (bool pedalA : {true, false}) {
+            int state = TriUnchanged, cc = 0, minimum = 0, maximum = 127;
+            classic->ExprPedalSettings(pedalA, state, cc, minimum, maximum);
+            if (state == TriUnchanged)
+                continue;
+            ExpressionPedalSetup *record = classicPedal(pedalA);
+            record->SetPedalState(state);
+            record->SetController(quint8(cc));
+            record->SetRangeMin(quint8(minimum));
+            record->SetRangeMax(quint8(maximum));
+            record->SetChannel(fcb->Channel(pedalA ? GlobalChannelExpA : GlobalChannelExpB));
+        }
+        for (int relay = 0; relay < 2; ++relay) {
+            const int state = classic->SwitchState(relay, quint8(presetState(p)), true);
+            if (state != TriUnchanged)
+                relayStates[size_t(relay)] = state;
+        }
+        text = outputText(commands, fcb->Global(GlobalBlockPcRepeat) != 0);
+        commands.DeleteCommands();
+    }
+    drawPedalAndRelayLeds();
+    out->showPresetOutput(title, text);
+    out->clearPedalOutput();
+}
+
+void SwitchSimulator::releaseSwitch(int p)
+{
+    const PedalBoard::Batch batch(pedalBoard);
+    const bool module = window.controllerType() == 5;
+    Preset *preset = module ? modulePreset(p) : nullptr;
+    FCBPreset *classic = module ? nullptr : classicPreset(p);
+    if (!preset && !classic)
+        return;
+    if (momentaryHeld) {
+        setPresetState(p, false);
+        if (pedalBoard)
+            pedalBoard->drawSwitchLed(switchOfPreset(p), false);
+    }
+    QString text;
+    if (module) {
+        if (!stompToggled && !(window.presetToggle() && preset->GetToggle())) {
+            bool loop = false;
+            std::unique_ptr<MessageStream> commands(preset->FlattenCommands(
+                false, loop, pedalAssignmentsA, pedalAssignmentsB, relayStates[0], relayStates[1]));
+            if (loop)
+                warnLoop();
+            if (commands)
+                text = outputText(*commands, false);
+        }
+    } else {
+        MessageStream commands;
+        const auto take = [&commands](MessageStream *part) {
+            if (!part)
+                return;
+            commands.append(*part);
+            delete part;
+        };
+        take(classic->MidiMessages(quint8(presetState(p)), false));
+        if (classicStompMode() && p <= 94) {
+            for (int g = FirstGlobalStomp; g <= LastGlobalStomp; ++g) {
+                FCBPreset *stomp = classicPreset(g);
+                if (classic->stomp[g - FirstGlobalStomp] == TriUnchanged || !stomp || stomp->toggle)
+                    continue;
+                setPresetState(g, false);
+                drawLamp(g);
+                take(stomp->MidiMessages(0, false));
+            }
+        }
+        for (int relay = 0; relay < 2; ++relay)
+            if (classic->SwitchState(relay, quint8(presetState(p)), false) == TriOff)
+                relayStates[size_t(relay)] = 1;
+        text = outputText(commands, false);
+        commands.DeleteCommands();
+    }
+    drawPedalAndRelayLeds();
+    if (!text.isEmpty())
+        window.midiSimulator()->appendPresetOutput(text);
+}
+
+// ------------------------------------------------------------------ modes and resets
+
+void SwitchSimulator::applyOperationMode(bool changePresets)
+{
+    const int mode = window.operationMode();
+    digitState = mode == DirectSelectMode || mode == DirectBankSelectMode ? 2 : -1;
+    digitValue = 0;
+    bank = mode == DirectSelect20StompsMode ? 10 : 0;
+    if (!changePresets || window.controllerType() != 5)
+        return;
+    if (mode == DirectSelectMode || mode == DirectSelect20StompsMode)
+        for (int i = 0; i < 100; ++i)
+            if (Preset *preset = modulePreset(i))
+                preset->SetType(ItemPatch);
+    if (mode == DirectSelect20StompsMode)
+        for (int i = 0; i < 20; ++i)
+            if (Preset *preset = modulePreset(100 + i)) {
+                preset->SetType(ItemStompbox);
+                preset->SetName(QStringLiteral("STOMP %1").arg(i + 1, 2, 10, QLatin1Char('0')));
+            }
+}
+
+void SwitchSimulator::onSbStateChanged(int preset, bool on)
+{
+    if (preset < 0 || preset >= PresetCount)
+        return;
+    setPresetState(preset, on);
+    if (pedalBoard)
+        pedalBoard->drawSwitchLed(switchOfPreset(preset), on);
+}
+
+void SwitchSimulator::resetPicture()
+{
+    if (selected >= 0) {
+        window.midiSimulator()->clearPresetOutput();
+        setPresetState(selected, false);
+        if (pedalBoard)
+            pedalBoard->drawSwitchLed(switchOfPreset(selected), false);
+    }
+    bank = window.operationMode() == DirectSelect20StompsMode ? 10 : 0;
+    selected = -1;
+    if (pedalBoard)
+        pedalBoard->redrawDynamicParts();
+    window.redrawPicture();
+}
+
+void SwitchSimulator::keepOnlySelectedLit()
+{
+    presetStates.fill(0);
+    setPresetState(selected, true);
+    if (pedalBoard)
+        pedalBoard->redrawDynamicParts();
+}
+
+void SwitchSimulator::resetPedalAssignments()
+{
+    pedalAssignmentsA.Clear();
+    pedalAssignmentsB.Clear();
+    Setup *setup = window.currentSetup();
+    if (window.controllerType() == 5 && setup && setup->globalData) {
+        // Internal pedals A and B.
+        if (const auto *list = setup->globalData->DefaultExprList(5))
+            pedalAssignmentsA.Assign(*list);
+        if (const auto *list = setup->globalData->DefaultExprList(6))
+            pedalAssignmentsB.Assign(*list);
+    }
+    if (pedalBoard) {
+        pedalBoard->drawPedalLed(true, pedalLit(true));
+        pedalBoard->drawPedalLed(false, pedalLit(false));
+    }
+}
+
+void SwitchSimulator::pedalMoved(bool pedalA, int position)
+{
+    if (window.isConfigScreenOpen())
+        return;
+    MidiSimulator *out = window.midiSimulator();
+    if (window.controllerType() == 5) {
+        for (const ExpressionPedalSetup *setup : pedalAssignments(pedalA).Entries())
+            out->showPedalOutput(pedalA, setup, position);
+        return;
+    }
+    const ExpressionPedalSetup *record = classicPedal(pedalA);
+    if (record->GetPedalState() == TriOn)
+        out->showPedalOutput(pedalA, record, position);
+}

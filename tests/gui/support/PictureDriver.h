@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+class FCBSetup;
+class MainWindow;
+class PedalBoard;
+class QLabel;
+class Setup;
+class SwitchSimulator;
+
+// A main window showing a setup, and a mouse on its pedal-board picture: moves, presses,
+// releases and double clicks reach the picture label as the window system delivers them.
+class PictureDriver
+{
+public:
+    // At the default size the picture is shown at scale 1.0.
+    PictureDriver(int controllerType, Setup *setup, FCBSetup *fcbSetup,
+                  QSize windowSize = QSize(1620, 800));
+    ~PictureDriver();
+
+    MainWindow *window() const { return w.data(); }
+    QLabel *label() const;
+    PedalBoard *board() const;
+    SwitchSimulator *sim() const;
+
+    // Label point of a picture-space point at the shown scale.
+    QPoint at(int px, int py) const;
+    QPoint switchPoint(int sw) const;
+    QPoint indicatorPoint(int sw, bool momentary) const;
+    QPoint globalPoint(int sw) const;
+
+    void move(QPoint p);
+    void press(QPoint p);
+    void release(QPoint p);
+    void click(QPoint p);
+    // press, release, double click, release, as the window system reports a double click.
+    void doubleClick(QPoint p);
+    void pressSwitch(int sw) { click(switchPoint(sw)); }
+
+    QString presetOutput() const;
+    QString presetTitle() const;
+    QString pedalOutput(bool pedalA) const;
+    QImage picture() const;
+
+private:
+    void send(int type, QPoint p, int button, int buttons);
+    QPointer<MainWindow> w;
+};

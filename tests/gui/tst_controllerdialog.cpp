@@ -1,0 +1,348 @@
+#include "ControllerSelectionDialog.h"
+#include "ExpressionPedalSetup.h"
+#include "FCBPreset.h"
+#include "FCBSetup.h"
+#include "GlobalData.h"
+#include "MainWindow.h"
+#include "MidiMessage.h"
+#include "PedalBoard.h"
+#include "PictureDriver.h"
+#include "Preset.h"
+#include "ScriptedPrompter.h"
+#include "Setup.h"
+#include "SwitchSimulator.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+Setup *moduleSetup(int mode = RegularMode)
+{
+    auto *setup = new Setup;
+    setup->globalData->SetControllerType(5);
+    setup->globalData->SetOperationMode(mode);
+    return setup;
+}
+
+// Runs 'act' on the modal dialog once it is up, then presses OK or Cancel.
+void whenModal(std::function<void(QDialog *)> act, QDialogButtonBox::StandardButton button)
+{
+    QTimer::singleShot(0, [act, button] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        act(dialog);
+        dialog->findChild<QDialogButtonBox *>("buttonBox")->button(button)->click();
+    });
+}
+
+QByteArray classicImage(const FCBSetup *fcb)
+{
+    QByteArray bytes;
+    for (int g = 0; g < GlobalCount; ++g)
+        bytes.append(char(fcb->Global(g)));
+    for (int i = 0; i < 100; ++i) {
+        const FCBPreset *p = fcb->PresetAt(i);
+        bytes += p->GetName().toUtf8();
+        for (int c = FieldPC1; c <= FieldStomp5; ++c)
+            bytes.append(char(p->Value(c)));
+    }
+    return bytes;
+}
+
+QByteArray moduleImage(const Setup *setup)
+{
+    QByteArray bytes;
+    for (int i = 0; i < Setup::FixedPresetCount; ++i) {
+        const Preset *p = setup->FixedPreset(i);
+        bytes += p->GetName().toUtf8() + char(p->GetType()) + p->SerializeContent();
+    }
+    bytes.append(char(setup->globalData->OPERATIONMODE));
+    bytes.append(char(setup->globalData->NUM_BANKS));
+    bytes.append(char(setup->globalData->TIPHEEL_DELAY));
+    return bytes;
+}
+} // namespace
+
+// The controller dialog behind the logo: what it shows and what OK writes.
+class TestControllerDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void initShowsState_data();
+    void initShowsState();
+    void typeButtonsEnable_data();
+    void typeButtonsEnable();
+    void okWritesChoice_data();
+    void okWritesChoice();
+    void moduleAndClassic_data();
+    void moduleAndClassic();
+    void pedalListsRebuiltAfterClear();
+    void logoClosesScreenFirst();
+};
+
+void TestControllerDialog::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("fcbtest"));
+}
+
+void TestControllerDialog::initShowsState_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("tipHeel");
+    QTest::addColumn<bool>("lowerRow");
+    QTest::addColumn<QString>("typeButton");
+    QTest::addColumn<QString>("modeButton");
+    QTest::addColumn<int>("banks");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("rowEnabled");
+    QTest::newRow("module regular 40 banks") << 5 << 0 << 40 << false << "rbDHFCB"
+                                             << "rbRegular" << 40 << "Regular mode" << false;
+    QTest::newRow("module zero banks clamps") << 5 << 0 << 0 << false << "rbDHFCB"
+                                              << "rbRegular" << 1 << "Regular mode" << false;
+    QTest::newRow("module bank select")
+        << 5 << 4 << 0 << false << "rbDHFCB"
+        << "rbDirSelBanks" << 1 << "Direct Bank Select mode" << false;
+    QTest::newRow("zel stompbox lower") << 6 << 1 << 0 << true << "rbFCBZel"
+                                        << "rbStompbox" << 10 << "Stompbox mode" << true;
+    QTest::newRow("factory direct select") << 7 << 2 << 0 << false << "rbFCB1010"
+                                           << "rbDirSel" << 10 << "Direct Select mode" << false;
+}
+
+void TestControllerDialog::initShowsState()
+{
+    QFETCH(int, type);
+    QFETCH(int, mode);
+    QFETCH(int, tipHeel);
+    QFETCH(bool, lowerRow);
+    QFETCH(QString, typeButton);
+    QFETCH(QString, modeButton);
+    QFETCH(int, banks);
+    QFETCH(QString, title);
+    QFETCH(bool, rowEnabled);
+    std::unique_ptr<Setup> setup(moduleSetup(type == 5 ? mode : 0));
+    setup->globalData->TIPHEEL_DELAY = quint8(tipHeel);
+    FCBSetup fcb;
+    fcb.SetZelFirmware(type == 6);
+    fcb.SetDirectSelect(mode == 2);
+    fcb.SetStompMode(mode == 1);
+    fcb.SetGlobal(GlobalStompsLowerRow, lowerRow);
+    ControllerSelectionDialog dialog;
+    dialog.init(type, setup.get(), &fcb);
+    QVERIFY(dialog.findChild<QRadioButton *>(typeButton)->isChecked());
+    QVERIFY(dialog.findChild<QRadioButton *>(modeButton)->isChecked());
+    QCOMPARE(dialog.findChild<QSpinBox *>("numBanks")->value(), banks);
+    QCOMPARE(dialog.findChild<QLabel *>("lblMode")->text(), title);
+    auto *row = dialog.findChild<QComboBox *>("cmbStompRow");
+    QCOMPARE(row->isEnabled(), rowEnabled);
+    QCOMPARE(row->currentIndex(), lowerRow ? 1 : 0);
+    QCOMPARE(dialog.controllerType, type);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Controller type"));
+    QCOMPARE(dialog.size(), QSize(842, 360));
+}
+
+void TestControllerDialog::typeButtonsEnable_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("banks");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QStringList>("disabled");
+    QTest::newRow("factory") << "rbFCB1010" << 7 << 10 << QStringList{"rbRegular", "rbDirSel"}
+                             << QStringList{"rbStompbox", "rbDirSelStomps", "rbDirSelBanks",
+                                            "lblFCBZel", "lblDHFCB"};
+    QTest::newRow("zel") << "rbFCBZel" << 6 << 10
+                         << QStringList{"rbRegular", "rbDirSel", "rbStompbox", "lblFCBZel"}
+                         << QStringList{"rbDirSelStomps", "rbDirSelBanks", "lblDHFCB"};
+    QTest::newRow("module") << "rbDHFCB" << 5 << 100
+                            << QStringList{"rbRegular", "rbDirSel", "rbDirSelStomps",
+                                           "rbDirSelBanks", "lblDHFCB"}
+                            << QStringList{"rbStompbox", "lblFCBZel"};
+}
+
+void TestControllerDialog::typeButtonsEnable()
+{
+    QFETCH(QString, button);
+    QFETCH(int, type);
+    QFETCH(int, banks);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, disabled);
+    Setup setup;
+    FCBSetup fcb;
+    ControllerSelectionDialog dialog;
+    dialog.init(7, &setup, &fcb);
+    dialog.findChild<QRadioButton *>("rbDirSel")->click();
+    dialog.findChild<QRadioButton *>(button)->click();
+    QCOMPARE(dialog.controllerType, type);
+    QCOMPARE(dialog.findChild<QSpinBox *>("numBanks")->value(), banks);
+    QCOMPARE(dialog.findChild<QSpinBox *>("numBanks")->isReadOnly(), type != 5);
+    QVERIFY(dialog.findChild<QRadioButton *>("rbRegular")->isChecked());
+    for (const QString &name : enabled)
+        QVERIFY2(dialog.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
+    for (const QString &name : disabled)
+        QVERIFY2(!dialog.findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
+    // The pictures exist and are drawn here.
+    QVERIFY(!dialog.findChild<QLabel *>("lblDHFCB")->pixmap().isNull());
+    QVERIFY(!dialog.findChild<QLabel *>("lblFCBZel")->pixmap().isNull());
+}
+
+void TestControllerDialog::okWritesChoice_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("modeButton");
+    QTest::addColumn<int>("rowIndex");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("numBanks");
+    QTest::newRow("module regular 42") << 5 << "rbRegular" << 0 << 0 << 100;
+    QTest::newRow("module 20 stomps") << 5 << "rbDirSelStomps" << 0 << 3 << 12;
+    QTest::newRow("module bank select") << 5 << "rbDirSelBanks" << 0 << 4 << 101;
+    QTest::newRow("zel stompbox lower row") << 6 << "rbStompbox" << 1 << 1 << 0;
+    QTest::newRow("factory direct select") << 7 << "rbDirSel" << 0 << 2 << 0;
+}
+
+void TestControllerDialog::okWritesChoice()
+{
+    QFETCH(int, from);
+    QFETCH(QString, modeButton);
+    QFETCH(int, rowIndex);
+    QFETCH(int, mode);
+    QFETCH(int, numBanks);
+    ScriptedPrompter prompter;
+    Setup setup;
+    setup.globalData->SetControllerType(5);
+    FCBSetup fcb;
+    ControllerSelectionDialog dialog;
+    dialog.init(from, &setup, &fcb);
+    whenModal(
+        [&](QDialog *d) {
+            d->findChild<QRadioButton *>(modeButton)->click();
+            d->findChild<QComboBox *>("cmbStompRow")->setCurrentIndex(rowIndex);
+            if (modeButton == "rbRegular")
+                d->findChild<QSpinBox *>("numBanks")->setValue(42);
+        },
+        QDialogButtonBox::Ok);
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(prompter.asked.size(), 0);
+    if (from == 5) {
+        QCOMPARE(setup.globalData->OPERATIONMODE, mode);
+        QCOMPARE(int(setup.globalData->NUM_BANKS), numBanks);
+        if (mode == 0)
+            QCOMPARE(int(setup.globalData->TIPHEEL_DELAY), 42);
+    } else {
+        QCOMPARE(fcb.IsZel(), from == 6);
+        QCOMPARE(fcb.Global(GlobalDirectSelect) != 0, mode == 2);
+        QCOMPARE(fcb.Global(GlobalStompMode) != 0, mode == 1);
+        QCOMPARE(int(fcb.Global(GlobalStompsLowerRow)), rowIndex);
+    }
+}
+
+void TestControllerDialog::moduleAndClassic_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<int>("typeAfter");
+    QTest::newRow("module to zel, yes") << 5 << "rbFCBZel" << int(QMessageBox::Yes) << false << 6;
+    QTest::newRow("module to zel, no") << 5 << "rbFCBZel" << int(QMessageBox::No) << false << 5;
+    QTest::newRow("factory to module, yes")
+        << 7 << "rbDHFCB" << int(QMessageBox::Yes) << false << 5;
+    QTest::newRow("factory to module, no") << 7 << "rbDHFCB" << int(QMessageBox::No) << false << 7;
+    QTest::newRow("module to factory, cancel") << 5 << "rbFCB1010" << 0 << true << 5;
+}
+
+void TestControllerDialog::moduleAndClassic()
+{
+    QFETCH(int, from);
+    QFETCH(QString, to);
+    QFETCH(int, answer);
+    QFETCH(bool, cancel);
+    QFETCH(int, typeAfter);
+    ScriptedPrompter prompter;
+    if (answer)
+        prompter.buttons << QMessageBox::StandardButton(answer);
+    Setup *setup = moduleSetup();
+    setup->FixedPreset(3)->SetName(QStringLiteral("KEEP ME"));
+    setup->FixedPreset(3)->GetFirstStream() << new MidiMessage(0xC0, 3, 0);
+    auto *fcb = new FCBSetup;
+    fcb->SetZelFirmware(from == 6);
+    fcb->PresetAt(3)->SetName(QStringLiteral("CLASSIC"));
+    fcb->PresetAt(3)->pcEnabled[0] = true;
+    const QByteArray moduleBefore = moduleImage(setup);
+    const QByteArray classicBefore = classicImage(fcb);
+    PictureDriver d(from, setup, fcb);
+    whenModal([&](QDialog *dialog) { dialog->findChild<QRadioButton *>(to)->click(); },
+              cancel ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
+    d.click(d.at(200, 25));
+    QCOMPARE(prompter.asked.size(), answer ? 1 : 0);
+    if (answer) {
+        QCOMPARE(prompter.asked[0].title, QStringLiteral("FCB/Zel Pedal Bench"));
+        QCOMPARE(prompter.asked[0].text,
+                 QStringLiteral("An empty setup will be created. Continue?"));
+    }
+    QCOMPARE(d.window()->controllerType(), typeAfter);
+    if (typeAfter == from) {
+        QCOMPARE(moduleImage(setup), moduleBefore);
+        QCOMPARE(classicImage(fcb), classicBefore);
+        QVERIFY(!d.window()->isModified());
+    } else {
+        QCOMPARE(setup->FixedPreset(3)->GetName(), QStringLiteral("PRESET 004"));
+        QVERIFY(setup->FixedPreset(3)->GetFirstStream().isEmpty());
+        QCOMPARE(fcb->PresetAt(3)->GetName(), QStringLiteral("PRESET 004"));
+        QVERIFY(d.window()->isModified());
+    }
+}
+
+void TestControllerDialog::pedalListsRebuiltAfterClear()
+{
+    ScriptedPrompter prompter;
+    prompter.buttons << QMessageBox::Yes << QMessageBox::Yes;
+    Setup *setup = moduleSetup();
+    auto *wah = new ExpressionPedalSetup;
+    wah->SetController(11);
+    setup->globalData->DefaultExprList(5)->append(wah);
+    setup->ListForType(ItemExprPedal)->append(wah);
+    PictureDriver d(5, setup, new FCBSetup);
+    QCOMPARE(d.sim()->pedalAssignments(true).Size(), 1);
+    whenModal([](QDialog *dialog) { dialog->findChild<QRadioButton *>("rbFCB1010")->click(); },
+              QDialogButtonBox::Ok);
+    d.click(d.at(200, 25));
+    QCOMPARE(d.window()->controllerType(), 7);
+    QVERIFY(d.sim()->pedalAssignments(true).IsEmpty());
+    // Moving the slider reads no freed setup (the sanitizers watch this).
+    d.window()->findChild<QSlider *>("sliderExprA")->setValue(50);
+    whenModal([](QDialog *dialog) { dialog->findChild<QRadioButton *>("rbDHFCB")->click(); },
+              QDialogButtonBox::Ok);
+    d.click(d.at(200, 25));
+    QCOMPARE(d.window()->controllerType(), 5);
+    d.window()->findChild<QSlider *>("sliderExprA")->setValue(60);
+}
+
+void TestControllerDialog::logoClosesScreenFirst()
+{
+    PictureDriver d(5, moduleSetup(), nullptr);
+    d.click(d.at(700, 25));
+    QVERIFY(d.window()->isPresetConfigOpen());
+    bool screenClosedWhileShown = false;
+    whenModal([&](QDialog *) { screenClosedWhileShown = !d.window()->isConfigScreenOpen(); },
+              QDialogButtonBox::Cancel);
+    d.click(d.at(200, 25));
+    QVERIFY(screenClosedWhileShown);
+    QVERIFY(!d.window()->isModified());
+    QCOMPARE(d.window()->controllerType(), 5);
+}
+
+QTEST_MAIN(TestControllerDialog)
+#include "tst_controllerdialog.moc"

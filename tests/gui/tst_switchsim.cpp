@@ -1,0 +1,668 @@
+#include "CustomMessage.h"
+#include "ExpressionPedalSetup.h"
+#include "FCBPreset.h"
+#include "FCBSetup.h"
+#include "GlobalData.h"
+#include "MainWindow.h"
+#include "MidiMessage.h"
+#include "PedalBoard.h"
+#include "PictureDriver.h"
+#include "PictureInteraction.h"
+#include "Preset.h"
+#include "ScriptedPrompter.h"
+#include "Setup.h"
+#include "SwitchSimulator.h"
+
+#include <QLCDNumber>
+#include <QLabel>
+#include <QSettings>
+#include <QSlider>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+Setup *moduleSetup(int mode = RegularMode)
+{
+    auto *setup = new Setup;
+    setup->globalData->SetControllerType(5);
+    setup->globalData->SetOperationMode(mode);
+    return setup;
+}
+
+MidiMessage *Pc(int program, int channel = 0)
+{
+    return new MidiMessage(quint8(0xC0 | channel), quint8(program), 0);
+}
+
+CustomMessage *Activate(Preset *effect, bool on)
+{
+    auto *command = new CustomMessage(CmdActivateEffect);
+    command->SetItem(effect);
+    command->SetParam3(on ? 1 : 0);
+    return command;
+}
+
+// The lines the simulator shows for these programs on channel 1.
+QString pcLines(const QList<int> &programs)
+{
+    QStringList lines;
+    for (int p : programs)
+        lines << MidiMessage(0xC0, quint8(p), 0).GetDisplayText(true);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QTimer *repeatTimer(MainWindow *w)
+{
+    return w->findChild<QTimer *>(QStringLiteral("repeatTimer"));
+}
+
+QList<int> litPresets(const SwitchSimulator *sim)
+{
+    QList<int> lit;
+    for (int i = 0; i < SwitchSimulator::PresetCount; ++i)
+        if (sim->presetState(i))
+            lit << i;
+    return lit;
+}
+} // namespace
+
+// The picture plays the controller: presses, banks, modes, pedals, screens and the
+// indicators that change presets and switches.
+class TestSwitchSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void moduleRegularPressAndRelease();
+    void banksByMode_data();
+    void banksByMode();
+    void directSelectDigits();
+    void toggledStreams();
+    void stompboxesAndMomentary();
+    void loopWarningStillShowsOutput();
+    void classicRepeatFilter();
+    void classicGlobalStompsAndPedals();
+    void repeatTimerIntervals();
+    void doubleClickOnStompboxSwitch();
+    void doubleClickOnStompIndicatorActsOnce();
+    void pedalLines();
+    void screenStates();
+    void stompIndicators_data();
+    void stompIndicators();
+    void globalSwitch_data();
+    void globalSwitch();
+
+    void badBankCounts_data();
+    void badBankCounts();
+    void presetScreenWithoutSelection();
+    void globalSwitchLampFollows();
+    void modeThreeNamesKeptOnAdoption();
+};
+
+void TestSwitchSim::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("fcbtest"));
+}
+
+void TestSwitchSim::init()
+{
+    QSettings().clear();
+}
+
+void TestSwitchSim::moduleRegularPressAndRelease()
+{
+    Setup *setup = moduleSetup();
+    Preset *p = setup->FixedPreset(12);
+    p->SetName(QStringLiteral("LEAD"));
+    p->GetFirstStream() << Pc(5) << Pc(6);
+    p->GetSecondStream() << Pc(9);
+    PictureDriver d(5, setup, nullptr);
+    d.pressSwitch(SwitchSimulator::SwitchUp);
+    QCOMPARE(d.sim()->currentBank(), 1);
+    d.press(d.switchPoint(2));
+    QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset LEAD :"));
+    QCOMPARE(d.presetOutput(), pcLines({5, 6}));
+    QCOMPARE(d.sim()->selectedPreset(), 12);
+    d.release(d.switchPoint(2));
+    QCOMPARE(d.presetOutput(), pcLines({5, 6}) + "\n- - - | - - - - -  - - - -\n" + pcLines({9}));
+    QCOMPARE(litPresets(d.sim()), QList<int>{12});
+    // Another preset: the first goes out.
+    d.pressSwitch(3);
+    QCOMPARE(litPresets(d.sim()), QList<int>{13});
+}
+
+void TestSwitchSim::banksByMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("presses");
+    QTest::addColumn<QList<int>>("banks");
+    const int up = SwitchSimulator::SwitchUp, down = SwitchSimulator::SwitchDown;
+    QTest::newRow("regular up and down wrap")
+        << 0 << QList<int>{down, up, up} << QList<int>{99, 0, 1};
+    QTest::newRow("20 stomps: up toggles 10 and 11")
+        << 3 << QList<int>{up, up} << QList<int>{11, 10};
+    // Down, then the digits 0 and 7 choose bank 7; up goes to QuickAccess and back.
+    QTest::newRow("bank select: 7, 100, 7")
+        << 4 << QList<int>{down, 9, 6, up, up} << QList<int>{0, 0, 7, 100, 7};
+    QTest::newRow("direct select: up and down are relays")
+        << 2 << QList<int>{up, down} << QList<int>{0, 0};
+}
+
+void TestSwitchSim::banksByMode()
+{
+    QFETCH(int, mode);
+    QFETCH(QList<int>, presses);
+    QFETCH(QList<int>, banks);
+    PictureDriver d(5, moduleSetup(mode), nullptr);
+    for (int i = 0; i < presses.size(); ++i) {
+        d.pressSwitch(presses[i]);
+        QCOMPARE(d.sim()->currentBank(), banks[i]);
+    }
+    if (mode == DirectSelectMode) {
+        QCOMPARE(d.sim()->relayState(0), 0);
+        QCOMPARE(d.sim()->relayState(1), 0);
+    }
+}
+
+void TestSwitchSim::directSelectDigits()
+{
+    Setup *setup = moduleSetup(DirectSelectMode);
+    setup->FixedPreset(30)->GetFirstStream() << Pc(30);
+    PictureDriver d(5, setup, nullptr);
+    const QImage before = d.picture();
+    d.pressSwitch(2); // digit 3
+    QCOMPARE(d.sim()->digitEntryState(), 1);
+    QCOMPARE(d.sim()->selectedPreset(), -1);
+    d.pressSwitch(9); // digit 0
+    QCOMPARE(d.sim()->selectedPreset(), 30);
+    QCOMPARE(d.presetOutput(), pcLines({30}));
+    // No switch LED lights for a number.
+    for (int sw = 0; sw < 10; ++sw) {
+        const QRect led = d.board()->switchLedRect(sw);
+        QCOMPARE(d.picture().copy(led), before.copy(led));
+    }
+}
+
+void TestSwitchSim::toggledStreams()
+{
+    QSettings().setValue("presettoggle", true);
+    Setup *setup = moduleSetup();
+    Preset *p = setup->FixedPreset(0);
+    p->SetToggle(true);
+    p->GetFirstStream() << Pc(1);
+    p->GetSecondStream() << Pc(2);
+    setup->FixedPreset(1)->GetFirstStream() << Pc(50);
+    PictureDriver d(5, setup, nullptr);
+    QCOMPARE(d.window()->presetToggle(), true);
+    const QList<int> expected{1, 2, 1};
+    for (int program : expected) {
+        d.pressSwitch(0);
+        // A toggled preset shows nothing on release.
+        QCOMPARE(d.presetOutput(), pcLines({program}));
+    }
+    d.pressSwitch(1);
+    d.pressSwitch(0);
+    QCOMPARE(d.presetOutput(), pcLines({1}));
+}
+
+void TestSwitchSim::stompboxesAndMomentary()
+{
+    Setup *setup = moduleSetup();
+    Preset *stomp = setup->FixedPreset(4);
+    stomp->SetType(ItemStompbox);
+    stomp->GetFirstStream() << Pc(40);
+    stomp->GetSecondStream() << Pc(41);
+    Preset *mom = setup->FixedPreset(5);
+    mom->SetType(ItemMomEffect);
+    mom->GetFirstStream() << Pc(50);
+    mom->GetSecondStream() << Pc(51);
+    // A patch switching both stompboxes of bank 0 on.
+    Preset *patch = setup->FixedPreset(0);
+    Preset *other = setup->FixedPreset(6);
+    other->SetType(ItemStompbox);
+    patch->GetFirstStream() << Pc(1) << Activate(stomp, true) << Activate(other, true);
+    PictureDriver d(5, setup, nullptr);
+
+    d.pressSwitch(4);
+    QCOMPARE(d.sim()->presetState(4), 1);
+    QCOMPARE(d.presetOutput(), pcLines({40}));
+    d.pressSwitch(4);
+    QCOMPARE(d.sim()->presetState(4), 0);
+    QCOMPARE(d.presetOutput(), pcLines({41}));
+
+    d.press(d.switchPoint(5));
+    QCOMPARE(d.sim()->presetState(5), 1);
+    d.release(d.switchPoint(5));
+    QCOMPARE(d.sim()->presetState(5), 0);
+    QCOMPARE(d.presetOutput(), pcLines({50}) + "\n- - - | - - - - -  - - - -\n" + pcLines({51}));
+
+    d.pressSwitch(0);
+    QCOMPARE(litPresets(d.sim()), (QList<int>{0, 4, 6}));
+    const QRect led = d.board()->switchLedRect(6);
+    const QImage lit = QImage(":/resources/led.png");
+    // The activated stompbox's LED is lit on the picture.
+    QVERIFY(d.picture().copy(led) != QPixmap::fromImage(QImage(":/resources/fcb.png"))
+                                         .toImage()
+                                         .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                         .copy(led));
+    Q_UNUSED(lit);
+}
+
+void TestSwitchSim::loopWarningStillShowsOutput()
+{
+    ScriptedPrompter prompter;
+    Setup *setup = moduleSetup();
+    Preset *stomp = setup->FixedPreset(9);
+    stomp->SetType(ItemStompbox);
+    stomp->GetFirstStream() << Pc(3) << Activate(stomp, true);
+    setup->FixedPreset(0)->GetFirstStream() << Pc(1) << Activate(stomp, true);
+    PictureDriver d(5, setup, nullptr);
+    d.pressSwitch(0);
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(prompter.asked[0].kind, QStringLiteral("critical"));
+    QCOMPARE(prompter.asked[0].title, QStringLiteral("Attention!"));
+    QCOMPARE(prompter.asked[0].text,
+             QStringLiteral("A LOOP was detected.\nReview all stompbox activations!"));
+    QCOMPARE(d.presetOutput(), pcLines({1, 3}));
+}
+
+void TestSwitchSim::classicRepeatFilter()
+{
+    auto *fcb = new FCBSetup;
+    fcb->SetZelFirmware(true);
+    fcb->SetGlobal(GlobalBlockPcRepeat, 1);
+    for (int i : {0, 1}) {
+        FCBPreset *p = fcb->PresetAt(i);
+        p->pcEnabled[0] = true;
+        p->pc[0] = quint8(10 + i);
+    }
+    PictureDriver d(6, nullptr, fcb);
+    d.pressSwitch(0);
+    QVERIFY(d.presetOutput().contains(pcLines({10}).trimmed()));
+    d.pressSwitch(0);
+    QVERIFY(!d.presetOutput().contains(pcLines({10}).trimmed()));
+    d.pressSwitch(1);
+    QVERIFY(d.presetOutput().contains(pcLines({11}).trimmed()));
+    d.pressSwitch(0);
+    QVERIFY(d.presetOutput().contains(pcLines({10}).trimmed()));
+
+    // Without the byte every press shows it.
+    fcb->SetGlobal(GlobalBlockPcRepeat, 0);
+    d.pressSwitch(0);
+    d.pressSwitch(0);
+    QVERIFY(d.presetOutput().contains(pcLines({10}).trimmed()));
+}
+
+void TestSwitchSim::classicGlobalStompsAndPedals()
+{
+    auto *fcb = new FCBSetup;
+    fcb->SetZelFirmware(true);
+    fcb->SetStompMode(true);
+    fcb->SetGlobal(GlobalStompsLowerRow, 0);
+    fcb->SetChannel(GlobalChannelExpA, 3);
+    FCBPreset *p = fcb->PresetAt(0);
+    p->stomp[1] = TriOn; // global stompbox 96
+    p->expA = TriOn;
+    p->expACC = 7;
+    p->expAMin = 20;
+    p->expAMax = 40;
+    p->expB = TriOff;
+    fcb->PresetAt(96)->toggle = false; // momentary
+    fcb->PresetAt(96)->expA = TriUnchanged;
+    fcb->PresetAt(96)->expB = TriUnchanged;
+    PictureDriver d(6, nullptr, fcb);
+    // Stomps on the upper row: switch 7 shows global stompbox 96.
+    QCOMPARE(d.sim()->presetOfSwitch(0, 6), 96);
+    d.press(d.switchPoint(0));
+    QCOMPARE(d.sim()->presetState(96), 1);
+    // A momentary global stompbox goes off with the release.
+    d.release(d.switchPoint(0));
+    QCOMPARE(d.sim()->presetState(96), 0);
+    QCOMPARE(d.sim()->classicPedal(true)->GetPedalState(), 0);
+    QCOMPARE(d.sim()->classicPedal(true)->GetChannel(), 3);
+    QVERIFY(d.sim()->pedalLit(true));
+    QVERIFY(!d.sim()->pedalLit(false));
+    auto *slider = d.window()->findChild<QSlider *>("sliderExprA");
+    slider->setValue(64);
+    MidiMessage cc(CmdCtrlChange);
+    cc.SetChannel(3);
+    cc.data1 = 7;
+    cc.data2 = 30;
+    QCOMPARE(d.pedalOutput(true), "\n" + cc.GetDisplayText(false));
+    // Pedal B is off: nothing.
+    d.window()->findChild<QSlider *>("sliderExprB")->setValue(10);
+    QCOMPARE(d.pedalOutput(false), QString());
+}
+
+void TestSwitchSim::repeatTimerIntervals()
+{
+    PictureDriver d(5, moduleSetup(), nullptr);
+    QTimer *timer = repeatTimer(d.window());
+    QVERIFY(timer);
+    d.press(d.switchPoint(SwitchSimulator::SwitchUp));
+    QCOMPARE(d.sim()->currentBank(), 1);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 500);
+    QMetaObject::invokeMethod(d.window(), "updownTick");
+    QCOMPARE(timer->interval(), 100);
+    QCOMPARE(d.sim()->currentBank(), 2);
+    QMetaObject::invokeMethod(d.window(), "updownTick");
+    QCOMPARE(d.sim()->currentBank(), 3);
+    // Releasing anywhere on the picture stops it.
+    d.release(d.at(700, 300));
+    QVERIFY(!timer->isActive());
+
+    d.press(d.switchPoint(SwitchSimulator::SwitchDown));
+    QCOMPARE(timer->interval(), 1000);
+    QCOMPARE(d.sim()->currentBank(), 2);
+    QMetaObject::invokeMethod(d.window(), "updownTick");
+    QCOMPARE(d.sim()->currentBank(), 1);
+    d.release(d.switchPoint(SwitchSimulator::SwitchDown));
+    QVERIFY(!timer->isActive());
+}
+
+void TestSwitchSim::doubleClickOnStompboxSwitch()
+{
+    Setup *setup = moduleSetup();
+    Preset *stomp = setup->FixedPreset(2);
+    stomp->SetType(ItemStompbox);
+    stomp->GetFirstStream() << Pc(20);
+    stomp->GetSecondStream() << Pc(21);
+    PictureDriver d(5, setup, nullptr);
+    d.doubleClick(d.switchPoint(2));
+    // Two presses: on, then off again, each with its own release.
+    QCOMPARE(d.sim()->presetState(2), 0);
+    QCOMPARE(d.presetOutput(), pcLines({21}));
+    QCOMPARE(d.window()->pictureInteraction()->pressedPreset(), -1);
+
+    // A press that finds a switch still held (its release lost) releases it first.
+    Preset *mom = setup->FixedPreset(3);
+    mom->SetType(ItemMomEffect);
+    d.press(d.switchPoint(3));
+    QCOMPARE(d.sim()->presetState(3), 1);
+    d.press(d.switchPoint(2));
+    QCOMPARE(d.sim()->presetState(3), 0);
+    QCOMPARE(d.sim()->presetState(2), 1);
+    d.release(d.switchPoint(2));
+}
+
+void TestSwitchSim::doubleClickOnStompIndicatorActsOnce()
+{
+    Setup *setup = moduleSetup();
+    Preset *stomp = setup->FixedPreset(1);
+    stomp->SetType(ItemStompbox);
+    setup->FixedPreset(0)->GetFirstStream() << Pc(1) << Activate(stomp, true);
+    PictureDriver d(5, setup, nullptr);
+    d.doubleClick(d.indicatorPoint(1, false));
+    QCOMPARE(stomp->GetType(), int(ItemPatch));
+    // The activation that named it went with the first click.
+    QCOMPARE(setup->FixedPreset(0)->GetFirstStream().size(), 1);
+    QVERIFY(d.window()->isModified());
+    // A double click on a button opens nothing twice either.
+    ScriptedPrompter prompter;
+    d.doubleClick(d.at(500, 40));
+    QCOMPARE(prompter.asked.size(), 1);
+}
+
+void TestSwitchSim::pedalLines()
+{
+    ExpressionPedalSetup *wah = nullptr;
+    Setup *setup = moduleSetup();
+    auto owned = std::make_unique<ExpressionPedalSetup>();
+    wah = owned.get();
+    wah->SetChannel(0);
+    wah->SetController(11);
+    wah->SetRangeMin(20);
+    wah->SetRangeMax(40);
+    ExpressionPedalSetup volume;
+    volume.SetController(7);
+    setup->globalData->DefaultExprList(5)->append(wah);
+    setup->globalData->DefaultExprList(5)->append(&volume);
+    PictureDriver d(5, setup, nullptr);
+    QVERIFY(d.sim()->pedalLit(true));
+    QVERIFY(!d.sim()->pedalLit(false));
+    auto *slider = d.window()->findChild<QSlider *>("sliderExprA");
+    slider->setValue(64);
+    MidiMessage cc(CmdCtrlChange);
+    cc.data1 = 11;
+    cc.data2 = 30;
+    MidiMessage vol(CmdCtrlChange);
+    vol.data1 = 7;
+    vol.data2 = 64;
+    // The pane starts with its empty first line.
+    QCOMPARE(d.pedalOutput(true),
+             "\n" + cc.GetDisplayText(false) + "\n" + vol.GetDisplayText(false));
+    QCOMPARE(d.window()->findChild<QLCDNumber *>("numExprA")->intValue(), 64);
+
+    // With the preset screen open only the LCD follows.
+    d.click(d.at(700, 25));
+    QVERIFY(d.window()->isPresetConfigOpen());
+    slider->setValue(100);
+    QCOMPARE(d.window()->findChild<QLCDNumber *>("numExprA")->intValue(), 100);
+    QCOMPARE(d.pedalOutput(true).count('\n'), 2);
+    setup->globalData->DefaultExprList(5)->clear();
+}
+
+void TestSwitchSim::screenStates()
+{
+    Setup *setup = moduleSetup();
+    setup->FixedPreset(5)->SetType(ItemStompbox);
+    PictureDriver d(5, setup, nullptr);
+    d.pressSwitch(5);
+    d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.pressSwitch(3);
+    QCOMPARE(litPresets(d.sim()), (QList<int>{5, 23}));
+    d.click(d.at(700, 25)); // preset screen
+    QVERIFY(d.window()->isPresetConfigOpen());
+    QCOMPARE(litPresets(d.sim()), QList<int>{23});
+    auto *presetPanel = d.window()->findChild<QWidget *>("ctrlPresetConfig");
+    auto *simulatorPanel = d.window()->findChild<QWidget *>("ctrlMidiSimulator");
+    QVERIFY(presetPanel->isVisibleTo(d.window()));
+    QVERIFY(!simulatorPanel->isVisibleTo(d.window()));
+    QCOMPARE(presetPanel->height(), 240);
+    // Switches now only choose: no output.
+    const QString output = d.presetOutput();
+    d.pressSwitch(7);
+    QCOMPARE(d.sim()->selectedPreset(), 27);
+    QCOMPARE(litPresets(d.sim()), QList<int>{27});
+    QCOMPARE(d.presetOutput(), output);
+    // Straight to the global screen: selection and bank stay.
+    d.click(d.at(870, 25));
+    QVERIFY(d.window()->isGlobalConfigOpen());
+    QVERIFY(!d.window()->isPresetConfigOpen());
+    QCOMPARE(d.sim()->selectedPreset(), 27);
+    QCOMPARE(d.sim()->currentBank(), 2);
+    // Closing it resets both.
+    d.click(d.at(870, 25));
+    QVERIFY(!d.window()->isConfigScreenOpen());
+    QCOMPARE(d.sim()->selectedPreset(), -1);
+    QCOMPARE(d.sim()->currentBank(), 0);
+    QVERIFY(simulatorPanel->isVisibleTo(d.window()));
+    QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset :"));
+}
+
+void TestSwitchSim::stompIndicators_data()
+{
+    QTest::addColumn<int>("index"); // preset of switch 2 in the bank reached
+    QTest::addColumn<int>("before");
+    QTest::addColumn<bool>("momentary");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("referencesRemoved");
+    QTest::newRow("stomp on stompbox") << 1 << int(ItemStompbox) << false << int(ItemPatch) << true;
+    QTest::newRow("stomp on patch") << 1 << int(ItemPatch) << false << int(ItemStompbox) << false;
+    QTest::newRow("stomp on momentary")
+        << 1 << int(ItemMomEffect) << false << int(ItemStompbox) << false;
+    QTest::newRow("momentary on momentary")
+        << 1 << int(ItemMomEffect) << true << int(ItemPatch) << false;
+    QTest::newRow("momentary on stompbox cleans up")
+        << 1 << int(ItemStompbox) << true << int(ItemMomEffect) << true;
+    QTest::newRow("quick access stomp on stompbox")
+        << 1001 << int(ItemStompbox) << false << int(ItemMomEffect) << true;
+    QTest::newRow("quick access momentary on momentary")
+        << 1001 << int(ItemMomEffect) << true << int(ItemStompbox) << false;
+}
+
+void TestSwitchSim::stompIndicators()
+{
+    QFETCH(int, index);
+    QFETCH(int, before);
+    QFETCH(bool, momentary);
+    QFETCH(int, after);
+    QFETCH(bool, referencesRemoved);
+    Setup *setup = moduleSetup(index >= 1000 ? DirectBankSelectMode : RegularMode);
+    Preset *target = setup->FixedPreset(index);
+    target->SetType(before);
+    Preset *user = setup->FixedPreset(7);
+    user->GetFirstStream() << Pc(1) << Activate(target, true);
+    PictureDriver d(5, setup, nullptr);
+    if (index >= 1000)
+        d.pressSwitch(SwitchSimulator::SwitchUp);
+    if (before != ItemPatch) {
+        d.pressSwitch(1); // switched on or held
+    }
+    d.click(d.indicatorPoint(1, momentary));
+    QCOMPARE(target->GetType(), after);
+    QCOMPARE(user->GetFirstStream().size(), referencesRemoved ? 1 : 2);
+    QCOMPARE(d.sim()->presetState(index), 0);
+    QVERIFY(d.window()->isModified());
+}
+
+void TestSwitchSim::globalSwitch_data()
+{
+    QTest::addColumn<int>("numBanks");
+    QTest::addColumn<int>("bank");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("global");
+    QTest::newRow("bank 0, no commands") << 100 << 0 << false << 0 << false << true;
+    QTest::newRow("bank 0, linked, yes")
+        << 100 << 0 << true << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("bank 0, linked, no")
+        << 100 << 0 << true << int(QMessageBox::No) << true << false;
+    QTest::newRow("bank 3, yes") << 100 << 3 << true << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("101 banks stop at 99") << 101 << 0 << false << 0 << false << true;
+}
+
+void TestSwitchSim::globalSwitch()
+{
+    QFETCH(int, numBanks);
+    QFETCH(int, bank);
+    QFETCH(bool, linked);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, global);
+    ScriptedPrompter prompter;
+    if (answer)
+        prompter.buttons << QMessageBox::StandardButton(answer);
+    Setup *setup = moduleSetup();
+    setup->globalData->NUM_BANKS = quint8(numBanks);
+    const int s = 4;
+    setup->FixedPreset(s)->SetName(QStringLiteral("OWN"));
+    if (bank > 0)
+        setup->FixedPreset(bank * 10 + s)->SetName(QStringLiteral("BANKED"));
+    if (linked)
+        setup->FixedPreset(50 + s)->GetFirstStream() << Pc(9);
+    setup->FixedPreset(1000 + s)->SetName(QStringLiteral("QUICK"));
+    PictureDriver d(5, setup, nullptr);
+    for (int i = 0; i < bank; ++i)
+        d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.click(d.globalPoint(s));
+    QCOMPARE(prompter.asked.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(prompter.asked[0].title, QStringLiteral("Attention"));
+        QCOMPARE(prompter.asked[0].text,
+                 QStringLiteral(
+                     "Presets currently linked to this switch will be cleared.\nProceed anyway?"));
+    }
+    QCOMPARE(setup->globalData->IsGlobalSwitch(s), global);
+    if (!global) {
+        QCOMPARE(setup->FixedPreset(50 + s)->GetFirstStream().size(), 1);
+        QCOMPARE(setup->FixedPreset(s)->GetName(), QStringLiteral("OWN"));
+        return;
+    }
+    QCOMPARE(setup->FixedPreset(s)->GetName(),
+             bank ? QStringLiteral("BANKED") : QStringLiteral("OWN"));
+    QCOMPARE(setup->FixedPreset(50 + s)->GetFirstStream().size(), 0);
+    QCOMPARE(setup->FixedPreset(990 + s)->GetName(), QStringLiteral("PRESET 995"));
+    QCOMPARE(setup->FixedPreset(1000 + s)->GetName(), QStringLiteral("QUICK"));
+    QVERIFY(d.window()->isModified());
+    // Back to a normal switch in bank 2: the bank's preset takes the global content.
+    setup->FixedPreset(s)->SetName(QStringLiteral("GLOBAL"));
+    while (d.sim()->currentBank() != 2)
+        d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.click(d.globalPoint(s));
+    QVERIFY(!setup->globalData->IsGlobalSwitch(s));
+    QCOMPARE(setup->FixedPreset(20 + s)->GetName(), QStringLiteral("GLOBAL"));
+}
+
+void TestSwitchSim::badBankCounts_data()
+{
+    QTest::addColumn<int>("numBanks");
+    QTest::addColumn<int>("count");
+    QTest::newRow("zero banks") << 0 << 1;
+    QTest::newRow("one bank") << 1 << 1;
+    QTest::newRow("past the fixed presets") << 250 << 101;
+}
+
+void TestSwitchSim::badBankCounts()
+{
+    QFETCH(int, numBanks);
+    QFETCH(int, count);
+    Setup *setup = moduleSetup();
+    setup->globalData->NUM_BANKS = quint8(numBanks);
+    PictureDriver d(5, setup, nullptr);
+    QCOMPARE(d.sim()->bankCount(), count);
+    for (int i = 0; i < count + 1; ++i) {
+        d.pressSwitch(SwitchSimulator::SwitchDown);
+        QVERIFY(d.sim()->currentBank() >= 0 && d.sim()->currentBank() < count);
+        d.pressSwitch(9);
+        QVERIFY(d.sim()->selectedPreset() < Setup::FixedPresetCount);
+    }
+    QVERIFY(d.sim()->presetState(-1) == 0);
+}
+
+void TestSwitchSim::presetScreenWithoutSelection()
+{
+    PictureDriver d(5, moduleSetup(), nullptr);
+    d.click(d.at(700, 25));
+    QVERIFY(d.window()->isPresetConfigOpen());
+    QCOMPARE(litPresets(d.sim()), QList<int>{});
+    QCOMPARE(d.sim()->selectedPreset(), -1);
+}
+
+void TestSwitchSim::globalSwitchLampFollows()
+{
+    Setup *setup = moduleSetup();
+    setup->globalData->SetGlobalSwitch(2, true);
+    PictureDriver d(5, setup, nullptr);
+    for (int i = 0; i < 3; ++i)
+        d.pressSwitch(SwitchSimulator::SwitchUp);
+    QCOMPARE(d.sim()->presetOfSwitch(3, 2), 2);
+    QCOMPARE(d.sim()->switchOfPreset(2), 2);
+    d.pressSwitch(2);
+    QCOMPARE(d.sim()->selectedPreset(), 2);
+    const QRect led = d.board()->switchLedRect(2);
+    const QImage litImage = d.picture().copy(led);
+    d.pressSwitch(5);
+    QCOMPARE(d.sim()->selectedPreset(), 35);
+    QVERIFY(d.picture().copy(led) != litImage);
+}
+
+void TestSwitchSim::modeThreeNamesKeptOnAdoption()
+{
+    Setup *setup = moduleSetup(DirectSelect20StompsMode);
+    setup->FixedPreset(100)->SetName(QStringLiteral("CHORUS"));
+    PictureDriver d(5, setup, nullptr);
+    d.window()->init(5, QString(), setup, nullptr);
+    QCOMPARE(setup->FixedPreset(100)->GetName(), QStringLiteral("CHORUS"));
+    QVERIFY(!d.window()->isModified());
+    QCOMPARE(d.sim()->currentBank(), 10);
+}
+
+QTEST_MAIN(TestSwitchSim)
+#include "tst_switchsim.moc"
