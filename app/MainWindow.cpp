@@ -2,7 +2,9 @@
 
 #include "AboutBox.h"
 #include "AppResources.h"
+#include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
+#include "DeviceFlows.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBSetup.h"
 #include "GlobalData.h"
@@ -10,6 +12,8 @@
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
+#include "MidiTestDialog.h"
+#include "ModeSelectionDialog.h"
 #include "PreferencesDialog.h"
 #include "Preset.h"
 #include "Prompter.h"
@@ -64,6 +68,7 @@ MainWindow::MainWindow(QWidget *parent)
     repeatTimer = new QTimer(this);
     connect(repeatTimer, &QTimer::timeout, this, &MainWindow::updownTick);
 
+    flows = new DeviceFlows(this);
     ui->setupUi(this);
     setActionIcons();
 
@@ -211,6 +216,34 @@ PreferencesDialog *MainWindow::preferencesDialog()
         prefDialog->hide();
     }
     return prefDialog;
+}
+
+CalibrationDialog *MainWindow::calibrationDialog()
+{
+    if (!calibrDialog) {
+        calibrDialog = new CalibrationDialog(this);
+        calibrDialog->setModal(true);
+        calibrDialog->hide();
+    }
+    return calibrDialog;
+}
+
+MidiTestDialog *MainWindow::midiTestDialog()
+{
+    if (!testDialog) {
+        testDialog = new MidiTestDialog(this);
+        testDialog->hide();
+    }
+    return testDialog;
+}
+
+ModeSelectionDialog *MainWindow::modeSelectionDialog()
+{
+    if (!modeDialog) {
+        modeDialog = new ModeSelectionDialog(this);
+        modeDialog->hide();
+    }
+    return modeDialog;
 }
 
 CommunicationDialog *MainWindow::communicationDialog()
@@ -476,11 +509,18 @@ void MainWindow::startBusy(const QString &text)
 
 void MainWindow::stopBusy()
 {
+    hideBusy();
+    // Every end of a request leaves the device connected; the flows decide otherwise
+    // after this.
+    setConnected(true);
+}
+
+void MainWindow::hideBusy()
+{
     if (!busyBarWidget->isHidden()) {
         busyBarWidget->hide();
         QApplication::restoreOverrideCursor();
     }
-    setConnected(connected);
 }
 
 void MainWindow::clearStatus()
@@ -523,6 +563,11 @@ void MainWindow::setMidiTransport(MidiTransport *transport)
     nextTransport = transport;
 }
 
+MidiTransport *MainWindow::midiTransport()
+{
+    return nextTransport;
+}
+
 void MainWindow::startMidi()
 {
     if (midiStarts > 0)
@@ -530,9 +575,14 @@ void MainWindow::startMidi()
     ++midiStarts;
     midi = nextTransport ? new MidiProc(nextTransport, this) : new MidiProc(this);
     connect(midi, &MidiProc::onMidiError, this, &MainWindow::midiError);
+    connect(midi, &MidiProc::onMidiProcessed, this, &MainWindow::midiProcessed);
     connect(midi, &MidiProc::onStatus, this, &MainWindow::updateMidiStatus);
+    connect(midi, &MidiProc::onVersionInfoReceived, this, &MainWindow::versionInfoReceived);
+    connect(midi, &MidiProc::onPatchdumpReceived, this, &MainWindow::patchdumpReceived);
+    connect(midi, &MidiProc::onCalibrReceived, this, &MainWindow::calibrReceived);
     connect(midi, &MidiProc::onMidiMsgReceived, this, &MainWindow::midiMsgReceived);
     connect(midi, &MidiProc::onSysexMsgReceived, this, &MainWindow::sysexMsgReceived);
+    connect(midi, &MidiProc::onTestFinished, this, &MainWindow::testFinished);
     errorShown = false;
     if (midi->InitMidi()) {
         refreshPorts();
@@ -553,10 +603,12 @@ void MainWindow::refreshPorts()
     ports->fillPorts(CommunicationDialog::MidiOut, outPorts, midi ? midi->savedOutPort() : -1);
     portsChosen = ports->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
                   ports->selectedPort(CommunicationDialog::MidiOut) >= 0;
-    if (!portsChosen)
-        connected = false;
     refreshingPortsFlag = false;
-    refreshPicture();
+    // Without both ports nothing can reach a device: firmware and Calibrate go too.
+    if (!portsChosen)
+        setConnected(false);
+    else
+        refreshPicture();
 }
 
 void MainWindow::portsChanged()
@@ -588,10 +640,74 @@ void MainWindow::OnMonitorChanged(bool on)
         midi->SetMonitoring(on);
 }
 
+void MainWindow::connectToDevice()
+{
+    flows->connectToDevice();
+}
+
+void MainWindow::on_actionDownload_triggered()
+{
+    flows->send();
+}
+
+void MainWindow::on_actionUpload_triggered()
+{
+    flows->receive();
+}
+
+void MainWindow::on_actionFirmware_triggered()
+{
+    flows->sendFirmware();
+}
+
+void MainWindow::requestCalibration(int ccPedal1, int ccPedal2)
+{
+    flows->requestCalibration(ccPedal1, ccPedal2);
+}
+
+void MainWindow::sendCalibration(const QByteArray &block)
+{
+    flows->sendCalibration(block);
+}
+
+void MainWindow::runMidiTest()
+{
+    flows->runMidiTest();
+}
+
+void MainWindow::on_actionTest_MIDI_interface_triggered()
+{
+    flows->showMidiTest();
+}
+
 void MainWindow::midiError(const QString &text)
 {
-    showError(text);
-    stopBusy();
+    flows->midiError(text);
+}
+
+void MainWindow::midiProcessed(const QString &text)
+{
+    flows->midiProcessed(text);
+}
+
+void MainWindow::versionInfoReceived()
+{
+    flows->versionInfoReceived();
+}
+
+void MainWindow::patchdumpReceived()
+{
+    flows->patchdumpReceived();
+}
+
+void MainWindow::calibrReceived()
+{
+    flows->calibrReceived();
+}
+
+void MainWindow::testFinished(bool ok, const QString &text)
+{
+    flows->testFinished(ok, text);
 }
 
 void MainWindow::updateMidiStatus(const QString &text)
@@ -609,6 +725,8 @@ void MainWindow::sysexMsgReceived(SysexMessage *message)
 void MainWindow::midiMsgReceived(MidiMessage *message)
 {
     std::unique_ptr<MidiMessage> owned(message);
+    if (flows->takeMonitoredMessage(*owned))
+        return;
     if (!configScreenOpen)
         midiSimulator()->appendMonitorText(owned->GetDisplayText(pcOffsetFlag));
 }

@@ -13,6 +13,10 @@
 #include <memory>
 
 class AboutBox;
+class CalibrationDialog;
+class DeviceFlows;
+class MidiTestDialog;
+class ModeSelectionDialog;
 class CommunicationDialog;
 class ExpressionPedalSetup;
 class FCBSetup;
@@ -73,6 +77,8 @@ public:
 
     void startBusy(const QString &text);
     void stopBusy();
+    // Ends the busy bar and cursor without touching the connected state.
+    void hideBusy();
     void clearStatus();
     // An error text in the status bar, behind the error icon.
     void showError(const QString &text);
@@ -100,6 +106,7 @@ public:
     // The ports the next window reaches (not owned; tests use an in-process cable);
     // nullptr, the default, means the system's MIDI ports.
     static void setMidiTransport(MidiTransport *transport);
+    static MidiTransport *midiTransport();
     MidiProc *midiProc() const { return midi; }
     // Builds the firmware upload messages; made by the window's first show.
     SysexGenerator *firmwareSysexGenerator() const { return firmwareSysex.get(); }
@@ -108,6 +115,13 @@ public:
     bool midiStarted() const { return midiStarts > 0; }
     int midiStartCount() const { return midiStarts; }
     bool refreshingPorts() const { return refreshingPortsFlag; }
+
+    // Device flows (DeviceFlows does the work).
+    void connectToDevice();
+    void requestCalibration(int ccPedal1, int ccPedal2);
+    void sendCalibration(const QByteArray &block);
+    void runMidiTest();
+    DeviceFlows *deviceFlows() const { return flows; }
 
     // Picture geometry: lengths of the 1600 x 520 picture space at the shown scale.
     int scaled(int length) const;
@@ -146,6 +160,9 @@ public:
     CommunicationDialog *communicationDialog();
     PreferencesDialog *preferencesDialog();
     AboutBox *aboutBox();
+    CalibrationDialog *calibrationDialog();
+    MidiTestDialog *midiTestDialog();
+    ModeSelectionDialog *modeSelectionDialog();
     QLabel *statusLabel() const { return statusLabelWidget; }
     QProgressBar *busyBar() const { return busyBarWidget; }
 
@@ -154,6 +171,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+
+public slots:
+    void on_actionDownload_triggered();
+    void on_actionUpload_triggered();
+    void on_actionFirmware_triggered();
+    void on_actionTest_MIDI_interface_triggered();
+    void midiError(const QString &text);
+    void midiProcessed(const QString &text);
+    void versionInfoReceived();
+    void patchdumpReceived();
+    void calibrReceived();
+    void testFinished(bool ok, const QString &text);
 
 private slots:
     void on_actionPreferences_triggered();
@@ -166,12 +195,13 @@ private slots:
     void delayedTick();
     void OnMonitorChanged(bool on);
     void onSbStateChanged(int index, bool on);
-    void midiError(const QString &text);
     void updateMidiStatus(const QString &text);
     void sysexMsgReceived(SysexMessage *message);
     void midiMsgReceived(MidiMessage *message);
 
 private:
+    friend class DeviceFlows;
+
     // Points the panels, the picture's pedal lists, the selection and the grid at the
     // current setups; init runs it before a replaced setup is released.
     void rebindViews();
@@ -189,6 +219,10 @@ private:
     AboutBox *aboutDialog = nullptr;
     PreferencesDialog *prefDialog = nullptr;
     CommunicationDialog *commDialog = nullptr;
+    CalibrationDialog *calibrDialog = nullptr;
+    MidiTestDialog *testDialog = nullptr;
+    ModeSelectionDialog *modeDialog = nullptr;
+    DeviceFlows *flows = nullptr;
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;
     QLabel *statusLabelWidget = nullptr;

@@ -123,6 +123,11 @@ private:
         std::mutex mutex;
         MidiInputJoiner joiner;
         quint64 generation = 0;
+        // While a loop-back test waits for its echo, the IN port's bytes from F0 to F7
+        // are taken as they come: the joiner would split a corrupted test message at its
+        // inner F0.
+        bool rawCapture = false;
+        QByteArray raw;
     };
 
     void Init();
@@ -139,6 +144,9 @@ private:
     void InstallInCallback();
     void CancelInCallback();
     void OnMidiInput(InputSide &side, bool monitor, const unsigned char *data, std::size_t size);
+    // Takes bytes into the loop-back capture; answers how many it consumed.
+    std::size_t CaptureRaw(InputSide &side, const unsigned char *data, std::size_t size);
+    void PostMessage(InputSide &side, bool monitor, quint64 generation, QByteArray &&message);
     void HandleMonitorMessage(const QByteArray &message);
 
     bool Answers(const QByteArray &message) const;
