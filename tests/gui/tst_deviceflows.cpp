@@ -808,6 +808,40 @@ private slots:
         QCOMPARE(dialog->statusText(), QStringLiteral("\nab"));
     }
 
+    // Pictures of the flows for the documentation: FCB_SCREENSHOTS=<directory>.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("FCB_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("FCB_SCREENSHOTS not set");
+        {
+            Bench b(Module, 5);
+            b->resize(1000, 620);
+            b->connectToDevice();
+            QTRY_VERIFY(b->isConnected());
+            b.action("actionUpload")->trigger();
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+            QVERIFY(b->grab().save(dir + "/connected.png"));
+            b->requestCalibration(11, 12);
+            CalibrationDialog *dialog = b->calibrationDialog();
+            QTRY_VERIFY(dialog->isVisible());
+            b.cable.DeviceSend(0, QByteArray::fromHex("B00B5A"));
+            b.cable.DeviceSend(0, QByteArray::fromHex("B00C14"));
+            QTRY_COMPARE(dialog->findChild<QProgressBar *>("progressBar2")->value(), 20);
+            QVERIFY(dialog->grab().save(dir + "/calibration.png"));
+            dialog->reject();
+        }
+        {
+            Bench b(Loopback, 7);
+            b.action("actionTest_MIDI_interface")->trigger();
+            MidiTestDialog *dialog = b->midiTestDialog();
+            dialog->findChild<QPushButton *>("btnTest")->click();
+            QTRY_VERIFY(dialog->resultText().startsWith("Your MIDI interface is OK"));
+            QVERIFY(dialog->grab().save(dir + "/miditest.png"));
+            dialog->accept();
+        }
+    }
+
     void modeSelection_data()
     {
         QTest::addColumn<int>("initialMode");

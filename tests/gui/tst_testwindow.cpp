@@ -206,6 +206,21 @@ private slots:
         }
     }
 
+    // The tester at its last step, for the documentation: FCB_SCREENSHOTS=<directory>.
+    void screenshot()
+    {
+        const QString dir = qEnvironmentVariable("FCB_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("FCB_SCREENSHOTS not set");
+        Tester t{Zel103};
+        QVERIFY(t.connectUnit());
+        QVERIFY(t.run("pbBackup", 2));
+        QVERIFY(t.run("pbDownload1", 3));
+        QVERIFY(t.run("pbDownload2", 4));
+        QVERIFY(t.run("pbRestore", 5));
+        QVERIFY(t->grab().save(dir + "/tester.png"));
+    }
+
     // The unit is reconnected after a sample went out: the backup is kept and restores it.
     void reconnectRestoresOriginal()
     {
