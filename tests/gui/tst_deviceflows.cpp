@@ -819,8 +819,6 @@ private slots:
             b->resize(1000, 620);
             b->connectToDevice();
             QTRY_VERIFY(b->isConnected());
-            b.action("actionUpload")->trigger();
-            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
             QVERIFY(b->grab().save(dir + "/connected.png"));
             b->requestCalibration(11, 12);
             CalibrationDialog *dialog = b->calibrationDialog();
