@@ -2,10 +2,12 @@
 
 #include "AboutBox.h"
 #include "AppResources.h"
+#include "CalibrationDialog.h"
 #include "ClassicViews.h"
 #include "CommunicationDialog.h"
 #include "ConfigScreens.h"
 #include "ControllerSelectionDialog.h"
+#include "DeviceFlows.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBGlobalConfig.h"
 #include "FCBPreset.h"
@@ -20,6 +22,8 @@
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
+#include "MidiTestDialog.h"
+#include "ModeSelectionDialog.h"
 #include "ModuleEditors.h"
 #include "PedalBoard.h"
 #include "PictureInteraction.h"
@@ -77,6 +81,7 @@ MainWindow::MainWindow(QWidget *parent)
     repeatTimer->setObjectName(QStringLiteral("repeatTimer"));
     connect(repeatTimer, &QTimer::timeout, this, &MainWindow::updownTick);
 
+    flows = new DeviceFlows(this);
     ui->setupUi(this);
     setActionIcons();
     fileFlows = std::make_unique<FileFlows>(*this);
@@ -226,6 +231,34 @@ ControllerSelectionDialog *MainWindow::controllerSelectionDialog()
     return controllerDialog;
 }
 
+CalibrationDialog *MainWindow::calibrationDialog()
+{
+    if (!calibrDialog) {
+        calibrDialog = new CalibrationDialog(this);
+        calibrDialog->setModal(true);
+        calibrDialog->hide();
+    }
+    return calibrDialog;
+}
+
+MidiTestDialog *MainWindow::midiTestDialog()
+{
+    if (!testDialog) {
+        testDialog = new MidiTestDialog(this);
+        testDialog->hide();
+    }
+    return testDialog;
+}
+
+ModeSelectionDialog *MainWindow::modeSelectionDialog()
+{
+    if (!modeDialog) {
+        modeDialog = new ModeSelectionDialog(this);
+        modeDialog->hide();
+    }
+    return modeDialog;
+}
+
 CommunicationDialog *MainWindow::communicationDialog()
 {
     if (!commDialog) {
@@ -270,13 +303,6 @@ ItemSelectionDialog *MainWindow::itemPicker()
 void MainWindow::refreshPresetName()
 {
     refreshPicture();
-}
-
-void MainWindow::requestCalibration(int controller1, int controller2)
-{
-    calibrationControllers = {controller1, controller2};
-    if (midi)
-        midi->RequestCalibration();
 }
 
 // ------------------------------------------------------------------ setups
@@ -620,11 +646,18 @@ void MainWindow::startBusy(const QString &text)
 
 void MainWindow::stopBusy()
 {
+    hideBusy();
+    // Every end of a request leaves the device connected; the flows decide otherwise
+    // after this.
+    setConnected(true);
+}
+
+void MainWindow::hideBusy()
+{
     if (!busyBarWidget->isHidden()) {
         busyBarWidget->hide();
         QApplication::restoreOverrideCursor();
     }
-    setConnected(connected);
 }
 
 void MainWindow::clearStatus()
@@ -667,6 +700,11 @@ void MainWindow::setMidiTransport(MidiTransport *transport)
     nextTransport = transport;
 }
 
+MidiTransport *MainWindow::midiTransport()
+{
+    return nextTransport;
+}
+
 void MainWindow::startMidi()
 {
     if (midiStarts > 0)
@@ -674,9 +712,14 @@ void MainWindow::startMidi()
     ++midiStarts;
     midi = nextTransport ? new MidiProc(nextTransport, this) : new MidiProc(this);
     connect(midi, &MidiProc::onMidiError, this, &MainWindow::midiError);
+    connect(midi, &MidiProc::onMidiProcessed, this, &MainWindow::midiProcessed);
     connect(midi, &MidiProc::onStatus, this, &MainWindow::updateMidiStatus);
+    connect(midi, &MidiProc::onVersionInfoReceived, this, &MainWindow::versionInfoReceived);
+    connect(midi, &MidiProc::onPatchdumpReceived, this, &MainWindow::patchdumpReceived);
+    connect(midi, &MidiProc::onCalibrReceived, this, &MainWindow::calibrReceived);
     connect(midi, &MidiProc::onMidiMsgReceived, this, &MainWindow::midiMsgReceived);
     connect(midi, &MidiProc::onSysexMsgReceived, this, &MainWindow::sysexMsgReceived);
+    connect(midi, &MidiProc::onTestFinished, this, &MainWindow::testFinished);
     errorShown = false;
     if (midi->InitMidi()) {
         refreshPorts();
@@ -697,10 +740,12 @@ void MainWindow::refreshPorts()
     ports->fillPorts(CommunicationDialog::MidiOut, outPorts, midi ? midi->savedOutPort() : -1);
     portsChosen = ports->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
                   ports->selectedPort(CommunicationDialog::MidiOut) >= 0;
-    if (!portsChosen)
-        connected = false;
     refreshingPortsFlag = false;
-    drawConnectButton();
+    // Without both ports nothing can reach a device: firmware and Calibrate go too.
+    if (!portsChosen)
+        setConnected(false);
+    else
+        drawConnectButton();
 }
 
 void MainWindow::portsChanged()
@@ -734,10 +779,79 @@ void MainWindow::OnMonitorChanged(bool on)
         midi->SetMonitoring(on);
 }
 
+void MainWindow::connectToDevice()
+{
+    flows->connectToDevice();
+}
+
+void MainWindow::on_actionDownload_triggered()
+{
+    flows->send();
+}
+
+void MainWindow::on_actionUpload_triggered()
+{
+    flows->receive();
+}
+
+void MainWindow::on_actionFirmware_triggered()
+{
+    flows->sendFirmware();
+}
+
+void MainWindow::requestCalibration(int ccPedal1, int ccPedal2)
+{
+    flows->requestCalibration(ccPedal1, ccPedal2);
+}
+
+int MainWindow::calibrationController(int pedal) const
+{
+    return pedal == 0 || pedal == 1 ? flows->calibrationCc(pedal) : -1;
+}
+
+void MainWindow::sendCalibration(const QByteArray &block)
+{
+    flows->sendCalibration(block);
+}
+
+void MainWindow::runMidiTest()
+{
+    flows->runMidiTest();
+}
+
+void MainWindow::on_actionTest_MIDI_interface_triggered()
+{
+    flows->showMidiTest();
+}
+
 void MainWindow::midiError(const QString &text)
 {
-    showError(text);
-    stopBusy();
+    flows->midiError(text);
+}
+
+void MainWindow::midiProcessed(const QString &text)
+{
+    flows->midiProcessed(text);
+}
+
+void MainWindow::versionInfoReceived()
+{
+    flows->versionInfoReceived();
+}
+
+void MainWindow::patchdumpReceived()
+{
+    flows->patchdumpReceived();
+}
+
+void MainWindow::calibrReceived()
+{
+    flows->calibrReceived();
+}
+
+void MainWindow::testFinished(bool ok, const QString &text)
+{
+    flows->testFinished(ok, text);
 }
 
 void MainWindow::updateMidiStatus(const QString &text)
@@ -755,6 +869,8 @@ void MainWindow::sysexMsgReceived(SysexMessage *message)
 void MainWindow::midiMsgReceived(MidiMessage *message)
 {
     std::unique_ptr<MidiMessage> owned(message);
+    if (flows->takeMonitoredMessage(*owned))
+        return;
     if (!isConfigScreenOpen())
         midiSimulator()->appendMonitorText(owned->GetDisplayText(pcOffsetFlag));
 }
@@ -1032,8 +1148,6 @@ int MainWindow::selectedPresetIndex() const
     return simulator->selectedPreset();
 }
 
-void MainWindow::connectToDevice() {}
-
 void MainWindow::choosePorts()
 {
     on_actionComm_triggered();
@@ -1048,10 +1162,6 @@ void MainWindow::receivePatchdump()
 {
     on_actionUpload_triggered();
 }
-
-void MainWindow::on_actionDownload_triggered() {}
-
-void MainWindow::on_actionUpload_triggered() {}
 
 // ------------------------------------------------------------------ events
 

@@ -11,6 +11,10 @@
 #include <vector>
 
 class AboutBox;
+class CalibrationDialog;
+class DeviceFlows;
+class MidiTestDialog;
+class ModeSelectionDialog;
 class CommunicationDialog;
 class ConfigScreens;
 class ControllerSelectionDialog;
@@ -87,6 +91,8 @@ public:
 
     void startBusy(const QString &text);
     void stopBusy();
+    // Ends the busy bar and cursor without touching the connected state.
+    void hideBusy();
     void clearStatus();
     // An error text in the status bar, behind the error icon.
     void showError(const QString &text);
@@ -114,6 +120,7 @@ public:
     // The ports the next window reaches (not owned; tests use an in-process cable);
     // nullptr, the default, means the system's MIDI ports.
     static void setMidiTransport(MidiTransport *transport);
+    static MidiTransport *midiTransport();
     MidiProc *midiProc() const { return midi; }
     // Builds the firmware upload messages; made by the window's first show.
     SysexGenerator *firmwareSysexGenerator() const { return firmwareSysex.get(); }
@@ -122,6 +129,13 @@ public:
     bool midiStarted() const { return midiStarts > 0; }
     int midiStartCount() const { return midiStarts; }
     bool refreshingPorts() const { return refreshingPortsFlag; }
+
+    // Device flows (DeviceFlows does the work).
+    void connectToDevice();
+    void requestCalibration(int ccPedal1, int ccPedal2);
+    void sendCalibration(const QByteArray &block);
+    void runMidiTest();
+    DeviceFlows *deviceFlows() const { return flows; }
 
     // Picture geometry: lengths of the 1600 x 520 picture space at the shown scale.
     int scaled(int length) const;
@@ -161,7 +175,6 @@ public:
     void setClassicStompLabel(int stomp, const QString &name);
     void togglePresetGrid();
     bool isPresetGridVisible() const;
-    void connectToDevice();
     void choosePorts();
     void sendPatchdump();
     void receivePatchdump();
@@ -192,6 +205,9 @@ public:
     AboutBox *aboutBox();
     SetupWizard *setupWizard();
     ControllerSelectionDialog *controllerSelectionDialog();
+    CalibrationDialog *calibrationDialog();
+    MidiTestDialog *midiTestDialog();
+    ModeSelectionDialog *modeSelectionDialog();
     QLabel *statusLabel() const { return statusLabelWidget; }
 
     // Module editors: the two panels, the item picker their lists share (no parent, freed
@@ -200,13 +216,8 @@ public:
     GlobalConfigCtrl *globalConfigPanel() const;
     ItemSelectionDialog *itemPicker();
     void refreshPresetName();
-    // Keeps the controller numbers of the external pedals for the calibration display and
-    // asks the device for its calibration data.
-    void requestCalibration(int controller1, int controller2);
-    int calibrationController(int pedal) const
-    {
-        return pedal >= 0 && pedal < 2 ? calibrationControllers[size_t(pedal)] : -1;
-    }
+    // The controller numbers of the external pedals kept by the last calibration request.
+    int calibrationController(int pedal) const;
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
     void refreshPedalAssignments();
     QProgressBar *busyBar() const { return busyBarWidget; }
@@ -234,6 +245,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
+public slots:
+    void on_actionDownload_triggered();
+    void on_actionUpload_triggered();
+    void on_actionFirmware_triggered();
+    void on_actionTest_MIDI_interface_triggered();
+    void midiError(const QString &text);
+    void midiProcessed(const QString &text);
+    void versionInfoReceived();
+    void patchdumpReceived();
+    void calibrReceived();
+    void testFinished(bool ok, const QString &text);
+
 private slots:
     void on_actionPreferences_triggered();
     void onCtrlS_Pressed();
@@ -256,11 +279,8 @@ private slots:
     void delayedTick();
     void on_sliderExprA_valueChanged(int value);
     void on_sliderExprB_valueChanged(int value);
-    void on_actionDownload_triggered();
-    void on_actionUpload_triggered();
     void OnMonitorChanged(bool on);
     void onSbStateChanged(int index, bool on);
-    void midiError(const QString &text);
     void updateMidiStatus(const QString &text);
     void sysexMsgReceived(SysexMessage *message);
     void midiMsgReceived(MidiMessage *message);
@@ -272,6 +292,8 @@ private:
     void adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup,
                      std::unique_ptr<FCBSetup> newFcbSetup, const QString &fileName);
     void retire(QObject *replaced);
+    friend class DeviceFlows;
+
     // Points the panels, the picture's pedal lists, the selection and the grid at the
     // current setups; init runs it before a replaced setup is released.
     void rebindViews();
@@ -296,10 +318,13 @@ private:
     PresetGrid *presetGrid = nullptr;
     bool gridButtonSelected = false;
     ControllerSelectionDialog *controllerDialog = nullptr;
+    CalibrationDialog *calibrDialog = nullptr;
+    MidiTestDialog *testDialog = nullptr;
+    ModeSelectionDialog *modeDialog = nullptr;
+    DeviceFlows *flows = nullptr;
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;
     std::unique_ptr<ItemSelectionDialog> picker;
-    std::array<int, 2> calibrationControllers{-1, -1};
     QLabel *statusLabelWidget = nullptr;
     QProgressBar *busyBarWidget = nullptr;
     // Installed on the window itself and freed with it.

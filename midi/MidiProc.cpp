@@ -366,6 +366,44 @@ void MidiProc::ClearInput()
     std::lock_guard lock(inSide.mutex);
     inSide.joiner.Clear();
     ++inSide.generation;
+    inSide.raw.clear();
+    inSide.rawCapture = isBusy && currentOperation == LoopbackTest;
+}
+
+std::size_t MidiProc::CaptureRaw(InputSide &side, const unsigned char *data, std::size_t size)
+{
+    std::size_t i = 0;
+    for (; i < size && side.rawCapture; ++i) {
+        const unsigned char b = data[i];
+        if (b >= 0xF8 || (side.raw.isEmpty() && b != 0xF0))
+            continue;
+        side.raw.append(char(b));
+        if (b == 0xF7 || side.raw.size() >= MidiInputJoiner::MaxSysexBytes) {
+            side.rawCapture = false;
+            PostMessage(side, false, side.generation, std::move(side.raw));
+            side.raw = QByteArray();
+        }
+    }
+    return i;
+}
+
+void MidiProc::PostMessage(InputSide &side, bool monitor, quint64 generation,
+                           QByteArray &&message)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, &side, monitor, generation, m = std::move(message)]() {
+            {
+                std::lock_guard check(side.mutex);
+                if (side.generation != generation)
+                    return;
+            }
+            if (monitor)
+                HandleMonitorMessage(m);
+            else
+                HandleMessage(m);
+        },
+        Qt::QueuedConnection);
 }
 
 // Input thread: joins the deliveries and hands each complete message to the GUI thread,
@@ -376,21 +414,11 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
     std::lock_guard lock(side.mutex);
     const quint64 generation = side.generation;
     const bool sysexBefore = side.joiner.SysexPending();
-    side.joiner.Feed(data, size, [&](QByteArray &&message) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, &side, monitor, generation, m = std::move(message)]() {
-                {
-                    std::lock_guard check(side.mutex);
-                    if (side.generation != generation)
-                        return;
-                }
-                if (monitor)
-                    HandleMonitorMessage(m);
-                else
-                    HandleMessage(m);
-            },
-            Qt::QueuedConnection);
+    const std::size_t taken = side.rawCapture ? CaptureRaw(side, data, size) : 0;
+    if (taken >= size)
+        return;
+    side.joiner.Feed(data + taken, size - taken, [&](QByteArray &&message) {
+        PostMessage(side, monitor, generation, std::move(message));
     });
     // A long reply is still arriving: its time-out counts from the latest piece. One
     // notice at a time is queued; the GUI thread takes it back when it re-arms.

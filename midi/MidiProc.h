@@ -126,6 +126,11 @@ private:
         quint64 generation = 0;
         // A progress notice of a pending SysEx is on its way to the GUI thread.
         std::atomic<bool> progressQueued{false};
+        // While a loop-back test waits for its echo, the IN port's bytes from F0 to F7
+        // are taken as they come: the joiner would split a corrupted test message at its
+        // inner F0.
+        bool rawCapture = false;
+        QByteArray raw;
     };
 
     void Init();
@@ -142,6 +147,9 @@ private:
     void InstallInCallback();
     void CancelInCallback();
     void OnMidiInput(InputSide &side, bool monitor, const unsigned char *data, std::size_t size);
+    // Takes bytes into the loop-back capture; answers how many it consumed.
+    std::size_t CaptureRaw(InputSide &side, const unsigned char *data, std::size_t size);
+    void PostMessage(InputSide &side, bool monitor, quint64 generation, QByteArray &&message);
     void HandleMonitorMessage(const QByteArray &message);
     void OnReplyProgress();
 

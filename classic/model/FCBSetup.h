@@ -119,6 +119,14 @@ public:
     // True once a factory image was read, so the kept bytes (above all the pedal
     // calibration) came from a unit or its file rather than from the defaults.
     bool HasFactoryBytesFromUnit() const { return factoryBytesRead; }
+    // Takes only the kept bytes of a setup read from a unit; nothing else changes.
+    void TakeFactoryBytes(const FCBSetup &from)
+    {
+        if (!from.factoryBytesRead)
+            return;
+        factoryBytes = from.factoryBytes;
+        factoryBytesRead = true;
+    }
     static QByteArray DefaultFactoryBytes();
 
     QString lastError;

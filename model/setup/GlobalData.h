@@ -115,7 +115,8 @@ public:
     quint8 METRONOME_LEDMASK_L = 0;
     quint8 METRONOME_LEDMASK_H = 0;
     quint8 LED_DIMMING = 0;
-    // Keyword "TIPHEEL DELAY"; carried, not interpreted.
+    // Keyword "TIPHEEL DELAY". Holds the Regular-mode bank count chosen in the mode
+    // dialogs and the setup assistant (NUM_BANKS stays 100): stored files rely on it.
     quint8 TIPHEEL_DELAY = 0;
     // Banks of fixed presets in the image. Files may hold up to 255: walks over the fixed
     // presets must bound themselves by the setup's own count.

@@ -1058,9 +1058,11 @@ private slots:
         QTest::newRow("changed byte")
             << 160 << false << int(MidiCable::FaultKind::FlipByte) << 20 << false
             << "Error at position 20 :\nByte sent: %1, byte received %2";
-        QTest::newRow("corrupt flag")
-            << 160 << true << -1 << 0 << false
-            << "Number of bytes sent : 164\nNumber of bytes received : 154";
+        // The echo is compared byte for byte from F0 to F7: the inner F0 does not split it.
+        QTest::newRow("corrupt flag") << 160 << true << -1 << 0 << true << QString();
+        QTest::newRow("corrupt flag, changed byte")
+            << 160 << true << int(MidiCable::FaultKind::FlipByte) << 30 << false
+            << "Error at position 30 :\nByte sent: %1, byte received %2";
         QTest::newRow("nothing to send") << 0 << false << -1 << 0 << true << QString();
     }
 

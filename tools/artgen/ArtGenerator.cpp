@@ -1333,6 +1333,40 @@ QImage moduleBoardPicture()
     return img;
 }
 
+// The communication tester's traffic light: a dark housing with three lamps, one of them
+// lit (0 red, 1 orange, 2 green).
+QImage trafficLight(int lit)
+{
+    QImage img = canvas(40, 100);
+    QPainter p(&img);
+    hints(p);
+    QLinearGradient housing(0, 0, 40, 0);
+    housing.setColorAt(0, QColor(70, 72, 76));
+    housing.setColorAt(0.5, QColor(40, 41, 44));
+    housing.setColorAt(1, QColor(22, 23, 25));
+    p.setPen(QPen(QColor(12, 12, 14), 1));
+    p.setBrush(housing);
+    p.drawRoundedRect(QRectF(4.5, 0.5, 31, 99), 7, 7);
+    const QColor colours[3][2] = {{QColor(255, 40, 30), QColor(90, 14, 12)},
+                                  {QColor(255, 160, 20), QColor(95, 58, 10)},
+                                  {QColor(40, 220, 60), QColor(12, 70, 20)}};
+    for (int i = 0; i < 3; ++i) {
+        const QRectF lamp(9, 5 + 31.5 * i, 22, 22);
+        const bool on = i == lit;
+        QRadialGradient lens(lamp.center() - QPointF(3, 3), 13);
+        lens.setColorAt(0, on ? colours[i][0].lighter(170) : colours[i][1].lighter(130));
+        lens.setColorAt(0.45, on ? colours[i][0] : colours[i][1]);
+        lens.setColorAt(1, on ? colours[i][0].darker(170) : colours[i][1].darker(160));
+        p.setPen(QPen(QColor(8, 8, 10), 1.5));
+        p.setBrush(lens);
+        p.drawEllipse(lamp);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, on ? 150 : 50));
+        p.drawEllipse(QRectF(lamp.left() + 5, lamp.top() + 4, 6, 4));
+    }
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -1431,6 +1465,9 @@ int main(int argc, char *argv[])
     save(foldButton(-90), QStringLiteral("icons/collapse_up.png"));
     save(zelChipPicture(), QStringLiteral("resources/imgFCBZEL.png"));
     save(moduleBoardPicture(), QStringLiteral("resources/imgDHFCB.png"));
+    save(trafficLight(0), QStringLiteral("resources/traffic_red.png"));
+    save(trafficLight(1), QStringLiteral("resources/traffic_orange.png"));
+    save(trafficLight(2), QStringLiteral("resources/traffic_green.png"));
 
     if (argc > 2)
         writeSheet(QString::fromLocal8Bit(argv[2]));

@@ -138,7 +138,7 @@ void ModuleSim::Handle(const QByteArray &m)
         Handshake(Ack);
         return;
     case 0x55: // firmware
-        if (!settings.firmwareEnabled || !unlocked) {
+        if (!settings.firmwareEnabled || (settings.requireUnlock && !unlocked)) {
             Handshake(Cancel);
             return;
         }

@@ -18,6 +18,8 @@ public:
         bool nakEverything = false;  // refuse every data message
         bool ackCalibration = true;  // answer calibration data with a handshake
         bool finalHandshake = true;  // else a stored dump or firmware gets WAIT only
+        // Firmware sent without an unlock first gets CANCEL (the program sends none).
+        bool requireUnlock = false;
     };
 
     ModuleSim();

@@ -23,7 +23,10 @@ void PortHost::Open(const std::string &clientName)
     input = transport.CreateInput(clientName + " in");
     input->SetCallback([this](const unsigned char *data, std::size_t size) {
         std::lock_guard lock(mutex);
-        joiner.Feed(data, size, [this](QByteArray &&m) { queue.push_back(std::move(m)); });
+        if (device.TakesRawBytes())
+            queue.emplace_back(reinterpret_cast<const char *>(data), qsizetype(size));
+        else
+            joiner.Feed(data, size, [this](QByteArray &&m) { queue.push_back(std::move(m)); });
         wake.notify_all();
     });
     input->OpenVirtualPort("in");

@@ -27,6 +27,8 @@ public:
     void ClearReceived();
     // While set the device answers nothing.
     void SetSilent(bool silent);
+    // A device that wants the bytes as they arrive on the line, not joined into messages.
+    virtual bool TakesRawBytes() const { return false; }
 
 protected:
     // Called under the device's lock.

@@ -1,0 +1,595 @@
+#include "DeviceFlows.h"
+
+#include "CalibrationDialog.h"
+#include "CommunicationDialog.h"
+#include "FCBSetup.h"
+#include "GlobalData.h"
+#include "MainWindow.h"
+#include "MidiMessage.h"
+#include "MidiProc.h"
+#include "MidiTestDialog.h"
+#include "Prompter.h"
+#include "Setup.h"
+#include "SysexGenerator.h"
+#include "ui_MainWindow.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+
+#include <memory>
+
+namespace {
+const QString NoDevice = QStringLiteral("[ no FCB1010 connected ]");
+const QString NotConnected =
+    QStringLiteral("The MIDI ports are not open: connect to the device first.");
+const QString NoMidi = QStringLiteral("MIDI is not available.");
+const QString TimeoutText = QStringLiteral("Connection timeout occurred!");
+const QString SendingText = QStringLiteral("Sending data to FCB1010...");
+
+QString deviceText(const VersionInfo &v)
+{
+    const QString name = GlobalData::ControllerTypeName(v.deviceType);
+    if (v.revisionLetter != ' ' && v.revisionLetter != 0)
+        return QStringLiteral("%1 (v.%2.%3.%4.%5)")
+            .arg(name)
+            .arg(v.major)
+            .arg(v.minor)
+            .arg(v.revision)
+            .arg(QLatin1Char(v.revisionLetter));
+    if (v.revision != 0)
+        return QStringLiteral("%1 (v.%2.%3.%4)")
+            .arg(name)
+            .arg(v.major)
+            .arg(v.minor)
+            .arg(v.revision);
+    return QStringLiteral("%1 (v.%2.%3)").arg(name).arg(v.major).arg(v.minor);
+}
+
+// A unit with FCB-Zel 1.0.3 or later takes every dump; older firmware only with SysEx
+// receive switched on.
+bool mayRefuseDumps(const VersionInfo &v)
+{
+    return !(v.valid && v.deviceType == 6 && v.revision > 2);
+}
+} // namespace
+
+DeviceFlows::DeviceFlows(MainWindow *window) : QObject(window), w(window) {}
+
+MidiProc *DeviceFlows::midi() const
+{
+    return w->midi;
+}
+
+bool DeviceFlows::portsReady()
+{
+    MidiProc *m = midi();
+    if (m && m->openInPort() >= 0 && m->openOutPort() >= 0)
+        return true;
+    w->showError(m ? NotConnected : NoMidi);
+    return false;
+}
+
+// ------------------------------------------------------------------ connect
+
+void DeviceFlows::connectToDevice()
+{
+    w->clearStatus();
+    w->setConnected(false);
+    MidiProc *m = midi();
+    if (!m) {
+        w->showError(NoMidi);
+        return;
+    }
+    CommunicationDialog *ports = w->communicationDialog();
+    // A failed open reports itself through the error signal.
+    if (!m->OpenInPort(ports->selectedPort(CommunicationDialog::MidiIn)) ||
+        !m->OpenOutPort(ports->selectedPort(CommunicationDialog::MidiOut)))
+        return;
+    connecting = true;
+    if (w->controllerType() == 5)
+        m->RequestModuleVersion();
+    else
+        m->RequestFcbVersion();
+    w->startBusy(QStringLiteral("Connecting..."));
+}
+
+void DeviceFlows::versionInfoReceived()
+{
+    connecting = false;
+    const VersionInfo v = midi() ? midi()->versionInfo() : VersionInfo();
+    w->stopBusy();
+    if (!v.valid || v.deviceType < 5 || v.deviceType > 7) {
+        w->ui->lblFCBInfo->setText(NoDevice);
+        w->setConnected(false);
+        w->showError(w->controllerType() == 5 ? QStringLiteral("No DH-FCB module connected.")
+                                              : QStringLiteral("No FCB1010 connected."));
+        return;
+    }
+    w->ui->lblFCBInfo->setText(deviceText(v));
+    w->setConnected(true);
+    w->clearStatus();
+    FCBSetup *classic = w->fcbSetup;
+    if (v.deviceType == 6 && classic)
+        classic->SetFirmware103(v.revision > 2);
+    const int type = w->controllerType();
+    if (v.deviceType == type)
+        return;
+    // Between a module and a classic setup the window's setup changes kind: the user
+    // may keep unsaved work, and the file name no longer fits what is shown.
+    const bool otherKind = (type == 5) != (v.deviceType == 5);
+    if (otherKind && !w->maybeSave())
+        return;
+    w->controllerTypeValue = v.deviceType;
+    if (classic)
+        classic->SetZelFirmware(v.deviceType == 6);
+    w->applyControllerType();
+    if (otherKind)
+        w->setCurrentFile(QString());
+}
+
+// ------------------------------------------------------------------ receive and send
+
+void DeviceFlows::receive()
+{
+    w->clearStatus();
+    if (!portsReady())
+        return;
+    w->setConnected(false);
+    // Whatever arrives now is a setup to adopt, not a read-back.
+    verifyAfterSend = false;
+    fetchingUnitBytes = false;
+    MidiProc *m = midi();
+    const int type = w->controllerType();
+    if (w->smallSysex() && type == 6 && w->fcbSetup && w->fcbSetup->Global(GlobalFirmware103))
+        m->RequestFcbPage(0);
+    else if (type == 5)
+        m->RequestModulePatchdump();
+    else
+        m->RequestFcbPatchdump();
+    w->startBusy(QStringLiteral("Receiving patchdump..."));
+}
+
+void DeviceFlows::send()
+{
+    w->clearStatus();
+    if (!portsReady())
+        return;
+    MidiProc *m = midi();
+    const VersionInfo v = m->versionInfo();
+    if (!v.valid) {
+        w->showError(NotConnected);
+        return;
+    }
+    const int type = w->controllerType();
+    if (type != v.deviceType) {
+        w->setConnected(false);
+        Prompter::instance().information(
+            w, QStringLiteral("Attention!"),
+            QStringLiteral("The current setup is for a different MIDI controller than the one "
+                           "connected!(FCB1010/FCB_Zel/FCB-DH)"));
+        return;
+    }
+    if (type == 5) {
+        Setup *s = w->setup;
+        if (!s)
+            return;
+        if (!s->BuildImage()) {
+            // Nothing went out: the device is as connected as before.
+            w->showError(s->lastError);
+            return;
+        }
+        w->setConnected(false);
+        w->startBusy(SendingText);
+        verifyAfterSend = false;
+        m->SendPatchdump(s->patchdump, true, false);
+        return;
+    }
+    if (!w->fcbSetup)
+        return;
+    w->setConnected(false);
+    w->startBusy(SendingText);
+    // A factory setup that never met a unit carries default pedal calibration and the
+    // other bytes the program does not edit: read the unit's own first.
+    if (type == 7 && !w->fcbSetup->HasFactoryBytesFromUnit()) {
+        fetchingUnitBytes = true;
+        verifyAfterSend = false;
+        m->RequestFcbPatchdump();
+        return;
+    }
+    sendClassic();
+}
+
+void DeviceFlows::sendClassic()
+{
+    MidiProc *m = midi();
+    FCBSetup *classic = w->fcbSetup;
+    const int type = w->controllerType();
+    const VersionInfo v = m->versionInfo();
+    if (type == 6)
+        classic->SetFirmware103(v.revision > 2);
+    else
+        classic->SetZelFirmware(false); // as the read-back will be
+    classic->BuildImage();
+    const bool fw103 = classic->Global(GlobalFirmware103) != 0;
+    verifyAfterSend = true;
+    const bool readBack = type == 7 || (type == 6 && !fw103);
+    if (w->smallSysex() && type == 6 && fw103)
+        m->SendPatchdumpPages(classic->Pages());
+    else
+        m->SendPatchdump(classic->Patchdump(), false, readBack);
+}
+
+void DeviceFlows::adoptUnitBytesAndSend(const QByteArray &dump)
+{
+    fetchingUnitBytes = false;
+    FCBSetup unit;
+    unit.SetZelFirmware(false);
+    if (!unit.FromSysEx(dump) || !unit.HasFactoryBytesFromUnit()) {
+        w->clearStatus();
+        w->stopBusy();
+        w->statusBar()->showMessage(unit.LastError().isEmpty()
+                                        ? QStringLiteral("Invalid SysEx received.")
+                                        : unit.LastError());
+        return;
+    }
+    w->fcbSetup->TakeFactoryBytes(unit);
+    w->setModified();
+    sendClassic();
+}
+
+void DeviceFlows::patchdumpReceived()
+{
+    MidiProc *m = midi();
+    if (!m)
+        return;
+    const QByteArray data = m->receivedData();
+    if (fetchingUnitBytes && w->fcbSetup) {
+        adoptUnitBytesAndSend(data);
+        return;
+    }
+    w->clearStatus();
+    w->stopBusy();
+    const int type = w->controllerType();
+    bool ok = false;
+    QString text;
+    if (type == 5) {
+        if (!w->setup)
+            return;
+        ok = w->setup->FromSysEx(data);
+        text = w->setup->lastError;
+    } else if (!w->fcbSetup) {
+        return;
+    } else if (!verifyAfterSend) {
+        ok = w->fcbSetup->FromSysEx(data);
+        text = w->fcbSetup->LastError();
+        // A factory image may carry "unchanged" bits its firmware ignores; dropped here, a
+        // later read-back of the same setup compares equal.
+        if (ok)
+            w->fcbSetup->SetZelFirmware(type == 6);
+    } else {
+        verifyAfterSend = false;
+        // The FCB-Zel flag decides how the image is laid out, so it is set before decoding.
+        FCBSetup readBack;
+        readBack.SetZelFirmware(type == 6);
+        ok = readBack.FromSysEx(data);
+        text = readBack.LastError();
+        if (ok) {
+            readBack.SetZelFirmware(type == 6);
+            if (!readBack.Equals(w->fcbSetup)) {
+                ok = false;
+                text = QStringLiteral("Download failed!");
+                if (mayRefuseDumps(m->versionInfo()))
+                    text += QStringLiteral(" Did you enable SysexReceive on your FCB1010?");
+            }
+        }
+        w->statusBar()->showMessage(ok ? QStringLiteral("Patchdump successfully sent.") : text);
+        return;
+    }
+    if (!ok) {
+        w->statusBar()->showMessage(text);
+        return;
+    }
+    w->init(type, QString(), w->setup, w->fcbSetup);
+    w->statusBar()->showMessage(QStringLiteral("Patchdump successfully received."));
+}
+
+// ------------------------------------------------------------------ firmware
+
+void DeviceFlows::sendFirmware()
+{
+    Prompter &prompter = Prompter::instance();
+    const QString path =
+        prompter.openFileName(w, QStringLiteral("Load DH-FCB firmware"), w->lastPathValue,
+                              QStringLiteral("DH-FCB firmware files (*.dhf)"));
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    w->lastPathValue = info.absolutePath();
+    const QString name = info.fileName();
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        prompter.critical(w, QStringLiteral("Error!"),
+                          QStringLiteral("Cannot read the firmware file %1.").arg(name));
+        return;
+    }
+    if (file.size() > MaxFirmwareBytes) {
+        prompter.critical(w, QStringLiteral("Error!"),
+                          QStringLiteral("The file %1 is larger than 1 MiB: it is no DH-FCB "
+                                         "firmware.")
+                              .arg(name));
+        return;
+    }
+    const QByteArray data = file.read(MaxFirmwareBytes + 1);
+    if (data.isEmpty()) {
+        prompter.critical(w, QStringLiteral("Error!"),
+                          QStringLiteral("The firmware file %1 is empty.").arg(name));
+        return;
+    }
+    const auto answer = prompter.question(
+        w, QStringLiteral("Firmware upgrade"),
+        QStringLiteral("Send the firmware file %1 (%2 bytes) to the DH-FCB module?")
+            .arg(name)
+            .arg(data.size()),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    w->clearStatus();
+    if (!portsReady())
+        return;
+    QByteArray message;
+    SysexGenerator *builder = w->firmwareSysexGenerator();
+    if (!builder || !builder->BuildFirmwareMessage(data, SysexGenerator::Firmware, message)) {
+        w->showError(QStringLiteral("The firmware file %1 cannot be sent.").arg(name));
+        return;
+    }
+    w->startBusy(QStringLiteral("Sending firmware to DH-FCB module..."));
+    w->setConnected(false);
+    midi()->SendFirmware(message);
+}
+
+// ------------------------------------------------------------------ calibration
+
+void DeviceFlows::requestCalibration(int cc1, int cc2)
+{
+    // Cleared first, so that a failure of this request is shown.
+    w->clearStatus();
+    ccPedal1 = cc1;
+    ccPedal2 = cc2;
+    if (!portsReady())
+        return;
+    midi()->RequestCalibration();
+}
+
+void DeviceFlows::calibrReceived()
+{
+    w->clearStatus();
+    w->stopBusy();
+    CalibrationDialog *dialog = w->calibrationDialog();
+    if (!dialog->setCalibrationData(midi()->receivedData())) {
+        w->showError(QStringLiteral("Receiving calibration data failed"));
+        return;
+    }
+    calibrationRunning = true;
+    midi()->SetMonitoring(true);
+    if (dialog->isVisible())
+        return;
+    w->centreDialog(dialog);
+    dialog->setModal(true);
+    // Run without a nested event loop: the reply's signal returns at once, and closing
+    // the dialog ends the live values.
+    connect(
+        dialog, &QDialog::finished, this,
+        [this] {
+            if (MidiProc *m = midi())
+                m->SetMonitoring(false);
+            calibrationRunning = false;
+        },
+        Qt::SingleShotConnection);
+    dialog->open();
+}
+
+void DeviceFlows::sendCalibration(const QByteArray &block)
+{
+    if (MidiProc *m = midi(); m && m->openInPort() >= 0 && m->openOutPort() >= 0)
+        m->SendCalibration(block);
+    else
+        w->showError(m ? NotConnected : NoMidi);
+}
+
+bool DeviceFlows::takeMonitoredMessage(const MidiMessage &message)
+{
+    if (!calibrationRunning)
+        return false;
+    if (message.GetType() == CmdCtrlChange) {
+        if (message.data1 == ccPedal1)
+            w->calibrationDialog()->showMonitoredValue(0, message.data2);
+        else if (message.data1 == ccPedal2)
+            w->calibrationDialog()->showMonitoredValue(1, message.data2);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ results and errors
+
+void DeviceFlows::midiProcessed(const QString &text)
+{
+    w->clearStatus();
+    w->stopBusy();
+    w->statusBar()->showMessage(text);
+}
+
+void DeviceFlows::midiError(const QString &text)
+{
+    // The request ended: no read-back and no unit bytes will follow.
+    verifyAfterSend = false;
+    fetchingUnitBytes = false;
+    if (!w->errorShown) {
+        w->showError(text);
+        w->stopBusy();
+        if (text == QLatin1String("Patchdump failed") ||
+            text.startsWith(QLatin1String("Firmware download is disabled")) ||
+            text == QLatin1String("Receiving calibration data failed")) {
+            w->setConnected(true);
+        } else {
+            // Only a time-out leaves the chosen ports worth trying again.
+            if (!text.startsWith(QLatin1String("Connection timeout")))
+                w->portsChosen = false;
+            w->setConnected(false);
+            w->ui->lblFCBInfo->setText(NoDevice);
+        }
+        if (connecting) {
+            connecting = false;
+            if (text.startsWith(QLatin1String("Connection timeout")) && w->controllerType() == 5)
+                Prompter::instance().critical(
+                    w, QStringLiteral("Error!"),
+                    QStringLiteral("Unable to connect to the DH-FCB module.") +
+                        QStringLiteral("\r\nIf you intended to connect to an FCB1010 without "
+                                       "DH-FCB module instead,\r\nplease change the selected "
+                                       "controller type by clicking the big DH-FCB logo!"));
+        }
+    } else {
+        // The first error is on show; this one still ends the wait.
+        connecting = false;
+        w->hideBusy();
+    }
+    if (calibrationRunning) {
+        calibrationRunning = false;
+        if (MidiProc *m = midi())
+            m->SetMonitoring(false);
+    }
+}
+
+// ------------------------------------------------------------------ MIDI interface test
+
+void DeviceFlows::showMidiTest()
+{
+    MidiTestDialog *dialog = w->midiTestDialog();
+    w->centreDialog(dialog);
+    dialog->setModal(true);
+    dialog->clearLabels();
+    dialog->show();
+}
+
+void DeviceFlows::failTest(const QString &text)
+{
+    Prompter::instance().critical(w, QStringLiteral("Error!"), text);
+    w->midiTestDialog()->setResult(text);
+}
+
+void DeviceFlows::runMidiTest()
+{
+    MidiProc *m = midi();
+    if (!m) {
+        failTest(NoMidi);
+        return;
+    }
+    CommunicationDialog *ports = w->communicationDialog();
+    const int in = ports->selectedPort(CommunicationDialog::MidiIn);
+    const int out = ports->selectedPort(CommunicationDialog::MidiOut);
+    if (in < 0) {
+        failTest(QStringLiteral("No MIDI IN port detected"));
+        return;
+    }
+    if (out < 0) {
+        failTest(QStringLiteral("No MIDI OUT port detected"));
+        return;
+    }
+    if (!m->OpenInPort(in) || !m->OpenOutPort(out)) {
+        failTest(QStringLiteral("Unable to open MIDI IN and MIDI OUT port"));
+        return;
+    }
+    MidiTestDialog *dialog = w->midiTestDialog();
+    if (dialog->isVisible()) {
+        dialog->clearLabels();
+        dialog->appendStatus(QStringLiteral("Testing short SysEx message transmission...1..."));
+    }
+    testStep = 13;
+    m->StartEchoTest(2352);
+}
+
+void DeviceFlows::startPass(int count, bool corrupt)
+{
+    MidiProc *m = midi();
+    if (!m || m->openInPort() < 0 || m->openOutPort() < 0) {
+        w->midiTestDialog()->appendStatusLine(QStringLiteral("Test failed! ") + NotConnected);
+        w->midiTestDialog()->setResult(NotConnected);
+        return;
+    }
+    m->StartLoopbackTest(count, corrupt);
+}
+
+void DeviceFlows::testFinished(bool ok, const QString &text)
+{
+    MidiTestDialog *dialog = w->midiTestDialog();
+    if (ok && testStep >= 12) {
+        dialog->appendStatusLine(QStringLiteral("Test succeeded"));
+        dialog->setResult(QStringLiteral("Your MIDI interface is OK for use with the FCB1010"));
+        return;
+    }
+    if (!ok) {
+        dialog->appendStatusLine(QStringLiteral("Test failed! ") + text);
+        const bool timedOut = text == TimeoutText;
+        QString result;
+        // The start runs the echo test of short messages: nothing corrupted went out.
+        if (testStep == 13 || testStep <= 6)
+            result = timedOut
+                         ? QStringLiteral("Connection timeout : check if your MIDI-USB interface "
+                                          "is correctly connected. Then relauch PedalBench and "
+                                          "try again.")
+                         : QStringLiteral("Transmission of even small SysEx messages fails. You "
+                                          "will need to try a different MIDI-USB interface, or "
+                                          "upgrade the drivers of the current one.");
+        else if (testStep > 9)
+            result = QStringLiteral("Your MIDI interface can't cope with the corruption of some "
+                                    "of the FCB1010 messages. An upgrade to Zel 1.0.3 might "
+                                    "solve this problem.");
+        else
+            result = QStringLiteral("Your MIDI interface can't cope with the FCB1010 SysEx size. "
+                                    "An upgrade to Zel 1.0.3 might solve this problem.");
+        dialog->setResult(result);
+        return;
+    }
+    ++testStep;
+    const QString next = QStringLiteral("Testing transmission of a %1...1...");
+    switch (testStep) {
+    case 2:
+    case 3:
+        dialog->appendStatus(QStringLiteral("%1...").arg(testStep));
+        startPass(5, false);
+        return;
+    case 4:
+        dialog->appendStatusLine(QStringLiteral("Test succeeded"));
+        dialog->appendStatusLine(next.arg(QStringLiteral("160-byte SysEx message")));
+        startPass(160, false);
+        return;
+    case 5:
+    case 6:
+        dialog->appendStatus(QStringLiteral("%1...").arg(testStep - 3));
+        startPass(160, false);
+        return;
+    case 7:
+        dialog->appendStatusLine(QStringLiteral("Test succeeded"));
+        dialog->appendStatusLine(next.arg(QStringLiteral("2352-byte SysEx message")));
+        startPass(2352, false);
+        return;
+    case 8:
+    case 9:
+        dialog->appendStatus(QStringLiteral("%1...").arg(testStep - 6));
+        startPass(2352, false);
+        return;
+    case 10:
+        dialog->appendStatusLine(QStringLiteral("Test succeeded"));
+        dialog->appendStatusLine(next.arg(QStringLiteral("corrupted 2352-byte SysEx message")));
+        startPass(2352, true);
+        return;
+    case 11:
+    case 12:
+        dialog->appendStatus(QStringLiteral("%1...").arg(testStep - 9));
+        startPass(2352, true);
+        return;
+    default:
+        startPass(0, false);
+        return;
+    }
+}

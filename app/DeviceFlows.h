@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class MainWindow;
+class MidiMessage;
+class MidiProc;
+
+// The window's conversations with the pedal board: connect and version reply, receive,
+// send with read-back, firmware, pedal calibration and the MIDI interface test. The
+// window's named slots call in here; what the user sees goes through the window.
+class DeviceFlows : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 MaxFirmwareBytes = 1 << 20;
+
+    explicit DeviceFlows(MainWindow *window);
+
+    void connectToDevice();
+    void versionInfoReceived();
+    void receive();
+    void send();
+    void sendFirmware();
+    void requestCalibration(int ccPedal1, int ccPedal2);
+    void calibrReceived();
+    void sendCalibration(const QByteArray &block);
+    void midiError(const QString &text);
+    void midiProcessed(const QString &text);
+    void patchdumpReceived();
+    void testFinished(bool ok, const QString &text);
+    void runMidiTest();
+    void showMidiTest();
+    // During a calibration a monitored Control Change feeds the dialog; true when the
+    // message was meant for it (it is then not shown in the monitor).
+    bool takeMonitoredMessage(const MidiMessage &message);
+
+    bool isConnecting() const { return connecting; }
+    bool verifyingSend() const { return verifyAfterSend; }
+    bool calibrating() const { return calibrationRunning; }
+    int midiTestStep() const { return testStep; }
+    void setMidiTestStep(int step) { testStep = step; }
+    int calibrationCc(int pedal) const { return pedal == 0 ? ccPedal1 : ccPedal2; }
+
+private:
+    MidiProc *midi() const;
+    // Both ports open; otherwise the error is shown and nothing starts.
+    bool portsReady();
+    void sendClassic();
+    void adoptUnitBytesAndSend(const QByteArray &dump);
+    void startPass(int count, bool corrupt);
+    void failTest(const QString &text);
+
+    MainWindow *w;
+    bool connecting = false;
+    bool verifyAfterSend = false;
+    // The first send of a factory setup reads the unit's own bytes before it sends.
+    bool fetchingUnitBytes = false;
+    bool calibrationRunning = false;
+    int ccPedal1 = -1;
+    int ccPedal2 = -1;
+    int testStep = 0;
+};

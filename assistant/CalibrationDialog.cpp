@@ -1,0 +1,47 @@
+#include "CalibrationDialog.h"
+
+#include "MainWindow.h"
+#include "ui_CalibrationDialog.h"
+
+CalibrationDialog::CalibrationDialog(MainWindow *window)
+    : QDialog(window), ui(std::make_unique<Ui::CalibrationDialog>()), mainWindow(window)
+{
+    ui->setupUi(this);
+}
+
+CalibrationDialog::~CalibrationDialog() = default;
+
+bool CalibrationDialog::setCalibrationData(const QByteArray &data)
+{
+    if (data.size() != BlockSize)
+        return false;
+    block = data;
+    ui->numHeel1->setValue(quint8(block[0]));
+    ui->numTip1->setValue(quint8(block[1]));
+    ui->numHeel2->setValue(quint8(block[2]));
+    ui->numTip2->setValue(quint8(block[3]));
+    return true;
+}
+
+void CalibrationDialog::showMonitoredValue(int pedal, quint8 value)
+{
+    if (pedal == 0) {
+        ui->lblMon1->setText(QStringLiteral("Monitored value : %1").arg(value));
+        ui->progressBar1->setValue(qMin<int>(value, ui->progressBar1->maximum()));
+    } else if (pedal == 1) {
+        ui->lblMon2->setText(QStringLiteral("Monitored value : %1").arg(value));
+        ui->progressBar2->setValue(qMin<int>(value, ui->progressBar2->maximum()));
+    }
+}
+
+void CalibrationDialog::on_pbSend_clicked()
+{
+    // Without a block from the module there is nothing whose other bytes could go back.
+    if (block.size() != BlockSize)
+        return;
+    block[0] = char(ui->numHeel1->value());
+    block[1] = char(ui->numTip1->value());
+    block[2] = char(ui->numHeel2->value());
+    block[3] = char(ui->numTip2->value());
+    mainWindow->sendCalibration(block);
+}

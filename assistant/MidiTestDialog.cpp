@@ -1,0 +1,49 @@
+#include "MidiTestDialog.h"
+
+#include "MainWindow.h"
+#include "ui_MidiTestDialog.h"
+
+MidiTestDialog::MidiTestDialog(MainWindow *window)
+    : QDialog(window), ui(std::make_unique<Ui::MidiTestDialog>()), mainWindow(window)
+{
+    ui->setupUi(this);
+}
+
+MidiTestDialog::~MidiTestDialog() = default;
+
+void MidiTestDialog::setResult(const QString &text)
+{
+    ui->lblResult->setText(text);
+}
+
+void MidiTestDialog::clearLabels()
+{
+    ui->lblStatus->clear();
+    ui->lblResult->clear();
+}
+
+void MidiTestDialog::appendStatusLine(const QString &text)
+{
+    ui->lblStatus->setText(ui->lblStatus->text() + QLatin1Char('\n') + text);
+}
+
+void MidiTestDialog::appendStatus(const QString &text)
+{
+    ui->lblStatus->setText(ui->lblStatus->text() + text);
+}
+
+QString MidiTestDialog::statusText() const
+{
+    return ui->lblStatus->text();
+}
+
+QString MidiTestDialog::resultText() const
+{
+    return ui->lblResult->text();
+}
+
+void MidiTestDialog::on_btnTest_clicked()
+{
+    ui->lblResult->setText(QStringLiteral("Doing MIDI communication test..."));
+    mainWindow->runMidiTest();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class MainWindow;
+
+namespace Ui {
+class MidiTestDialog;
+}
+
+// The MIDI interface loop-back test: instructions, the TEST button and the running status
+// and verdict that the main window writes.
+class MidiTestDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit MidiTestDialog(MainWindow *mainWindow);
+    ~MidiTestDialog() override;
+
+    void setResult(const QString &text);
+    void clearLabels();
+    // A new line, then text.
+    void appendStatusLine(const QString &text);
+    // Text on the current line.
+    void appendStatus(const QString &text);
+    QString statusText() const;
+    QString resultText() const;
+
+private slots:
+    void on_btnTest_clicked();
+
+private:
+    std::unique_ptr<Ui::MidiTestDialog> ui;
+    MainWindow *mainWindow;
+};

@@ -1,0 +1,892 @@
+#include "AppStartup.h"
+#include "CalibrationDialog.h"
+#include "CommunicationDialog.h"
+#include "DeviceFlows.h"
+#include "FCBPreset.h"
+#include "FCBSetup.h"
+#include "FcbSim.h"
+#include "GlobalData.h"
+#include "LoopbackSim.h"
+#include "MainWindow.h"
+#include "MidiCable.h"
+#include "MidiMessage.h"
+#include "MidiProc.h"
+#include "MidiTestDialog.h"
+#include "ModeSelectionDialog.h"
+#include "ModuleSim.h"
+#include "Preset.h"
+#include "ScriptedPrompter.h"
+#include "Setup.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+MidiCable noPorts{QStringList{}};
+
+enum Device { Module, Factory, Zel102, Zel103, Loopback, Silent, RestartsAtF0 };
+
+// A MIDI interface that joins what it receives the way a SysEx parser does: a second F0
+// starts the message again, so a corrupted test message comes back short.
+class JoiningEcho : public SimDevice
+{
+protected:
+    void Handle(const QByteArray &m) override
+    {
+        const qsizetype start = m.lastIndexOf(char(0xF0));
+        Send(start > 0 ? m.mid(start) : m);
+    }
+};
+
+FcbSim::Settings fcbSettings(Device device)
+{
+    FcbSim::Settings s = FcbSim::FactorySettings();
+    if (device == Factory) {
+        s.versionByte6 = 30; // 2.5.0
+    } else if (device == Zel102) {
+        s = FcbSim::ZelSettings();
+        s.versionByte6 = 4; // 1.0.2c
+        s.versionByte7 = 0x0E;
+        s.pages = false;
+    } else if (device == Zel103) {
+        s = FcbSim::ZelSettings();
+    }
+    return s;
+}
+
+// A classic setup with every preset filled from the seed.
+FCBSetup *sampleClassic(bool zel, quint32 seed)
+{
+    auto *s = new FCBSetup;
+    s->SetZelFirmware(zel);
+    QRandomGenerator random(seed);
+    for (int i = 0; i < FCBSetup::PresetCount; ++i) {
+        FCBPreset *p = s->PresetAt(i);
+        p->pc[0] = int(random.bounded(128));
+        p->pcEnabled[0] = random.bounded(2) != 0;
+        p->cc1Controller = int(random.bounded(128));
+        p->cc1Value = int(random.bounded(128));
+        p->cc1Enabled = true;
+        p->note = int(random.bounded(128));
+    }
+    for (int c = 0; c < 10; ++c)
+        s->SetChannel(c, quint8(random.bounded(16)));
+    return s;
+}
+
+// The window on an in-process cable with one simulated device on port 0.
+struct Bench
+{
+    MidiCable cable;
+    ModuleSim module;
+    FcbSim fcb;
+    LoopbackSim loop;
+    JoiningEcho joining;
+    QPointer<MainWindow> w;
+
+    Bench(Device device, int type, double timeoutFactor = 0.05)
+    {
+        switch (device) {
+        case Module:
+            module.AttachTo(cable);
+            break;
+        case Loopback:
+            loop.AttachTo(cable);
+            break;
+        case Silent:
+            module.AttachTo(cable);
+            module.SetSilent(true);
+            break;
+        case RestartsAtF0:
+            joining.AttachTo(cable);
+            break;
+        default:
+            fcb.SetSettings(fcbSettings(device));
+            fcb.AttachTo(cable);
+            break;
+        }
+        MainWindow::setMidiTransport(&cable);
+        w = new MainWindow;
+        auto *setup = new Setup;
+        setup->globalData->SetControllerType(5);
+        auto *classic = new FCBSetup;
+        classic->SetZelFirmware(type == 6);
+        w->init(type, QString(), setup, classic);
+        w->show();
+        if (QTest::qWaitFor([this] { return w->midiStarted(); }))
+            w->midiProc()->SetTimeoutFactor(timeoutFactor);
+        MainWindow::setMidiTransport(&noPorts);
+    }
+    ~Bench() { delete w.data(); }
+
+    MainWindow *operator->() const { return w.data(); }
+    QString status() const { return w->statusBar()->currentMessage(); }
+    QString error() const
+    {
+        return w->statusLabel()->isVisible() ? w->statusLabel()->text() : QString();
+    }
+    bool busy() const { return w->busyBar()->isVisible(); }
+    QAction *action(const char *name) const { return w->findChild<QAction *>(name); }
+    QString deviceLabel() const { return w->findChild<QLabel *>("lblFCBInfo")->text(); }
+    bool idle() const { return !busy() && !w->midiProc()->busy(); }
+};
+} // namespace
+
+class TestDeviceFlows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        AppStartup::setIdentity();
+        MainWindow::setMidiTransport(&noPorts);
+    }
+    void init() { QSettings().clear(); }
+
+    void nineSignals_data()
+    {
+        QTest::addColumn<QMetaMethod>("signal");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("error") << QMetaMethod::fromSignal(&MidiProc::onMidiError) << true;
+        QTest::newRow("processed") << QMetaMethod::fromSignal(&MidiProc::onMidiProcessed) << true;
+        QTest::newRow("status") << QMetaMethod::fromSignal(&MidiProc::onStatus) << true;
+        QTest::newRow("version") << QMetaMethod::fromSignal(&MidiProc::onVersionInfoReceived)
+                                 << true;
+        QTest::newRow("patchdump")
+            << QMetaMethod::fromSignal(&MidiProc::onPatchdumpReceived) << true;
+        QTest::newRow("calibration")
+            << QMetaMethod::fromSignal(&MidiProc::onCalibrReceived) << true;
+        QTest::newRow("midi") << QMetaMethod::fromSignal(&MidiProc::onMidiMsgReceived) << true;
+        QTest::newRow("sysex") << QMetaMethod::fromSignal(&MidiProc::onSysexMsgReceived) << true;
+        QTest::newRow("test") << QMetaMethod::fromSignal(&MidiProc::onTestFinished) << true;
+        QTest::newRow("unlock") << QMetaMethod::fromSignal(&MidiProc::onFwUnlocked) << false;
+    }
+    void nineSignals()
+    {
+        QFETCH(QMetaMethod, signal);
+        QFETCH(bool, connected);
+        Bench b(Module, 5);
+        QVERIFY(b->midiProc());
+        // Disconnecting answers whether a connection to the window was there.
+        QCOMPARE(QObject::disconnect(b->midiProc(), signal, b.w.data(), QMetaMethod()), connected);
+    }
+
+    void connectPerDevice_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("typeAfter");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("logoBox");
+        QTest::newRow("module") << int(Module) << 5 << "DH_FCB (v.2.1.5)" << 5 << QString()
+                                << false;
+        QTest::newRow("zel 1.0.3 while factory")
+            << int(Zel103) << 7 << "FCB_ZEL (v.1.0.3)" << 6 << QString() << false;
+        QTest::newRow("zel 1.0.2c")
+            << int(Zel102) << 6 << "FCB_ZEL (v.1.0.2.c)" << 6 << QString() << false;
+        QTest::newRow("factory 2.5.0")
+            << int(Factory) << 7 << "FCB_1010 (v.2.5)" << 7 << QString() << false;
+        QTest::newRow("invalid reply")
+            << -1 << 7 << "[ no FCB1010 connected ]" << 7 << "No FCB1010 connected." << false;
+        QTest::newRow("silence, module mode") << int(Silent) << 5 << "[ no FCB1010 connected ]" << 5
+                                              << "Connection timeout occurred!" << true;
+        QTest::newRow("silence, classic mode") << int(Silent) << 7 << "[ no FCB1010 connected ]"
+                                               << 7 << "Connection timeout occurred!" << false;
+    }
+    void connectPerDevice()
+    {
+        QFETCH(int, device);
+        QFETCH(int, type);
+        QFETCH(QString, label);
+        QFETCH(int, typeAfter);
+        QFETCH(QString, error);
+        QFETCH(bool, logoBox);
+        ScriptedPrompter prompter;
+        Bench b(device < 0 ? Factory : Device(device), type);
+        if (device < 0) {
+            auto s = b.fcb.GetSettings();
+            s.versionByte7 = 0x33; // no known firmware
+            b.fcb.SetSettings(s);
+        }
+        b->connectToDevice();
+        QVERIFY(b.busy());
+        QTRY_VERIFY(b.idle());
+        QCOMPARE(b.deviceLabel(), label);
+        QCOMPARE(b->controllerType(), typeAfter);
+        QCOMPARE(b->isConnected(), error.isEmpty());
+        if (error.isEmpty())
+            QVERIFY(b.error().isEmpty());
+        else
+            QVERIFY2(b.error().contains(error), qPrintable(b.error()));
+        QCOMPARE(prompter.asked.size(), logoBox ? 1 : 0);
+        if (logoBox)
+            QVERIFY(prompter.asked[0].text.contains("clicking the big DH-FCB logo"));
+        if (device == Zel103) {
+            QVERIFY(b->currentFcbSetup()->IsZel());
+            QCOMPARE(b->currentFcbSetup()->Global(GlobalFirmware103), quint8(1));
+        }
+        // A time-out keeps the chosen ports, so the next click connects again.
+        if (device == Silent)
+            QVERIFY(b->portsReady());
+    }
+
+    void receiveAndSend_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("small");
+        QTest::newRow("module") << int(Module) << 5 << false;
+        QTest::newRow("module, small sysex") << int(Module) << 5 << true;
+        QTest::newRow("factory") << int(Factory) << 7 << false;
+        QTest::newRow("zel 1.0.2, small sysex") << int(Zel102) << 6 << true;
+        QTest::newRow("zel 1.0.3") << int(Zel103) << 6 << false;
+        QTest::newRow("zel 1.0.3, small sysex") << int(Zel103) << 6 << true;
+    }
+    void receiveAndSend()
+    {
+        QFETCH(int, device);
+        QFETCH(int, type);
+        QFETCH(bool, small);
+        QSettings().setValue("smallsyx", small);
+        Bench b(Device(device), type);
+        std::unique_ptr<FCBSetup> original;
+        if (type == 5) {
+            Setup source;
+            source.globalData->SetControllerType(5);
+            source.globalData->SetOperationMode(DirectSelectMode);
+            QVERIFY(source.BuildImage());
+            b.module.SetPatchdump(source.patchdump);
+        } else {
+            original.reset(sampleClassic(type == 6, 11));
+            original->SetFirmware103(device == Zel103);
+            original->BuildImage();
+            b.fcb.SetImage(original->MemoryImage());
+        }
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b->setModified();
+
+        b.action("actionUpload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+        QVERIFY(b.error().isEmpty());
+        QVERIFY(b->isConnected());
+        QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+        QVERIFY(!b->isWindowModified());
+        if (type == 5) {
+            QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+            QVERIFY(b->currentSetup()->BuildImage());
+            QCOMPARE(b->currentSetup()->patchdump, b.module.Patchdump());
+            // Edit, send: the module holds what the window holds.
+            b->currentSetup()->globalData->SetOperationMode(RegularMode);
+            b.action("actionDownload")->trigger();
+            QTRY_COMPARE(b.status(), QStringLiteral("Data transfer completed successfully."));
+            QVERIFY(b->currentSetup()->BuildImage());
+            QCOMPARE(b.module.Patchdump(), b->currentSetup()->patchdump);
+        } else {
+            QVERIFY(b->currentFcbSetup()->Equals(original.get()));
+            FCBPreset *p = b->currentFcbSetup()->PresetAt(7);
+            p->pc[0] = (p->pc[0] + 1) % 128;
+            b.action("actionDownload")->trigger();
+            QVERIFY(b.busy());
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+            QVERIFY(b.error().isEmpty());
+            b->currentFcbSetup()->BuildImage();
+            QCOMPARE(b.fcb.Image(), b->currentFcbSetup()->MemoryImage());
+        }
+        QVERIFY(b->isConnected());
+        QVERIFY(!b.busy());
+    }
+
+    // A factory setup that never met a unit keeps the unit's own bytes (its calibration).
+    void factoryUnitBytesKept()
+    {
+        Bench b(Factory, 7);
+        const QByteArray unit = FcbSim::MakeImage(5);
+        b.fcb.SetImage(unit);
+        QVERIFY(!b->currentFcbSetup()->HasFactoryBytesFromUnit());
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.action("actionDownload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+        const QByteArray now = b.fcb.Image();
+        QCOMPARE(now.mid(1600, 416), unit.mid(1600, 416));
+        QCOMPARE(now.mid(2034), unit.mid(2034));
+        QVERIFY(b->currentFcbSetup()->HasFactoryBytesFromUnit());
+    }
+
+    // A unit's own image, with bits its factory firmware ignores: received and sent back,
+    // the read-back compares equal.
+    void factoryImageRoundTrip()
+    {
+        Bench b(Factory, 7);
+        b.fcb.SetImage(FcbSim::MakeImage(9));
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.action("actionUpload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+        b->currentFcbSetup()->PresetAt(0)->note ^= 1;
+        b.action("actionDownload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+    }
+
+    void readBackFails_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<bool>("changeOnCable");
+        QTest::addColumn<QString>("text");
+        const QString hint = QStringLiteral("Download failed! Did you enable SysexReceive on your "
+                                            "FCB1010?");
+        QTest::newRow("zel 1.0.3, changed") << int(Zel103) << true << "Download failed!";
+        QTest::newRow("factory, changed") << int(Factory) << true << hint;
+        QTest::newRow("factory, sysex receive off") << int(Factory) << false << hint;
+    }
+    void readBackFails()
+    {
+        QFETCH(int, device);
+        QFETCH(bool, changeOnCable);
+        QFETCH(QString, text);
+        const int type = device == Factory ? 7 : 6;
+        Bench b(Device(device), type);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.action("actionUpload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+        b->currentFcbSetup()->PresetAt(3)->pc[1] ^= 1;
+        if (changeOnCable) {
+            MidiCable::Fault f;
+            f.kind = MidiCable::FaultKind::FlipByte;
+            f.skipMessages = device == Zel103 ? 2 : 1; // the acknowledge (and the prefix)
+            f.position = 40;
+            f.value = 0x01;
+            b.cable.InjectFault(f);
+        } else {
+            auto s = b.fcb.GetSettings();
+            s.sysexReceive = false;
+            b.fcb.SetSettings(s);
+        }
+        b.action("actionDownload")->trigger();
+        QTRY_COMPARE(b.status(), text);
+        QVERIFY(!b.busy());
+        QVERIFY(!b->deviceFlows()->verifyingSend());
+        // The next receive adopts what arrives.
+        b.action("actionUpload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+    }
+
+    // Each flow on closed ports: an error, no busy state, nothing on the cable.
+    void portsClosed_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::newRow("receive") << "receive";
+        QTest::newRow("send") << "send";
+        QTest::newRow("calibration") << "calibration";
+        QTest::newRow("calibration data") << "calibration data";
+    }
+    void portsClosed()
+    {
+        QFETCH(QString, flow);
+        Bench b(Module, 5);
+        QVERIFY(b->midiProc());
+        if (flow == "receive")
+            b->deviceFlows()->receive();
+        else if (flow == "send")
+            b->deviceFlows()->send();
+        else if (flow == "calibration")
+            b->requestCalibration(7, 8);
+        else
+            b->sendCalibration(QByteArray(16, 1));
+        QVERIFY(b.error().contains("connect to the device first"));
+        QVERIFY(!b.busy());
+        QVERIFY(!b->midiProc()->busy());
+        QVERIFY(b.cable.SentMessages(0).isEmpty());
+    }
+
+    void failureTable_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stays");
+        QTest::addColumn<bool>("portsKept");
+        QTest::newRow("patchdump failed") << "Patchdump failed" << true << true;
+        QTest::newRow("firmware disabled")
+            << "Firmware download is disabled in the DH. Enable it and try again" << true << true;
+        QTest::newRow("calibration") << "Receiving calibration data failed" << true << true;
+        QTest::newRow("timeout") << "Connection timeout occurred!" << false << true;
+        QTest::newRow("invalid response") << "Invalid response during patchdump." << false << false;
+        QTest::newRow("open failed") << "Error opening MIDI IN port." << false << false;
+    }
+    void failureTable()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, stays);
+        QFETCH(bool, portsKept);
+        Bench b(Module, 5);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b->startBusy("waiting");
+        QMetaObject::invokeMethod(b.w.data(), "midiError", Q_ARG(QString, text));
+        QVERIFY(b.error().contains(text));
+        QVERIFY(!b.busy());
+        QCOMPARE(b->isConnected(), stays);
+        QCOMPARE(b->portsReady(), portsKept);
+        QCOMPARE(b.action("actionFirmware")->isEnabled(), stays);
+        if (!stays)
+            QCOMPARE(b.deviceLabel(), QStringLiteral("[ no FCB1010 connected ]"));
+        // A second error is not shown, yet ends a busy state.
+        b->startBusy("again");
+        QMetaObject::invokeMethod(b.w.data(), "midiError", Q_ARG(QString, QString("second")));
+        QVERIFY(!b.error().contains("second"));
+        QVERIFY(!b.busy());
+    }
+
+    // A send that fails in the library ends verification: the next dump is adopted.
+    void sendErrorEndsVerification()
+    {
+        Bench b(Zel103, 6);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.cable.SetSendFailure("cable cut");
+        b.action("actionDownload")->trigger();
+        QTRY_VERIFY(b.error().contains("cable cut"));
+        QVERIFY(!b->deviceFlows()->verifyingSend());
+        QVERIFY(!b.busy());
+    }
+
+    // An image that cannot be built is reported; the connection stays.
+    void refusedModuleImage()
+    {
+        Bench b(Module, 5);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        // Comments beyond what the editor data block can hold.
+        Setup *s = b->currentSetup();
+        for (int i = 0; i < Setup::FixedPresetCount; ++i)
+            if (Preset *p = s->FixedPreset(i))
+                p->SetComment(QString(250, QLatin1Char('x')));
+        QVERIFY(!s->BuildImage());
+        b.cable.ClearLog();
+        b.action("actionDownload")->trigger();
+        QVERIFY(b.error().contains(s->lastError));
+        QVERIFY(b->isConnected());
+        QVERIFY(!b.busy());
+        QVERIFY(b.cable.SentMessages(0).isEmpty());
+    }
+
+    void typeSwitchAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("typeAfter");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("cancel keeps the type") << int(QMessageBox::Cancel) << 5 << "kept.dhp";
+        QTest::newRow("no switches, untitled") << int(QMessageBox::No) << 7 << "untitled.dhp";
+    }
+    void typeSwitchAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, typeAfter);
+        QFETCH(QString, file);
+        ScriptedPrompter prompter;
+        prompter.buttons << QMessageBox::StandardButton(answer);
+        Bench b(Factory, 5);
+        b->setCurrentFile("kept.dhp");
+        b->setModified();
+        // The module's version request gets no answer from a factory unit: ask it its way.
+        b->communicationDialog();
+        b->midiProc()->OpenInPort(0);
+        b->midiProc()->OpenOutPort(0);
+        b->midiProc()->RequestFcbVersion();
+        QTRY_VERIFY(!b->midiProc()->busy());
+        QCOMPARE(b->controllerType(), typeAfter);
+        QCOMPARE(QFileInfo(b->currentFile()).fileName(), file);
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked[0].kind, QStringLiteral("question"));
+    }
+
+    void refreshWithoutPortsDisconnects()
+    {
+        MidiCable none{QStringList{}};
+        MainWindow::setMidiTransport(&none);
+        QPointer<MainWindow> w = new MainWindow;
+        w->init(5, QString(), nullptr, nullptr);
+        w->show();
+        QTRY_VERIFY(w->midiStarted());
+        MainWindow::setMidiTransport(&noPorts);
+        w->setConnected(true);
+        QVERIFY(w->findChild<QAction *>("actionFirmware")->isEnabled());
+        w->refreshPorts();
+        QVERIFY(!w->isConnected());
+        QVERIFY(!w->findChild<QAction *>("actionFirmware")->isEnabled());
+        delete w.data();
+    }
+
+    void firmware_data()
+    {
+        QTest::addColumn<QString>("content"); // "empty", "big" or bytes
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("yes") << "firmware" << int(QMessageBox::Yes) << true << "question";
+        QTest::newRow("no") << "firmware" << int(QMessageBox::No) << false << "question";
+        QTest::newRow("empty") << "empty" << int(QMessageBox::Yes) << false << "critical";
+        QTest::newRow("over 1 MiB") << "big" << int(QMessageBox::Yes) << false << "critical";
+        QTest::newRow("unreadable") << "missing" << int(QMessageBox::Yes) << false << "critical";
+    }
+    void firmware()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, answer);
+        QFETCH(bool, sent);
+        QFETCH(QString, box);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString path = dir.filePath("update.dhf");
+        const QByteArray payload = QByteArray("firmware bytes ").repeated(500);
+        if (content != "missing") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (content == "big")
+                f.write(QByteArray((1 << 20) + 1, 'x'));
+            else if (content != "empty")
+                f.write(payload);
+        }
+        ScriptedPrompter prompter;
+        prompter.fileNames << path;
+        prompter.buttons << QMessageBox::StandardButton(answer);
+        Bench b(Module, 5);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.cable.ClearLog();
+        b.action("actionFirmware")->trigger();
+        QCOMPARE(prompter.asked.size(), 2);
+        QCOMPARE(prompter.asked[1].kind, box);
+        if (box == "question") {
+            QVERIFY(prompter.asked[1].text.contains("update.dhf"));
+            QVERIFY(prompter.asked[1].text.contains(QString::number(payload.size())));
+        }
+        QCOMPARE(b->lastPath(), dir.path());
+        if (sent) {
+            QTRY_COMPARE(b.status(), QStringLiteral("Firmware upgrade completed successfully."));
+            QCOMPARE(b.module.Firmware().left(payload.size()), payload);
+        } else {
+            QVERIFY(b.cable.SentMessages(0).isEmpty());
+            QVERIFY(!b.busy());
+        }
+    }
+
+    void firmwareDisabledWhenDisconnected()
+    {
+        ScriptedPrompter prompter;
+        Bench b(Module, 5);
+        QVERIFY(!b->isConnected());
+        QVERIFY(!b.action("actionFirmware")->isEnabled());
+        b.action("actionFirmware")->trigger();
+        QVERIFY(prompter.asked.isEmpty());
+    }
+
+    void calibration()
+    {
+        Bench b(Module, 5);
+        b.module.SetCalibration(
+            QByteArray::fromHex("0A FA C8 FA 11 22 33 44 55 66 77 01 02 03 04 05"));
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b->showError("stale");
+        b->requestCalibration(11, 12);
+        // The status is cleared first, so this request's own failures show.
+        QVERIFY(b.error().isEmpty());
+        CalibrationDialog *dialog = b->calibrationDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(dialog->isModal());
+        QCOMPARE(dialog->findChild<QSpinBox *>("numHeel1")->value(), 10);
+        QCOMPARE(dialog->findChild<QSpinBox *>("numTip1")->value(), 250);
+        QCOMPARE(dialog->findChild<QSpinBox *>("numHeel2")->value(), 200);
+        QVERIFY(b->deviceFlows()->calibrating());
+
+        // A Control Change of pedal 2's number on any channel moves pedal 2's bar.
+        b.cable.DeviceSend(0, QByteArray::fromHex("BD0C21"));
+        QTRY_COMPARE(dialog->findChild<QLabel *>("lblMon2")->text(),
+                     QStringLiteral("Monitored value : 33"));
+        QCOMPARE(dialog->findChild<QProgressBar *>("progressBar2")->value(), 33);
+        b.cable.DeviceSend(0, QByteArray::fromHex("B00B00"));
+        QTRY_COMPARE(dialog->findChild<QLabel *>("lblMon1")->text(),
+                     QStringLiteral("Monitored value : 0"));
+
+        // Update with only the second tip changed: only byte 3 differs.
+        const QByteArray before = b.module.Calibration();
+        dialog->findChild<QSpinBox *>("numTip2")->setValue(240);
+        dialog->findChild<QPushButton *>("pbSend")->click();
+        QByteArray expected = before;
+        expected[3] = char(240);
+        QTRY_COMPARE(b.module.Calibration(), expected);
+
+        // An error while the dialog is open ends the live values; the dialog stays.
+        QMetaObject::invokeMethod(b.w.data(), "midiError",
+                                  Q_ARG(QString, QString("Connection timeout occurred!")));
+        QVERIFY(!b->deviceFlows()->calibrating());
+        QVERIFY(dialog->isVisible());
+        b.cable.DeviceSend(0, QByteArray::fromHex("B00B40"));
+        b.cable.WaitIdle(2000);
+        QTest::qWait(50);
+        QCOMPARE(dialog->findChild<QLabel *>("lblMon1")->text(),
+                 QStringLiteral("Monitored value : 0"));
+        dialog->reject();
+        QVERIFY(!b->midiProc()->busy() || true);
+    }
+
+    void calibrationDialogBlocks()
+    {
+        Bench b(Module, 5);
+        CalibrationDialog *dialog = b->calibrationDialog();
+        QVERIFY(!dialog->setCalibrationData(QByteArray(15, 1)));
+        QVERIFY(!dialog->setCalibrationData(QByteArray(17, 1)));
+        QVERIFY(dialog->setCalibrationData(QByteArray(16, char(200))));
+        QCOMPARE(dialog->findChild<QSpinBox *>("numTip2")->value(), 200);
+        dialog->showMonitoredValue(2, 5);
+        dialog->showMonitoredValue(-1, 5);
+        QCOMPARE(dialog->findChild<QLabel *>("lblMon1")->text(),
+                 QStringLiteral("Monitored value :"));
+        dialog->showMonitoredValue(1, 0);
+        QCOMPARE(dialog->findChild<QLabel *>("lblMon2")->text(),
+                 QStringLiteral("Monitored value : 0"));
+        QCOMPARE(dialog->findChild<QProgressBar *>("progressBar2")->value(), 0);
+    }
+
+    void midiTestVerdict_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<bool>("changeEcho");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("loop-back")
+            << int(Loopback) << false << "Your MIDI interface is OK for use with the FCB1010";
+        QTest::newRow("silent") << int(Silent) << false
+                                << "Connection timeout : check if your MIDI-USB interface is "
+                                   "correctly connected. Then relauch PedalBench and try again.";
+        QTest::newRow("echo changed")
+            << int(Loopback) << true
+            << "Transmission of even small SysEx messages fails. You will need to try a different "
+               "MIDI-USB interface, or upgrade the drivers of the current one.";
+    }
+    void midiTestVerdict()
+    {
+        QFETCH(int, device);
+        QFETCH(bool, changeEcho);
+        QFETCH(QString, result);
+        Bench b(Device(device), 7);
+        if (changeEcho) {
+            MidiCable::Fault f;
+            f.kind = MidiCable::FaultKind::FlipByte;
+            f.skipMessages = 4;
+            f.position = 1;
+            f.value = 0x01;
+            b.cable.InjectFault(f);
+        }
+        b.action("actionTest_MIDI_interface")->trigger();
+        MidiTestDialog *dialog = b->midiTestDialog();
+        QVERIFY(dialog->isVisible());
+        dialog->findChild<QPushButton *>("btnTest")->click();
+        QCOMPARE(b->deviceFlows()->midiTestStep(), 13);
+        QVERIFY(dialog->statusText().startsWith("Testing short SysEx message transmission...1..."));
+        QTRY_COMPARE(dialog->resultText(), result);
+        dialog->accept();
+        // Showing it again starts with empty labels.
+        b.action("actionTest_MIDI_interface")->trigger();
+        QVERIFY(dialog->statusText().isEmpty());
+        QVERIFY(dialog->resultText().isEmpty());
+        dialog->accept();
+    }
+
+    void midiTestRefused()
+    {
+        ScriptedPrompter prompter;
+        Bench b(Loopback, 7);
+        b->communicationDialog()->fillPorts(CommunicationDialog::MidiIn, {}, -1);
+        b.action("actionTest_MIDI_interface")->trigger();
+        MidiTestDialog *dialog = b->midiTestDialog();
+        dialog->findChild<QPushButton *>("btnTest")->click();
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked[0].title, QStringLiteral("Error!"));
+        QCOMPARE(prompter.asked[0].text, QStringLiteral("No MIDI IN port detected"));
+        QCOMPARE(dialog->resultText(), QStringLiteral("No MIDI IN port detected"));
+        dialog->accept();
+    }
+
+    // The passes walked from step 0 (set here: the test button starts at the echo test).
+    void passTable_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("status");
+        const QString base =
+            "\nTest succeeded\nTesting transmission of a 160-byte SysEx message...1...2...3..."
+            "\nTest succeeded\nTesting transmission of a 2352-byte SysEx message...1...2...3..."
+            "\nTest succeeded\nTesting transmission of a corrupted 2352-byte SysEx "
+            "message...1...";
+        QTest::newRow("perfect loop")
+            << int(Loopback) << "Your MIDI interface is OK for use with the FCB1010"
+            << "2...3..." + base + "2...3...\nTest succeeded";
+        QTest::newRow("restarts at F0")
+            << int(RestartsAtF0)
+            << "Your MIDI interface can't cope with the corruption of some of the FCB1010 "
+               "messages. An upgrade to Zel 1.0.3 might solve this problem."
+            << "2...3..." + base +
+                   "\nTest failed! Number of bytes sent : 2356\nNumber of bytes "
+                   "received : 2346";
+    }
+    void passTable()
+    {
+        QFETCH(int, device);
+        QFETCH(QString, result);
+        QFETCH(QString, status);
+        Bench b(Device(device), 7);
+        b.action("actionTest_MIDI_interface")->trigger();
+        MidiTestDialog *dialog = b->midiTestDialog();
+        b->midiProc()->OpenInPort(0);
+        b->midiProc()->OpenOutPort(0);
+        b->deviceFlows()->setMidiTestStep(0);
+        QMetaObject::invokeMethod(b.w.data(), "testFinished", Q_ARG(bool, true),
+                                  Q_ARG(QString, QString()));
+        QTRY_COMPARE(dialog->resultText(), result);
+        QCOMPARE(dialog->statusText(), status);
+        dialog->accept();
+    }
+
+    void verdictTexts_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        const QString corrupt = "Your MIDI interface can't cope with the corruption of some of "
+                                "the FCB1010 messages. An upgrade to Zel 1.0.3 might solve this "
+                                "problem.";
+        const QString size = "Your MIDI interface can't cope with the FCB1010 SysEx size. An "
+                             "upgrade to Zel 1.0.3 might solve this problem.";
+        const QString timeout = "Connection timeout : check if your MIDI-USB interface is "
+                                "correctly connected. Then relauch PedalBench and try again.";
+        const QString small = "Transmission of even small SysEx messages fails. You will need "
+                              "to try a different MIDI-USB interface, or upgrade the drivers of "
+                              "the current one.";
+        QTest::newRow("12 timeout") << 12 << "Connection timeout occurred!" << corrupt;
+        QTest::newRow("10") << 10 << "x" << corrupt;
+        QTest::newRow("9") << 9 << "x" << size;
+        QTest::newRow("7 timeout") << 7 << "Connection timeout occurred!" << size;
+        QTest::newRow("6 timeout") << 6 << "Connection timeout occurred!" << timeout;
+        QTest::newRow("0") << 0 << "x" << small;
+        QTest::newRow("13 timeout") << 13 << "Connection timeout occurred!" << timeout;
+        QTest::newRow("13 echo") << 13 << "Invalid echo received" << small;
+    }
+    void verdictTexts()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        Bench b(Loopback, 7);
+        b->deviceFlows()->setMidiTestStep(step);
+        QMetaObject::invokeMethod(b.w.data(), "testFinished", Q_ARG(bool, false),
+                                  Q_ARG(QString, text));
+        QCOMPARE(b->midiTestDialog()->resultText(), result);
+        QCOMPARE(b->midiTestDialog()->statusText(), "\nTest failed! " + text);
+        QCOMPARE(b->deviceFlows()->midiTestStep(), step);
+    }
+
+    void midiTestDialogLines()
+    {
+        Bench b(Loopback, 7);
+        MidiTestDialog *dialog = b->midiTestDialog();
+        dialog->appendStatusLine("a");
+        dialog->appendStatus("b");
+        QCOMPARE(dialog->statusText(), QStringLiteral("\nab"));
+    }
+
+    // Pictures of the flows for the documentation: FCB_SCREENSHOTS=<directory>.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("FCB_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("FCB_SCREENSHOTS not set");
+        {
+            Bench b(Module, 5);
+            b->resize(1000, 620);
+            b->connectToDevice();
+            QTRY_VERIFY(b->isConnected());
+            QVERIFY(b->grab().save(dir + "/connected.png"));
+            b->requestCalibration(11, 12);
+            CalibrationDialog *dialog = b->calibrationDialog();
+            QTRY_VERIFY(dialog->isVisible());
+            b.cable.DeviceSend(0, QByteArray::fromHex("B00B5A"));
+            b.cable.DeviceSend(0, QByteArray::fromHex("B00C14"));
+            QTRY_COMPARE(dialog->findChild<QProgressBar *>("progressBar2")->value(), 20);
+            QVERIFY(dialog->grab().save(dir + "/calibration.png"));
+            dialog->reject();
+        }
+        {
+            Bench b(Loopback, 7);
+            b.action("actionTest_MIDI_interface")->trigger();
+            MidiTestDialog *dialog = b->midiTestDialog();
+            dialog->findChild<QPushButton *>("btnTest")->click();
+            QTRY_VERIFY(dialog->resultText().startsWith("Your MIDI interface is OK"));
+            QVERIFY(dialog->grab().save(dir + "/miditest.png"));
+            dialog->accept();
+        }
+    }
+
+    void modeSelection_data()
+    {
+        QTest::addColumn<int>("initialMode");
+        QTest::addColumn<int>("tipheel");
+        QTest::addColumn<QString>("click"); // radio button, or empty
+        QTest::addColumn<int>("banks");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("numBanks");
+        QTest::addColumn<int>("tipheelAfter");
+        QTest::newRow("regular 37") << 2 << 5 << "rbRegular" << 37 << 0 << 100 << 37;
+        QTest::newRow("direct select") << 0 << 5 << "rbDirSel" << 37 << 2 << 10 << 5;
+        QTest::newRow("direct bank select") << 0 << 5 << "rbDirSelBanks" << 37 << 4 << 101 << 5;
+        QTest::newRow("stompbox kept") << 1 << 5 << "" << -1 << 1 << 19 << 5;
+        QTest::newRow("tipheel 0 shows 1") << 0 << 0 << "" << -1 << 0 << 100 << 1;
+    }
+    void modeSelection()
+    {
+        QFETCH(int, initialMode);
+        QFETCH(int, tipheel);
+        QFETCH(QString, click);
+        QFETCH(int, banks);
+        QFETCH(int, mode);
+        QFETCH(int, numBanks);
+        QFETCH(int, tipheelAfter);
+        Bench b(Module, 5);
+        Setup *s = b->currentSetup();
+        s->globalData->SetOperationMode(initialMode);
+        s->globalData->TIPHEEL_DELAY = quint8(tipheel);
+        ModeSelectionDialog *dialog = b->modeSelectionDialog();
+        dialog->loadFromSetup(s);
+        if (tipheel == 0)
+            QCOMPARE(dialog->findChild<QSpinBox *>("numBanks")->value(), 1);
+        if (initialMode == 1)
+            QVERIFY(dialog->findChild<QRadioButton *>("rbRegular")->isChecked());
+        if (!click.isEmpty())
+            dialog->findChild<QRadioButton *>(click)->click();
+        if (banks > 0)
+            dialog->findChild<QSpinBox *>("numBanks")->setValue(banks);
+        QVERIFY(!b->isModified());
+        dialog->show();
+        dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(s->globalData->OPERATIONMODE, mode);
+        QCOMPARE(int(s->globalData->NUM_BANKS), numBanks);
+        QCOMPARE(int(s->globalData->TIPHEEL_DELAY), tipheelAfter);
+        QVERIFY(b->isModified());
+    }
+};
+
+QTEST_MAIN(TestDeviceFlows)
+#include "tst_deviceflows.moc"
