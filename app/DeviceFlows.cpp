@@ -2,6 +2,7 @@
 
 #include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
+#include "FCBPresetConfig.h"
 #include "FCBSetup.h"
 #include "GlobalData.h"
 #include "MainWindow.h"
@@ -112,6 +113,8 @@ void DeviceFlows::versionInfoReceived()
     FCBSetup *classic = w->fcbSetup;
     if (v.deviceType == 6 && classic)
         classic->SetFirmware103(v.revision > 2);
+    // The classic panel keeps PC4 of stompbox-mode presets editable on firmware 1.0.3 or later.
+    w->classicPresetPanel()->setFirmware103(v.revision > 2);
     const int type = w->controllerType();
     if (v.deviceType == type)
         return;

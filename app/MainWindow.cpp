@@ -314,6 +314,7 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
     // The window owns the setups it holds. One replaced by another object is released only
     // after everything that points into it has been bound to the new one.
     bool connectPresets = false;
+    bool loadedNow = false;
     if (newSetup) {
         if (setup != newSetup)
             retire(setup);
@@ -334,7 +335,7 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
         loadSucceeded = loadFile(fileName);
         initRunning = false;
         if (loadSucceeded)
-            connectPresets = true;
+            connectPresets = loadedNow = true;
         else if (currentFileName.isEmpty())
             setCurrentFile(QString()); // a start-up file that could not be read
     }
@@ -346,7 +347,12 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
     }
     rebindViews();
     retiredSetups.clear();
+    if (loadedNow)
+        resetPicture();
     applyControllerType();
+    // An open configuration screen shows the first switch's preset of the new setup.
+    if (isConfigScreenOpen())
+        pressSwitch(0);
 }
 
 void MainWindow::retire(QObject *replaced)
