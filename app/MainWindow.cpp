@@ -8,6 +8,9 @@
 #include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
 #include "ItemSelectionDialog.h"
+#include "FileFlows.h"
+#include "GlobalData.h"
+#include "ImportThread.h"
 #include "KBEventHandler.h"
 #include "MidiMessage.h"
 #include "MidiProc.h"
@@ -19,8 +22,10 @@
 #include "Prompter.h"
 #include "ResourceIconEngine.h"
 #include "Setup.h"
+#include "SetupWizard.h"
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
+#include "WizardInfo.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -70,6 +75,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     ui->setupUi(this);
     setActionIcons();
+    fileFlows = std::make_unique<FileFlows>(*this);
 
     keyFilter = std::make_unique<KBEventHandler>();
     installEventFilter(keyFilter.get());
@@ -261,6 +267,15 @@ void MainWindow::requestCalibration(int controller1, int controller2)
         midi->RequestCalibration();
 }
 
+SetupWizard *MainWindow::setupWizard()
+{
+    if (!wizard) {
+        wizard = new SetupWizard(this);
+        wizard->hide();
+    }
+    return wizard;
+}
+
 // ------------------------------------------------------------------ setups
 
 void MainWindow::init(int controllerType, const QString &fileName, Setup *newSetup,
@@ -269,23 +284,31 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
     controllerTypeValue = controllerType;
     // The window owns the setups it holds. One replaced by another object is released only
     // after everything that points into it has been bound to the new one.
-    std::unique_ptr<Setup> replacedSetup;
-    std::unique_ptr<FCBSetup> replacedFcbSetup;
-    bool connectPresets = !fileName.isEmpty();
+    bool connectPresets = false;
     if (newSetup) {
-        if (setup && setup != newSetup)
-            replacedSetup.reset(setup);
+        if (setup != newSetup)
+            retire(setup);
         setup = newSetup;
         connectPresets = true;
     }
     if (newFcbSetup) {
-        if (fcbSetup && fcbSetup != newFcbSetup)
-            replacedFcbSetup.reset(fcbSetup);
+        if (fcbSetup != newFcbSetup)
+            retire(fcbSetup);
         fcbSetup = newFcbSetup;
         fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
     }
-    if (fileName.isEmpty() || !loadFile(fileName))
+    if (fileName.isEmpty()) {
+        modified = false;
         setCurrentFile(QString());
+    } else {
+        initRunning = true;
+        loadSucceeded = loadFile(fileName);
+        initRunning = false;
+        if (loadSucceeded)
+            connectPresets = true;
+        else if (currentFileName.isEmpty())
+            setCurrentFile(QString()); // a start-up file that could not be read
+    }
     if (setup && connectPresets) {
         for (int i = 0; i < Setup::FixedPresetCount; ++i)
             if (Preset *preset = setup->FixedPreset(i))
@@ -293,7 +316,31 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
                         Qt::UniqueConnection);
     }
     rebindViews();
+    retiredSetups.clear();
     applyControllerType();
+}
+
+void MainWindow::retire(QObject *replaced)
+{
+    if (replaced)
+        retiredSetups.emplace_back(replaced);
+}
+
+void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup,
+                             std::unique_ptr<FCBSetup> newFcbSetup, const QString &fileName)
+{
+    controllerTypeValue = controllerType;
+    if (newSetup) {
+        retire(setup);
+        setup = newSetup.release();
+    }
+    if (newFcbSetup) {
+        retire(fcbSetup);
+        fcbSetup = newFcbSetup.release();
+        fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
+    }
+    modified = false;
+    setCurrentFile(fileName);
 }
 
 void MainWindow::rebindViews()
@@ -318,21 +365,13 @@ void MainWindow::refreshPedalAssignments()
 
 bool MainWindow::loadFile(const QString &fileName)
 {
+    // Every adoption binds the views in init; a call from outside goes through it.
+    if (!initRunning) {
+        init(controllerTypeValue, fileName, nullptr, nullptr);
+        return loadSucceeded;
+    }
     clearStatus();
-    QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.exists())
-        return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    file.close();
-    // No setup reader is linked into this build yet.
-    Prompter::instance().critical(
-        this, QStringLiteral("Error!"),
-        QStringLiteral("Error reading setup %1:\r\n%2")
-            .arg(strippedName(fileName),
-                 QStringLiteral("This build cannot read setup files yet.")));
-    return false;
+    return fileFlows->load(fileName);
 }
 
 void MainWindow::applyControllerType()
@@ -406,29 +445,12 @@ void MainWindow::setExprSetupListModified()
 
 bool MainWindow::maybeSave()
 {
-    if (!modified)
-        return true;
-    const auto answer = Prompter::instance().question(
-        this, QStringLiteral("FCB1010 Pedal Bench"),
-        QStringLiteral("Save changes in %1?").arg(currentFileName),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
-    if (answer == QMessageBox::Yes) {
-        saveCurrentSetup();
-        return true;
-    }
-    if (answer == QMessageBox::No) {
-        modified = false;
-        setWindowModified(false);
-        return true;
-    }
-    return false;
+    return fileFlows->maybeSave();
 }
 
 bool MainWindow::saveCurrentSetup()
 {
-    // No setup writer is linked into this build yet; say so rather than pretend.
-    showError(QStringLiteral("This build cannot save setups yet."));
-    return false;
+    return fileFlows->save();
 }
 
 void MainWindow::setCurrentFile(const QString &fileName)
@@ -473,7 +495,10 @@ void MainWindow::updateRecentFileActions()
     for (int i = 0; i < int(recentFileActs.size()); ++i) {
         QAction *action = recentFileActs[size_t(i)];
         if (i < n) {
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(strippedName(files[i])));
+            // A '&' of the name would make the next letter a shortcut.
+            QString name = strippedName(files[i]);
+            name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
             action->setData(files[i]);
             action->setStatusTip(QStringLiteral("Load %1").arg(files[i]));
             action->setVisible(true);
@@ -495,22 +520,89 @@ void MainWindow::removeRecentFile(const QString &path)
 
 void MainWindow::actionRecentFile_triggered()
 {
-    clearStatus();
-    auto *action = qobject_cast<QAction *>(sender());
-    if (!action || !maybeSave())
-        return;
-    const QString path = action->data().toString();
-    if (!QFileInfo::exists(path)) {
-        const auto answer = Prompter::instance().question(
-            this, QStringLiteral("Error"),
-            QStringLiteral("The file %1 no longer exists.\r\nRemove it from the recent files list?")
-                .arg(strippedName(path)),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer == QMessageBox::Yes)
-            removeRecentFile(path);
-        return;
-    }
-    init(controllerTypeValue, path, nullptr, nullptr);
+    fileFlows->openRecent(qobject_cast<QAction *>(sender()));
+}
+
+// ------------------------------------------------------------------ file commands
+
+void MainWindow::on_actionNew_setup_triggered()
+{
+    fileFlows->newSetup();
+}
+
+void MainWindow::on_actionLoad_setup_triggered()
+{
+    fileFlows->open();
+}
+
+void MainWindow::on_actionSave_setup_triggered()
+{
+    fileFlows->save();
+}
+
+void MainWindow::on_actionSave_setup_as_triggered()
+{
+    fileFlows->saveAs();
+}
+
+void MainWindow::onCtrlS_Pressed()
+{
+    fileFlows->save();
+}
+
+void MainWindow::on_actionText_4_triggered()
+{
+    fileFlows->exportText();
+}
+
+void MainWindow::on_actionSysEx_2_triggered()
+{
+    fileFlows->exportSysex();
+}
+
+void MainWindow::on_actionSysEx_triggered()
+{
+    fileFlows->startImport(false);
+}
+
+void MainWindow::on_actionText_3_triggered()
+{
+    fileFlows->startImport(true);
+}
+
+bool MainWindow::importRunning() const
+{
+    return fileFlows->importRunning();
+}
+
+void MainWindow::setupImported(Setup *imported)
+{
+    fileFlows->setupImported(imported);
+}
+
+void MainWindow::fcbSetupImported(FCBSetup *imported)
+{
+    fileFlows->fcbSetupImported(imported);
+}
+
+void MainWindow::importFailed(const QString &message)
+{
+    fileFlows->importFailed(message);
+}
+
+void MainWindow::createReport(bool details)
+{
+    fileFlows->createReport(details);
+}
+
+void MainWindow::on_actionSetup_overview_triggered()
+{
+    createReport(false);
+}
+
+void MainWindow::on_actionSetup_details_triggered()
+{
+    createReport(true);
 }
 
 // ------------------------------------------------------------------ status and fonts
@@ -792,6 +884,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (maybeSave()) {
+        fileFlows->finishImport();
         writeSettings();
         event->accept();
     } else {
@@ -848,8 +941,6 @@ void MainWindow::on_actionPreferences_triggered()
     presetConfigPanel()->setPcOffset(pcOffsetFlag);
 }
 
-void MainWindow::onCtrlS_Pressed() {}
-
 void MainWindow::on_actionComm_triggered()
 {
     CommunicationDialog *ports = communicationDialog();
@@ -871,4 +962,17 @@ void MainWindow::on_actionAbout_triggered()
 void MainWindow::on_actionExit_triggered()
 {
     close();
+}
+
+void MainWindow::on_actionSetupAssistent_triggered()
+{
+    // Like a received setup, the assistant's setup replaces the module setup without a
+    // save question; it comes untitled and modified, so it is asked about in its turn.
+    SetupWizard *assistant = setupWizard();
+    assistant->restartWizard();
+    centreDialog(assistant);
+    if (assistant->exec() != QDialog::Accepted)
+        return;
+    init(5, QString(), assistant->info()->createSetup(), nullptr);
+    setModified();
 }

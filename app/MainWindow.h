@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class AboutBox;
 class CommunicationDialog;
@@ -18,6 +19,7 @@ class ExpressionPedalSetup;
 class FCBSetup;
 class GlobalConfigCtrl;
 class ItemSelectionDialog;
+class FileFlows;
 class KBEventHandler;
 class MidiMessage;
 class MidiProc;
@@ -27,6 +29,7 @@ class SysexMessage;
 class MidiSimulator;
 class PreferencesDialog;
 class PresetConfigCtrl;
+class SetupWizard;
 class QLabel;
 class QProgressBar;
 class QTableWidgetItem;
@@ -60,6 +63,8 @@ public:
     // Adopts the controller type and every setup object that is not null, then shows the
     // file (an empty name gives the untitled setup).
     void init(int controllerType, const QString &fileName, Setup *setup, FCBSetup *fcbSetup);
+    // Reads a setup file of either kind; the controller type follows the file. A refused
+    // file shows its error box and leaves the setups, the title and the mark as they were.
     bool loadFile(const QString &fileName);
     // Switches the whole window (logo, panels, firmware action, picture) to the current
     // controller type.
@@ -68,6 +73,7 @@ public:
     void writeSettings();
     void setModified();
     void setExprSetupListModified();
+    // True when the caller may replace the setup: no changes, saved, or the user said No.
     bool maybeSave();
     void setCurrentFile(const QString &fileName);
     static QString strippedName(const QString &path);
@@ -149,6 +155,7 @@ public:
     CommunicationDialog *communicationDialog();
     PreferencesDialog *preferencesDialog();
     AboutBox *aboutBox();
+    SetupWizard *setupWizard();
     QLabel *statusLabel() const { return statusLabelWidget; }
 
     // Module editors: the two panels, the item picker their lists share (no parent, freed
@@ -168,6 +175,15 @@ public:
     void refreshPedalAssignments();
     QProgressBar *busyBar() const { return busyBarWidget; }
 
+    // Prints the setup overview or details into a PDF file and opens it.
+    void createReport(bool details);
+    bool importRunning() const;
+
+public slots:
+    void setupImported(Setup *setup);
+    void fcbSetupImported(FCBSetup *setup);
+    void importFailed(const QString &message);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -177,9 +193,20 @@ protected:
 private slots:
     void on_actionPreferences_triggered();
     void onCtrlS_Pressed();
+    void on_actionNew_setup_triggered();
+    void on_actionLoad_setup_triggered();
+    void on_actionSave_setup_triggered();
+    void on_actionSave_setup_as_triggered();
+    void on_actionSysEx_triggered();
+    void on_actionText_3_triggered();
+    void on_actionText_4_triggered();
+    void on_actionSysEx_2_triggered();
+    void on_actionSetup_overview_triggered();
+    void on_actionSetup_details_triggered();
     void on_actionComm_triggered();
     void on_actionAbout_triggered();
     void on_actionExit_triggered();
+    void on_actionSetupAssistent_triggered();
     void actionRecentFile_triggered();
     void updownTick();
     void delayedTick();
@@ -191,6 +218,12 @@ private slots:
     void midiMsgReceived(MidiMessage *message);
 
 private:
+    friend class FileFlows;
+    // Takes the setups a file was read into (either may be null) and the file's name;
+    // what they replace is released by init once the views are bound again.
+    void adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup,
+                     std::unique_ptr<FCBSetup> newFcbSetup, const QString &fileName);
+    void retire(QObject *replaced);
     // Points the panels, the picture's pedal lists, the selection and the grid at the
     // current setups; init runs it before a replaced setup is released.
     void rebindViews();
@@ -205,9 +238,15 @@ private:
     bool saveCurrentSetup();
 
     std::unique_ptr<Ui::MainWindow> ui;
+    std::unique_ptr<FileFlows> fileFlows;
+    // Setups replaced during init, kept until the views no longer point into them.
+    std::vector<std::unique_ptr<QObject>> retiredSetups;
+    bool initRunning = false;
+    bool loadSucceeded = false;
     AboutBox *aboutDialog = nullptr;
     PreferencesDialog *prefDialog = nullptr;
     CommunicationDialog *commDialog = nullptr;
+    SetupWizard *wizard = nullptr;
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;
     std::unique_ptr<ItemSelectionDialog> picker;

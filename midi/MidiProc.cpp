@@ -75,6 +75,8 @@ void MidiProc::Init()
 {
     replyTimer = new QTimer(this);
     replyTimer->setSingleShot(true);
+    // The coarse default may end a time-out up to 5 % early.
+    replyTimer->setTimerType(Qt::PreciseTimer);
     // A direct call: a stopped timer never fires late into the next request.
     connect(replyTimer, &QTimer::timeout, this, &MidiProc::timeout);
 }
@@ -158,6 +160,14 @@ QStringList MidiProc::ListInPorts()
             InstallInCallback();
         }
         const unsigned n = inClient->PortCount();
+        if (n == 0) {
+            // No input port: no client either, so opening one answers false quietly.
+            CancelInCallback();
+            inClient.reset();
+            openInIndex = -1;
+            ClearInput();
+            return names;
+        }
         for (unsigned i = 0; i < n; ++i) {
             const QString name = QString::fromLatin1(inClient->PortName(i));
             names.append(name);
@@ -365,6 +375,7 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
 {
     std::lock_guard lock(side.mutex);
     const quint64 generation = side.generation;
+    const bool sysexBefore = side.joiner.SysexPending();
     side.joiner.Feed(data, size, [&](QByteArray &&message) {
         QMetaObject::invokeMethod(
             this,
@@ -381,6 +392,31 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
             },
             Qt::QueuedConnection);
     });
+    // A long reply is still arriving: its time-out counts from the latest piece. One
+    // notice at a time is queued; the GUI thread takes it back when it re-arms.
+    if (!monitor && (sysexBefore || side.joiner.SysexPending()) &&
+        !side.progressQueued.exchange(true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                inSide.progressQueued = false;
+                {
+                    std::lock_guard check(inSide.mutex);
+                    if (inSide.generation != generation)
+                        return;
+                }
+                OnReplyProgress();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void MidiProc::OnReplyProgress()
+{
+    // Only a reply timer that already runs (the request has left) is re-armed; a silent
+    // device still times out after the full time-out.
+    if (isBusy && replyTimer->isActive())
+        replyTimer->start(replyTimer->interval());
 }
 
 void MidiProc::HandleMonitorMessage(const QByteArray &message)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -123,6 +124,8 @@ private:
         std::mutex mutex;
         MidiInputJoiner joiner;
         quint64 generation = 0;
+        // A progress notice of a pending SysEx is on its way to the GUI thread.
+        std::atomic<bool> progressQueued{false};
     };
 
     void Init();
@@ -140,6 +143,7 @@ private:
     void CancelInCallback();
     void OnMidiInput(InputSide &side, bool monitor, const unsigned char *data, std::size_t size);
     void HandleMonitorMessage(const QByteArray &message);
+    void OnReplyProgress();
 
     bool Answers(const QByteArray &message) const;
     void DispatchReply(const QByteArray &message);

@@ -4,6 +4,7 @@
 #include "ItemType.h"
 #include "SetupItem.h"
 
+#include <concepts>
 #include <functional>
 
 // One of the module's own commands (types 19 to 93): an opcode and up to three parameters.
@@ -22,8 +23,15 @@ public:
     ~CustomMessage() override;
     // Callers pass a type from 19 to 93.
     explicit CustomMessage(CommandType type);
+    // A bare byte or int is no type: CustomMessage(quint8(0x28)) would make type 40, not
+    // the command of opcode 0x28. Opcodes go through FromOpcode or the four-byte form; a
+    // number that is a type is written CommandType(n). (A CommandType takes the
+    // constructor above: a non-template wins the tie.)
+    template <std::integral T> explicit CustomMessage(T) = delete;
     // The opcode gives the type (94 when it names none); the parameters are taken as given.
     CustomMessage(quint8 opcode, quint8 param1, quint8 param2, quint8 param3);
+    // A type is no opcode.
+    CustomMessage(CommandTypes, quint8, quint8, quint8) = delete;
     // As the stream reader starts a command: parameters as after SetOpcode.
     static CustomMessage *FromOpcode(quint8 opcode);
 

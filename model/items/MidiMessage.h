@@ -2,6 +2,8 @@
 
 #include "Command.h"
 
+#include <concepts>
+
 // A MIDI channel or system message (command types 0 to 17). The type always follows the
 // status byte.
 class MidiMessage : public Command
@@ -12,8 +14,14 @@ public:
     // A message of the type on channel 0 with data 0; types it cannot hold give a Program
     // Change.
     explicit MidiMessage(CommandType type = CmdProgChange);
+    // A bare byte or int is no type: MidiMessage(quint8(0x90)) would not be a Note On.
+    // Status bytes go through FromStatus or the three-byte form; a number that is a type
+    // is written CommandType(n). (A CommandType takes the constructor above.)
+    template <std::integral T> explicit MidiMessage(T) = delete;
     // The type follows from the status byte (94 when it names none).
     MidiMessage(quint8 status, quint8 data1, quint8 data2);
+    // A type is no status byte.
+    MidiMessage(CommandTypes, quint8, quint8) = delete;
     static MidiMessage *FromStatus(quint8 status) { return new MidiMessage(status, 0, 0); }
 
     int GetLength() const override;

@@ -155,6 +155,12 @@ void CurveData::SetTableValue(int entry, float value)
         points[PointCount - 1].y = RoundHalfUp(double(value));
 }
 
+void CurveData::AddToTableEntry(int entry, float amount)
+{
+    if (entry >= 0 && entry < TableSize)
+        table[entry] += amount;
+}
+
 int CurveData::Code() const
 {
     if (isShape)

@@ -39,6 +39,8 @@ public:
     void SetTable(const std::array<float, TableSize> &values);
     // Entry 0..255 gets value 0..255; points on multiples of 32 (and 255) follow. No recompute.
     void SetTableValue(int entry, float value);
+    // Adds to one entry of the table only; the points stay as the table had them.
+    void AddToTableEntry(int entry, float amount);
 
     int Code() const;
     // Records how the table was made; touches neither table nor points.

@@ -890,12 +890,14 @@ bool GlobalData::Deserialize(const QByteArray &block)
 
     for (int c = 0; c < CurveCount; ++c) {
         std::array<float, CurveData::TableSize> table{};
-        for (int i = 0; i < CurveData::TableSize; ++i) {
+        for (int i = 0; i < CurveData::TableSize; ++i)
             table[i] = float(at(OffCurves + 256 * c + i));
-            if (c == 3)
-                table[i] += float(at(OffCurve3Fraction + i)) / 256.0f;
-        }
         curves[c]->SetTable(table);
+        // The points come from the whole bytes; curve 3's fractions go into the table only.
+        if (c == 3) {
+            for (int i = 0; i < CurveData::TableSize; ++i)
+                curves[c]->AddToTableEntry(i, float(at(OffCurve3Fraction + i)) / 256.0f);
+        }
     }
     return true;
 }

@@ -24,6 +24,7 @@
 #include "SysexGenerator.h"
 
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 #include <bitset>
@@ -1622,4 +1623,53 @@ Setup *Setup::FromFcbSetup(const FCBSetup *fcb)
         Preset::FromFcbPreset(preset, fcb, j);
     }
     return setup;
+}
+
+// ---- thread hand-over ------------------------------------------------------------------------
+
+namespace {
+void MoveStream(const MessageStream &stream, QThread *thread)
+{
+    for (Command *command : stream) {
+        if (!command)
+            continue;
+        command->moveToThread(thread);
+        if (command->delay)
+            command->delay->moveToThread(thread);
+    }
+}
+
+// An item in two lists is met twice; moving it again returns at once.
+void MoveItem(SetupItem *item, QThread *thread)
+{
+    if (!item || item->thread() == thread)
+        return;
+    item->moveToThread(thread);
+    if (auto *preset = qobject_cast<Preset *>(item)) {
+        MoveStream(preset->GetFirstStream(), thread);
+        MoveStream(preset->GetSecondStream(), thread);
+    } else if (auto *macro = qobject_cast<MessageGroup *>(item)) {
+        MoveStream(macro->GetStream(), thread);
+    } else if (auto *setlist = qobject_cast<SetList *>(item)) {
+        for (SetlistSong *entry : setlist->GetSongs())
+            if (entry)
+                entry->moveToThread(thread);
+    }
+}
+} // namespace
+
+void Setup::MoveToThread(QThread *thread)
+{
+    // The items and commands have no parent: each one is moved on its own.
+    for (Preset *preset : fixedPresets)
+        MoveItem(preset, thread);
+    for (int type : OwnListTypes)
+        for (SetupItem *item : std::as_const(lists[type]))
+            MoveItem(item, thread);
+    for (SetupItem *item : std::as_const(loadedFixedPresets))
+        MoveItem(item, thread);
+    MoveItem(endMarker, thread);
+    globalData->moveToThread(thread);
+    sysexGenerator->moveToThread(thread);
+    moveToThread(thread);
 }

@@ -18,6 +18,7 @@ class FCBSetup;
 class GlobalData;
 class MessageStream;
 class SysexGenerator;
+class QThread;
 class BankList;
 class ExpressionPedalSetup;
 class MessageGroup;
@@ -209,6 +210,10 @@ public:
     static QString InheritedSwitchText(const Bank *bank, int key);
     // Kind 0 the general page, 1 one page per bank in use, anything else none.
     QStringList OverviewPages(bool pcOffset, int kind);
+
+    // Gives this setup and every object it owns (items, commands, global data) to another
+    // thread; called on the thread the setup lives in, as a reader hands its result over.
+    void MoveToThread(QThread *thread);
 
     SysexGenerator *sysexGenerator = nullptr;
     int version = BuiltVersion;

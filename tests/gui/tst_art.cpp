@@ -1,6 +1,7 @@
 #include "AppResources.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QtTest>
 
 // The program paints its overlays by resource path into fixed rectangles of the picture,
@@ -17,6 +18,7 @@ private slots:
     void overlaysAreOpaque();
     void pictureLeavesRoomForThePanels();
     void statesDiffer();
+    void assistantIconFile();
 };
 
 void TestArt::sizes_data()
@@ -59,6 +61,8 @@ void TestArt::sizes_data()
     add(":/resources/foot.png", {32, 32});
     add(":/resources/foot_sel.png", {32, 32});
     add(":/resources/about.png", {550, 333});
+    // The assistant's side picture stands as tall as the assistant window.
+    add(":/resources/fcb_side.png", {201, 542});
     for (const char *n : {"refresh", "refresh_clicked", "midi_on", "midi_off", "midi_dis"})
         add(QStringLiteral(":/resources/%1.png").arg(n), {-1, -1});
     for (const char *n :
@@ -86,11 +90,11 @@ void TestArt::overlaysAreOpaque_data()
     // Drawn over each other in place: a glow or lit state must be covered completely by
     // the plain or unlit one.
     QTest::addColumn<QString>("path");
-    for (const char *n :
-         {"led_off",  "exprled_off", "swled_off", "plus_off",         "null",
-          "no_stomp", "no_global",   "stomp_dis", "momentary_dis",    "global_dis",
-          "dhfcb",    "fcbzel",      "fcb1010",   "logo_dis",         "logo_off",
-          "download", "upload_dis",  "grid",      "presetconfig_dis", "globalconfig"})
+    for (const char *n : {"fcb_side",    "led_off",  "exprled_off", "swled_off", "plus_off",
+                          "null",        "no_stomp", "no_global",   "stomp_dis", "momentary_dis",
+                          "global_dis",  "dhfcb",    "fcbzel",      "fcb1010",   "logo_dis",
+                          "logo_off",    "download", "upload_dis",  "grid",      "presetconfig_dis",
+                          "globalconfig"})
         QTest::newRow(n) << QStringLiteral(":/resources/%1.png").arg(n);
 }
 
@@ -136,6 +140,41 @@ void TestArt::statesDiffer()
                 QVERIFY2(QImage(":/resources/" + group[i] + ".png") !=
                              QImage(":/resources/" + group[j] + ".png"),
                          qPrintable(group[i] + " == " + group[j]));
+}
+
+// The assistant's window icon is a Windows icon file with three sizes of the program icon.
+void TestArt::assistantIconFile()
+{
+    QImageReader reader(QStringLiteral(":/icons/dh_icon.ico"));
+    QVERIFY2(reader.canRead(), qPrintable(reader.errorString()));
+    QCOMPARE(reader.imageCount(), 3);
+    QList<int> sizes;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(reader.jumpToImage(i));
+        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        sizes << image.width();
+        QCOMPARE(image.height(), image.width());
+        // A tile on a clear ground.
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
+        if (image.width() != 32)
+            continue;
+        // The 32-pixel image is the program icon's PNG, give or take rounding.
+        const QImage png =
+            QImage(QStringLiteral(":/icons/dh_icon.png")).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const QRgb a = image.pixel(x, y), b = png.pixel(x, y);
+                QVERIFY2(qAbs(qAlpha(a) - qAlpha(b)) <= 2 &&
+                             (qAlpha(a) == 0 ||
+                              (qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 &&
+                               qAbs(qBlue(a) - qBlue(b)) <= 2)),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+    }
+    std::sort(sizes.begin(), sizes.end());
+    QCOMPARE(sizes, (QList<int>{16, 32, 48}));
 }
 
 QTEST_MAIN(TestArt)

@@ -1,6 +1,7 @@
 #include "AboutBox.h"
 #include "AppStartup.h"
 #include "CommunicationDialog.h"
+#include "ImageMatch.h"
 #include "MainWindow.h"
 #include "PreferencesDialog.h"
 #include "VersionInfo.h"
@@ -117,18 +118,19 @@ void TestDialogs::refreshIcon()
     MainWindow *w = new MainWindow;
     CommunicationDialog *dialog = w->communicationDialog();
     auto *icon = dialog->findChild<QLabel *>("btnRefresh");
-    const QImage normal = QImage(":/resources/refresh.png");
-    const QImage pressed = QImage(":/resources/refresh_clicked.png");
-    QVERIFY(normal != pressed);
-    auto shown = [&] { return icon->pixmap().toImage().convertToFormat(normal.format()); };
-    QCOMPARE(shown(), normal);
+    const QImage normal(":/resources/refresh.png");
+    const QImage pressed(":/resources/refresh_clicked.png");
+    QVERIFY(!imageMismatch(normal, pressed).isEmpty());
+    auto shown = [&] { return icon->pixmap().toImage(); };
+    QVERIFY2(imageMismatch(shown(), normal).isEmpty(), qPrintable(imageMismatch(shown(), normal)));
     dialog->fillPorts(1, {"stale"}, 0);
     QTest::mousePress(icon, Qt::LeftButton);
-    QCOMPARE(shown(), pressed);
+    QVERIFY2(imageMismatch(shown(), pressed).isEmpty(),
+             qPrintable(imageMismatch(shown(), pressed)));
     // Refreshing listed the ports anew (none in this build).
     QCOMPARE(dialog->findChild<QComboBox *>("cmbMidiInPorts")->count(), 0);
     QTest::mouseRelease(icon, Qt::LeftButton);
-    QCOMPARE(shown(), normal);
+    QVERIFY2(imageMismatch(shown(), normal).isEmpty(), qPrintable(imageMismatch(shown(), normal)));
     delete w;
 }
 

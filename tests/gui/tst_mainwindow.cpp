@@ -4,6 +4,7 @@
 #include "ExpressionPedalSetup.h"
 #include "FCBSetup.h"
 #include "GlobalData.h"
+#include "ImageMatch.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
 #include "MidiMessage.h"
@@ -252,8 +253,9 @@ void TestMainWindow::formActionsAndMenus()
              (QStringList{"Text...", "SysEx..."}));
     auto *print = w->findChild<QMenu *>("menuPrint");
     QCOMPARE(menuTexts(print), (QStringList{"Setup overview", "Setup details"}));
-    QCOMPARE(print->icon().pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32),
-             QImage(":/icons/printer.png").convertToFormat(QImage::Format_ARGB32));
+    const QString printMismatch =
+        imageMismatch(print->icon().pixmap(32).toImage(), QImage(":/icons/printer.png"));
+    QVERIFY2(printMismatch.isEmpty(), qPrintable(printMismatch));
     QCOMPARE(print->statusTip(), QStringLiteral("Make a printout of your current setup"));
     QCOMPARE(menuTexts(w->findChild<QMenu *>("menuCommunication")),
              (QStringList{"Select MIDI ports", "Preferences...", "-", "-", "Firmware upgrade"}));
@@ -375,13 +377,13 @@ void TestMainWindow::actionTable()
     QCOMPARE(action->statusTip(), statusTip);
     QCOMPARE(action->icon().isNull(), icon.isEmpty());
     if (!icon.isEmpty()) {
-        const QImage expected = QImage(icon).convertToFormat(QImage::Format_ARGB32);
+        const QImage expected(icon);
         QVERIFY2(!expected.isNull(), qPrintable(icon));
         // The icon a menu draws is the image of the file.
         QCOMPARE(action->icon().availableSizes(), QList<QSize>{expected.size()});
-        QCOMPARE(
-            action->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32),
-            expected);
+        const QString mismatch =
+            imageMismatch(action->icon().pixmap(expected.size()).toImage(), expected);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(icon + ": " + mismatch));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "AppStartup.h"
 #include "ExpressionPedalSetup.h"
+#include "ImageMatch.h"
 #include "MainWindow.h"
 #include "MidiSimulator.h"
 #include "ScriptedPrompter.h"
@@ -18,8 +19,7 @@ QString text(const MidiSimulator &sim, const char *pane)
 
 bool showsImage(const QLabel *label, const QString &resource)
 {
-    return label->pixmap().toImage() ==
-           QImage(resource).convertToFormat(label->pixmap().toImage().format());
+    return imageMismatch(label->pixmap().toImage(), QImage(resource)).isEmpty();
 }
 
 void click(QWidget *w)

@@ -889,6 +889,71 @@ private slots:
     }
 
     // A reply cut short never completes; the request times out and the next one works.
+    // A dump on a slow line takes longer than the reply time-out: every piece that arrives
+    // restarts the timer, so it comes in whole; a device that stops halfway still times out.
+    void slowDumpOutlastsTimeout_data()
+    {
+        QTest::addColumn<int>("stopAt"); // -1: the device sends it all
+        QTest::newRow("whole") << -1;
+        QTest::newRow("stops halfway") << 20000;
+    }
+
+    void slowDumpOutlastsTimeout()
+    {
+        QFETCH(int, stopAt);
+        CableRig rig;
+        MidiCable::Knobs k;
+        k.chunkSize = 256;
+        k.bytesPerSecond = 25000; // 40,000 bytes take 1.6 s
+        rig.cable.SetKnobs(k);
+        if (stopAt >= 0) {
+            MidiCable::Fault fault;
+            fault.kind = MidiCable::FaultKind::Truncate;
+            fault.position = stopAt;
+            rig.cable.InjectFault(fault);
+        }
+        rig.module.SetPatchdump(ModuleSim::MakePatchdump(32000, 4));
+        QVERIFY(rig.module.Patchdump().size() > 40000);
+        QVERIFY(rig.Connect());
+        rig.proc->SetTimeoutFactor(0.01); // 300 ms
+        rig.proc->RequestModulePatchdump();
+        QVERIFY(rig.WaitIdle());
+        if (stopAt < 0) {
+            QCOMPARE(rig.errors->size(), 0);
+            QCOMPARE(rig.dumps->size(), 1);
+            QCOMPARE(rig.proc->receivedData(), rig.module.Patchdump());
+        } else {
+            QCOMPARE(rig.LastError(), Timeout);
+            QCOMPARE(rig.dumps->size(), 0);
+            QVERIFY(rig.proc->receivedData().isEmpty());
+        }
+    }
+
+    // Time-outs run on precise timers: the coarse default may end them 5 % early.
+    void replyTimerIsPrecise()
+    {
+        CableRig rig;
+        const QList<QTimer *> timers = rig.proc->findChildren<QTimer *>();
+        QVERIFY(!timers.isEmpty());
+        for (const QTimer *timer : timers)
+            QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    }
+
+    // Without an input port there is no input client: opening one answers false quietly,
+    // as for outputs.
+    void noInputPort()
+    {
+        MidiCable cable{QStringList{}};
+        MidiProc proc(&cable);
+        QSignalSpy errors(&proc, &MidiProc::onMidiError);
+        QVERIFY(proc.ListInPorts().isEmpty());
+        QVERIFY(!proc.OpenInPort(0));
+        QVERIFY(proc.ListOutPorts().isEmpty());
+        QVERIFY(!proc.OpenOutPort(0));
+        QCOMPARE(errors.size(), 0);
+        QVERIFY(proc.lastError().isEmpty());
+    }
+
     void truncatedReply()
     {
         CableRig rig;

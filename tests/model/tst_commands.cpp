@@ -9,7 +9,9 @@
 #include "SysexMessage.h"
 
 #include <QPointer>
+
 #include <QtTest>
+#include <type_traits>
 
 namespace {
 // A setup item of any kind, standing in for the real item classes.
@@ -36,6 +38,22 @@ CustomMessage *Delay(quint8 steps)
     return delay;
 }
 } // namespace
+
+// A byte is neither a command type nor taken for one: the one-argument constructors take
+// a CommandType only, and the byte forms refuse a type.
+static_assert(std::is_constructible_v<CustomMessage, CommandType>);
+static_assert(std::is_constructible_v<CustomMessage, CommandTypes>);
+static_assert(!std::is_constructible_v<CustomMessage, quint8>);
+static_assert(!std::is_constructible_v<CustomMessage, int>);
+static_assert(!std::is_convertible_v<CommandType, CustomMessage>);
+static_assert(std::is_constructible_v<CustomMessage, quint8, quint8, quint8, quint8>);
+static_assert(!std::is_constructible_v<CustomMessage, CommandTypes, quint8, quint8, quint8>);
+static_assert(std::is_constructible_v<MidiMessage, CommandType>);
+static_assert(std::is_constructible_v<MidiMessage, CommandTypes>);
+static_assert(!std::is_constructible_v<MidiMessage, quint8>);
+static_assert(!std::is_constructible_v<MidiMessage, int>);
+static_assert(std::is_constructible_v<MidiMessage, quint8, quint8, quint8>);
+static_assert(!std::is_constructible_v<MidiMessage, CommandTypes, quint8, quint8>);
 
 class TestCommands : public QObject
 {

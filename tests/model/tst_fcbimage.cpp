@@ -54,6 +54,8 @@ private slots:
     void resetSlotRecords();
     void resetZelTail();
     void stompBits();
+    void relaySlotBits_data();
+    void relaySlotBits();
     void momentaryStompboxWithoutFirmware103();
     void firmware103Detection_data();
     void firmware103Detection();
@@ -143,6 +145,67 @@ void TestFcbImage::stompBits()
     QVERIFY(back.LoadImage(image, false));
     for (int k = 0; k < 5; ++k)
         QCOMPARE(back.PresetAt(12)->stomp[k], p->stomp[k]);
+}
+
+void TestFcbImage::relaySlotBits_data()
+{
+    QTest::addColumn<int>("sw1");
+    QTest::addColumn<int>("sw2");
+    QTest::addColumn<bool>("toggle");
+    QTest::addColumn<bool>("stomps");
+    // Slot bytes 3, 6, 8, 11 and 14, then extension byte 1.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("relay 1 only") << int(TriOn) << int(TriOff) << false << false
+                                  << hex("0080007f7f80");
+    QTest::newRow("relay 2 only") << int(TriOff) << int(TriOn) << false << false
+                                  << hex("0000807f7f80");
+    QTest::newRow("both relays") << int(TriOn) << int(TriOn) << false << false
+                                 << hex("0080807f7f80");
+    QTest::newRow("relay 1 unchanged")
+        << int(TriUnchanged) << int(TriOff) << false << false << hex("000000ff7f80");
+    QTest::newRow("relay 2 unchanged")
+        << int(TriOff) << int(TriUnchanged) << false << false << hex("0000007fff80");
+    QTest::newRow("relay 1, toggle")
+        << int(TriOn) << int(TriOff) << true << false << hex("0080007f7f00");
+    QTest::newRow("relay 2, stomps")
+        << int(TriOff) << int(TriOn) << false << true << hex("0f00807f7f80");
+    QTest::newRow("both, toggle, stomps")
+        << int(TriOn) << int(TriOn) << true << true << hex("0f80807f7f00");
+}
+
+// The relay states against the exact bytes: a writer and reader that swapped the two relays
+// would still round-trip.
+void TestFcbImage::relaySlotBits()
+{
+    QFETCH(int, sw1);
+    QFETCH(int, sw2);
+    QFETCH(bool, toggle);
+    QFETCH(bool, stomps);
+    QFETCH(QByteArray, bytes);
+    FCBSetup setup;
+    setup.SetZelFirmware(true);
+    setup.SetStompMode(true);
+    FCBPreset *p = setup.PresetAt(12);
+    p->sw1 = sw1;
+    p->sw2 = sw2;
+    p->toggle = toggle;
+    for (int k = 0; k < 5; ++k)
+        p->stomp[k] = stomps ? TriOn : TriOff;
+    setup.BuildImage();
+    const QByteArray image = setup.MemoryImage();
+    const int slot = 16 * 22; // preset 12
+    QByteArray got;
+    for (int i : {3, 6, 8, 11, 14})
+        got += image[slot + i];
+    got += image[1600 + 4 * 22 + 1];
+    QCOMPARE(got.toHex(), bytes.toHex());
+
+    FCBSetup back;
+    back.SetZelFirmware(true);
+    QVERIFY(back.LoadImage(image, false));
+    QCOMPARE(back.PresetAt(12)->sw1, sw1);
+    QCOMPARE(back.PresetAt(12)->sw2, sw2);
+    QCOMPARE(back.PresetAt(12)->toggle, toggle);
 }
 
 void TestFcbImage::momentaryStompboxWithoutFirmware103()

@@ -106,6 +106,7 @@ private slots:
     void editorBlockShortReadsZero();
     void editorBlockOddTextLength();
     void editorBlockManyVariables();
+    void editorBlockActiveFlag();
     void editorBlockLongNames();
     void editorBlockRoundTrip();
 };
@@ -331,6 +332,12 @@ void TestGlobalBlock::curveBytes()
     Put(bent, 512 + 64, 90);
     QVERIFY(h.Deserialize(bent));
     QCOMPARE(h.Curve(0)->PointAt(2).y, 90);
+    // Curve 3's points come from the whole bytes; the fraction goes into the table only.
+    Put(bent, 1280 + 32, 10);
+    Put(bent, 1536 + 32, 128);
+    QVERIFY(h.Deserialize(bent));
+    QCOMPARE(h.Curve(3)->PointAt(1).y, 10);
+    QCOMPARE(h.Curve(3)->TableValue(32), 10.5f);
     // A fraction above the last integer entry still writes back as it came.
     Put(bent, 1280 + 255, 255);
     Put(bent, 1536 + 255, 255);
@@ -656,6 +663,23 @@ void TestGlobalBlock::editorBlockManyVariables()
     QVERIFY(g.DeserializeEditorData(names, {}, error));
     QCOMPARE(g.ChannelName(0), QStringLiteral("Ab"));
     QCOMPARE(g.ChannelName(1), QStringLiteral("\u00e9t\u00e9"));
+}
+
+void TestGlobalBlock::editorBlockActiveFlag()
+{
+    // A channel is active exactly when its flag byte is 1.
+    const QByteArray flags = hex("00 01 02 ff 81 01 00 00 00 00 00 00 00 00 00 03");
+    QByteArray block = hex("0000 05");
+    for (int i = 0; i < 16; ++i)
+        block += char(1) + QByteArray("C") + flags[i];
+    block += char(0);
+    block[0] = char(block.size() >> 8);
+    block[1] = char(block.size() & 0xFF);
+    GlobalData g;
+    QString error;
+    QVERIFY2(g.DeserializeEditorData(block, {}, error), qPrintable(error));
+    for (int i = 0; i < 16; ++i)
+        QVERIFY2(g.Channel(i)->active == (flags[i] == 1), qPrintable(QString::number(i)));
 }
 
 void TestGlobalBlock::editorBlockLongNames()

@@ -44,6 +44,12 @@ private slots:
     void pedalSummaryColumns();
     void pedalBlock();
     void pedalBlockReadsBack();
+    void pedalPresetLabels_data();
+    void pedalPresetLabels();
+    void bankClearedLines_data();
+    void bankClearedLines();
+    void presetLabels_data();
+    void presetLabels();
     void pedalImportLines_data();
     void pedalImportLines();
     void pedalParseRange_data();
@@ -134,6 +140,121 @@ void TestItemText::pedalBlockReadsBack()
     QCOMPARE(read.GetTipPreset()->GetName(), QStringLiteral("TIPPY"));
     pedal.SetTipPreset(nullptr);
     pedal.SetMacro(nullptr);
+}
+
+void TestItemText::pedalPresetLabels_data()
+{
+    QTest::addColumn<bool>("tip");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("heel patch") << false << int(ItemPatch) << "  Heel patch      :   P";
+    QTest::newRow("heel trigger") << false << int(ItemTrigger) << "  Heel trigger    :   P";
+    QTest::newRow("heel stompbox") << false << int(ItemStompbox) << "  Heel stompbox   :   P";
+    QTest::newRow("heel effect") << false << int(ItemMomEffect) << "  Heel effect     :   P";
+    QTest::newRow("tip patch") << true << int(ItemPatch) << "  Tip patch       :   P";
+    QTest::newRow("tip trigger") << true << int(ItemTrigger) << "  Tip trigger     :   P";
+    QTest::newRow("tip stompbox") << true << int(ItemStompbox) << "  Tip stompbox    :   P";
+    QTest::newRow("tip effect") << true << int(ItemMomEffect) << "  Tip effect      :   P";
+}
+
+// Each label exactly as written, and read back as a preset of its kind at its end.
+void TestItemText::pedalPresetLabels()
+{
+    QFETCH(bool, tip);
+    QFETCH(int, type);
+    QFETCH(QString, line);
+    Preset preset{ItemType(type)};
+    preset.SetName(QStringLiteral("P"));
+    ExpressionPedalSetup pedal;
+    if (tip)
+        pedal.SetTipPreset(&preset);
+    else
+        pedal.SetHeelPreset(&preset);
+    QString text;
+    pedal.Export(text);
+    QVERIFY2(text.endsWith(QLatin1Char('\n') + line + QLatin1Char('\n')), qPrintable(text));
+    pedal.SetTipPreset(nullptr);
+    pedal.SetHeelPreset(nullptr);
+
+    ExpressionPedalSetup read;
+    QString error;
+    QVERIFY(read.Import(line, error));
+    Preset *got = tip ? read.GetTipPreset() : read.GetHeelPreset();
+    QVERIFY(got);
+    QVERIFY(!(tip ? read.GetHeelPreset() : read.GetTipPreset()));
+    QCOMPARE(int(got->GetType()), type);
+    QCOMPARE(got->GetName(), QStringLiteral("P"));
+}
+
+void TestItemText::bankClearedLines_data()
+{
+    QTest::addColumn<int>("flag"); // 0 default preset, 1 D1, 2 D2, 3 D1D2
+    QTest::addColumn<QString>("line");
+    QTest::newRow("default preset") << 0 << "DEFAULTPRESET cleared";
+    QTest::newRow("D1") << 1 << "D1 BANK       cleared";
+    QTest::newRow("D2") << 2 << "D2 BANK       cleared";
+    QTest::newRow("D1D2") << 3 << "D1D2 BANK     cleared";
+}
+
+// Each "cleared" line sets its own flag and no other, and is what that flag writes.
+void TestItemText::bankClearedLines()
+{
+    QFETCH(int, flag);
+    QFETCH(QString, line);
+    Bank read;
+    QString error;
+    QVERIFY(read.Import(line, error));
+    const QList<bool> flags{read.IsDefaultPresetCleared(), read.IsD1Cleared(), read.IsD2Cleared(),
+                            read.IsD1D2Cleared()};
+    for (int i = 0; i < flags.size(); ++i)
+        QCOMPARE(flags.at(i), i == flag);
+    QVERIFY(!read.GetDefaultPreset() && !read.GetD1Bank() && !read.GetD2Bank() &&
+            !read.GetD1D2Bank());
+
+    Bank bank;
+    bank.SetName(QStringLiteral("B"));
+    switch (flag) {
+    case 0:
+        bank.SetDefaultPresetCleared(true);
+        break;
+    case 1:
+        bank.SetD1Cleared(true);
+        break;
+    case 2:
+        bank.SetD2Cleared(true);
+        break;
+    default:
+        bank.SetD1D2Cleared(true);
+        break;
+    }
+    QString text;
+    bank.Export(text);
+    QCOMPARE(text, QStringLiteral("* BANK : B\n\n") + line + QLatin1Char('\n'));
+}
+
+void TestItemText::presetLabels_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("toggle");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("patch") << int(ItemPatch) << false << "* PATCH    : NAME\n";
+    QTest::newRow("toggling patch") << int(ItemPatch) << true << "* T.PATCH  : NAME\n";
+    QTest::newRow("trigger") << int(ItemTrigger) << false << "* TRIGGER  : NAME\n";
+    QTest::newRow("stompbox") << int(ItemStompbox) << false << "* STOMPBOX : NAME\n";
+    QTest::newRow("effect") << int(ItemMomEffect) << false << "* EFFECT   : NAME\n";
+}
+
+void TestItemText::presetLabels()
+{
+    QFETCH(int, type);
+    QFETCH(bool, toggle);
+    QFETCH(QString, text);
+    Preset preset{ItemType(type)};
+    preset.SetName(QStringLiteral("NAME"));
+    preset.SetToggle(toggle);
+    QString out;
+    preset.Export(out, false, false, 0);
+    QCOMPARE(out, text);
 }
 
 void TestItemText::pedalImportLines_data()

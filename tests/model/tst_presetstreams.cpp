@@ -80,6 +80,7 @@ private slots:
     void flattenSelfActivationLoops();
     void flattenOwnSecondStreamLoops();
     void flattenPedalLists();
+    void flattenPedalRulePerExpansion();
     void flattenRelaysAndSignals();
     void flattenSkipsNonPresetActivation();
     void fixedFormExport();
@@ -311,6 +312,30 @@ void TestPresetStreams::flattenPedalLists()
     QCOMPARE(b.Size(), 1);
 }
 
+void TestPresetStreams::flattenPedalRulePerExpansion()
+{
+    ExpressionPedalSetup wah;
+    wah.SetController(11);
+    ExpressionPedalSetup vol;
+    vol.SetController(7);
+    ExpressionPedalSetup filter;
+    filter.SetController(9);
+    Preset effect(ItemStompbox);
+    effect.GetFirstStream() << ContCtrl(&vol, 4);
+    Preset preset;
+    preset.GetFirstStream() << ContCtrl(&wah, 4) << Activate(&effect, true) << ContCtrl(&filter, 4);
+    PedalAssignments a;
+    PedalAssignments b;
+    Flattened out = Flatten(preset, true, a, b);
+    QVERIFY(!out.loop);
+    // The effect's expansion clears the list at its own first assignment; back in the
+    // outer stream, whose first assignment is past, the next one is appended.
+    QCOMPARE(a.Size(), 2);
+    QCOMPARE(a.At(0)->GetController(), quint8(7));
+    QCOMPARE(a.At(1)->GetController(), quint8(9));
+    QVERIFY(b.IsEmpty());
+}
+
 void TestPresetStreams::flattenRelaysAndSignals()
 {
     Preset effect(ItemStompbox);
@@ -389,8 +414,7 @@ void TestPresetStreams::importDelays()
     const QString pcLine =
         QStringLiteral("+ ") + std::unique_ptr<MidiMessage>(Pc(5))->GetTextLine(false);
     QString error;
-    if (!preset.Import(delayLine, false, error, false))
-        QSKIP("module command lines are not readable yet");
+    QVERIFY2(preset.Import(delayLine, false, error, false), qPrintable(error));
     QVERIFY(preset.Import(pcLine, false, error, false));
     QCOMPARE(preset.GetFirstStream().size(), 1);
     QVERIFY(preset.GetFirstStream().at(0)->delay);

@@ -1,9 +1,11 @@
+#include "BankList.h"
 #include "DisplayText.h"
 #include "DummyItem.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
 #include "MessageGroup.h"
 #include "Preset.h"
+#include "SetList.h"
 #include "Setup.h"
 #include "SetupFixture.h"
 #include "SysexGenerator.h"
@@ -40,6 +42,10 @@ private slots:
     void fileBlocks();
     void namesBlock();
     void manyPedalNames();
+    void pedalCountByte_data();
+    void pedalCountByte();
+    void defaultListsAfterLoad_data();
+    void defaultListsAfterLoad();
     void unwritableIsRefused();
     void referencesToItemsLeftOut();
 
@@ -555,6 +561,62 @@ void TestSetupImage::manyPedalNames()
     QVERIFY2(loaded.FromImage(saved, true), qPrintable(loaded.lastError));
     QCOMPARE(loaded.ListForType(ItemExprPedal)->size(), 300);
     QCOMPARE(loaded.ListForType(ItemExprPedal)->at(299)->GetName(), QStringLiteral("PEDAL 299"));
+}
+
+void TestSetupImage::pedalCountByte_data()
+{
+    QTest::addColumn<int>("pedals");
+    QTest::newRow("none") << 0;
+    QTest::newRow("two") << 2;
+    QTest::newRow("300: low eight bits") << 300;
+}
+
+void TestSetupImage::pedalCountByte()
+{
+    QFETCH(int, pedals);
+    Setup setup;
+    setup.SetControllerType(ControllerDHFCB);
+    for (int i = 0; i < pedals; ++i)
+        setup.InsertNewItem(i, ItemExprPedal, QStringLiteral("P%1").arg(i));
+    const QByteArray block = setup.BuildNameBlock();
+    qsizetype p = 2;
+    for (int i = 0; i < Setup::FixedPresetCount; ++i)
+        p += 1 + quint8(block[p]);
+    QCOMPARE(int(quint8(block[p])), pedals & 0xFF);
+    qsizetype end = p + 1;
+    for (int i = 0; i < pedals; ++i)
+        end += 1 + QStringLiteral("P%1").arg(i).size();
+    QCOMPARE(block.size(), end);
+    QCOMPARE((quint8(block[0]) << 8) | quint8(block[1]), int(block.size()));
+}
+
+void TestSetupImage::defaultListsAfterLoad_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("unset: the first") << false;
+    QTest::newRow("set: kept") << true;
+}
+
+void TestSetupImage::defaultListsAfterLoad()
+{
+    QFETCH(bool, chosen);
+    Setup setup;
+    for (int i = 0; i < 3; ++i) {
+        setup.InsertNewItem(i, ItemBanklist, QStringLiteral("BL%1").arg(i));
+        setup.InsertNewItem(i, ItemSetlist, QStringLiteral("SL%1").arg(i));
+    }
+    setup.globalData->DEFAULT_BANKLIST =
+        chosen ? qobject_cast<BankList *>(setup.ListForType(ItemBanklist)->at(2)) : nullptr;
+    setup.globalData->DEFAULT_SETLIST =
+        chosen ? qobject_cast<SetList *>(setup.ListForType(ItemSetlist)->at(1)) : nullptr;
+    const QByteArray saved = Saved(setup);
+    QVERIFY(!saved.isEmpty());
+    Setup loaded;
+    QVERIFY2(loaded.FromImage(saved, true), qPrintable(loaded.lastError));
+    QVERIFY(loaded.globalData->DEFAULT_BANKLIST);
+    QVERIFY(loaded.globalData->DEFAULT_SETLIST);
+    QCOMPARE(loaded.globalData->DEFAULT_BANKLIST->GetName(), QLatin1String(chosen ? "BL2" : "BL0"));
+    QCOMPARE(loaded.globalData->DEFAULT_SETLIST->GetName(), QLatin1String(chosen ? "SL1" : "SL0"));
 }
 
 void TestSetupImage::unwritableIsRefused()

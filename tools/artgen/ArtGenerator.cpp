@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -1100,6 +1101,121 @@ QImage aboutPicture(const QImage &boardImage)
     return img;
 }
 
+// ---- setup assistant ---------------------------------------------------------------------
+
+// The assistant's side picture: the board standing on end in a dark column, lit from
+// above. As tall as the assistant window; the page frame covers its rightmost 20 pixels,
+// so nothing of note lies there.
+QImage assistantSide(const QImage &boardImage)
+{
+    const int w = 201, h = 542;
+    QImage img = canvas(w, h);
+    QPainter p(&img);
+    hints(p);
+    QLinearGradient bg(0, 0, w, h);
+    bg.setColorAt(0, QColor(58, 61, 67));
+    bg.setColorAt(1, QColor(14, 15, 17));
+    p.fillRect(img.rect(), bg);
+    QRadialGradient spot(QPointF(96, 60), 260);
+    spot.setColorAt(0, QColor(255, 255, 255, 46));
+    spot.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(img.rect(), spot);
+
+    QTransform turn;
+    turn.rotate(-90);
+    const QImage standing = boardImage.transformed(turn, Qt::SmoothTransformation)
+                                .scaledToHeight(410, Qt::SmoothTransformation);
+    const double x = (w - 20 - standing.width()) / 2.0;
+    castShadow(p, QRectF(x, 96, standing.width(), standing.height()), QPointF(6, 8), 6, 22, 10);
+    p.drawImage(QPointF(x, 96), standing);
+
+    printText(p, QRectF(0, 24, w - 20, 30), QStringLiteral("DH-FCB"), 26,
+              Qt::AlignHCenter | Qt::AlignVCenter, kPrint, QFont::Black, 2);
+    printText(p, QRectF(0, 56, w - 20, 18), QStringLiteral("SETUP ASSISTANT"), 11,
+              Qt::AlignHCenter | Qt::AlignVCenter, kAmber, QFont::Bold, 2);
+    p.setPen(QPen(QColor(255, 150, 30, 140), 1));
+    p.drawLine(QPointF(40, 80.5), QPointF(w - 60, 80.5));
+    return img;
+}
+
+// A Windows icon file of 32-bit images: Qt reads it, and one file carries every size.
+QByteArray icoFile(const QList<QImage> &images)
+{
+    QByteArray out;
+    auto put16 = [&out](int v) {
+        out.append(char(v & 0xFF));
+        out.append(char((v >> 8) & 0xFF));
+    };
+    auto put32 = [&](quint32 v) {
+        put16(int(v & 0xFFFF));
+        put16(int(v >> 16));
+    };
+    put16(0);
+    put16(1);
+    put16(int(images.size()));
+    QList<QByteArray> bodies;
+    for (const QImage &image : images) {
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        const int w = argb.width(), h = argb.height();
+        const int maskStride = ((w + 31) / 32) * 4;
+        QByteArray body;
+        QByteArray header;
+        std::swap(out, header);
+        put32(40);
+        put32(quint32(w));
+        put32(quint32(2 * h)); // colour rows and mask rows
+        put16(1);
+        put16(32);
+        put32(0);
+        put32(quint32(w * h * 4 + maskStride * h));
+        put32(0);
+        put32(0);
+        put32(0);
+        put32(0);
+        std::swap(out, header);
+        body += header;
+        // Rows bottom up, BGRA; the mask is clear (the alpha channel decides).
+        for (int y = h - 1; y >= 0; --y) {
+            const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                body.append(char(qBlue(line[x])));
+                body.append(char(qGreen(line[x])));
+                body.append(char(qRed(line[x])));
+                body.append(char(qAlpha(line[x])));
+            }
+        }
+        body.append(QByteArray(maskStride * h, '\0'));
+        bodies.append(body);
+    }
+    quint32 offset = 6 + 16 * quint32(images.size());
+    for (int i = 0; i < images.size(); ++i) {
+        const int w = images[i].width(), h = images[i].height();
+        out.append(char(w >= 256 ? 0 : w));
+        out.append(char(h >= 256 ? 0 : h));
+        out.append(char(0));
+        out.append(char(0));
+        put16(1);
+        put16(32);
+        put32(quint32(bodies[i].size()));
+        put32(offset);
+        offset += quint32(bodies[i].size());
+    }
+    for (const QByteArray &body : bodies)
+        out += body;
+    return out;
+}
+
+void saveIco(const QList<QImage> &images, const QString &rel)
+{
+    const QString path = gRoot + QLatin1Char('/') + rel;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(icoFile(images)) < 0 || !file.commit()) {
+        QTextStream(stderr) << "cannot write " << path << "\n";
+        std::exit(1);
+    }
+    ++gWritten;
+}
+
 // The picture as it looks before the program paints its state: everything unlit, the
 // buttons disabled, the factory logo.
 QImage withDefaultOverlays(QImage img)
@@ -1216,6 +1332,8 @@ int main(int argc, char *argv[])
         save(icon(QLatin1String(n)), QStringLiteral("icons/%1.png").arg(QLatin1String(n)));
     save(appIcon(32), QStringLiteral("icons/dh_icon.png"));
     save(appIcon(256), QStringLiteral("icons/dh2_icon.PNG"));
+    save(assistantSide(fcb), QStringLiteral("resources/fcb_side.png"));
+    saveIco({appIcon(16), appIcon(32), appIcon(48)}, QStringLiteral("icons/dh_icon.ico"));
 
     for (const char *n : {"copy", "paste", "up", "down", "add", "delete"})
         save(listIcon(QLatin1String(n)), QStringLiteral("icons/%1.png").arg(QLatin1String(n)));

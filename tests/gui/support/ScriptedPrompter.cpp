@@ -48,14 +48,17 @@ QString ScriptedPrompter::saveFileName(QWidget *, const QString &caption, const 
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
-bool ScriptedPrompter::chooseFont(QWidget *, const QString &title, QFont &)
+bool ScriptedPrompter::chooseFont(QWidget *, const QString &title, QFont &font)
 {
-    asked.append({QStringLiteral("font"), title, QString()});
-    return false;
+    asked.append({QStringLiteral("font"), title, font.toString()});
+    if (fonts.isEmpty())
+        return false;
+    font = fonts.takeFirst();
+    return true;
 }
 
 bool ScriptedPrompter::openUrl(const QUrl &url)
 {
     asked.append({QStringLiteral("url"), QString(), url.toString()});
-    return true;
+    return openUrlWorks;
 }

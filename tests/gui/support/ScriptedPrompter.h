@@ -38,5 +38,9 @@ public:
     // file dialogs are cancelled.
     QList<QMessageBox::StandardButton> buttons;
     QStringList fileNames;
+    // Answers of the font dialog in order; when they run out it is cancelled.
+    QList<QFont> fonts;
+    // What opening a URL answers (never opened).
+    bool openUrlWorks = true;
     QList<Prompt> asked;
 };

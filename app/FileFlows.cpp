@@ -1,0 +1,367 @@
+#include "FileFlows.h"
+
+#include "FCBSetup.h"
+#include "GlobalData.h"
+#include "ImportThread.h"
+#include "MainWindow.h"
+#include "Prompter.h"
+#include "ReportPrinter.h"
+#include "Setup.h"
+#include "SetupFiles.h"
+#include "ui_MainWindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+const QString ErrorTitle = QStringLiteral("Error!");
+const QString Untitled = QStringLiteral("untitled.dhp");
+} // namespace
+
+FileFlows::FileFlows(MainWindow &window) : w(window) {}
+
+// A running import is waited for by the thread's own destructor; its result goes with it.
+FileFlows::~FileFlows() = default;
+
+void FileFlows::fail(const QString &text)
+{
+    Prompter::instance().critical(&w, ErrorTitle, text);
+}
+
+void FileFlows::rememberDirectory(const QString &path)
+{
+    w.lastPathValue = QFileInfo(path).absolutePath();
+}
+
+// ------------------------------------------------------------------ loading
+
+bool FileFlows::load(const QString &fileName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetupFiles::Loaded loaded = SetupFiles::read(fileName);
+    QApplication::restoreOverrideCursor();
+    if (loaded.outcome == SetupFiles::Loaded::Missing)
+        return false;
+    if (loaded.outcome == SetupFiles::Loaded::Refused) {
+        fail(QStringLiteral("Error reading setup %1:\r\n%2")
+                 .arg(MainWindow::strippedName(fileName), loaded.error));
+        return false;
+    }
+    w.adoptLoaded(loaded.controllerType, std::move(loaded.setup), std::move(loaded.fcbSetup),
+                  fileName);
+    return true;
+}
+
+void FileFlows::newSetup()
+{
+    w.clearStatus();
+    if (!maybeSave())
+        return;
+    // A new object rather than the current one emptied: the views still point into the
+    // current one until the window has bound them again.
+    auto *fresh = new Setup;
+    fresh->globalData->SetControllerType(Setup::ControllerTypeDhFcb);
+    fresh->globalData->MIDIIN_TO_MIDIOUT = true;
+    fresh->globalData->MSG_TO_USB = true;
+    if (w.fcbSetup)
+        w.fcbSetup->Reset(true);
+    w.init(w.controllerTypeValue, QString(), fresh, nullptr);
+}
+
+void FileFlows::open()
+{
+    w.clearStatus();
+    if (!maybeSave())
+        return;
+    const bool module = w.controllerTypeValue == Setup::ControllerTypeDhFcb;
+    const QString name = Prompter::instance().openFileName(
+        &w, module ? QStringLiteral("Open DH-FCB setup") : QStringLiteral("Open FCB1010 setup"),
+        w.lastPathValue,
+        module ? QStringLiteral("DH-FCB setup files (*.dhp)")
+               : QStringLiteral("FCB1010 setup files (*.dhp)"));
+    if (name.isEmpty())
+        return;
+    rememberDirectory(name);
+    w.init(w.controllerTypeValue, name, nullptr, nullptr);
+}
+
+void FileFlows::openRecent(QAction *action)
+{
+    w.clearStatus();
+    if (!action || !maybeSave())
+        return;
+    const QString path = action->data().toString();
+    if (!QFileInfo::exists(path)) {
+        const auto answer = Prompter::instance().question(
+            &w, QStringLiteral("Error"),
+            QStringLiteral("The file %1 no longer exists.\r\nRemove it from the recent files list?")
+                .arg(MainWindow::strippedName(path)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            w.removeRecentFile(path);
+        return;
+    }
+    w.init(w.controllerTypeValue, path, nullptr, nullptr);
+}
+
+// ------------------------------------------------------------------ saving
+
+bool FileFlows::maybeSave()
+{
+    if (!w.modified)
+        return true;
+    const auto answer = Prompter::instance().question(
+        &w, QStringLiteral("FCB1010 Pedal Bench"),
+        QStringLiteral("Save changes in %1?").arg(w.currentFileName),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    // Yes goes on only once the setup is safe on disk. No keeps the mark: the command
+    // that asked clears it when it really replaces the setup.
+    if (answer == QMessageBox::Yes)
+        return save();
+    return answer == QMessageBox::No;
+}
+
+bool FileFlows::buildBytes(bool sysex, QByteArray &bytes)
+{
+    QString error;
+    const bool built =
+        sysex ? SetupFiles::sysexBytes(w.controllerTypeValue, w.setup, w.fcbSetup, bytes, error)
+              : SetupFiles::fileBytes(w.controllerTypeValue, w.setup, w.fcbSetup, bytes, error);
+    if (built && !bytes.isEmpty())
+        return true;
+    fail(QStringLiteral("The setup cannot be stored:\r\n%1")
+             .arg(error.isEmpty() ? QStringLiteral("There is no setup to store.") : error));
+    return false;
+}
+
+bool FileFlows::writeFile(const QString &path, const QByteArray &bytes, const QString &failure)
+{
+    QString error;
+    if (SetupFiles::write(path, bytes, error))
+        return true;
+    fail(failure.arg(MainWindow::strippedName(path), error));
+    return false;
+}
+
+bool FileFlows::save()
+{
+    w.clearStatus();
+    if (w.currentFileName.isEmpty() || w.currentFileName == Untitled)
+        return saveAs();
+    if (!w.modified)
+        return true;
+    QByteArray bytes;
+    if (!buildBytes(false, bytes) ||
+        !writeFile(w.currentFileName, bytes, QStringLiteral("Error writing setup %1:\r\n%2")))
+        return false;
+    w.modified = false;
+    w.setWindowModified(false);
+    return true;
+}
+
+bool FileFlows::saveAs()
+{
+    w.clearStatus();
+    QByteArray bytes;
+    if (!buildBytes(false, bytes))
+        return false;
+    const bool module = w.controllerTypeValue == Setup::ControllerTypeDhFcb;
+    const QString name = Prompter::instance().saveFileName(
+        &w, module ? QStringLiteral("Save DH-FCB setup") : QStringLiteral("Save FCB1010 setup"),
+        w.lastPathValue,
+        module ? QStringLiteral("DH-FCB setup files (*.dhp)")
+               : QStringLiteral("FCB1010 setup files (*.dhp)"));
+    if (name.isEmpty())
+        return false;
+    rememberDirectory(name);
+    if (!writeFile(name, bytes, QStringLiteral("Error writing setup %1:\r\n%2")))
+        return false;
+    w.modified = false;
+    w.setCurrentFile(name);
+    return true;
+}
+
+// ------------------------------------------------------------------ export
+
+void FileFlows::exportText()
+{
+    w.clearStatus();
+    const QString name =
+        Prompter::instance().saveFileName(&w, QStringLiteral("Export DH-FCB setup"),
+                                          w.lastPathValue, QStringLiteral("text files (*.txt)"));
+    if (name.isEmpty())
+        return;
+    rememberDirectory(name);
+    QString error;
+    bool written = false;
+    if (w.controllerTypeValue == Setup::ControllerTypeDhFcb) {
+        written = w.setup && w.setup->ExportText(name, w.pcOffsetFlag, &error);
+    } else {
+        written = w.fcbSetup && w.fcbSetup->ExportText(name, w.pcOffsetFlag);
+        if (!written)
+            error = QStringLiteral("The file could not be written.");
+    }
+    if (!written)
+        fail(QStringLiteral("Error exporting setup %1:\r\n%2")
+                 .arg(MainWindow::strippedName(name), error));
+}
+
+void FileFlows::exportSysex()
+{
+    w.clearStatus();
+    QByteArray bytes;
+    if (!buildBytes(true, bytes))
+        return;
+    const QString name =
+        Prompter::instance().saveFileName(&w, QStringLiteral("Export DH-FCB setup"),
+                                          w.lastPathValue, QStringLiteral("SysEx files (*.syx)"));
+    if (name.isEmpty())
+        return;
+    rememberDirectory(name);
+    writeFile(name, bytes, QStringLiteral("Error exporting setup %1:\r\n%2"));
+}
+
+// ------------------------------------------------------------------ import
+
+void FileFlows::setImportActionsEnabled(bool enabled)
+{
+    // The result replaces the setup without asking again: nothing else may replace it
+    // meanwhile.
+    Ui::MainWindow &ui = *w.ui;
+    for (QAction *action : {ui.actionNew_setup, ui.actionLoad_setup, ui.actionSysEx,
+                            ui.actionText_3, ui.actionSetupAssistent})
+        action->setEnabled(enabled);
+    for (QAction *action : w.recentFileActs)
+        action->setEnabled(enabled);
+}
+
+void FileFlows::startImport(bool text)
+{
+    w.clearStatus();
+    if (import || closed || !maybeSave())
+        return;
+    const QString name = Prompter::instance().openFileName(
+        &w, text ? QStringLiteral("Open text file") : QStringLiteral("Open SysEx file"),
+        w.lastPathValue,
+        text ? QStringLiteral("text files (*.txt)") : QStringLiteral("SysEx files (*.syx)"));
+    if (name.isEmpty())
+        return;
+    rememberDirectory(name);
+    w.startBusy(QStringLiteral("Importing data..."));
+    const bool module = text || w.controllerTypeValue == Setup::ControllerTypeDhFcb;
+    import = std::make_unique<ImportThread>(name, false, module);
+    import->setZelFirmware(w.controllerTypeValue == 6);
+    if (module)
+        connect(import.get(), &ImportThread::setupImported, &w, &MainWindow::setupImported);
+    else
+        connect(import.get(), &ImportThread::fcbSetupImported, &w, &MainWindow::fcbSetupImported);
+    connect(import.get(), &ImportThread::importFailed, &w, &MainWindow::importFailed);
+    setImportActionsEnabled(false);
+    import->start(QThread::InheritPriority);
+}
+
+void FileFlows::endImport()
+{
+    // The thread has sent its one signal and only returns now.
+    if (import) {
+        import->wait();
+        import.reset();
+    }
+    setImportActionsEnabled(true);
+    w.stopBusy();
+    w.ui->statusBar->clearMessage();
+}
+
+void FileFlows::setupImported(Setup *setup)
+{
+    // Only the result of the running import is taken; the pointer is not followed before.
+    std::unique_ptr<Setup> owned = import ? import->takeSetup(setup) : nullptr;
+    if (!owned)
+        return;
+    endImport();
+    GlobalData *global = owned->globalData;
+    const int mode = global->OPERATIONMODE;
+    const auto banks = global->NUM_BANKS;
+    global->SetControllerType(Setup::ControllerTypeDhFcb);
+    global->SetOperationMode(mode);
+    if (mode == RegularMode)
+        global->NUM_BANKS = banks;
+    w.init(Setup::ControllerTypeDhFcb, QString(), owned.release(), nullptr);
+    w.setModified();
+}
+
+void FileFlows::fcbSetupImported(FCBSetup *setup)
+{
+    std::unique_ptr<FCBSetup> owned = import ? import->takeFcbSetup(setup) : nullptr;
+    if (!owned)
+        return;
+    endImport();
+    owned->SetZelFirmware(w.controllerTypeValue == 6);
+    w.init(w.controllerTypeValue, QString(), nullptr, owned.release());
+    w.setModified();
+}
+
+void FileFlows::importFailed(const QString &message)
+{
+    if (closed)
+        return;
+    endImport();
+    fail(message);
+}
+
+void FileFlows::finishImport()
+{
+    if (!import)
+        return;
+    closed = true;
+    endImport();
+}
+
+// ------------------------------------------------------------------ report
+
+void FileFlows::createReport(bool details)
+{
+    w.clearStatus();
+    const QString chosen =
+        Prompter::instance().saveFileName(&w, QStringLiteral("Create PDF document"),
+                                          w.lastPathValue, QStringLiteral("PDF files (*.pdf)"));
+    if (chosen.isEmpty())
+        return;
+    const QString path = ReportPrinter::withPdfEnding(chosen);
+    rememberDirectory(path);
+    // The file dialog asked about the name it returned, not about the one with the ending.
+    if (path != chosen && QFileInfo::exists(path) &&
+        Prompter::instance().question(
+            &w, QStringLiteral("Create PDF document"),
+            QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
+                .arg(MainWindow::strippedName(path)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+
+    // Cancel keeps the font the report had; the report is made all the same.
+    QFont font = w.reportFontValue;
+    if (Prompter::instance().chooseFont(&w, QStringLiteral("Report font"), font))
+        w.reportFontValue = font;
+
+    const int kind = details ? 1 : 0;
+    QStringList pages;
+    if (w.controllerTypeValue == Setup::ControllerTypeDhFcb) {
+        if (w.setup)
+            pages = w.setup->OverviewPages(w.pcOffsetFlag, kind);
+    } else if (w.fcbSetup) {
+        pages = w.fcbSetup->OverviewPages(w.pcOffsetFlag, kind);
+    }
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool printed = ReportPrinter::print(path, pages, w.reportFontValue, error);
+    QApplication::restoreOverrideCursor();
+    if (!printed) {
+        fail(QStringLiteral("Error creating PDF document %1:\r\n%2")
+                 .arg(MainWindow::strippedName(path), error));
+        return;
+    }
+    if (!Prompter::instance().openUrl(QUrl::fromLocalFile(path)))
+        w.ui->statusBar->showMessage(
+            QStringLiteral("PDF document written to %1 (no viewer could open it)").arg(path));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class FCBSetup;
+class ImportThread;
+class MainWindow;
+class QAction;
+class Setup;
+
+// The main window's file commands: new, open, recent files, save, save as, the question
+// before a setup is replaced, export, import through ImportThread and the PDF report. The
+// window's slots call in here; the setups themselves are adopted through MainWindow::init.
+class FileFlows : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FileFlows(MainWindow &window);
+    ~FileFlows() override;
+
+    // Reads a setup file and hands it to the window; a refusal shows its box and changes
+    // nothing. False also for a missing file, silently.
+    bool load(const QString &fileName);
+    void newSetup();
+    void open();
+    void openRecent(QAction *action);
+
+    bool maybeSave();
+    bool save();
+    bool saveAs();
+    void exportText();
+    void exportSysex();
+
+    void startImport(bool text);
+    bool importRunning() const { return import != nullptr; }
+    void setupImported(Setup *setup);
+    void fcbSetupImported(FCBSetup *setup);
+    void importFailed(const QString &message);
+    // Waits for a running import; its result is freed, never adopted.
+    void finishImport();
+
+    void createReport(bool details);
+
+private:
+    void endImport();
+    void setImportActionsEnabled(bool enabled);
+    bool buildBytes(bool sysex, QByteArray &bytes);
+    bool writeFile(const QString &path, const QByteArray &bytes, const QString &failure);
+    void fail(const QString &text);
+    void rememberDirectory(const QString &path);
+
+    MainWindow &w;
+    std::unique_ptr<ImportThread> import;
+    bool closed = false;
+};

@@ -1,0 +1,130 @@
+#include "ImportThread.h"
+
+#include "FCBPreset.h"
+#include "FCBSetup.h"
+#include "Setup.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString FileNotFound = QStringLiteral("File not found.");
+const QString InvalidSysex = QStringLiteral("Invalid SysEx!");
+
+// A reader's refusal never reads as success, even without a text of its own.
+QString Refusal(const QString &error)
+{
+    return error.isEmpty() ? QStringLiteral("The setup could not be read.") : error;
+}
+} // namespace
+
+ImportThread::ImportThread(const QString &path, bool fullFormat, bool module)
+    : path(path), fullFormat(fullFormat), module(module), home(QThread::currentThread())
+{
+    qRegisterMetaType<Setup *>();
+    qRegisterMetaType<FCBSetup *>();
+}
+
+ImportThread::~ImportThread()
+{
+    // A result is only ever freed once the thread has stopped touching it.
+    wait();
+}
+
+QString ImportThread::shortFileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+std::unique_ptr<Setup> ImportThread::takeSetup(const Setup *given)
+{
+    if (!given || given != setup.get())
+        return nullptr;
+    return std::move(setup);
+}
+
+std::unique_ptr<FCBSetup> ImportThread::takeFcbSetup(const FCBSetup *given)
+{
+    if (!given || given != fcbSetup.get())
+        return nullptr;
+    return std::move(fcbSetup);
+}
+
+void ImportThread::run()
+{
+    const QString error = readFile();
+    if (!error.isEmpty()) {
+        setup.reset();
+        fcbSetup.reset();
+        emit importFailed(
+            QStringLiteral("Error importing setup %1:\r\n%2").arg(shortFileName(path), error));
+        return;
+    }
+    // Only the GUI thread uses the result from here on.
+    if (setup) {
+        setup->MoveToThread(home);
+        emit setupImported(setup.get());
+    } else {
+        fcbSetup->moveToThread(home);
+        // The presets know their setup but are not its children.
+        for (int i = 0; i < FCBSetup::PresetCount; ++i)
+            if (FCBPreset *preset = fcbSetup->PresetAt(i); preset && !preset->parent())
+                preset->moveToThread(home);
+        emit fcbSetupImported(fcbSetup.get());
+    }
+}
+
+QString ImportThread::readBytes(QByteArray &bytes) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileNotFound;
+    if (file.size() > MaxFileSize)
+        return QStringLiteral("The file is too large to hold a setup.");
+    bytes = file.readAll();
+    if (file.error() != QFile::NoError)
+        return file.errorString();
+    return QString();
+}
+
+QString ImportThread::readFile()
+{
+    const QString lower = path.toLower();
+    const bool text = lower.endsWith(QLatin1String("txt"));
+    const bool sysex = lower.endsWith(QLatin1String("syx"));
+    if ((!text && !sysex) || (text && !fullFormat && !module))
+        return QStringLiteral("Unsupported file type.");
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return FileNotFound;
+
+    if (text) {
+        setup = std::make_unique<Setup>();
+        const bool ok = fullFormat ? setup->ImportTextFull(path) : setup->ImportPresetText(path);
+        return ok ? QString() : Refusal(setup->lastError);
+    }
+
+    QByteArray bytes;
+    const QString readError = readBytes(bytes);
+    if (!readError.isEmpty())
+        return readError;
+    if (fullFormat || module) {
+        setup = std::make_unique<Setup>();
+        if (setup->FromSysEx(bytes))
+            return QString();
+        // Only a message that is no module patchdump at all may be a classic one.
+        if (fullFormat || setup->lastError != InvalidSysex)
+            return Refusal(setup->lastError);
+        setup.reset();
+        FCBSetup classic;
+        if (!classic.FromSysEx(bytes))
+            return Refusal(classic.LastError());
+        setup.reset(Setup::FromFcbSetup(&classic));
+        return QString();
+    }
+    fcbSetup = std::make_unique<FCBSetup>();
+    fcbSetup->SetZelFirmware(zel);
+    if (!fcbSetup->FromSysEx(bytes))
+        return Refusal(fcbSetup->LastError());
+    return QString();
+}

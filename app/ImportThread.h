@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+#include <memory>
+
+class FCBSetup;
+class Setup;
+
+// Reads one import file off the GUI thread and reports by exactly one signal. The new
+// setup is moved to the thread that made this object before the signal goes out; it stays
+// owned here until the receiver takes it, so a result nobody adopts is freed with the thread.
+class ImportThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    // Larger files are refused before they are read: no setup comes close.
+    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+
+    ImportThread(const QString &path, bool fullFormat, bool module);
+    ~ImportThread() override;
+
+    static QString shortFileName(const QString &path);
+    // A classic patchdump is laid out by its firmware: set before start for FCB-Zel.
+    void setZelFirmware(bool on) { zel = on; }
+
+    // Hands the result over to the caller when it is the object given; else nullptr.
+    std::unique_ptr<Setup> takeSetup(const Setup *given);
+    std::unique_ptr<FCBSetup> takeFcbSetup(const FCBSetup *given);
+
+signals:
+    void setupImported(Setup *setup);
+    void fcbSetupImported(FCBSetup *setup);
+    void importFailed(const QString &message);
+
+protected:
+    void run() override;
+
+private:
+    // Runs the reader chosen by the file's ending; an error text, or empty on success.
+    QString readFile();
+    QString readBytes(QByteArray &bytes) const;
+
+    QString path;
+    bool fullFormat;
+    bool module;
+    bool zel = false;
+    QThread *home;
+    std::unique_ptr<Setup> setup;
+    std::unique_ptr<FCBSetup> fcbSetup;
+};

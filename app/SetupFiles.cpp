@@ -1,0 +1,129 @@
+#include "SetupFiles.h"
+
+#include "FCBSetup.h"
+#include "GlobalData.h"
+#include "Setup.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+const QString NotClassic = QStringLiteral("This is not an FCB1010 setup");
+
+QString Reason(const QString &error)
+{
+    return error.isEmpty() ? QStringLiteral("The setup could not be read.") : error;
+}
+} // namespace
+
+SetupFiles::Loaded SetupFiles::read(const QString &path)
+{
+    Loaded result;
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return result;
+    result.outcome = Loaded::Refused;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.size() > MaxFileSize) {
+        result.error = QStringLiteral("The file is too large to hold a setup.");
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFile::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    file.close();
+
+    // The classic reader looks first; only a file that is plainly no classic setup goes on
+    // to the module reader.
+    auto classic = std::make_unique<FCBSetup>();
+    if (classic->LoadImage(bytes, true)) {
+        result.controllerType = classic->IsZel() ? 6 : 7;
+        result.fcbSetup = std::move(classic);
+        result.outcome = Loaded::Read;
+        return result;
+    }
+    if (classic->LastError() != NotClassic) {
+        result.error = Reason(classic->LastError());
+        return result;
+    }
+    auto module = std::make_unique<Setup>();
+    if (!module->FromImage(bytes, true)) {
+        result.error = Reason(module->lastError);
+        return result;
+    }
+    if (module->globalData->CONTROLLER_TYPE != Setup::ControllerTypeDhFcb) {
+        result.error = QStringLiteral("This setup is not for an DH-FCB module !");
+        return result;
+    }
+    result.controllerType = Setup::ControllerTypeDhFcb;
+    result.setup = std::move(module);
+    result.outcome = Loaded::Read;
+    return result;
+}
+
+bool SetupFiles::fileBytes(int controllerType, Setup *setup, FCBSetup *fcbSetup, QByteArray &bytes,
+                           QString &error)
+{
+    if (controllerType == Setup::ControllerTypeDhFcb) {
+        if (!setup)
+            return false;
+        // A refused image leaves no file data: writing it would empty the file.
+        if (!setup->BuildImage()) {
+            error = Reason(setup->lastError);
+            return false;
+        }
+        bytes = setup->FileData();
+        return true;
+    }
+    if (!fcbSetup)
+        return false;
+    fcbSetup->BuildImage();
+    bytes = fcbSetup->FileImage();
+    return true;
+}
+
+bool SetupFiles::sysexBytes(int controllerType, Setup *setup, FCBSetup *fcbSetup, QByteArray &bytes,
+                            QString &error)
+{
+    if (controllerType == Setup::ControllerTypeDhFcb) {
+        if (!setup)
+            return false;
+        if (!setup->BuildImage()) {
+            error = Reason(setup->lastError);
+            return false;
+        }
+        bytes = setup->patchdump;
+        return true;
+    }
+    if (!fcbSetup)
+        return false;
+    // The one-message form, whatever the device is sent.
+    fcbSetup->BuildImage();
+    bytes = fcbSetup->Patchdump();
+    return true;
+}
+
+bool SetupFiles::write(const QString &path, const QByteArray &bytes, QString &error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}

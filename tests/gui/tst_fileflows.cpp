@@ -1,0 +1,869 @@
+#include "AppStartup.h"
+#include "FCBPreset.h"
+#include "FCBSetup.h"
+#include "FCBSysexGenerator.h"
+#include "GlobalData.h"
+#include "ImportThread.h"
+#include "MainWindow.h"
+#include "MidiCable.h"
+#include "MidiMessage.h"
+#include "Preset.h"
+#include "ScriptedPrompter.h"
+#include "Setup.h"
+#include "SysexMessage.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+MidiCable noPorts{QStringList{}};
+
+// A window on the heap (it deletes itself when closed), freed at the end of the test.
+struct Window
+{
+    QPointer<MainWindow> w{new MainWindow};
+    Window() { w->init(5, QString(), new Setup, new FCBSetup); }
+    ~Window() { delete w.data(); }
+    MainWindow *operator->() const { return w.data(); }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A module setup with something of its own in a few banks.
+Setup *moduleSetup(int banks = 3)
+{
+    auto *setup = new Setup;
+    setup->globalData->SetControllerType(5);
+    setup->globalData->NUM_BANKS = quint8(banks);
+    for (int b = 0; b < banks; ++b) {
+        Preset *preset = setup->FixedPreset(b * 10 + 2);
+        preset->SetName(QStringLiteral("SONG %1").arg(b + 1));
+        preset->GetFirstStream().append(new MidiMessage(quint8(0xC0), quint8(10 + b), 0));
+    }
+    return setup;
+}
+
+QByteArray moduleFile(int controllerType = 5)
+{
+    std::unique_ptr<Setup> setup(moduleSetup());
+    setup->globalData->CONTROLLER_TYPE = controllerType;
+    return setup->BuildImage() ? setup->FileData() : QByteArray();
+}
+
+// Without names of fixed presets, which a patchdump does not carry.
+QByteArray moduleSysex()
+{
+    std::unique_ptr<Setup> setup(moduleSetup());
+    for (int i = 0; i < Setup::FixedPresetCount; ++i)
+        setup->FixedPreset(i)->SetName(Preset::DefaultName(i));
+    return setup->BuildImage() ? setup->patchdump : QByteArray();
+}
+
+QByteArray classicFile(bool zel)
+{
+    FCBSetup setup;
+    setup.SetZelFirmware(zel);
+    setup.PresetAt(7)->pc[0] = 42;
+    setup.BuildImage();
+    return setup.FileImage();
+}
+
+QByteArray factoryDump()
+{
+    return readAll(qEnvironmentVariable("FCB_TEST_DATA") +
+                   QStringLiteral("/fcb1010-factory/v-amp.syx"));
+}
+
+// The same image as 16 pages in one message (command 0x10).
+QByteArray pagedDump()
+{
+    FCBSetup setup;
+    setup.FromSysEx(factoryDump());
+    setup.BuildImage();
+    QByteArray dump = FCBSysexGenerator::Header();
+    dump.append(char(0x10));
+    for (int page = 0; page < 16; ++page) {
+        QByteArray packed;
+        FCBSysexGenerator::Pack7in8(setup.MemoryImage().mid(page * 128, 128), packed);
+        dump += packed;
+    }
+    dump.append(char(0xF7));
+    return dump;
+}
+
+int critical(const ScriptedPrompter &prompter)
+{
+    int n = 0;
+    for (const auto &p : prompter.asked)
+        n += p.kind == QLatin1String("critical");
+    return n;
+}
+
+QString lastCritical(const ScriptedPrompter &prompter)
+{
+    for (auto it = prompter.asked.crbegin(); it != prompter.asked.crend(); ++it)
+        if (it->kind == QLatin1String("critical"))
+            return it->title + QLatin1Char('|') + it->text;
+    return QString();
+}
+
+QAction *action(const Window &w, const char *name)
+{
+    return w->findChild<QAction *>(QLatin1String(name));
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(60000);
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QByteArray moduleBytes(MainWindow *w)
+{
+    Setup *s = w->currentSetup();
+    return s && s->BuildImage() ? s->FileData() : QByteArray();
+}
+
+QByteArray classicBytes(MainWindow *w)
+{
+    FCBSetup *s = w->currentFcbSetup();
+    if (!s)
+        return {};
+    s->BuildImage();
+    return s->FileImage();
+}
+} // namespace
+
+class TestFileFlows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void openSaveAsRoundTrip_data();
+    void openSaveAsRoundTrip();
+    void refusedOpen_data();
+    void refusedOpen();
+    void missingStartFileIsSilent();
+    void newSetupKeepsType();
+    void maybeSaveAnswers_data();
+    void maybeSaveAnswers();
+    void ctrlS();
+    void writeFaults_data();
+    void writeFaults();
+    void refusedImageIsNotWritten();
+    void recentFileAmpersand();
+
+    void importThreadSignals_data();
+    void importThreadSignals();
+    void importThroughWindow_data();
+    void importThroughWindow();
+    void sysexRoundTrip_data();
+    void sysexRoundTrip();
+    void closeDuringImport();
+
+    void pdfModuleDetails();
+    void pdfClassicDetailsTwoPages();
+    void pdfClassicOverviewLargeFont();
+    void pdfEndingAndReplace();
+
+    void startedWithFile();
+
+private:
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/fileflows-XXXXXX")};
+    QString path(const QString &name) const { return dir.filePath(name); }
+};
+
+void TestFileFlows::initTestCase()
+{
+    AppStartup::setIdentity();
+    MainWindow::setMidiTransport(&noPorts);
+    QVERIFY(dir.isValid());
+}
+
+void TestFileFlows::init()
+{
+    QSettings().clear();
+}
+
+// ------------------------------------------------------------------ open and save
+
+void TestFileFlows::openSaveAsRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("startType");
+    QTest::addColumn<int>("type");
+    QTest::newRow("module in type 6") << moduleFile() << 6 << 5;
+    QTest::newRow("FCB-Zel in type 5") << classicFile(true) << 5 << 6;
+    QTest::newRow("factory in type 6") << classicFile(false) << 6 << 7;
+}
+
+void TestFileFlows::openSaveAsRoundTrip()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, startType);
+    QFETCH(int, type);
+    QVERIFY(!bytes.isEmpty());
+    const QString source = path(QStringLiteral("LIVE.dhp"));
+    const QString copy = path(QStringLiteral("copy.dhp"));
+    writeAll(source, bytes);
+    QFile::remove(copy);
+
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(startType, QString(), nullptr, nullptr);
+    prompter.fileNames = {source, copy};
+    action(w, "actionLoad_setup")->trigger();
+    QCOMPARE(w->controllerType(), type);
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - LIVE.dhp[*]"));
+    QCOMPARE(w->currentFile(), source);
+    QCOMPARE(prompter.asked[0].title, startType == 5 ? QStringLiteral("Open DH-FCB setup")
+                                                     : QStringLiteral("Open FCB1010 setup"));
+    action(w, "actionSave_setup_as")->trigger();
+    QCOMPARE(prompter.asked[1].title, type == 5 ? QStringLiteral("Save DH-FCB setup")
+                                                : QStringLiteral("Save FCB1010 setup"));
+    QCOMPARE(readAll(copy), bytes);
+    QCOMPARE(w->currentFile(), copy);
+    QCOMPARE(QSettings().value("recentFileList").toStringList(), (QStringList{copy, source}));
+    QCOMPARE(critical(prompter), 0);
+}
+
+void TestFileFlows::refusedOpen_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: a directory
+    QTest::addColumn<QString>("reason");
+    const QByteArray truncated = moduleFile().left(3000);
+    Setup probe;
+    probe.FromImage(truncated, true);
+    QTest::newRow("controller type 2")
+        << moduleFile(2) << QStringLiteral("This setup is not for an DH-FCB module !");
+    QTest::newRow("truncated module") << truncated << probe.lastError;
+    QTest::newRow("cut-off classic") << classicFile(true).left(2050)
+                                     << QStringLiteral("This is an FCB1010 setup, not a "
+                                                       "Duskhammer or DH-FCB setup!");
+    QTest::newRow("empty") << QByteArray("", 0) << QStringLiteral("Incorrect setup size");
+    QTest::newRow("directory") << QByteArray() << QString();
+}
+
+void TestFileFlows::refusedOpen()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString good = path(QStringLiteral("good.dhp"));
+    writeAll(good, moduleFile());
+    const QString bad = path(QStringLiteral("bad.dhp"));
+    QFile::remove(bad);
+    QDir(bad).removeRecursively();
+    if (bytes.isNull()) {
+        QVERIFY(QDir().mkpath(bad));
+        QFile probe(bad);
+        probe.open(QIODevice::ReadOnly);
+        reason = probe.errorString();
+    } else {
+        writeAll(bad, bytes);
+    }
+
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(7, good, nullptr, nullptr);
+    w->setModified();
+    Setup *setup = w->currentSetup();
+    FCBSetup *fcb = w->currentFcbSetup();
+    const QByteArray moduleBefore = moduleBytes(w.w);
+    const QByteArray classicBefore = classicBytes(w.w);
+    const QString title = w->windowTitle();
+
+    prompter.buttons = {QMessageBox::No};
+    prompter.fileNames = {bad};
+    action(w, "actionLoad_setup")->trigger();
+    QCOMPARE(critical(prompter), 1);
+    QCOMPARE(lastCritical(prompter),
+             QStringLiteral("Error!|Error reading setup bad.dhp:\r\n") + reason);
+    QCOMPARE(w->currentSetup(), setup);
+    QCOMPARE(w->currentFcbSetup(), fcb);
+    QCOMPARE(moduleBytes(w.w), moduleBefore);
+    QCOMPARE(classicBytes(w.w), classicBefore);
+    QCOMPARE(w->windowTitle(), title);
+    QVERIFY(w->isModified());
+    QCOMPARE(w->controllerType(), 5);
+    QCOMPARE(w->currentFile(), good);
+}
+
+void TestFileFlows::missingStartFileIsSilent()
+{
+    ScriptedPrompter prompter;
+    QPointer<MainWindow> w = new MainWindow;
+    w->init(6, path(QStringLiteral("gone.dhp")), new Setup, new FCBSetup);
+    QVERIFY(prompter.asked.isEmpty());
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+    QCOMPARE(w->controllerType(), 6);
+    delete w.data();
+}
+
+void TestFileFlows::newSetupKeepsType()
+{
+    const QString file = path(QStringLiteral("zel.dhp"));
+    writeAll(file, classicFile(true));
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(5, file, nullptr, nullptr);
+    QCOMPARE(w->controllerType(), 6);
+    QCOMPARE(w->currentFcbSetup()->PresetAt(7)->pc[0], 42);
+    w->setModified();
+    prompter.buttons = {QMessageBox::No};
+    action(w, "actionNew_setup")->trigger();
+    QCOMPARE(w->controllerType(), 6);
+    QVERIFY(!w->isModified());
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+    QCOMPARE(w->currentFcbSetup()->PresetAt(7)->pc[0], FCBSetup().PresetAt(7)->pc[0]);
+    const GlobalData *g = w->currentSetup()->globalData;
+    QCOMPARE(g->CONTROLLER_TYPE, 5);
+    QCOMPARE(g->OPERATIONMODE, int(RegularMode));
+    QCOMPARE(int(g->NUM_BANKS), 100);
+    QVERIFY(g->MIDIIN_TO_MIDIOUT);
+    QVERIFY(g->MSG_TO_USB);
+}
+
+void TestFileFlows::maybeSaveAnswers_data()
+{
+    QTest::addColumn<bool>("titled");
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+    QTest::addColumn<QString>("saveAsName"); // empty: cancelled; "*" a missing directory
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("flagAfter");
+    using B = QList<QMessageBox::StandardButton>;
+    QTest::newRow("cancel") << true << B{QMessageBox::Cancel} << QString() << false << false
+                            << true;
+    QTest::newRow("no") << true << B{QMessageBox::No} << QString() << true << false << true;
+    QTest::newRow("yes saves") << true << B{QMessageBox::Yes} << QString() << true << true << false;
+    QTest::newRow("yes, save as cancelled")
+        << false << B{QMessageBox::Yes} << QString() << false << false << true;
+    QTest::newRow("yes, save as to a missing directory")
+        << false << B{QMessageBox::Yes} << QStringLiteral("*") << false << false << true;
+    QTest::newRow("yes, save as done")
+        << false << B{QMessageBox::Yes} << QStringLiteral("named.dhp") << true << true << false;
+}
+
+void TestFileFlows::maybeSaveAnswers()
+{
+    QFETCH(bool, titled);
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(QString, saveAsName);
+    QFETCH(bool, closes);
+    QFETCH(bool, written);
+    QFETCH(bool, flagAfter);
+    const QString file = path(QStringLiteral("asked.dhp"));
+    QFile::remove(file);
+    QFile::remove(path(QStringLiteral("named.dhp")));
+    writeAll(file, moduleFile());
+    const QByteArray before = readAll(file);
+
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(5, titled ? file : QString(), nullptr, nullptr);
+    w->currentSetup()->FixedPreset(0)->SetName(QStringLiteral("CHANGED"));
+    w->setModified();
+    prompter.buttons = answers;
+    if (saveAsName == QLatin1String("*"))
+        prompter.fileNames = {path(QStringLiteral("missing/x.dhp"))};
+    else if (!saveAsName.isEmpty())
+        prompter.fileNames = {path(saveAsName)};
+    const bool closed = w->close();
+    QCOMPARE(closed, closes);
+    const QString target =
+        saveAsName.isEmpty() || saveAsName == QLatin1String("*") ? file : path(saveAsName);
+    const QByteArray after = readAll(target);
+    QCOMPARE(!after.isEmpty() && after != before, written);
+    if (closes) {
+        QTRY_VERIFY(w.w.isNull());
+    } else {
+        QCOMPARE(w->isModified(), flagAfter);
+        QVERIFY(w->isWindowModified());
+    }
+    QCOMPARE(critical(prompter), saveAsName == QLatin1String("*") ? 1 : 0);
+}
+
+void TestFileFlows::ctrlS()
+{
+    const QString file = path(QStringLiteral("keys.dhp"));
+    writeAll(file, moduleFile());
+    ScriptedPrompter prompter;
+    Window w;
+    // Untitled: Ctrl+S asks for a name.
+    QTest::keyClick(w.w.data(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(prompter.asked[0].kind, QStringLiteral("save"));
+    // Titled without changes: nothing is written, even to a deleted file.
+    w->init(5, file, nullptr, nullptr);
+    QFile::remove(file);
+    QTest::keyClick(w.w.data(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!QFile::exists(file));
+    // Titled with changes: written back.
+    w->setModified();
+    QTest::keyClick(w.w.data(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readAll(file), moduleFile());
+    QVERIFY(!w->isModified());
+    QVERIFY(!w->isWindowModified());
+    QCOMPARE(prompter.asked.size(), 1);
+}
+
+void TestFileFlows::writeFaults_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("prefix");
+    const QString missing = path(QStringLiteral("no-such-dir/f"));
+    const QString directory = path(QStringLiteral("a-dir"));
+    const QString sys = QStringLiteral("/sys/fcb-test");
+    const struct
+    {
+        const char *command, *suffix, *prefix;
+    } commands[] = {{"save", ".dhp", "Error writing setup "},
+                    {"actionSave_setup_as", ".dhp", "Error writing setup "},
+                    {"actionText_4", ".txt", "Error exporting setup "},
+                    {"actionSysEx_2", ".syx", "Error exporting setup "},
+                    {"actionSetup_details", ".pdf", "Error creating PDF document "}};
+    for (const auto &c : commands) {
+        const QString suffix = QLatin1String(c.suffix);
+        QTest::addRow("%s, missing directory", c.command)
+            << c.command << missing + suffix << QString::fromLatin1(c.prefix);
+        QTest::addRow("%s, a directory", c.command)
+            << c.command << directory + suffix << QString::fromLatin1(c.prefix);
+        QTest::addRow("%s, under /sys", c.command)
+            << c.command << sys + suffix << QString::fromLatin1(c.prefix);
+    }
+}
+
+void TestFileFlows::writeFaults()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    QFETCH(QString, prefix);
+    if (target.startsWith(path(QStringLiteral("a-dir"))))
+        QVERIFY(QDir().mkpath(target));
+
+    for (int type : {5, 6}) {
+        ScriptedPrompter prompter;
+        Window w;
+        w->init(type, QString(), nullptr, nullptr);
+        w->setModified();
+        if (command == QLatin1String("save")) {
+            w->setCurrentFile(target);
+            w->setModified();
+            action(w, "actionSave_setup")->trigger();
+        } else {
+            prompter.fileNames = {target};
+            action(w, command.toLatin1().constData())->trigger();
+        }
+        QCOMPARE(critical(prompter), 1);
+        QVERIFY2(lastCritical(prompter).startsWith(QStringLiteral("Error!|") + prefix +
+                                                   QFileInfo(target).fileName() +
+                                                   QStringLiteral(":\r\n")),
+                 qPrintable(lastCritical(prompter)));
+        QVERIFY(w->isModified());
+        QVERIFY(w->isWindowModified());
+        for (const auto &p : prompter.asked)
+            QVERIFY(p.kind != QLatin1String("url"));
+        QVERIFY(!QFileInfo(target).isFile());
+    }
+}
+
+void TestFileFlows::refusedImageIsNotWritten()
+{
+    const QString file = path(QStringLiteral("big.dhp"));
+    writeAll(file, moduleFile());
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(5, file, nullptr, nullptr);
+    // One item holding more than an item may: the image is refused.
+    auto *sysex = new SysexMessage;
+    sysex->SetData(QByteArray(70000, 0x11));
+    w->currentSetup()->FixedPreset(0)->GetFirstStream().append(sysex);
+    QVERIFY(!w->currentSetup()->BuildImage());
+    const QString refusal = w->currentSetup()->lastError;
+    w->setModified();
+    action(w, "actionSave_setup")->trigger();
+    action(w, "actionSave_setup_as")->trigger();
+    action(w, "actionSysEx_2")->trigger();
+    QCOMPARE(critical(prompter), 3);
+    QCOMPARE(lastCritical(prompter),
+             QStringLiteral("Error!|The setup cannot be stored:\r\n") + refusal);
+    // No file dialog was shown and the file is as it was.
+    for (const auto &p : prompter.asked)
+        QCOMPARE(p.kind, QStringLiteral("critical"));
+    QCOMPARE(readAll(file), moduleFile());
+    QVERIFY(w->isModified());
+}
+
+void TestFileFlows::recentFileAmpersand()
+{
+    Window w;
+    w->setCurrentFile(QStringLiteral("/songs/Rock&Roll.dhp"));
+    QStringList texts;
+    for (const QAction *a : w->findChild<QMenu *>("menuFile")->actions())
+        if (a->isVisible() && a->data().toString().endsWith(QLatin1String(".dhp")))
+            texts << a->text();
+    QCOMPARE(texts, QStringList{QStringLiteral("&1 Rock&&Roll.dhp")});
+}
+
+// ------------------------------------------------------------------ import
+
+void TestFileFlows::importThreadSignals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // null: no file
+    QTest::addColumn<bool>("module");
+    QTest::addColumn<QString>("outcome"); // "setup", "fcb" or the error after the file name
+    QByteArray corrupt = moduleSysex();
+    corrupt[40] = char(corrupt[40] ^ 0x01);
+    FCBSetup probe;
+    probe.FromSysEx(moduleSysex());
+    QTest::newRow("module syx") << "m.syx" << moduleSysex() << true << "setup";
+    QTest::newRow("module SYX") << "M.SYX" << moduleSysex() << true << "setup";
+    QTest::newRow("FCB 2352 as module") << "f.syx" << factoryDump() << true << "setup";
+    QTest::newRow("FCB 2440 as module") << "p.syx" << pagedDump() << true << "setup";
+    QTest::newRow("FCB 2352 as classic") << "f.syx" << factoryDump() << false << "fcb";
+    QTest::newRow("FCB 2440 as classic") << "p.syx" << pagedDump() << false << "fcb";
+    QTest::newRow("module dump as classic")
+        << "m.syx" << moduleSysex() << false << probe.LastError();
+    QTest::newRow("checksum error") << "c.syx" << corrupt << true << "Checksum error in SysEx";
+    QTest::newRow("missing") << "gone.syx" << QByteArray() << true << "File not found.";
+    QTest::newRow(".bin") << "m.bin" << moduleSysex() << true << "Unsupported file type.";
+    QTest::newRow("text, classic")
+        << "t.txt" << QByteArray("x") << false << "Unsupported file type.";
+    QTest::newRow("garbage") << "g.syx" << QByteArray("\xF0\x01\xF7") << true
+                             << "Invalid SysEx size : 3 bytes";
+}
+
+void TestFileFlows::importThreadSignals()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, module);
+    QFETCH(QString, outcome);
+    const QString file = path(name);
+    QFile::remove(file);
+    if (!bytes.isNull())
+        writeAll(file, bytes);
+
+    ImportThread thread(file, false, module);
+    QSignalSpy setups(&thread, &ImportThread::setupImported);
+    QSignalSpy fcbs(&thread, &ImportThread::fcbSetupImported);
+    QSignalSpy failures(&thread, &ImportThread::importFailed);
+    thread.start();
+    QTRY_VERIFY(thread.isFinished());
+    QCOMPARE(setups.size() + fcbs.size() + failures.size(), 1);
+    if (outcome == QLatin1String("setup")) {
+        QCOMPARE(setups.size(), 1);
+        auto *setup = setups[0][0].value<Setup *>();
+        QCOMPARE(setup->thread(), QThread::currentThread());
+        QCOMPARE(setup->globalData->thread(), QThread::currentThread());
+        QCOMPARE(setup->FixedPreset(0)->thread(), QThread::currentThread());
+        // The result stays with the thread until taken.
+        QVERIFY(!thread.takeSetup(nullptr));
+        const std::unique_ptr<Setup> taken = thread.takeSetup(setup);
+        QCOMPARE(taken.get(), setup);
+    } else if (outcome == QLatin1String("fcb")) {
+        QCOMPARE(fcbs.size(), 1);
+        auto *setup = fcbs[0][0].value<FCBSetup *>();
+        QCOMPARE(setup->thread(), QThread::currentThread());
+        QCOMPARE(setup->PresetAt(0)->thread(), QThread::currentThread());
+        // Left with the thread, freed with it.
+    } else {
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures[0][0].toString(),
+                 QStringLiteral("Error importing setup %1:\r\n%2").arg(name, outcome));
+    }
+}
+
+void TestFileFlows::importThroughWindow_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("adopted");
+    QTest::addColumn<int>("typeAfter");
+    QTest::newRow("module dump, type 5") << 5 << moduleSysex() << true << 5;
+    QTest::newRow("FCB dump, type 5 converted") << 5 << factoryDump() << true << 5;
+    QTest::newRow("FCB dump, type 6") << 6 << factoryDump() << true << 6;
+    QTest::newRow("FCB dump, type 7") << 7 << factoryDump() << true << 7;
+    QTest::newRow("module dump, type 7") << 7 << moduleSysex() << false << 7;
+}
+
+void TestFileFlows::importThroughWindow()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, adopted);
+    QFETCH(int, typeAfter);
+    const QString file = path(QStringLiteral("in.syx"));
+    writeAll(file, bytes);
+    const QString titled = path(QStringLiteral("before.dhp"));
+    writeAll(titled, moduleFile());
+
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(type, QString(), nullptr, nullptr);
+    w->setCurrentFile(titled);
+    w->show();
+    Setup *setup = w->currentSetup();
+    FCBSetup *fcb = w->currentFcbSetup();
+    prompter.fileNames = {file};
+    action(w, "actionSysEx")->trigger();
+    QCOMPARE(prompter.asked[0].title, QStringLiteral("Open SysEx file"));
+    QCOMPARE(prompter.asked[0].text, QStringLiteral("SysEx files (*.syx)"));
+    QVERIFY(w->importRunning());
+    // Nothing else may replace the setup meanwhile.
+    for (const char *name : {"actionNew_setup", "actionLoad_setup", "actionSysEx", "actionText_3",
+                             "actionSetupAssistent"})
+        QVERIFY2(!action(w, name)->isEnabled(), name);
+    QTRY_VERIFY(!w->importRunning());
+    // The hidden ones stay disabled for being hidden.
+    for (const char *name : {"actionNew_setup", "actionLoad_setup", "actionSysEx"})
+        QVERIFY2(action(w, name)->isEnabled(), name);
+    QVERIFY(w->busyBar()->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(w->controllerType(), typeAfter);
+    if (adopted) {
+        QCOMPARE(critical(prompter), 0);
+        QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+        QVERIFY(w->isModified());
+        if (type == 5) {
+            QVERIFY(w->currentSetup() != setup);
+            QCOMPARE(w->currentSetup()->thread(), QThread::currentThread());
+            QCOMPARE(w->currentSetup()->globalData->CONTROLLER_TYPE, 5);
+        } else {
+            QVERIFY(w->currentFcbSetup() != fcb);
+            QCOMPARE(w->currentFcbSetup()->IsZel(), type == 6);
+        }
+    } else {
+        QCOMPARE(critical(prompter), 1);
+        QVERIFY(lastCritical(prompter).startsWith(
+            QStringLiteral("Error!|Error importing setup in.syx:\r\n")));
+        QCOMPARE(w->currentSetup(), setup);
+        QCOMPARE(w->currentFcbSetup(), fcb);
+        QCOMPARE(w->currentFile(), titled);
+        QVERIFY(!w->isModified());
+    }
+}
+
+void TestFileFlows::sysexRoundTrip_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("file");
+    Setup unnamed;
+    unnamed.SetControllerType(5); // a patchdump keeps the type of the setup it lands in
+    unnamed.FromSysEx(moduleSysex());
+    unnamed.BuildImage();
+    QTest::newRow("module") << 5 << unnamed.FileData();
+    QTest::newRow("FCB-Zel") << 6 << classicFile(true);
+    QTest::newRow("factory") << 7 << classicFile(false);
+}
+
+void TestFileFlows::sysexRoundTrip()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, file);
+    const QString source = path(QStringLiteral("round.dhp"));
+    const QString sysex = path(QStringLiteral("round.syx"));
+    const QString copy = path(QStringLiteral("round-copy.dhp"));
+    writeAll(source, file);
+    QFile::remove(copy);
+    QSettings().setValue("smallsyx", true);
+
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(type, source, nullptr, nullptr);
+    QCOMPARE(w->controllerType(), type);
+    prompter.fileNames = {sysex, sysex, copy};
+    action(w, "actionSysEx_2")->trigger();
+    QCOMPARE(prompter.asked[0].title, QStringLiteral("Export DH-FCB setup"));
+    if (type != 5)
+        QCOMPARE(readAll(sysex).size(), FCBSetup::DumpSize);
+    action(w, "actionSysEx")->trigger();
+    QTRY_VERIFY(!w->importRunning());
+    QCOMPARE(critical(prompter), 0);
+    action(w, "actionSave_setup_as")->trigger();
+    QCOMPARE(readAll(copy), file);
+}
+
+void TestFileFlows::closeDuringImport()
+{
+    const QString file = path(QStringLiteral("slow.syx"));
+    writeAll(file, moduleSysex());
+    ScriptedPrompter prompter;
+    for (int round = 0; round < 5; ++round) {
+        QPointer<MainWindow> w = new MainWindow;
+        w->init(5, QString(), new Setup, new FCBSetup);
+        w->show();
+        prompter.fileNames = {file};
+        w->findChild<QAction *>("actionSysEx")->trigger();
+        QVERIFY(w->close());
+        QVERIFY(!QApplication::overrideCursor());
+        QTRY_VERIFY(w.isNull());
+    }
+    QCOMPARE(critical(prompter), 0);
+}
+
+// ------------------------------------------------------------------ PDF
+
+void TestFileFlows::pdfModuleDetails()
+{
+    const QString pdf = path(QStringLiteral("details.pdf"));
+    for (bool offset : {true, false}) {
+        QFile::remove(pdf);
+        QSettings().setValue("pcoffset", offset);
+        ScriptedPrompter prompter;
+        Window w;
+        w->init(5, QString(), moduleSetup(3), nullptr);
+        prompter.fileNames = {pdf};
+        prompter.fonts = {QFont(QStringLiteral("DejaVu Sans"), 9)};
+        action(w, "actionSetup_details")->trigger();
+        QCOMPARE(critical(prompter), 0);
+        QCOMPARE(prompter.asked.last().kind, QStringLiteral("url"));
+        QCOMPARE(prompter.asked.last().text, QUrl::fromLocalFile(pdf).toString());
+        QCOMPARE(w->reportFont().family(), QStringLiteral("DejaVu Sans"));
+        const QString text = pdfText(pdf).simplified();
+        for (int b = 1; b <= 3; ++b) {
+            QVERIFY2(text.contains(QStringLiteral("BANK 0%1").arg(b)), qPrintable(text.left(400)));
+            QVERIFY(text.contains(QStringLiteral("SONG %1").arg(b)));
+            MidiMessage pc(quint8(0xC0), quint8(10 + b - 1), 0);
+            QVERIFY2(text.contains(pc.GetDisplayText(offset).simplified()),
+                     qPrintable(pc.GetDisplayText(offset)));
+        }
+        QVERIFY(!text.contains(QStringLiteral("BANK 04")));
+        QVERIFY(pdfPages(pdf) >= 3);
+    }
+}
+
+void TestFileFlows::pdfClassicDetailsTwoPages()
+{
+    const QString pdf = path(QStringLiteral("classic.pdf"));
+    QFile::remove(pdf);
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(7, QString(), nullptr, nullptr);
+    prompter.fileNames = {pdf};
+    action(w, "actionSetup_details")->trigger();
+    QCOMPARE(critical(prompter), 0);
+    // The font dialog was cancelled: the report keeps its font and is made.
+    QCOMPARE(w->reportFont().pointSize(), 10);
+    QCOMPARE(pdfPages(pdf), 2);
+}
+
+void TestFileFlows::pdfClassicOverviewLargeFont()
+{
+    const QString pdf = path(QStringLiteral("overview.pdf"));
+    QFile::remove(pdf);
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(6, QString(), nullptr, nullptr);
+    prompter.fileNames = {pdf};
+    prompter.fonts = {QFont(QStringLiteral("DejaVu Sans"), 28)};
+    action(w, "actionSetup_overview")->trigger();
+    QCOMPARE(critical(prompter), 0);
+    const QString text = pdfText(pdf).simplified();
+    QVERIFY2(text.contains(QStringLiteral("MIDI channel for EXP B")), qPrintable(text.right(300)));
+    QVERIFY(pdfPages(pdf) > 3);
+}
+
+void TestFileFlows::pdfEndingAndReplace()
+{
+    const QString bare = path(QStringLiteral("report"));
+    const QString pdf = bare + QStringLiteral(".pdf");
+    QFile::remove(pdf);
+    ScriptedPrompter prompter;
+    prompter.openUrlWorks = false;
+    Window w;
+    w->init(5, QString(), nullptr, nullptr);
+    prompter.fileNames = {bare};
+    action(w, "actionSetup_overview")->trigger();
+    QVERIFY(readAll(pdf).startsWith("%PDF"));
+    QVERIFY(!QFile::exists(bare));
+    // The viewer failed: the status bar names the file.
+    QVERIFY(w->statusBar()->currentMessage().contains(pdf));
+
+    // The same name again: replaced only after asking.
+    writeAll(pdf, "keep");
+    prompter.asked.clear();
+    prompter.fileNames = {bare};
+    prompter.buttons = {QMessageBox::No};
+    action(w, "actionSetup_overview")->trigger();
+    QCOMPARE(readAll(pdf), QByteArray("keep"));
+    QCOMPARE(prompter.asked.last().kind, QStringLiteral("question"));
+    QCOMPARE(prompter.asked.last().text,
+             QStringLiteral("report.pdf already exists.\r\nDo you want to replace it?"));
+    prompter.fileNames = {bare};
+    prompter.buttons = {QMessageBox::Yes};
+    action(w, "actionSetup_overview")->trigger();
+    QVERIFY(readAll(pdf).startsWith("%PDF"));
+    // A name in capitals is taken as it is.
+    const QString upper = path(QStringLiteral("REPORT.PDF"));
+    prompter.fileNames = {upper};
+    action(w, "actionSetup_overview")->trigger();
+    QVERIFY(readAll(upper).startsWith("%PDF"));
+    QCOMPARE(critical(prompter), 0);
+}
+
+// ------------------------------------------------------------------ start-up
+
+void TestFileFlows::startedWithFile()
+{
+    const QString file = path(QStringLiteral("LIVE.dhp"));
+    writeAll(file, moduleFile());
+    ScriptedPrompter prompter;
+    QPointer<MainWindow> w =
+        AppStartup::start({QStringLiteral("fcb-pedal-bench"), file}, QString());
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - LIVE.dhp[*]"));
+    QCOMPARE(w->controllerType(), 5);
+    w->setModified();
+    QTest::keyClick(w.data(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readAll(file), moduleFile());
+    delete w.data();
+
+    const QString cut = path(QStringLiteral("CUT.dhp"));
+    writeAll(cut, moduleFile().left(2500));
+    w = AppStartup::start({QStringLiteral("fcb-pedal-bench"), cut}, QString());
+    QCOMPARE(critical(prompter), 1);
+    QVERIFY(lastCritical(prompter).startsWith(
+        QStringLiteral("Error!|Error reading setup CUT.dhp:\r\n")));
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+    delete w.data();
+}
+
+QTEST_MAIN(TestFileFlows)
+#include "tst_fileflows.moc"
