@@ -300,11 +300,6 @@ ItemSelectionDialog *MainWindow::itemPicker()
     return picker.get();
 }
 
-void MainWindow::refreshPresetName()
-{
-    refreshPicture();
-}
-
 // ------------------------------------------------------------------ setups
 
 void MainWindow::init(int controllerType, const QString &fileName, Setup *newSetup,
@@ -350,9 +345,6 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
     if (loadedNow)
         resetPicture();
     applyControllerType();
-    // An open configuration screen shows the first switch's preset of the new setup.
-    if (isConfigScreenOpen())
-        pressSwitch(0);
 }
 
 void MainWindow::retire(QObject *replaced)

@@ -215,7 +215,6 @@ public:
     PresetConfigCtrl *presetConfigPanel() const;
     GlobalConfigCtrl *globalConfigPanel() const;
     ItemSelectionDialog *itemPicker();
-    void refreshPresetName();
     // The controller numbers of the external pedals kept by the last calibration request.
     int calibrationController(int pedal) const;
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
