@@ -1,5 +1,6 @@
 #include "SelectModeWizardPage.h"
 
+#include "OperationModeText.h"
 #include "WizardInfo.h"
 #include "ui_SelectModeWizardPage.h"
 
@@ -10,30 +11,6 @@ QString padded(const char *text)
 {
     return QString::fromLatin1(text).leftJustified(254, QLatin1Char(' '));
 }
-
-struct ModeText
-{
-    int mode;
-    const char *title;
-    const char *description;
-};
-
-const ModeText ModeTexts[] = {
-    {0, "Regular mode",
-     "In regular mode, you can browse through up to 100 banks using the Up and Down switches. "
-     "The DH-FCB banks can contain any mix of regular presets, stompboxes and momentary "
-     "effects."},
-    {2, "Direct Select mode",
-     "In Direct Select mode, you select any out of 100 presets by clicking the corresponding 2 "
-     "digits. The Up/Down switches control the relay outputs."},
-    {3, "Direct Select mode with 20 stompboxes",
-     "In Direct Select mode with 20 stomps, you select any out of 100 presets by clicking Down "
-     "followed by 2 digits. The Up switch toggles between 2 banks of 10 stompboxes each."},
-    {4, "Direct Bank Select mode",
-     "In Direct Bank Select mode, you select any out of 100 banks by clicking Down followed by "
-     "2 digits. The Up switch toggles between the active bank and a global QuickAccess bank. "
-     "Each bank contains 10 presets, resulting in a total of 1010 available presets."},
-};
 
 } // namespace
 
@@ -84,11 +61,9 @@ void SelectModeWizardPage::choose(int mode)
             info->numBanks = quint8(ui->numBanks->value());
     }
     ui->numBanks->setEnabled(mode == 0);
-    for (const ModeText &text : ModeTexts) {
-        if (text.mode == mode) {
-            ui->lblMode->setText(QString::fromLatin1(text.title));
-            ui->lblInfo->setText(padded(text.description));
-        }
+    if (const OperationModeText *text = OperationModeText::find(mode)) {
+        ui->lblMode->setText(QString::fromLatin1(text->title));
+        ui->lblInfo->setText(padded(text->description));
     }
 }
 
