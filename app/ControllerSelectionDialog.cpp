@@ -35,10 +35,10 @@ void ControllerSelectionDialog::init(int type, Setup *moduleSetup, FCBSetup *cla
         ui->numBanks->setValue(global ? global->TIPHEEL_DELAY : 10);
         stompsOnLowerRow = false;
     } else {
-        operationMode = !classicSetup ? RegularMode
+        operationMode = !classicSetup ? int(RegularMode)
                         : classicSetup->Global(GlobalDirectSelect)
-                            ? DirectSelectMode
-                            : classicSetup->Global(GlobalStompMode);
+                            ? int(DirectSelectMode)
+                            : int(classicSetup->Global(GlobalStompMode));
         stompsOnLowerRow = classicSetup && classicSetup->Global(GlobalStompsLowerRow);
     }
     if (type == 6)
