@@ -67,17 +67,26 @@ SetupFiles::Loaded SetupFiles::read(const QString &path)
     return result;
 }
 
+namespace {
+// A refused image leaves no file data or patchdump: writing it would empty the file.
+bool buildModuleImage(Setup *setup, QString &error)
+{
+    if (!setup)
+        return false;
+    if (!setup->BuildImage()) {
+        error = Reason(setup->lastError);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 bool SetupFiles::fileBytes(int controllerType, Setup *setup, FCBSetup *fcbSetup, QByteArray &bytes,
                            QString &error)
 {
     if (controllerType == Setup::ControllerTypeDhFcb) {
-        if (!setup)
+        if (!buildModuleImage(setup, error))
             return false;
-        // A refused image leaves no file data: writing it would empty the file.
-        if (!setup->BuildImage()) {
-            error = Reason(setup->lastError);
-            return false;
-        }
         bytes = setup->FileData();
         return true;
     }
@@ -92,12 +101,8 @@ bool SetupFiles::sysexBytes(int controllerType, Setup *setup, FCBSetup *fcbSetup
                             QString &error)
 {
     if (controllerType == Setup::ControllerTypeDhFcb) {
-        if (!setup)
+        if (!buildModuleImage(setup, error))
             return false;
-        if (!setup->BuildImage()) {
-            error = Reason(setup->lastError);
-            return false;
-        }
         bytes = setup->patchdump;
         return true;
     }

@@ -320,6 +320,17 @@ void SwitchSimulator::warnLoop()
         QStringLiteral("A LOOP was detected.\nReview all stompbox activations!"));
 }
 
+QString SwitchSimulator::flattenedText(Preset *preset, bool firstStream)
+{
+    bool loop = false;
+    // The stream is ours, its commands are the presets'.
+    std::unique_ptr<MessageStream> commands(preset->FlattenCommands(
+        firstStream, loop, pedalAssignmentsA, pedalAssignmentsB, relayStates[0], relayStates[1]));
+    if (loop)
+        warnLoop();
+    return commands ? outputText(*commands, false) : QString();
+}
+
 QString SwitchSimulator::outputText(const MessageStream &commands, bool filter)
 {
     QString text;
@@ -399,14 +410,7 @@ void SwitchSimulator::pressPreset(int n, bool asSwitch)
         bool first = presetState(p) == 1;
         if (window.presetToggle() && preset->GetToggle())
             first = togglePhase;
-        bool loop = false;
-        // The stream is ours, its commands are the presets'.
-        std::unique_ptr<MessageStream> commands(preset->FlattenCommands(
-            first, loop, pedalAssignmentsA, pedalAssignmentsB, relayStates[0], relayStates[1]));
-        if (loop)
-            warnLoop();
-        if (commands)
-            text = outputText(*commands, false);
+        text = flattenedText(preset, first);
     } else {
         const FCBSetup *fcb = window.currentFcbSetup();
         title = classic->GetName();
@@ -473,13 +477,7 @@ void SwitchSimulator::releaseSwitch(int p)
     QString text;
     if (module) {
         if (!stompToggled && !(window.presetToggle() && preset->GetToggle())) {
-            bool loop = false;
-            std::unique_ptr<MessageStream> commands(preset->FlattenCommands(
-                false, loop, pedalAssignmentsA, pedalAssignmentsB, relayStates[0], relayStates[1]));
-            if (loop)
-                warnLoop();
-            if (commands)
-                text = outputText(*commands, false);
+            text = flattenedText(preset, false);
         }
     } else {
         MessageStream commands;

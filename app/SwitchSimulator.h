@@ -101,6 +101,8 @@ private:
     void enterDigit(int sw);
     void chooseForEditor(int sw);
     // Display text of the kept commands; filtered with the repeat filter when asked.
+    // The MIDI output of one of a module preset's streams, effect activations followed.
+    QString flattenedText(Preset *preset, bool firstStream);
     QString outputText(const MessageStream &commands, bool filter);
     void warnLoop();
     void drawLamp(int preset);
