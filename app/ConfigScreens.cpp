@@ -5,6 +5,7 @@
 #include "MidiSimulator.h"
 #include "SwitchSimulator.h"
 
+#include <QPropertyAnimation>
 #include <QWidget>
 
 ConfigScreens::ConfigScreens(MainWindow &mainWindow, SwitchSimulator &simulator,
@@ -69,4 +70,31 @@ void ConfigScreens::toggleGlobalConfig()
         }
     }
     window.redrawPicture();
+}
+
+QPropertyAnimation *ConfigScreens::createPanelSlide(QWidget *panel, bool show, bool downward)
+{
+    const QRect inPlace = window.panelRect();
+    const int p = inPlace.height();
+    const QRect away = inPlace.translated(0, show != downward ? p : -p);
+    auto *slide = new QPropertyAnimation(panel, "geometry", panel);
+    slide->setDuration(500);
+    slide->setStartValue(show ? away : inPlace);
+    slide->setEndValue(show ? inPlace : away);
+    (show ? slidingIn : slidingOut) = panel;
+    QObject::connect(slide, &QAbstractAnimation::stateChanged, slide,
+                     [this](QAbstractAnimation::State state) {
+                         if (state == QAbstractAnimation::Running)
+                             sliding = true;
+                     });
+    QObject::connect(slide, &QAbstractAnimation::finished, &window, &MainWindow::animationFinished);
+    return slide;
+}
+
+void ConfigScreens::slideFinished()
+{
+    sliding = false;
+    if (slidingOut)
+        slidingOut->hide();
+    slidingIn = slidingOut = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class MainWindow;
+class QPropertyAnimation;
 class QWidget;
 class SwitchSimulator;
 
@@ -24,6 +25,14 @@ public:
     void toggleGlobalConfig();
     static void swapPanels(QWidget *hidden, QWidget *shown);
 
+    // A 500 ms slide of a panel into its place under the picture (show) or out of it,
+    // built but not started; the caller starts it. Its end reaches the window's
+    // animationFinished.
+    QPropertyAnimation *createPanelSlide(QWidget *panel, bool show, bool downward);
+    // Ends a slide: the panel that slid out is hidden.
+    void slideFinished();
+    bool slideRunning() const { return sliding; }
+
     bool configScreenOpen() const { return presetOpen || globalOpen; }
     bool presetConfigOpen() const { return presetOpen; }
     bool globalConfigOpen() const { return globalOpen; }
@@ -34,4 +43,8 @@ private:
     Panels panels;
     bool presetOpen = false;
     bool globalOpen = false;
+    // The panels of the slide in progress (either may be null).
+    QWidget *slidingIn = nullptr;
+    QWidget *slidingOut = nullptr;
+    bool sliding = false;
 };

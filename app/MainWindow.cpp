@@ -345,6 +345,9 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
     if (loadedNow)
         resetPicture();
     applyControllerType();
+    // An open configuration screen shows the first switch's preset of the new setup.
+    if (isConfigScreenOpen())
+        pressSwitch(0);
 }
 
 void MainWindow::retire(QObject *replaced)
@@ -923,14 +926,19 @@ void MainWindow::togglePresetGrid()
 
 void MainWindow::redrawPicture()
 {
-    const QRect picture = board->redrawPicture(size(), panelHeight());
-    const int p = panelHeight();
-    const QRect panel((width() - panelWidth()) / 2, picture.top() + picture.height() - 11,
-                      panelWidth(), p);
+    board->redrawPicture(size(), panelHeight());
+    const QRect panel = panelRect();
     const QRect collapsed(panel.left(), panel.top(), panel.width(), 0);
     ui->ctrlPresetConfig->setGeometry(isPresetConfigOpen() ? panel : collapsed);
     ui->ctrlGlobalConfig->setGeometry(isGlobalConfigOpen() ? panel : collapsed);
     ui->ctrlMidiSimulator->setGeometry(isConfigScreenOpen() ? collapsed : panel);
+}
+
+QRect MainWindow::panelRect() const
+{
+    // Ten pixels above the picture's bottom row, so the panel hides the picture's edge.
+    return QRect((width() - panelWidth()) / 2, ui->lblFCB->geometry().bottom() - 10, panelWidth(),
+                 panelHeight());
 }
 
 void MainWindow::refreshPicture()
@@ -1034,6 +1042,16 @@ void MainWindow::toggleGlobalConfig()
 void MainWindow::swapPanels(QWidget *hidden, QWidget *shown)
 {
     ConfigScreens::swapPanels(hidden, shown);
+}
+
+QPropertyAnimation *MainWindow::createPanelSlide(QWidget *panel, bool show, bool downward)
+{
+    return screens->createPanelSlide(panel, show, downward);
+}
+
+void MainWindow::animationFinished()
+{
+    screens->slideFinished();
 }
 
 bool MainWindow::isConfigScreenOpen() const
@@ -1177,7 +1195,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    refreshPicture();
+    // A running slide owns the panel's geometry until it ends.
+    if (!screens->slideRunning())
+        refreshPicture();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -1238,8 +1258,11 @@ void MainWindow::on_actionPreferences_triggered()
     }
     pcOffsetFlag = prefs->pcOffset();
     presetConfigPanel()->setPcOffset(pcOffsetFlag);
+    presetConfigPanel()->setTogglingEnabled(presetToggleAllowed);
     // Toggling and the PC offset change the classic panel and the grid's layout.
     ClassicViews::bind(*this);
+    if (isPresetConfigOpen() && selectedPresetIndex() >= 0)
+        showPresetInEditor(selectedPresetIndex());
 }
 
 void MainWindow::on_actionComm_triggered()

@@ -41,6 +41,7 @@ class PresetGrid;
 class SetupWizard;
 class QLabel;
 class QProgressBar;
+class QPropertyAnimation;
 class QTableWidgetItem;
 class QTimer;
 class Setup;
@@ -167,6 +168,10 @@ public:
     void togglePresetConfig();
     void toggleGlobalConfig();
     void swapPanels(QWidget *hidden, QWidget *shown);
+    // Where the open panel stands under the picture.
+    QRect panelRect() const;
+    // A slide of a panel in or out of that place, not started (ConfigScreens).
+    QPropertyAnimation *createPanelSlide(QWidget *panel, bool show, bool downward);
 
     // Calls into the editor panels, the preset grid and the device flows.
     void showPresetInEditor(int preset);
@@ -255,6 +260,7 @@ public slots:
     void patchdumpReceived();
     void calibrReceived();
     void testFinished(bool ok, const QString &text);
+    void animationFinished();
 
 private slots:
     void on_actionPreferences_triggered();

@@ -204,7 +204,9 @@ void TestClassicPanels::pcOffsetAndClamping()
     p->pc[0] = 0;
     p->pc[1] = 127;
     p->pcEnabled[1] = true;
-    w.presetPanel()->setPreset(p);
+    // Chosen as a user does: switch 6 of bank 0 with the preset screen open.
+    w->pressSwitch(5);
+    QCOMPARE(w.presetPanel()->preset(), p);
     auto *pc1 = child<QSpinBox>(w.presetPanel(), QStringLiteral("numPC1"));
     auto *pc2 = child<QSpinBox>(w.presetPanel(), QStringLiteral("numPC2"));
     QCOMPARE(pc1->minimum(), 1);
@@ -216,7 +218,7 @@ void TestClassicPanels::pcOffsetAndClamping()
     // The preference goes off through the dialog: ranges 0 to 127, stored values shown,
     // the clamped box storing what it stored before.
     p->pc[0] = 0;
-    w.presetPanel()->setPreset(p);
+    w->pressSwitch(5);
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);

@@ -12,11 +12,13 @@
 #include "MidiSimulator.h"
 #include "PreferencesDialog.h"
 #include "Preset.h"
+#include "PresetConfigCtrl.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "SysexGenerator.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -104,7 +107,10 @@ private slots:
     void monitoredMessagesShown();
     void recentFiles();
     void preferencesApplied();
+    void preferencesReshowModulePreset();
     void aboutShowsVersion();
+    void panelSlide_data();
+    void panelSlide();
 };
 
 void TestMainWindow::initTestCase()
@@ -857,6 +863,31 @@ void TestMainWindow::preferencesApplied()
     QCOMPARE(QSettings().value("pcoffset").toBool(), false);
 }
 
+void TestMainWindow::preferencesReshowModulePreset()
+{
+    QSettings().setValue("presetconfig", true);
+    Window w;
+    auto *setup = new Setup;
+    setup->globalData->SetControllerType(5);
+    w->init(5, QString(), setup, nullptr);
+    w->resize(1200, 800);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
+    // The open screen shows the first switch's preset, a patch without the toggle box.
+    QCOMPARE(w->selectedPresetIndex(), 0);
+    auto *toggling = w->presetConfigPanel()->findChild<QCheckBox *>("cbToggling");
+    QVERIFY(!toggling->isVisible());
+    QTimer::singleShot(0, w.w.data(), [] {
+        auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->setPresetToggle(true);
+        dialog->accept();
+    });
+    w->findChild<QAction *>("actionPreferences")->trigger();
+    QVERIFY(w->presetToggle());
+    QVERIFY(toggling->isVisible());
+}
+
 void TestMainWindow::aboutShowsVersion()
 {
     Window w;
@@ -875,6 +906,53 @@ void TestMainWindow::aboutShowsVersion()
         ->button(QDialogButtonBox::Ok)
         ->click();
     QVERIFY(!w->aboutBox()->isVisible());
+}
+
+// A slide of the preset screen: in place and the away place P pixels above or below.
+void TestMainWindow::panelSlide_data()
+{
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<bool>("downward");
+    QTest::addColumn<int>("awayShift");
+    QTest::newRow("show from below") << true << false << 1;
+    QTest::newRow("show from above") << true << true << -1;
+    QTest::newRow("hide downward") << false << true << 1;
+    QTest::newRow("hide upward") << false << false << -1;
+}
+
+void TestMainWindow::panelSlide()
+{
+    QFETCH(bool, show);
+    QFETCH(bool, downward);
+    QFETCH(int, awayShift);
+    QSettings().setValue("presetconfig", true);
+    Window w;
+    w->init(6, QString(), nullptr, new FCBSetup);
+    w->resize(1200, 800);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
+    auto *panel = w->findChild<QWidget *>("ctrlPresetConfig");
+    const QRect inPlace = w->panelRect();
+    QCOMPARE(panel->geometry(), inPlace);
+    QCOMPARE(inPlace.width(), 980);
+    QCOMPARE(inPlace.height(), w->panelHeight());
+    const QRect away = inPlace.translated(0, awayShift * inPlace.height());
+    QPropertyAnimation *slide = w->createPanelSlide(panel, show, downward);
+    QCOMPARE(slide->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(slide->duration(), 500);
+    QCOMPARE(slide->startValue().toRect(), show ? away : inPlace);
+    QCOMPARE(slide->endValue().toRect(), show ? inPlace : away);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    // While it runs, a resize leaves the panel to the slide.
+    w->resize(1210, 800);
+    QTRY_COMPARE(w->panelRect().left(), inPlace.left() + 5);
+    QCOMPARE(panel->geometry().left(), inPlace.left());
+    // The end: a panel that slid out is hidden, one that slid in stays.
+    QTRY_COMPARE(panel->geometry(), show ? inPlace : away);
+    QTRY_COMPARE(panel->isVisible(), show);
+    // Resizing lays out again once the slide is over.
+    w->resize(1300, 820);
+    QTRY_COMPARE(panel->geometry(), w->panelRect());
 }
 
 QTEST_MAIN(TestMainWindow)

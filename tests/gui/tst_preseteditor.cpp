@@ -790,7 +790,9 @@ void TestPresetEditor::setupReplacedWithSysexOpen()
     Fixture f;
     auto *sysex = makeCommand(CmdSysEx, 0, 0, 0);
     f.preset(0)->GetFirstStream() << sysex << new MidiMessage(CmdProgChange);
-    f.show(f.preset(0));
+    // Chosen as a user does: switch 1 with the preset screen open.
+    f.w->pressSwitch(0);
+    QCOMPARE(f.panel->preset(), f.preset(0));
     clickRow(f.list(1), 1);
     key(f.list(1), Qt::Key_C, Qt::ControlModifier);
     clickRow(f.list(1), 0);
@@ -806,11 +808,13 @@ void TestPresetEditor::setupReplacedWithSysexOpen()
     f.setup = next;
     QVERIFY(!dialog->isVisible());
     QVERIFY(f.panel->copyBuffer()->isEmpty());
-    QCOMPARE(f.panel->preset(), nullptr);
+    // The open screen shows the new setup's first preset, nothing of the freed one.
+    QCOMPARE(f.panel->preset(), next->FixedPreset(0));
+    QCOMPARE(f.list(1)->table()->rowCount(), 0);
     // A late OK has nothing to write to.
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    f.show(f.preset(0));
     QVERIFY(f.preset(0)->GetFirstStream().isEmpty());
+    QCOMPARE(f.list(1)->table()->rowCount(), 0);
 }
 
 // Typed keys, in hex or decimal: the text kept and the data bytes it gives.

@@ -1,23 +1,44 @@
 #include "AppStartup.h"
+#include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "KBEventHandler.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
+#include "PreferencesDialog.h"
 #include "QFileApplication.h"
 #include "ScriptedPrompter.h"
+#include "Setup.h"
+#include "SetupFiles.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileOpenEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
 MidiCable noPorts{QStringList{}};
+
+// A classic FCB-Zel setup file whose first preset is named, as a saved file is.
+bool writeSetupFile(const QString &path)
+{
+    Setup setup;
+    FCBSetup classic;
+    classic.SetZelFirmware(true);
+    classic.PresetAt(0)->SetName(QStringLiteral("Opener"));
+    QByteArray bytes;
+    QString error;
+    return SetupFiles::fileBytes(6, &setup, &classic, bytes, error) &&
+           SetupFiles::write(path, bytes, error);
 }
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -40,8 +61,10 @@ private slots:
     void startWithoutFile();
     void startWithFileArgument();
     void startWithMissingFile();
+    void startWithSetupFileArgument();
     void startWithFileOpenEvent();
     void fileOpenEventIsRemembered();
+    void secondStartRestoresWhatTheFirstLeft();
 
     void keyFilter_data();
     void keyFilter();
@@ -236,6 +259,25 @@ void TestStartup::startWithMissingFile()
     delete window;
 }
 
+void TestStartup::startWithSetupFileArgument()
+{
+    ScriptedPrompter prompter;
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("Live Set.DHP");
+    QVERIFY(writeSetupFile(path));
+    QSettings().setValue("ctrlType", 5);
+
+    QPointer<MainWindow> window = AppStartup::start({"prog", path}, QString());
+    QVERIFY(prompter.asked.isEmpty());
+    QCOMPARE(window->currentFile(), path);
+    QCOMPARE(window->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - Live Set.DHP[*]"));
+    // The controller type follows the file, not the saved one.
+    QCOMPARE(window->controllerType(), 6);
+    QCOMPARE(window->currentFcbSetup()->PresetAt(0)->GetName(), QStringLiteral("Opener"));
+    delete window;
+}
+
 void TestStartup::startWithFileOpenEvent()
 {
     ScriptedPrompter prompter;
@@ -243,13 +285,18 @@ void TestStartup::startWithFileOpenEvent()
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("fromfinder.dhp");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    // The event's file is used only without a setup file on the command line.
-    QPointer<MainWindow> window = AppStartup::start({"prog", "readme.txt"}, path);
-    QCOMPARE(prompter.asked.size(), 1);
-    QVERIFY(prompter.asked[0].text.contains(QStringLiteral("fromfinder.dhp")));
+    QVERIFY(writeSetupFile(path));
+    // The desktop hands the file over before the window exists; main looks at it once,
+    // and only without a setup file on the command line.
+    auto *app = qobject_cast<QFileApplication *>(QCoreApplication::instance());
+    QFileOpenEvent event(path);
+    QVERIFY(QCoreApplication::sendEvent(app, &event));
+    QPointer<MainWindow> window = AppStartup::start({"prog", "readme.txt"}, app->fileToOpen);
+    app->fileToOpen.clear();
+    QVERIFY(prompter.asked.isEmpty());
+    QCOMPARE(window->currentFile(), path);
+    QCOMPARE(window->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - fromfinder.dhp[*]"));
+    QCOMPARE(window->currentFcbSetup()->PresetAt(0)->GetName(), QStringLiteral("Opener"));
     delete window;
 }
 
@@ -264,6 +311,49 @@ void TestStartup::fileOpenEventIsRemembered()
     QFileOpenEvent later(QStringLiteral("/music/other.dhp"));
     QVERIFY(QCoreApplication::sendEvent(app, &later));
     QCOMPARE(app->fileToOpen, QStringLiteral("/music/other.dhp"));
+}
+
+void TestStartup::secondStartRestoresWhatTheFirstLeft()
+{
+    ScriptedPrompter prompter;
+    QSettings().setValue("fullScreen", false);
+    QPointer<MainWindow> first = AppStartup::start({"prog"}, QString());
+    QVERIFY(QTest::qWaitForWindowExposed(first.data()));
+    // The geometry must lie on the screen to be kept (main gives the test a large one).
+    const QRect screen = first->screen()->geometry();
+    const QSize size(1000, 500);
+    const QPoint pos(screen.left() + 20, screen.top() + 30);
+    QVERIFY(screen.contains(QRect(pos, size)));
+    first->resize(size);
+    first->move(pos);
+    QTRY_COMPARE(first->size(), size);
+    QTRY_COMPARE(first->pos(), pos);
+    first->setControllerType(7);
+    first->applyControllerType();
+    first->togglePresetConfig();
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->setPcOffset(false);
+        dialog->setSmallSysex(true);
+        dialog->accept();
+    });
+    first->findChild<QAction *>("actionPreferences")->trigger();
+    first->close();
+    QTRY_VERIFY(first.isNull());
+
+    QPointer<MainWindow> second = AppStartup::start({"prog"}, QString());
+    QVERIFY(QTest::qWaitForWindowExposed(second.data()));
+    QCOMPARE(second->size(), size);
+    QCOMPARE(second->pos(), pos);
+    QVERIFY(!second->isMaximized());
+    QCOMPARE(second->controllerType(), 7);
+    QVERIFY(!second->currentFcbSetup()->IsZel());
+    QVERIFY(second->isPresetConfigOpen());
+    QCOMPARE(second->pcOffset(), 0);
+    QVERIFY(second->smallSysex());
+    QVERIFY(prompter.asked.isEmpty());
+    delete second;
 }
 
 void TestStartup::keyFilter_data()
@@ -311,6 +401,19 @@ void TestStartup::keyFilter()
 
 int main(int argc, char *argv[])
 {
+    // The offscreen screen is 800 x 600, smaller than the window's minimum size: a saved
+    // geometry could never be restored on it. A full-HD one is configured instead.
+    QTemporaryDir screenDir;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screenDir.isValid()) {
+        const QString config = screenDir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(R"({"screens": [{"name": "hd", "x": 0, "y": 0, "width": 1920, )"
+                       R"("height": 1080, "logicalDpi": 96}]})");
+            file.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+        }
+    }
     QFileApplication app(argc, argv);
     TestStartup test;
     return QTest::qExec(&test, argc, argv);
