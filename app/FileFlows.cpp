@@ -269,7 +269,8 @@ void FileFlows::endImport()
         import.reset();
     }
     setImportActionsEnabled(true);
-    w.stopBusy();
+    // A file import talks to no device: the connected state stays as it was.
+    w.hideBusy();
     w.ui->statusBar->clearMessage();
 }
 

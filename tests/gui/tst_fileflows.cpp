@@ -658,6 +658,9 @@ void TestFileFlows::importThroughWindow()
         QVERIFY2(action(w, name)->isEnabled(), name);
     QVERIFY(w->busyBar()->isHidden());
     QVERIFY(!QApplication::overrideCursor());
+    // A file import reaches no device: without ports the window is still not connected.
+    QVERIFY(!w->isConnected());
+    QVERIFY(!action(w, "actionFirmware")->isEnabled());
     QCOMPARE(w->controllerType(), typeAfter);
     if (adopted) {
         QCOMPARE(critical(prompter), 0);
