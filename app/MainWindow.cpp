@@ -306,6 +306,8 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
                       FCBSetup *newFcbSetup)
 {
     controllerTypeValue = controllerType;
+    // The picture's many small repaints while the views are rebound share one copy of it.
+    const PedalBoard::Batch batch(board.get());
     // The window owns the setups it holds. One replaced by another object is released only
     // after everything that points into it has been bound to the new one.
     bool connectPresets = false;

@@ -82,6 +82,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
     QApplication app(argc, argv);
     AppStartup::setIdentity();
+    AppStartup::tuneAllocator();
     MidiCable noPorts{QStringList{}};
     MainWindow::setMidiTransport(&noPorts);
 
