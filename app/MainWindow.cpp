@@ -130,6 +130,9 @@ MainWindow::MainWindow(QWidget *parent)
     ui->sliderExprB->hide();
     ui->pnlExprA->hide();
     ui->pnlExprB->hide();
+    // The form stacks the pedal LCDs under the picture; they are shown over it.
+    ui->pnlExprA->raise();
+    ui->pnlExprB->raise();
 
     simulator = std::make_unique<SwitchSimulator>(*this, *repeatTimer);
     board = std::make_unique<PedalBoard>(*this, *simulator, ui->lblFCB);
