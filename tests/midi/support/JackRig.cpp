@@ -71,8 +71,10 @@ bool JackRig::StartServer()
     }
     server = std::make_unique<QProcess>();
     server->setProcessChannelMode(QProcess::MergedChannels);
-    server->start(jackd,
-                  {"-n", serverName, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"});
+    // Synchronous mode with a long client time-out: on a slow or busy machine a client
+    // that is late for a cycle makes the cycle late instead of losing its events.
+    server->start(jackd, {"-n", serverName, "--no-realtime", "--sync", "-t", "20000", "-d", "dummy",
+                          "-r", "48000", "-p", "256"});
     if (!server->waitForStarted(5000)) {
         why = QStringLiteral("jackd does not start: ") + server->errorString();
         return false;
