@@ -9,6 +9,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace {
 QString DevsimPath()
 {
@@ -28,6 +33,11 @@ QString DevsimPath()
 }
 } // namespace
 
+bool JackRig::Tracing()
+{
+    return qEnvironmentVariableIntValue("FCB_JACK_TRACE") != 0;
+}
+
 JackRig::JackRig()
 {
     serverName = QStringLiteral("fcbtest-%1-%2")
@@ -41,13 +51,18 @@ JackRig::JackRig()
 
 JackRig::~JackRig()
 {
+    StopDevices();
+    if (server)
+        Stop(server.get());
+}
+
+void JackRig::StopDevices()
+{
     for (QProcess *device : devices) {
         Stop(device);
         delete device;
     }
     devices.clear();
-    if (server)
-        Stop(server.get());
 }
 
 void JackRig::Stop(QProcess *process)
@@ -70,9 +85,27 @@ bool JackRig::StartServer()
         return false;
     }
     server = std::make_unique<QProcess>();
-    server->setProcessChannelMode(QProcess::MergedChannels);
-    server->start(jackd,
-                  {"-n", serverName, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"});
+    // FCB_JACK_TRACE=1: the server's log and every message the devices see, on the test's
+    // output (to tell lost frames from a device that never answered).
+    const bool trace = Tracing();
+    server->setProcessChannelMode(trace ? QProcess::ForwardedChannels : QProcess::MergedChannels);
+    QStringList args{"-n", serverName, "--no-realtime"};
+    if (trace)
+        args << "-v";
+    // A long cycle (2048 frames, 43 ms): a JACK client that misses its cycle loses the MIDI
+    // events waiting at its input, and on a loaded machine without real-time scheduling a
+    // 5 ms cycle is missed hundreds of times a minute. FCB_JACK_PERIOD overrides it.
+    const QString period = qEnvironmentVariable("FCB_JACK_PERIOD", QStringLiteral("2048"));
+    args << "-d"
+         << "dummy"
+         << "-r"
+         << "48000"
+         << "-p" << period;
+#ifdef Q_OS_LINUX
+    // The server ends with this process, even when a test is aborted.
+    server->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+    server->start(jackd, args);
     if (!server->waitForStarted(5000)) {
         why = QStringLiteral("jackd does not start: ") + server->errorString();
         return false;
@@ -97,8 +130,11 @@ bool JackRig::StartDevice(const QString &clientName, const QStringList &argument
     QString output;
     while (!deadline.hasExpired()) {
         auto *device = new QProcess;
-        device->setProcessChannelMode(QProcess::SeparateChannels);
+        device->setProcessChannelMode(Tracing() ? QProcess::ForwardedErrorChannel
+                                                : QProcess::SeparateChannels);
         QStringList args = arguments;
+        if (Tracing())
+            args << "--trace";
         args << "--api"
              << "jack"
              << "--name" << clientName;
