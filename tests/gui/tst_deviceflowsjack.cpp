@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -81,34 +80,37 @@ private slots:
                                    {"--device", device, "--dump-payload", "2000", "--seed", "3"}),
                  qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
-        QPointer<MainWindow> w = openWindow(transport, type);
+        // Owned here, so that a failed check does not leave its JACK clients in the graph.
+        std::unique_ptr<MainWindow> w(openWindow(transport, type));
         QVERIFY(w);
-        QVERIFY(connectTo(w, client));
+        QVERIFY(connectTo(w.get(), client));
         QCOMPARE(w->controllerType(), type);
 
         if (type == 5) {
             // The simulated module holds random bytes: give it a setup first.
             w->findChild<QAction *>("actionDownload")->trigger();
-            QVERIFY2(waitStatus(w, "Data transfer completed successfully.", 90000),
-                     qPrintable(seen(w)));
+            QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 90000),
+                     qPrintable(seen(w.get())));
         }
         w->findChild<QAction *>("actionUpload")->trigger();
-        QVERIFY2(waitStatus(w, "Patchdump successfully received.", 90000), qPrintable(seen(w)));
+        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 90000),
+                 qPrintable(seen(w.get())));
         if (type == 5) {
             w->currentSetup()->FixedPreset(12)->SetName(QStringLiteral("Edited"));
             w->findChild<QAction *>("actionDownload")->trigger();
-            QVERIFY2(waitStatus(w, "Data transfer completed successfully.", 90000),
-                     qPrintable(seen(w)));
+            QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 90000),
+                     qPrintable(seen(w.get())));
             w->findChild<QAction *>("actionUpload")->trigger();
-            QVERIFY2(waitStatus(w, "Patchdump successfully received.", 90000), qPrintable(seen(w)));
+            QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 90000),
+                     qPrintable(seen(w.get())));
             QCOMPARE(w->currentSetup()->FixedPreset(12)->GetName(), QStringLiteral("Edited"));
         } else {
             FCBPreset *p = w->currentFcbSetup()->PresetAt(12);
             p->pc[0] = quint8((p->pc[0] + 5) % 128);
             w->findChild<QAction *>("actionDownload")->trigger();
-            QVERIFY2(waitStatus(w, "Patchdump successfully sent.", 90000), qPrintable(seen(w)));
+            QVERIFY2(waitStatus(w.get(), "Patchdump successfully sent.", 90000),
+                     qPrintable(seen(w.get())));
         }
-        delete w.data();
     }
 
     // Pictures of the window and its device dialogs on a virtual X screen, the devices
@@ -122,10 +124,10 @@ private slots:
         RtMidiTransport transport("jack");
         {
             QVERIFY(jack->StartDevice("shots module", {"--device", "module"}));
-            QPointer<MainWindow> w = openWindow(transport, 5);
+            std::unique_ptr<MainWindow> w(openWindow(transport, 5));
             QVERIFY(w);
             w->setGeometry(0, 0, 1100, 700);
-            QVERIFY(connectTo(w, "shots module"));
+            QVERIFY(connectTo(w.get(), "shots module"));
             QVERIFY(screen(dir + "/connected.png"));
             // A pedal of its own on the window's IN port moves the monitored values.
             std::unique_ptr<MidiOutput> pedal = transport.CreateOutput("shots pedal");
@@ -146,14 +148,13 @@ private slots:
                 30000);
             QVERIFY(screen(dir + "/calibration.png"));
             dialog->reject();
-            delete w.data();
         }
         {
             QVERIFY(jack->StartDevice("shots loop", {"--device", "loopback"}));
-            QPointer<MainWindow> w = openWindow(transport, 7);
+            std::unique_ptr<MainWindow> w(openWindow(transport, 7));
             QVERIFY(w);
             w->setGeometry(0, 0, 1100, 700);
-            QVERIFY(selectPorts(w, "shots loop"));
+            QVERIFY(selectPorts(w.get(), "shots loop"));
             w->findChild<QAction *>("actionTest_MIDI_interface")->trigger();
             MidiTestDialog *dialog = w->midiTestDialog();
             QTRY_VERIFY(dialog->isVisible());
@@ -161,12 +162,11 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!dialog->resultText().isEmpty(), 120000);
             QVERIFY(screen(dir + "/miditest.png"));
             dialog->accept();
-            delete w.data();
         }
         {
             QVERIFY(jack->StartDevice("shots zel", {"--device", "zel"}));
             MainWindow::setMidiTransport(&transport);
-            QPointer<TestWindow> t = new TestWindow;
+            auto t = std::make_unique<TestWindow>();
             t->move(0, 0);
             t->show();
             MainWindow::setMidiTransport(nullptr);
@@ -188,7 +188,6 @@ private slots:
                 QTRY_COMPARE_WITH_TIMEOUT(t->step(), step, 90000);
             }
             QVERIFY(screen(dir + "/tester.png"));
-            delete t.data();
         }
     }
 
