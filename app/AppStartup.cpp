@@ -10,11 +10,24 @@
 #include <QScreen>
 #include <QSettings>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 void AppStartup::setIdentity()
 {
     QCoreApplication::setOrganizationDomain(QStringLiteral("brevane.invalid"));
     QCoreApplication::setOrganizationName(QStringLiteral("BREVANE"));
     QCoreApplication::setApplicationName(QStringLiteral("FCB/Zel Pedal Bench"));
+}
+
+void AppStartup::tuneAllocator()
+{
+#ifdef __GLIBC__
+    // Blocks up to 32 MiB come from the heap, and up to 64 MiB of free heap stays mapped.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
 }
 
 QString AppStartup::fileFromArguments(const QStringList &arguments)
@@ -62,6 +75,7 @@ MainWindow *AppStartup::start(const QStringList &arguments, const QString &fileO
     // The images decode on a worker thread while the window is being built.
     AppResources::prefetchImages();
     setIdentity();
+    tuneAllocator();
     QString file = fileFromArguments(arguments);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);

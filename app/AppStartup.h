@@ -23,6 +23,10 @@ public:
 
     // Organisation and application under which every setting is stored.
     static void setIdentity();
+    // Keeps freed picture-sized buffers in the heap instead of handing them back to the
+    // system: every window resize allocates a new scaled picture, and fresh pages cost
+    // more than the drawing itself. Called by start.
+    static void tuneAllocator();
     // The setup file named by the first argument after the program name, when it ends in
     // ".dhp" (any case); else empty.
     static QString fileFromArguments(const QStringList &arguments);

@@ -4,6 +4,7 @@
 #include "GlobalData.h"
 #include "ImportThread.h"
 #include "MainWindow.h"
+#include "PedalBoard.h"
 #include "Prompter.h"
 #include "ReportPrinter.h"
 #include "Setup.h"
@@ -279,6 +280,7 @@ void FileFlows::setupImported(Setup *setup)
     std::unique_ptr<Setup> owned = import ? import->takeSetup(setup) : nullptr;
     if (!owned)
         return;
+    const PedalBoard::Batch batch(w.board.get());
     endImport();
     GlobalData *global = owned->globalData;
     const int mode = global->OPERATIONMODE;
@@ -296,6 +298,7 @@ void FileFlows::fcbSetupImported(FCBSetup *setup)
     std::unique_ptr<FCBSetup> owned = import ? import->takeFcbSetup(setup) : nullptr;
     if (!owned)
         return;
+    const PedalBoard::Batch batch(w.board.get());
     endImport();
     owned->SetZelFirmware(w.controllerTypeValue == 6);
     w.init(w.controllerTypeValue, QString(), nullptr, owned.release());

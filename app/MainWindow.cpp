@@ -130,6 +130,9 @@ MainWindow::MainWindow(QWidget *parent)
     ui->sliderExprB->hide();
     ui->pnlExprA->hide();
     ui->pnlExprB->hide();
+    // The form stacks the pedal LCDs under the picture; they are shown over it.
+    ui->pnlExprA->raise();
+    ui->pnlExprB->raise();
 
     simulator = std::make_unique<SwitchSimulator>(*this, *repeatTimer);
     board = std::make_unique<PedalBoard>(*this, *simulator, ui->lblFCB);
@@ -306,6 +309,8 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
                       FCBSetup *newFcbSetup)
 {
     controllerTypeValue = controllerType;
+    // The picture's many small repaints while the views are rebound share one copy of it.
+    const PedalBoard::Batch batch(board.get());
     // The window owns the setups it holds. One replaced by another object is released only
     // after everything that points into it has been bound to the new one.
     bool connectPresets = false;

@@ -35,6 +35,7 @@ int main(int argc, char **argv)
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     AppStartup::setIdentity();
+    AppStartup::tuneAllocator();
 
     Setup largest;
     largest::FillLargest(largest);

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <utility>
 
@@ -42,28 +43,49 @@ public:
 };
 
 // The model's reader and the window's flow run in turns, so both meet the same load of a
-// shared machine; each keeps its best time.
-std::pair<double, double> BestInTurns(const std::function<void()> &model,
-                                      const std::function<void()> &window, int rounds = 40)
+// shared machine; each keeps its best time, on the wall clock and in the process's CPU time
+// (which load on other cores does not inflate; the import's two threads never run at once).
+struct Best
 {
-    double bestModel = 1e9, bestWindow = 1e9;
+    double wall = 1e9;
+    double cpu = 1e9;
+};
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void Time(Best &best, const std::function<void()> &work)
+{
     QElapsedTimer timer;
+    const double cpu = CpuSeconds();
+    timer.start();
+    work();
+    best.wall = std::min(best.wall, timer.nsecsElapsed() / 1e9);
+    best.cpu = std::min(best.cpu, CpuSeconds() - cpu);
+}
+
+std::pair<Best, Best> BestInTurns(const std::function<void()> &model,
+                                  const std::function<void()> &window, int rounds = 60)
+{
+    Best bestModel, bestWindow;
     for (int round = 0; round < rounds; ++round) {
-        timer.start();
-        model();
-        bestModel = std::min(bestModel, timer.nsecsElapsed() / 1e9);
-        timer.start();
-        window();
-        bestWindow = std::min(bestWindow, timer.nsecsElapsed() / 1e9);
+        Time(bestModel, model);
+        Time(bestWindow, window);
     }
     return {bestModel, bestWindow};
 }
 
-bool Report(const char *what, double seconds, double modelSeconds)
+bool Report(const char *what, const Best &window, const Best &model)
 {
-    const double ratio = seconds / modelSeconds;
-    std::printf("%-34s %9.3f ms  model %9.3f ms  (%.2fx model)  %s\n", what, seconds * 1e3,
-                modelSeconds * 1e3, ratio, ratio <= 1.5 ? "within 1.5x" : "OVER 1.5x");
+    const double ratio = window.wall / model.wall;
+    std::printf("%-34s %9.3f ms  model %9.3f ms  (%.2fx model)  %s\n", what, window.wall * 1e3,
+                model.wall * 1e3, ratio, ratio <= 1.5 ? "within 1.5x" : "OVER 1.5x");
+    std::printf("%-34s %9.3f ms  model %9.3f ms  (%.2fx model)\n", "  in CPU time",
+                window.cpu * 1e3, model.cpu * 1e3, window.cpu / model.cpu);
     return ratio <= 1.5;
 }
 
@@ -82,6 +104,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
     QApplication app(argc, argv);
     AppStartup::setIdentity();
+    AppStartup::tuneAllocator();
     MidiCable noPorts{QStringList{}};
     MainWindow::setMidiTransport(&noPorts);
 
@@ -133,6 +156,17 @@ int main(int argc, char **argv)
         return 1;
     }
     ok = Report("import through ImportThread", import, modelImport) && ok;
+
+    // Where the window's extra time goes: reading into a new setup object, and freeing the
+    // setup it replaces (the model above frees the old content as it reads in place).
+    Best fresh, freeing;
+    for (int round = 0; round < 20; ++round) {
+        Setup *next = new Setup;
+        Time(fresh, [&] { sink = next->FromImage(file, true); });
+        Time(freeing, [&] { delete next; });
+    }
+    std::printf("breakdown: read into a new setup %.3f ms, free a replaced setup %.3f ms\n",
+                fresh.wall * 1e3, freeing.wall * 1e3);
     Prompter::install(nullptr);
     delete window;
     return ok ? 0 : 1;

@@ -2,6 +2,7 @@
 // stompboxes (simulation, output text and the partial repaints), and a full repaint of
 // the picture at a new window size. Run offscreen from a release build (tools/bench.sh).
 
+#include "AppStartup.h"
 #include "BenchTiming.h"
 #include "CustomMessage.h"
 #include "GlobalData.h"
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("fcbbench"));
+    // The program tunes its allocator at start-up; so does this measurement.
+    AppStartup::tuneAllocator();
 
     auto *setup = new Setup;
     setup->globalData->SetControllerType(5);

@@ -8,6 +8,8 @@ void ModuleEditors::rebind(MainWindow *window, PresetConfigCtrl *presets, Global
 {
     if (presets)
         presets->releaseSetup(module ? setup : nullptr);
+    // The global panel only lets go here: the window's applyControllerType, which follows
+    // every adoption, loads the new setup into it (its lists are costly to fill twice).
     if (globals)
-        globals->init(window, module ? setup : nullptr);
+        globals->init(window, nullptr);
 }

@@ -410,15 +410,15 @@ void TestMainWindow::formWidgets()
           "numExprA", "numExprB", "lblFCB", "lblFCBInfo", "statusBar"})
         QVERIFY2(w->findChild<QWidget *>(name), name);
     QCOMPARE(w->findChild<MidiSimulator *>("ctrlMidiSimulatorContent"), w->midiSimulator());
-    // Stacking order, bottom to top.
+    // Stacking order, bottom to top: the pedal LCDs show over the picture.
     const QObjectList children = w->findChild<QWidget *>("centralWidget")->children();
     QStringList order;
     for (const QObject *c : children)
         if (c->isWidgetType())
             order << c->objectName();
     QCOMPARE(order,
-             (QStringList{"ctrlGlobalConfig", "ctrlMidiSimulator", "ctrlPresetConfig", "pnlExprA",
-                          "pnlExprB", "lblFCB", "lblFCBInfo", "sliderExprA", "sliderExprB"}));
+             (QStringList{"ctrlGlobalConfig", "ctrlMidiSimulator", "ctrlPresetConfig", "lblFCB",
+                          "lblFCBInfo", "sliderExprA", "sliderExprB", "pnlExprA", "pnlExprB"}));
     // Status bar: bold label, then the endless busy bar, both hidden.
     QVERIFY(w->statusLabel()->isHidden());
     QVERIFY(w->statusLabel()->font().bold());

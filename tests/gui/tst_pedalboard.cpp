@@ -443,6 +443,9 @@ void TestPedalBoard::tooltipsAndCursors()
     QCOMPARE(int(d.label()->cursor().shape()), cursor);
     auto *sliderA = d.window()->findChild<QWidget *>("sliderExprA");
     QCOMPARE(sliderA->isVisibleTo(d.window()), point == QPoint(1200, 300));
+    // Over a pedal its LCD shows too (stacked over the picture: see the form's order).
+    auto *lcdA = d.window()->findChild<QWidget *>("pnlExprA");
+    QCOMPARE(lcdA->isVisibleTo(d.window()), point == QPoint(1200, 300));
 }
 
 QTEST_MAIN(TestPedalBoard)

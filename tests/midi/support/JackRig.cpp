@@ -89,12 +89,13 @@ bool JackRig::StartServer()
     // output (to tell lost frames from a device that never answered).
     const bool trace = Tracing();
     server->setProcessChannelMode(trace ? QProcess::ForwardedChannels : QProcess::MergedChannels);
-    QStringList args{"-n", serverName, "--no-realtime"};
+    // Synchronous mode with a long client time-out: on a slow or busy machine a client
+    // that is late for a cycle makes the cycle late instead of losing its events.
+    QStringList args{"-n", serverName, "--no-realtime", "--sync", "-t", "20000"};
     if (trace)
         args << "-v";
-    // A long cycle (2048 frames, 43 ms): a JACK client that misses its cycle loses the MIDI
-    // events waiting at its input, and on a loaded machine without real-time scheduling a
-    // 5 ms cycle is missed hundreds of times a minute. FCB_JACK_PERIOD overrides it.
+    // A long cycle (2048 frames, 43 ms) besides: far fewer late clients without real-time
+    // scheduling, and fewer wake-ups of every client. FCB_JACK_PERIOD overrides it.
     const QString period = qEnvironmentVariable("FCB_JACK_PERIOD", QStringLiteral("2048"));
     args << "-d"
          << "dummy"
