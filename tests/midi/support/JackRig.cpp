@@ -94,9 +94,9 @@ bool JackRig::StartServer()
     QStringList args{"-n", serverName, "--no-realtime", "--sync", "-t", "20000"};
     if (trace)
         args << "-v";
-    // A long cycle (2048 frames, 43 ms) besides: far fewer late clients without real-time
-    // scheduling, and fewer wake-ups of every client. FCB_JACK_PERIOD overrides it.
-    const QString period = qEnvironmentVariable("FCB_JACK_PERIOD", QStringLiteral("2048"));
+    // FCB_JACK_PERIOD: another cycle length in frames (at 256 frames, 5.3 ms, an
+    // asynchronous server lost events hundreds of times a minute on a busy machine).
+    const QString period = qEnvironmentVariable("FCB_JACK_PERIOD", QStringLiteral("256"));
     args << "-d"
          << "dummy"
          << "-r"
