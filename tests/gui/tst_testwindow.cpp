@@ -20,8 +20,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTextBrowser>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QtTest>
 
 namespace {
