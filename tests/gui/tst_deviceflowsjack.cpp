@@ -2,19 +2,26 @@
 // separate program, the window on RtMidi.
 
 #include "AppStartup.h"
+#include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "GlobalData.h"
 #include "JackRig.h"
 #include "MainWindow.h"
+#include "MidiOutput.h"
 #include "MidiProc.h"
+#include "MidiTestDialog.h"
 #include "Preset.h"
 #include "RtMidiTransport.h"
 #include "Setup.h"
+#include "TestWindow.h"
 
 #include <QAction>
-#include <QPointer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QtTest>
@@ -31,6 +38,11 @@ int indexOf(const QStringList &names, const QString &prefix)
 bool waitStatus(MainWindow *w, const QString &text, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return w->statusBar()->currentMessage() == text; }, timeoutMs);
+}
+
+QString seen(MainWindow *w)
+{
+    return w->statusBar()->currentMessage() + QStringLiteral(" | ") + w->statusLabel()->text();
 }
 } // namespace
 
@@ -49,13 +61,14 @@ private slots:
             QSKIP(qPrintable(QStringLiteral("No JACK server can run here: ") + jack->Why()));
     }
     void cleanupTestCase() { jack.reset(); }
+    void cleanup() { jack->StopDevices(); }
 
     void receiveEditSend_data()
     {
         QTest::addColumn<QString>("device");
         QTest::addColumn<int>("type");
-        // The module and FCB-Zel rows stall over JACK (receive, and send with read-back);
-        // they stay out until that is found.
+        QTest::newRow("module") << "module" << 5;
+        QTest::newRow("zel") << "zel" << 6;
         QTest::newRow("fcb") << "fcb" << 7;
     }
     void receiveEditSend()
@@ -66,56 +79,171 @@ private slots:
         QVERIFY2(jack->StartDevice(client,
                                    {"--device", device, "--dump-payload", "2000", "--seed", "3"}),
                  qPrintable(jack->Why()));
-        QSettings().clear();
         RtMidiTransport transport("jack");
+        // Owned here, so that a failed check does not leave its JACK clients in the graph.
+        std::unique_ptr<MainWindow> w(openWindow(transport, type));
+        QVERIFY(w);
+        QVERIFY(connectTo(w.get(), client));
+        QCOMPARE(w->controllerType(), type);
+
+        if (type == 5) {
+            // The simulated module holds random bytes: give it a setup first.
+            w->findChild<QAction *>("actionDownload")->trigger();
+            QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 90000),
+                     qPrintable(seen(w.get())));
+        }
+        w->findChild<QAction *>("actionUpload")->trigger();
+        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 90000),
+                 qPrintable(seen(w.get())));
+        if (type == 5) {
+            w->currentSetup()->FixedPreset(12)->SetName(QStringLiteral("Edited"));
+            w->findChild<QAction *>("actionDownload")->trigger();
+            QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 90000),
+                     qPrintable(seen(w.get())));
+            w->findChild<QAction *>("actionUpload")->trigger();
+            QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 90000),
+                     qPrintable(seen(w.get())));
+            QCOMPARE(w->currentSetup()->FixedPreset(12)->GetName(), QStringLiteral("Edited"));
+        } else {
+            FCBPreset *p = w->currentFcbSetup()->PresetAt(12);
+            p->pc[0] = quint8((p->pc[0] + 5) % 128);
+            w->findChild<QAction *>("actionDownload")->trigger();
+            QVERIFY2(waitStatus(w.get(), "Patchdump successfully sent.", 90000),
+                     qPrintable(seen(w.get())));
+        }
+    }
+
+    // Pictures of the window and its device dialogs on a virtual X screen, the devices
+    // running as programs on JACK. Run under xvfb-run with QT_QPA_PLATFORM=xcb and
+    // FCB_SCREENSHOTS=<folder>.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("FCB_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("FCB_SCREENSHOTS not set");
+        RtMidiTransport transport("jack");
+        {
+            QVERIFY(jack->StartDevice("shots module", {"--device", "module"}));
+            std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+            QVERIFY(w);
+            w->setGeometry(0, 0, 1100, 700);
+            QVERIFY(connectTo(w.get(), "shots module"));
+            QVERIFY(screen(dir + "/connected.png"));
+            // A pedal of its own on the window's IN port moves the monitored values.
+            std::unique_ptr<MidiOutput> pedal = transport.CreateOutput("shots pedal");
+            int windowIn = -1;
+            for (unsigned i = 0; i < pedal->PortCount(); ++i)
+                if (QString::fromStdString(pedal->PortName(i)).startsWith("DHCC MIDI IN"))
+                    windowIn = int(i);
+            QVERIFY(windowIn >= 0);
+            pedal->OpenPort(unsigned(windowIn), "out");
+            w->requestCalibration(11, 12);
+            CalibrationDialog *dialog = w->calibrationDialog();
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 30000);
+            const unsigned char pedal1[] = {0xB0, 11, 90};
+            const unsigned char pedal2[] = {0xB3, 12, 20};
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (pedal->Send(pedal1, 3), pedal->Send(pedal2, 3),
+                 dialog->findChild<QProgressBar *>("progressBar2")->value() == 20),
+                30000);
+            QVERIFY(screen(dir + "/calibration.png"));
+            dialog->reject();
+        }
+        {
+            QVERIFY(jack->StartDevice("shots loop", {"--device", "loopback"}));
+            std::unique_ptr<MainWindow> w(openWindow(transport, 7));
+            QVERIFY(w);
+            w->setGeometry(0, 0, 1100, 700);
+            QVERIFY(selectPorts(w.get(), "shots loop"));
+            w->findChild<QAction *>("actionTest_MIDI_interface")->trigger();
+            MidiTestDialog *dialog = w->midiTestDialog();
+            QTRY_VERIFY(dialog->isVisible());
+            dialog->findChild<QPushButton *>("btnTest")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->resultText().isEmpty(), 120000);
+            QVERIFY(screen(dir + "/miditest.png"));
+            dialog->accept();
+        }
+        {
+            QVERIFY(jack->StartDevice("shots zel", {"--device", "zel"}));
+            MainWindow::setMidiTransport(&transport);
+            auto t = std::make_unique<TestWindow>();
+            t->move(0, 0);
+            t->show();
+            MainWindow::setMidiTransport(nullptr);
+            QVERIFY(t->midiProc());
+            MidiProc *midi = t->midiProc();
+            t->fillPorts(TestWindow::MidiIn, midi->ListInPorts(),
+                         indexOf(midi->ListInPorts(), "shots zel out:"));
+            t->fillPorts(TestWindow::MidiOut, midi->ListOutPorts(),
+                         indexOf(midi->ListOutPorts(), "shots zel in:"));
+            for (int attempt = 0; attempt < 5 && t->step() != 1; ++attempt) {
+                t->findChild<QPushButton *>("pbConnect")->click();
+                (void)QTest::qWaitFor([&] { return t->step() == 1; }, 15000);
+            }
+            QCOMPARE(t->step(), 1);
+            int step = 1;
+            for (const char *button : {"pbBackup", "pbDownload1", "pbDownload2", "pbRestore"}) {
+                t->findChild<QPushButton *>(button)->click();
+                ++step;
+                QTRY_COMPARE_WITH_TIMEOUT(t->step(), step, 90000);
+            }
+            QVERIFY(screen(dir + "/tester.png"));
+        }
+    }
+
+private:
+    // A window on the JACK transport with an empty setup of the type.
+    MainWindow *openWindow(RtMidiTransport &transport, int type)
+    {
+        QSettings().clear();
         MainWindow::setMidiTransport(&transport);
-        QPointer<MainWindow> w = new MainWindow;
+        auto *w = new MainWindow;
         auto *setup = new Setup;
         setup->SetControllerType(ControllerDHFCB);
         auto *classic = new FCBSetup;
         classic->SetZelFirmware(type == 6);
         w->init(type, QString(), setup, classic);
         w->show();
-        QTRY_VERIFY(w->midiStarted());
+        const bool started = QTest::qWaitFor([w] { return w->midiStarted(); }, 10000);
         MainWindow::setMidiTransport(nullptr);
+        if (!started) {
+            delete w;
+            return nullptr;
+        }
+        return w;
+    }
+
+    // Chooses the device program's ports in the window's port dialog.
+    bool selectPorts(MainWindow *w, const QString &client)
+    {
         MidiProc *midi = w->midiProc();
         const int out = indexOf(midi->ListOutPorts(), client + " in:");
         const int in = indexOf(midi->ListInPorts(), client + " out:");
-        QVERIFY(out >= 0 && in >= 0);
+        if (out < 0 || in < 0)
+            return false;
         w->communicationDialog()->fillPorts(CommunicationDialog::MidiOut, midi->ListOutPorts(),
                                             out);
         w->communicationDialog()->fillPorts(CommunicationDialog::MidiIn, midi->ListInPorts(), in);
+        return true;
+    }
+
+    bool connectTo(MainWindow *w, const QString &client)
+    {
+        if (!selectPorts(w, client))
+            return false;
         // A device program that has just started may miss the first request.
         for (int attempt = 0; attempt < 5 && !w->isConnected(); ++attempt) {
             w->connectToDevice();
-            (void)QTest::qWaitFor([&] { return !midi->busy(); }, 15000);
+            (void)QTest::qWaitFor([&] { return !w->midiProc()->busy(); }, 15000);
         }
-        QVERIFY(w->isConnected());
-        QCOMPARE(w->controllerType(), type);
+        return w->isConnected();
+    }
 
-        if (type == 5) {
-            // The simulated module holds random bytes: give it a setup first.
-            w->findChild<QAction *>("actionDownload")->trigger();
-            QVERIFY(waitStatus(w, "Data transfer completed successfully.", 60000));
-        }
-        w->findChild<QAction *>("actionUpload")->trigger();
-        QVERIFY2(waitStatus(w, "Patchdump successfully received.", 60000),
-                 qPrintable(w->statusBar()->currentMessage()));
-        if (type == 5) {
-            w->currentSetup()->FixedPreset(12)->SetName(QStringLiteral("Edited"));
-            w->findChild<QAction *>("actionDownload")->trigger();
-            QVERIFY(waitStatus(w, "Data transfer completed successfully.", 60000));
-            w->findChild<QAction *>("actionUpload")->trigger();
-            QVERIFY(waitStatus(w, "Patchdump successfully received.", 60000));
-            QCOMPARE(w->currentSetup()->FixedPreset(12)->GetName(), QStringLiteral("Edited"));
-        } else {
-            FCBPreset *p = w->currentFcbSetup()->PresetAt(12);
-            p->pc[0] = quint8((p->pc[0] + 5) % 128);
-            w->findChild<QAction *>("actionDownload")->trigger();
-            QVERIFY2(waitStatus(w, "Patchdump successfully sent.", 60000),
-                     qPrintable(w->statusBar()->currentMessage()));
-        }
-        delete w.data();
+    // The X screen as the server shows it, once the window system has drawn.
+    static bool screen(const QString &path)
+    {
+        QTest::qWait(500);
+        return QGuiApplication::primaryScreen()->grabWindow(0).save(path);
     }
 };
 

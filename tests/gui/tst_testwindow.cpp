@@ -8,17 +8,20 @@
 #include "MidiCable.h"
 #include "MidiProc.h"
 #include "PreCalibrDialog.h"
+#include "ReportDialog.h"
 #include "ScriptedPrompter.h"
 #include "TestWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QtTest>
 
 namespace {
@@ -348,6 +351,26 @@ private slots:
         QVERIFY(dialog.togglingPresets());
         PreCalibrDialog warning;
         QCOMPARE(warning.windowTitle(), QStringLiteral("Warning"));
+    }
+
+    // The report: a read-only browser, OK accepts, closing the window rejects.
+    void reportDialog()
+    {
+        ReportDialog report;
+        QCOMPARE(report.windowTitle(), QStringLiteral("Dialog"));
+        QCOMPARE(report.size(), QSize(486, 484));
+        auto *browser = report.findChild<QTextBrowser *>("textBrowser");
+        QVERIFY(browser && browser->isReadOnly());
+        auto *box = report.findChild<QDialogButtonBox *>("buttonBox");
+        QVERIFY(box);
+        QCOMPARE(box->standardButtons(), QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
+        report.show();
+        box->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(report.result(), int(QDialog::Accepted));
+        QVERIFY(!report.isVisible());
+        report.show();
+        QVERIFY(report.close());
+        QCOMPARE(report.result(), int(QDialog::Rejected));
     }
 };
 

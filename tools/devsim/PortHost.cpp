@@ -5,7 +5,22 @@
 #include "MidiTransport.h"
 #include "SimDevice.h"
 
+#include <chrono>
 #include <iostream>
+
+namespace {
+void TraceLine(const char *direction, const QByteArray &m)
+{
+    using namespace std::chrono;
+    const auto ms =
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() % 1000000;
+    const QByteArray head = m.left(8).toHex(' ');
+    const QByteArray tail = m.size() > 8 ? m.right(2).toHex(' ') : QByteArray();
+    std::cerr << "fcb-devsim " << ms << " " << direction << " " << m.size() << ": "
+              << head.constData() << (tail.isEmpty() ? "" : " .. ") << tail.constData()
+              << std::endl;
+}
+} // namespace
 
 PortHost::PortHost(SimDevice &d, MidiTransport &t) : device(d), transport(t) {}
 
@@ -31,6 +46,8 @@ void PortHost::Open(const std::string &clientName)
     });
     input->OpenVirtualPort("in");
     device.SetReply([this](const QByteArray &m) {
+        if (trace)
+            TraceLine("out", m);
         try {
             output->Send(reinterpret_cast<const unsigned char *>(m.constData()),
                          std::size_t(m.size()));
@@ -71,6 +88,8 @@ void PortHost::Run()
         QByteArray m = std::move(queue.front());
         queue.pop_front();
         lock.unlock();
+        if (trace)
+            TraceLine("in", m);
         device.Receive(m);
         lock.lock();
     }

@@ -29,6 +29,8 @@ public:
     // Creates the clients "<clientName> in" / "<clientName> out" with one port each.
     void Open(const std::string &clientName);
     void Close();
+    // Writes one line per message in and out to standard error (what crossed the ports).
+    void SetTrace(bool on) { trace = on; }
 
 private:
     void Run();
@@ -42,5 +44,6 @@ private:
     std::condition_variable wake;
     std::deque<QByteArray> queue;
     bool stopping = false;
+    bool trace = false;
     std::thread worker;
 };

@@ -9,6 +9,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace {
 QString DevsimPath()
 {
@@ -28,6 +33,11 @@ QString DevsimPath()
 }
 } // namespace
 
+bool JackRig::Tracing()
+{
+    return qEnvironmentVariableIntValue("FCB_JACK_TRACE") != 0;
+}
+
 JackRig::JackRig()
 {
     serverName = QStringLiteral("fcbtest-%1-%2")
@@ -41,13 +51,18 @@ JackRig::JackRig()
 
 JackRig::~JackRig()
 {
+    StopDevices();
+    if (server)
+        Stop(server.get());
+}
+
+void JackRig::StopDevices()
+{
     for (QProcess *device : devices) {
         Stop(device);
         delete device;
     }
     devices.clear();
-    if (server)
-        Stop(server.get());
 }
 
 void JackRig::Stop(QProcess *process)
@@ -70,11 +85,28 @@ bool JackRig::StartServer()
         return false;
     }
     server = std::make_unique<QProcess>();
-    server->setProcessChannelMode(QProcess::MergedChannels);
+    // FCB_JACK_TRACE=1: the server's log and every message the devices see, on the test's
+    // output (to tell lost frames from a device that never answered).
+    const bool trace = Tracing();
+    server->setProcessChannelMode(trace ? QProcess::ForwardedChannels : QProcess::MergedChannels);
     // Synchronous mode with a long client time-out: on a slow or busy machine a client
     // that is late for a cycle makes the cycle late instead of losing its events.
-    server->start(jackd, {"-n", serverName, "--no-realtime", "--sync", "-t", "20000", "-d", "dummy",
-                          "-r", "48000", "-p", "256"});
+    QStringList args{"-n", serverName, "--no-realtime", "--sync", "-t", "20000"};
+    if (trace)
+        args << "-v";
+    // FCB_JACK_PERIOD: another cycle length in frames (at 256 frames, 5.3 ms, an
+    // asynchronous server lost events hundreds of times a minute on a busy machine).
+    const QString period = qEnvironmentVariable("FCB_JACK_PERIOD", QStringLiteral("256"));
+    args << "-d"
+         << "dummy"
+         << "-r"
+         << "48000"
+         << "-p" << period;
+#ifdef Q_OS_LINUX
+    // The server ends with this process, even when a test is aborted.
+    server->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+    server->start(jackd, args);
     if (!server->waitForStarted(5000)) {
         why = QStringLiteral("jackd does not start: ") + server->errorString();
         return false;
@@ -99,8 +131,11 @@ bool JackRig::StartDevice(const QString &clientName, const QStringList &argument
     QString output;
     while (!deadline.hasExpired()) {
         auto *device = new QProcess;
-        device->setProcessChannelMode(QProcess::SeparateChannels);
+        device->setProcessChannelMode(Tracing() ? QProcess::ForwardedErrorChannel
+                                                : QProcess::SeparateChannels);
         QStringList args = arguments;
+        if (Tracing())
+            args << "--trace";
         args << "--api"
              << "jack"
              << "--name" << clientName;

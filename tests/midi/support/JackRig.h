@@ -18,8 +18,12 @@ public:
     bool StartServer();
     // Starts fcb-devsim with the arguments and waits for its ports; false on failure.
     bool StartDevice(const QString &clientName, const QStringList &arguments);
+    // Ends every device program (each one's clients take part in every JACK cycle).
+    void StopDevices();
     QString Why() const { return why; }
     QString ServerName() const { return serverName; }
+    // FCB_JACK_TRACE is set: the server's log and the devices' traces go to the output.
+    static bool Tracing();
 
 private:
     void Stop(QProcess *process);
