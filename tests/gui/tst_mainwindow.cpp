@@ -513,10 +513,14 @@ void TestMainWindow::applyControllerType()
     // The screens themselves stay hidden until opened; inside them the type's panel shows.
     auto *presetScreen = w->findChild<QWidget *>("ctrlPresetConfig");
     auto *globalScreen = w->findChild<QWidget *>("ctrlGlobalConfig");
-    QCOMPARE(w->findChild<QWidget *>("ctrlPresetConfigContent2")->isVisibleTo(presetScreen), module);
-    QCOMPARE(w->findChild<QWidget *>("ctrlGlobalConfigContent2")->isVisibleTo(globalScreen), module);
-    QCOMPARE(w->findChild<QWidget *>("ctrlPresetConfigContent")->isVisibleTo(presetScreen), !module);
-    QCOMPARE(w->findChild<QWidget *>("ctrlGlobalConfigContent")->isVisibleTo(globalScreen), !module);
+    QCOMPARE(w->findChild<QWidget *>("ctrlPresetConfigContent2")->isVisibleTo(presetScreen),
+             module);
+    QCOMPARE(w->findChild<QWidget *>("ctrlGlobalConfigContent2")->isVisibleTo(globalScreen),
+             module);
+    QCOMPARE(w->findChild<QWidget *>("ctrlPresetConfigContent")->isVisibleTo(presetScreen),
+             !module);
+    QCOMPARE(w->findChild<QWidget *>("ctrlGlobalConfigContent")->isVisibleTo(globalScreen),
+             !module);
     QCOMPARE(w->panelHeight(), module ? 240 : 180);
 
     // The logo of the type is painted at its place on the picture.
