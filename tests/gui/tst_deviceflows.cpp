@@ -2,6 +2,7 @@
 #include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
 #include "DeviceFlows.h"
+#include "EmptySetups.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "FcbSim.h"
@@ -118,11 +119,7 @@ struct Bench
         }
         MainWindow::setMidiTransport(&cable);
         w = new MainWindow;
-        auto *setup = new Setup;
-        setup->globalData->SetControllerType(5);
-        auto *classic = new FCBSetup;
-        classic->SetZelFirmware(type == 6);
-        w->init(type, QString(), setup, classic);
+        EmptySetups::adopt(w, type);
         w->show();
         if (QTest::qWaitFor([this] { return w->midiStarted(); }))
             w->midiProc()->SetTimeoutFactor(timeoutFactor);

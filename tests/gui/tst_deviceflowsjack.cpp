@@ -4,6 +4,7 @@
 #include "AppStartup.h"
 #include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
+#include "EmptySetups.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "GlobalData.h"
@@ -198,11 +199,7 @@ private:
         QSettings().clear();
         MainWindow::setMidiTransport(&transport);
         auto *w = new MainWindow;
-        auto *setup = new Setup;
-        setup->SetControllerType(ControllerDHFCB);
-        auto *classic = new FCBSetup;
-        classic->SetZelFirmware(type == 6);
-        w->init(type, QString(), setup, classic);
+        EmptySetups::adopt(w, type);
         w->show();
         const bool started = QTest::qWaitFor([w] { return w->midiStarted(); }, 10000);
         MainWindow::setMidiTransport(nullptr);

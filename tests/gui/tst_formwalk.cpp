@@ -3,6 +3,7 @@
 // the MIDI endpoint must reach the window's slot.
 #include "AppStartup.h"
 #include "Command.h"
+#include "EmptySetups.h"
 #include "FCBSetup.h"
 #include "FcbSim.h"
 #include "GlobalData.h"
@@ -173,11 +174,7 @@ struct Bench
         }
         MainWindow::setMidiTransport(&cable);
         w = new MainWindow;
-        auto *setup = new Setup;
-        setup->globalData->SetControllerType(5);
-        auto *classic = new FCBSetup;
-        classic->SetZelFirmware(type == 6);
-        w->init(type, QString(), setup, classic);
+        EmptySetups::adopt(w, type);
         w->resize(1200, 800);
         w->show();
         // MIDI starts after the first paint, on the transport set then.
