@@ -1,6 +1,7 @@
 #include "CommandList.h"
 
 #include "CommandClipboard.h"
+#include "ListLayout.h"
 #include "MainWindow.h"
 #include "MessageStream.h"
 #include "MidiMessage.h"
@@ -17,19 +18,6 @@
 
 #include <algorithm>
 
-namespace {
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &icon, const QString &tip)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(ResourceIconEngine::icon(icon));
-    button->setIconSize(QSize(12, 12));
-    button->setAutoRaise(true);
-    button->setToolTip(tip);
-    return button;
-}
-} // namespace
-
 CommandList::CommandList(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CommandList"));
@@ -39,20 +27,11 @@ CommandList::CommandList(QWidget *parent) : QWidget(parent)
     layout->setSpacing(6);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    tableWidget = new QTableWidget(this);
-    tableWidget->setObjectName(QStringLiteral("tableWidget"));
-    tableWidget->setColumnCount(1);
+    tableWidget = ListLayout::table(this);
     tableWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tableWidget->horizontalHeader()->hide();
     tableWidget->horizontalHeader()->setDefaultSectionSize(40);
     tableWidget->horizontalHeader()->setMinimumSectionSize(20);
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(20);
-    tableWidget->setShowGrid(false);
-    tableWidget->setStyleSheet(QStringLiteral(
-        "QTableWidget::item:selected { color: white; background-color: rgb(51, 153, 255); }"));
     tableWidget->setContextMenuPolicy(Qt::ActionsContextMenu);
     // The table's own key handling would copy to the system clipboard on Ctrl+C and jump
     // rows on letters; the list takes those keys first.
@@ -78,24 +57,16 @@ CommandList::CommandList(QWidget *parent) : QWidget(parent)
     connect(tableWidget, &QTableWidget::itemSelectionChanged, this,
             &CommandList::itemSelectionChanged);
 
-    buttonRow = new QHBoxLayout();
-    buttonRow->setObjectName(QStringLiteral("horizontalLayout"));
-    buttonRow->setSpacing(0);
-    buttonRow->setSizeConstraint(QLayout::SetMinimumSize);
-    buttonRow->addStretch(1);
-    auto *up = toolButton(this, "btnUp", QStringLiteral(":/icons/up.png"), QStringLiteral("Up"));
-    auto *down =
-        toolButton(this, "btnDown", QStringLiteral(":/icons/down.png"), QStringLiteral("Down"));
-    auto *add =
-        toolButton(this, "btnAdd", QStringLiteral(":/icons/add.png"), QStringLiteral("Add"));
-    auto *del = toolButton(this, "btnDelete", QStringLiteral(":/icons/delete.png"),
-                           QStringLiteral("Delete"));
-    for (QToolButton *b : {up, down, add, del})
-        buttonRow->addWidget(b);
-    connect(up, &QToolButton::clicked, this, &CommandList::btnUpClicked);
-    connect(down, &QToolButton::clicked, this, &CommandList::btnDownClicked);
-    connect(add, &QToolButton::clicked, this, &CommandList::btnAddClicked);
-    connect(del, &QToolButton::clicked, this, &CommandList::btnDeleteClicked);
+    const ListLayout::ButtonRow row =
+        ListLayout::buttonRow(this, {{"btnUp", ":/icons/up.png", "Up"},
+                                     {"btnDown", ":/icons/down.png", "Down"},
+                                     {"btnAdd", ":/icons/add.png", "Add"},
+                                     {"btnDelete", ":/icons/delete.png", "Delete"}});
+    buttonRow = row.layout;
+    connect(row.buttons[0], &QToolButton::clicked, this, &CommandList::btnUpClicked);
+    connect(row.buttons[1], &QToolButton::clicked, this, &CommandList::btnDownClicked);
+    connect(row.buttons[2], &QToolButton::clicked, this, &CommandList::btnAddClicked);
+    connect(row.buttons[3], &QToolButton::clicked, this, &CommandList::btnDeleteClicked);
     layout->addLayout(buttonRow);
 }
 

@@ -1,29 +1,15 @@
 #include "SetupItemList.h"
 
+#include "ListLayout.h"
 #include "MainWindow.h"
 #include "Prompter.h"
-#include "ResourceIconEngine.h"
 #include "Setup.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QToolButton *toolButton(QWidget *parent, const char *name, const char *icon, const char *tip)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(ResourceIconEngine::icon(QLatin1String(icon)));
-    button->setIconSize(QSize(12, 12));
-    button->setAutoRaise(true);
-    button->setToolTip(QLatin1String(tip));
-    return button;
-}
-} // namespace
 
 SetupItemList::SetupItemList(QWidget *parent) : QWidget(parent)
 {
@@ -32,41 +18,26 @@ SetupItemList::SetupItemList(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(6);
     layout->setContentsMargins(0, 0, 0, 0);
-    tableWidget = new QTableWidget(this);
-    tableWidget->setObjectName(QStringLiteral("tableWidget"));
-    tableWidget->setColumnCount(1);
+    tableWidget = ListLayout::table(this);
     tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
-    tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tableWidget->horizontalHeader()->hide();
     tableWidget->horizontalHeader()->setDefaultSectionSize(250);
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(20);
-    tableWidget->setShowGrid(false);
-    tableWidget->setStyleSheet(QStringLiteral(
-        "QTableWidget::item:selected { color: white; background-color: rgb(51, 153, 255); }"));
     layout->addWidget(tableWidget);
-    auto *row = new QHBoxLayout();
-    row->setObjectName(QStringLiteral("horizontalLayout"));
-    row->setSpacing(0);
-    row->setSizeConstraint(QLayout::SetMinimumSize);
-    row->addStretch(1);
-    auto *copy = toolButton(this, "btnCopy", ":/icons/copy.png", "Copy");
-    auto *up = toolButton(this, "btnUp", ":/icons/up.png", "Up");
-    auto *down = toolButton(this, "btnDown", ":/icons/down.png", "Down");
-    auto *add = toolButton(this, "btnAdd", ":/icons/add.png", "Add");
-    auto *del = toolButton(this, "btnDelete", ":/icons/delete.png", "Delete");
-    for (QToolButton *b : {copy, up, down, add, del})
-        row->addWidget(b);
-    layout->addLayout(row);
+    const ListLayout::ButtonRow row =
+        ListLayout::buttonRow(this, {{"btnCopy", ":/icons/copy.png", "Copy"},
+                                     {"btnUp", ":/icons/up.png", "Up"},
+                                     {"btnDown", ":/icons/down.png", "Down"},
+                                     {"btnAdd", ":/icons/add.png", "Add"},
+                                     {"btnDelete", ":/icons/delete.png", "Delete"}});
+    layout->addLayout(row.layout);
     connect(tableWidget, &QTableWidget::cellChanged, this, &SetupItemList::updateItemName);
     connect(tableWidget, &QTableWidget::currentCellChanged, this,
             &SetupItemList::currentItemChanged);
     connect(tableWidget, &QTableWidget::cellClicked, this, &SetupItemList::cellClicked);
-    connect(copy, &QToolButton::clicked, this, &SetupItemList::btnCopyClicked);
-    connect(up, &QToolButton::clicked, this, &SetupItemList::btnUpClicked);
-    connect(down, &QToolButton::clicked, this, &SetupItemList::btnDownClicked);
-    connect(add, &QToolButton::clicked, this, &SetupItemList::btnAddClicked);
-    connect(del, &QToolButton::clicked, this, &SetupItemList::btnDeleteClicked);
+    connect(row.buttons[0], &QToolButton::clicked, this, &SetupItemList::btnCopyClicked);
+    connect(row.buttons[1], &QToolButton::clicked, this, &SetupItemList::btnUpClicked);
+    connect(row.buttons[2], &QToolButton::clicked, this, &SetupItemList::btnDownClicked);
+    connect(row.buttons[3], &QToolButton::clicked, this, &SetupItemList::btnAddClicked);
+    connect(row.buttons[4], &QToolButton::clicked, this, &SetupItemList::btnDeleteClicked);
 }
 
 void SetupItemList::init(MainWindow *window, Setup *newSetup, int type)
@@ -150,6 +121,15 @@ void SetupItemList::refuseFull()
                                   QStringLiteral("Maximum number of items in this list is 1020!"));
 }
 
+void SetupItemList::itemInserted(int row)
+{
+    if (mainWindow)
+        mainWindow->setExprSetupListModified();
+    refresh();
+    select(row);
+    emit itemsChanged();
+}
+
 void SetupItemList::btnAddClicked()
 {
     if (!setup)
@@ -159,11 +139,7 @@ void SetupItemList::btnAddClicked()
         refuseFull();
         return;
     }
-    if (mainWindow)
-        mainWindow->setExprSetupListModified();
-    refresh();
-    select(r + 1);
-    emit itemsChanged();
+    itemInserted(r + 1);
 }
 
 void SetupItemList::btnCopyClicked()
@@ -175,11 +151,7 @@ void SetupItemList::btnCopyClicked()
         refuseFull();
         return;
     }
-    if (mainWindow)
-        mainWindow->setExprSetupListModified();
-    refresh();
-    select(r + 1);
-    emit itemsChanged();
+    itemInserted(r + 1);
 }
 
 void SetupItemList::btnDeleteClicked()

@@ -45,6 +45,8 @@ protected:
 private:
     void select(int row);
     void refuseFull();
+    // After Add or Copy: marks the change, shows the list again and selects the new row.
+    void itemInserted(int row);
     int itemCount() const;
 
     QTableWidget *tableWidget = nullptr;

@@ -3,30 +3,16 @@
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
 #include "ItemSelectionDialog.h"
+#include "ListLayout.h"
 #include "MainWindow.h"
 #include "Prompter.h"
-#include "ResourceIconEngine.h"
 #include "Setup.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QToolButton *toolButton(QWidget *parent, const char *name, const char *icon, const char *tip)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(ResourceIconEngine::icon(QLatin1String(icon)));
-    button->setIconSize(QSize(12, 12));
-    button->setAutoRaise(true);
-    button->setToolTip(QLatin1String(tip));
-    return button;
-}
-} // namespace
 
 SubitemList::SubitemList(QWidget *parent) : QWidget(parent)
 {
@@ -35,36 +21,21 @@ SubitemList::SubitemList(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(6);
     layout->setContentsMargins(0, 0, 0, 0);
-    tableWidget = new QTableWidget(this);
-    tableWidget->setObjectName(QStringLiteral("tableWidget"));
-    tableWidget->setColumnCount(1);
+    tableWidget = ListLayout::table(this);
     tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
-    tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tableWidget->horizontalHeader()->hide();
     tableWidget->horizontalHeader()->setDefaultSectionSize(250);
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(20);
-    tableWidget->setShowGrid(false);
-    tableWidget->setStyleSheet(QStringLiteral(
-        "QTableWidget::item:selected { color: white; background-color: rgb(51, 153, 255); }"));
     layout->addWidget(tableWidget);
-    auto *row = new QHBoxLayout();
-    row->setObjectName(QStringLiteral("horizontalLayout"));
-    row->setSpacing(0);
-    row->setSizeConstraint(QLayout::SetMinimumSize);
-    row->addStretch(1);
-    auto *up = toolButton(this, "btnUp", ":/icons/up.png", "Up");
-    auto *down = toolButton(this, "btnDown", ":/icons/down.png", "Down");
-    auto *add = toolButton(this, "btnAdd", ":/icons/add.png", "Add");
-    auto *del = toolButton(this, "btnDelete", ":/icons/delete.png", "Delete");
-    for (QToolButton *b : {up, down, add, del})
-        row->addWidget(b);
-    connect(up, &QToolButton::clicked, this, &SubitemList::btnUpClicked);
-    connect(down, &QToolButton::clicked, this, &SubitemList::btnDownClicked);
-    connect(add, &QToolButton::clicked, this, &SubitemList::btnAddClicked);
-    connect(del, &QToolButton::clicked, this, &SubitemList::btnDeleteClicked);
-    layout->addLayout(row);
+    const ListLayout::ButtonRow row =
+        ListLayout::buttonRow(this, {{"btnUp", ":/icons/up.png", "Up"},
+                                     {"btnDown", ":/icons/down.png", "Down"},
+                                     {"btnAdd", ":/icons/add.png", "Add"},
+                                     {"btnDelete", ":/icons/delete.png", "Delete"}});
+    connect(row.buttons[0], &QToolButton::clicked, this, &SubitemList::btnUpClicked);
+    connect(row.buttons[1], &QToolButton::clicked, this, &SubitemList::btnDownClicked);
+    connect(row.buttons[2], &QToolButton::clicked, this, &SubitemList::btnAddClicked);
+    connect(row.buttons[3], &QToolButton::clicked, this, &SubitemList::btnDeleteClicked);
+    layout->addLayout(row.layout);
 }
 
 void SubitemList::init(MainWindow *window, Setup *newSetup, int type)
