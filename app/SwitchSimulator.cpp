@@ -21,6 +21,16 @@ constexpr int FirstGlobalStomp = 95;
 constexpr int LastGlobalStomp = 99;
 constexpr int QuickAccessBank = 100;
 constexpr int ClassicPresets = 100;
+
+// A classic preset hands out a new stream of its commands: they join the output and the
+// stream itself goes.
+void takeCommands(MessageStream &into, MessageStream *part)
+{
+    if (!part)
+        return;
+    into.append(*part);
+    delete part;
+}
 } // namespace
 
 SwitchSimulator::SwitchSimulator(MainWindow &mainWindow, QTimer &timer)
@@ -418,13 +428,7 @@ void SwitchSimulator::pressPreset(int n, bool asSwitch)
         if (window.presetToggle() && window.controllerType() == 6 && p <= 94 && classic->toggle)
             phase = togglePhase ? 1 : 0;
         MessageStream commands;
-        const auto take = [&commands](MessageStream *part) {
-            if (!part)
-                return;
-            commands.append(*part);
-            delete part;
-        };
-        take(classic->MidiMessages(phase, true));
+        takeCommands(commands, classic->MidiMessages(phase, true));
         if (classicStompMode() && p <= 94) {
             for (int g = FirstGlobalStomp; g <= LastGlobalStomp; ++g) {
                 const int state = classic->stomp[g - FirstGlobalStomp];
@@ -433,7 +437,7 @@ void SwitchSimulator::pressPreset(int n, bool asSwitch)
                     continue;
                 setPresetState(g, !stomp->toggle || state == TriOn);
                 drawLamp(g);
-                take(stomp->MidiMessages(quint8(presetState(g)), true));
+                takeCommands(commands, stomp->MidiMessages(quint8(presetState(g)), true));
             }
         }
         for (bool pedalA : {true, false}) {
@@ -481,13 +485,7 @@ void SwitchSimulator::releaseSwitch(int p)
         }
     } else {
         MessageStream commands;
-        const auto take = [&commands](MessageStream *part) {
-            if (!part)
-                return;
-            commands.append(*part);
-            delete part;
-        };
-        take(classic->MidiMessages(quint8(presetState(p)), false));
+        takeCommands(commands, classic->MidiMessages(quint8(presetState(p)), false));
         if (classicStompMode() && p <= 94) {
             for (int g = FirstGlobalStomp; g <= LastGlobalStomp; ++g) {
                 FCBPreset *stomp = classicPreset(g);
@@ -495,7 +493,7 @@ void SwitchSimulator::releaseSwitch(int p)
                     continue;
                 setPresetState(g, false);
                 drawLamp(g);
-                take(stomp->MidiMessages(0, false));
+                takeCommands(commands, stomp->MidiMessages(0, false));
             }
         }
         for (int relay = 0; relay < 2; ++relay)
