@@ -26,14 +26,6 @@
 #include <functional>
 
 namespace {
-Setup *moduleSetup(int mode = RegularMode)
-{
-    auto *setup = new Setup;
-    setup->globalData->SetControllerType(5);
-    setup->globalData->SetOperationMode(mode);
-    return setup;
-}
-
 // Runs 'act' on the modal dialog once it is up, then presses OK or Cancel.
 void whenModal(std::function<void(QDialog *)> act, QDialogButtonBox::StandardButton button)
 {
@@ -132,7 +124,7 @@ void TestControllerDialog::initShowsState()
     QFETCH(int, banks);
     QFETCH(QString, title);
     QFETCH(bool, rowEnabled);
-    std::unique_ptr<Setup> setup(moduleSetup(type == 5 ? mode : 0));
+    std::unique_ptr<Setup> setup(PictureDriver::moduleSetup(type == 5 ? mode : 0));
     setup->globalData->TIPHEEL_DELAY = quint8(tipHeel);
     FCBSetup fcb;
     fcb.SetZelFirmware(type == 6);
@@ -273,7 +265,7 @@ void TestControllerDialog::moduleAndClassic()
     ScriptedPrompter prompter;
     if (answer)
         prompter.buttons << QMessageBox::StandardButton(answer);
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     setup->FixedPreset(3)->SetName(QStringLiteral("KEEP ME"));
     setup->FixedPreset(3)->GetFirstStream() << new MidiMessage(0xC0, 3, 0);
     auto *fcb = new FCBSetup;
@@ -309,7 +301,7 @@ void TestControllerDialog::pedalListsRebuiltAfterClear()
 {
     ScriptedPrompter prompter;
     prompter.buttons << QMessageBox::Yes << QMessageBox::Yes;
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     auto *wah = new ExpressionPedalSetup;
     wah->SetController(11);
     setup->globalData->DefaultExprList(5)->append(wah);
@@ -332,7 +324,7 @@ void TestControllerDialog::pedalListsRebuiltAfterClear()
 
 void TestControllerDialog::logoClosesScreenFirst()
 {
-    PictureDriver d(5, moduleSetup(), nullptr);
+    PictureDriver d(5, PictureDriver::moduleSetup(), nullptr);
     d.click(d.at(700, 25));
     QVERIFY(d.window()->isPresetConfigOpen());
     bool screenClosedWhileShown = false;

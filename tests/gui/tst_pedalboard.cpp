@@ -13,14 +13,6 @@
 #include <QtTest>
 
 namespace {
-Setup *moduleSetup(int mode = RegularMode)
-{
-    auto *setup = new Setup;
-    setup->globalData->SetControllerType(5);
-    setup->globalData->SetOperationMode(mode);
-    return setup;
-}
-
 // The bare picture at scale 1.0 with the overlay drawn on it, as the window draws it.
 QImage expectedAt(const QRect &rect, const QString &overlay)
 {
@@ -122,7 +114,7 @@ void TestPedalBoard::switchHits()
     QFETCH(double, scale);
     QFETCH(QPoint, point);
     QFETCH(int, sw);
-    PictureDriver d(5, moduleSetup(), nullptr, window);
+    PictureDriver d(5, PictureDriver::moduleSetup(), nullptr, window);
     QCOMPARE(d.board()->pictureScale(), scale);
     QCOMPARE(d.board()->switchAt(point.x(), point.y()), sw);
 }
@@ -163,7 +155,7 @@ void TestPedalBoard::buttonAndPedalHits()
     QFETCH(QString, element);
     QFETCH(QPoint, point);
     QFETCH(int, expected);
-    PictureDriver d(5, moduleSetup(), nullptr, window);
+    PictureDriver d(5, PictureDriver::moduleSetup(), nullptr, window);
     const PedalBoard *b = d.board();
     const int x = point.x(), y = point.y();
     int got = -2;
@@ -216,7 +208,7 @@ void TestPedalBoard::indicatorHits()
     QFETCH(QString, kind);
     QFETCH(QPoint, point);
     QFETCH(int, sw);
-    PictureDriver d(5, moduleSetup(mode), nullptr);
+    PictureDriver d(5, PictureDriver::moduleSetup(mode), nullptr);
     for (int i = 0; i < upPresses; ++i)
         d.pressSwitch(SwitchSimulator::SwitchUp);
     const PedalBoard *b = d.board();
@@ -252,7 +244,7 @@ void TestPedalBoard::stompSwitches()
     QFETCH(bool, lowerRow);
     QFETCH(int, upPresses);
     QFETCH(QList<int>, stompSwitches);
-    Setup *setup = type == 5 ? moduleSetup(mode) : nullptr;
+    Setup *setup = type == 5 ? PictureDriver::moduleSetup(mode) : nullptr;
     FCBSetup *fcb = nullptr;
     if (type != 5) {
         fcb = new FCBSetup;
@@ -272,7 +264,7 @@ void TestPedalBoard::stompSwitches()
 
 void TestPedalBoard::ledsMatchTheirImages()
 {
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     PictureDriver d(5, setup, nullptr);
     const QRect led = d.board()->switchLedRect(2);
     QCOMPARE(led, QRect(402, 342, 16, 16));
@@ -324,7 +316,7 @@ void TestPedalBoard::display()
     QFETCH(QString, left);
     QFETCH(QString, right);
     QFETCH(bool, sign);
-    PictureDriver d(5, moduleSetup(mode), nullptr);
+    PictureDriver d(5, PictureDriver::moduleSetup(mode), nullptr);
     for (int sw : presses)
         d.pressSwitch(sw);
     const PedalBoard *b = d.board();
@@ -339,7 +331,7 @@ void TestPedalBoard::display()
 
 void TestPedalBoard::presetNamesAndIndicators()
 {
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     setup->FixedPreset(3)->SetName(QStringLiteral("CRUNCH"));
     setup->FixedPreset(4)->SetType(ItemStompbox);
     PictureDriver d(5, setup, nullptr);
@@ -363,7 +355,7 @@ void TestPedalBoard::presetNamesAndIndicators()
     QVERIFY(maxDifference(shown.copy(plain), expectedAt(plain, ":/resources/stomp_dis.png")) <= 2);
 
     // Direct Select: no names, no indicators.
-    Setup *direct = moduleSetup(DirectSelectMode);
+    Setup *direct = PictureDriver::moduleSetup(DirectSelectMode);
     PictureDriver e(5, direct, nullptr);
     const QImage bare = e.picture();
     QVERIFY(maxDifference(bare.copy(stomp), expectedAt(stomp, ":/resources/no_stomp.png")) <= 2);
@@ -435,7 +427,7 @@ void TestPedalBoard::tooltipsAndCursors()
     QFETCH(QPoint, point);
     QFETCH(QString, tip);
     QFETCH(int, cursor);
-    PictureDriver d(5, moduleSetup(), nullptr);
+    PictureDriver d(5, PictureDriver::moduleSetup(), nullptr);
     // Every move starts from nothing: the global indicator's tooltip does not linger.
     d.move(d.at(160, 480));
     d.move(point);

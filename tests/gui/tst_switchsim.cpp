@@ -21,14 +21,6 @@
 #include <QtTest>
 
 namespace {
-Setup *moduleSetup(int mode = RegularMode)
-{
-    auto *setup = new Setup;
-    setup->globalData->SetControllerType(5);
-    setup->globalData->SetOperationMode(mode);
-    return setup;
-}
-
 MidiMessage *Pc(int program, int channel = 0)
 {
     return new MidiMessage(quint8(0xC0 | channel), quint8(program), 0);
@@ -114,7 +106,7 @@ void TestSwitchSim::init()
 
 void TestSwitchSim::moduleRegularPressAndRelease()
 {
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     Preset *p = setup->FixedPreset(12);
     p->SetName(QStringLiteral("LEAD"));
     p->GetFirstStream() << Pc(5) << Pc(6);
@@ -156,7 +148,7 @@ void TestSwitchSim::banksByMode()
     QFETCH(int, mode);
     QFETCH(QList<int>, presses);
     QFETCH(QList<int>, banks);
-    PictureDriver d(5, moduleSetup(mode), nullptr);
+    PictureDriver d(5, PictureDriver::moduleSetup(mode), nullptr);
     for (int i = 0; i < presses.size(); ++i) {
         d.pressSwitch(presses[i]);
         QCOMPARE(d.sim()->currentBank(), banks[i]);
@@ -169,7 +161,7 @@ void TestSwitchSim::banksByMode()
 
 void TestSwitchSim::directSelectDigits()
 {
-    Setup *setup = moduleSetup(DirectSelectMode);
+    Setup *setup = PictureDriver::moduleSetup(DirectSelectMode);
     setup->FixedPreset(30)->GetFirstStream() << Pc(30);
     PictureDriver d(5, setup, nullptr);
     const QImage before = d.picture();
@@ -189,7 +181,7 @@ void TestSwitchSim::directSelectDigits()
 void TestSwitchSim::toggledStreams()
 {
     QSettings().setValue("presettoggle", true);
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     Preset *p = setup->FixedPreset(0);
     p->SetToggle(true);
     p->GetFirstStream() << Pc(1);
@@ -210,7 +202,7 @@ void TestSwitchSim::toggledStreams()
 
 void TestSwitchSim::stompboxesAndMomentary()
 {
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     Preset *stomp = setup->FixedPreset(4);
     stomp->SetType(ItemStompbox);
     stomp->GetFirstStream() << Pc(40);
@@ -254,7 +246,7 @@ void TestSwitchSim::stompboxesAndMomentary()
 void TestSwitchSim::loopWarningStillShowsOutput()
 {
     ScriptedPrompter prompter;
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     Preset *stomp = setup->FixedPreset(9);
     stomp->SetType(ItemStompbox);
     stomp->GetFirstStream() << Pc(3) << Activate(stomp, true);
@@ -339,7 +331,7 @@ void TestSwitchSim::classicGlobalStompsAndPedals()
 
 void TestSwitchSim::repeatTimerIntervals()
 {
-    PictureDriver d(5, moduleSetup(), nullptr);
+    PictureDriver d(5, PictureDriver::moduleSetup(), nullptr);
     QTimer *timer = repeatTimer(d.window());
     QVERIFY(timer);
     d.press(d.switchPoint(SwitchSimulator::SwitchUp));
@@ -366,7 +358,7 @@ void TestSwitchSim::repeatTimerIntervals()
 
 void TestSwitchSim::doubleClickOnStompboxSwitch()
 {
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     Preset *stomp = setup->FixedPreset(2);
     stomp->SetType(ItemStompbox);
     stomp->GetFirstStream() << Pc(20);
@@ -391,7 +383,7 @@ void TestSwitchSim::doubleClickOnStompboxSwitch()
 
 void TestSwitchSim::doubleClickOnStompIndicatorActsOnce()
 {
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     Preset *stomp = setup->FixedPreset(1);
     stomp->SetType(ItemStompbox);
     setup->FixedPreset(0)->GetFirstStream() << Pc(1) << Activate(stomp, true);
@@ -410,7 +402,7 @@ void TestSwitchSim::doubleClickOnStompIndicatorActsOnce()
 void TestSwitchSim::pedalLines()
 {
     ExpressionPedalSetup *wah = nullptr;
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     auto owned = std::make_unique<ExpressionPedalSetup>();
     wah = owned.get();
     wah->SetChannel(0);
@@ -448,7 +440,7 @@ void TestSwitchSim::pedalLines()
 
 void TestSwitchSim::screenStates()
 {
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     setup->FixedPreset(5)->SetType(ItemStompbox);
     PictureDriver d(5, setup, nullptr);
     d.pressSwitch(5);
@@ -513,7 +505,7 @@ void TestSwitchSim::stompIndicators()
     QFETCH(bool, momentary);
     QFETCH(int, after);
     QFETCH(bool, referencesRemoved);
-    Setup *setup = moduleSetup(index >= 1000 ? DirectBankSelectMode : RegularMode);
+    Setup *setup = PictureDriver::moduleSetup(index >= 1000 ? DirectBankSelectMode : RegularMode);
     Preset *target = setup->FixedPreset(index);
     target->SetType(before);
     Preset *user = setup->FixedPreset(7);
@@ -559,7 +551,7 @@ void TestSwitchSim::globalSwitch()
     ScriptedPrompter prompter;
     if (answer)
         prompter.buttons << QMessageBox::StandardButton(answer);
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     setup->globalData->NUM_BANKS = quint8(numBanks);
     const int s = 4;
     setup->FixedPreset(s)->SetName(QStringLiteral("OWN"));
@@ -613,7 +605,7 @@ void TestSwitchSim::badBankCounts()
 {
     QFETCH(int, numBanks);
     QFETCH(int, count);
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     setup->globalData->NUM_BANKS = quint8(numBanks);
     PictureDriver d(5, setup, nullptr);
     QCOMPARE(d.sim()->bankCount(), count);
@@ -628,7 +620,7 @@ void TestSwitchSim::badBankCounts()
 
 void TestSwitchSim::presetScreenWithoutSelection()
 {
-    PictureDriver d(5, moduleSetup(), nullptr);
+    PictureDriver d(5, PictureDriver::moduleSetup(), nullptr);
     d.click(d.at(700, 25));
     QVERIFY(d.window()->isPresetConfigOpen());
     QCOMPARE(litPresets(d.sim()), QList<int>{});
@@ -637,7 +629,7 @@ void TestSwitchSim::presetScreenWithoutSelection()
 
 void TestSwitchSim::globalSwitchLampFollows()
 {
-    Setup *setup = moduleSetup();
+    Setup *setup = PictureDriver::moduleSetup();
     setup->globalData->SetGlobalSwitch(2, true);
     PictureDriver d(5, setup, nullptr);
     for (int i = 0; i < 3; ++i)
@@ -655,7 +647,7 @@ void TestSwitchSim::globalSwitchLampFollows()
 
 void TestSwitchSim::modeThreeNamesKeptOnAdoption()
 {
-    Setup *setup = moduleSetup(DirectSelect20StompsMode);
+    Setup *setup = PictureDriver::moduleSetup(DirectSelect20StompsMode);
     setup->FixedPreset(100)->SetName(QStringLiteral("CHORUS"));
     PictureDriver d(5, setup, nullptr);
     d.window()->init(5, QString(), setup, nullptr);

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "MidiSimulator.h"
 #include "PedalBoard.h"
+#include "Setup.h"
 #include "SwitchSimulator.h"
 
 #include <QApplication>
@@ -125,4 +126,12 @@ QString PictureDriver::pedalOutput(bool pedalA) const
 QImage PictureDriver::picture() const
 {
     return label()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+Setup *PictureDriver::moduleSetup(int mode)
+{
+    auto *setup = new Setup;
+    setup->globalData->SetControllerType(5);
+    setup->globalData->SetOperationMode(mode);
+    return setup;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GlobalData.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
@@ -22,6 +24,9 @@ public:
     PictureDriver(int controllerType, Setup *setup, FCBSetup *fcbSetup,
                   QSize windowSize = QSize(1620, 800));
     ~PictureDriver();
+
+    // A new module setup (controller type 5) in the given operation mode.
+    static Setup *moduleSetup(int mode = RegularMode);
 
     MainWindow *window() const { return w.data(); }
     QLabel *label() const;
