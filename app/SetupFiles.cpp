@@ -9,8 +9,6 @@
 #include <QSaveFile>
 
 namespace {
-const QString NotClassic = QStringLiteral("This is not an FCB1010 setup");
-
 QString Reason(const QString &error)
 {
     return error.isEmpty() ? QStringLiteral("The setup could not be read.") : error;
@@ -40,16 +38,17 @@ SetupFiles::Loaded SetupFiles::read(const QString &path)
     file.close();
 
     // The classic reader looks first; only a file that is plainly no classic setup goes on
-    // to the module reader.
-    auto classic = std::make_unique<FCBSetup>();
-    if (classic->LoadImage(bytes, true)) {
+    // to the module reader. The header decides, so a module file never builds the 100
+    // classic presets it would throw away.
+    if (FCBSetup::IsSetupFile(bytes)) {
+        auto classic = std::make_unique<FCBSetup>();
+        if (!classic->LoadImage(bytes, true)) {
+            result.error = Reason(classic->LastError());
+            return result;
+        }
         result.controllerType = classic->IsZel() ? 6 : 7;
         result.fcbSetup = std::move(classic);
         result.outcome = Loaded::Read;
-        return result;
-    }
-    if (classic->LastError() != NotClassic) {
-        result.error = Reason(classic->LastError());
         return result;
     }
     auto module = std::make_unique<Setup>();

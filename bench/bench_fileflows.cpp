@@ -42,9 +42,11 @@ public:
     }
 };
 
-// The model's reader and the window's flow run in turns, so both meet the same load of a
-// shared machine; each keeps its best time, on the wall clock and in the process's CPU time
-// (which load on other cores does not inflate; the import's two threads never run at once).
+// The model's reader and the window's flow run in turns of a few runs each, so both meet the
+// same load of a shared machine; each keeps its best time, on the wall clock and in the
+// process's CPU time (which load on other cores does not inflate; the import's two threads
+// never run at once). Turns of single runs would be unfair: the allocator sorts the chunks a
+// free gave back only at a later allocation, so each run would pay for the other's freeing.
 struct Best
 {
     double wall = 1e9;
@@ -69,12 +71,15 @@ void Time(Best &best, const std::function<void()> &work)
 }
 
 std::pair<Best, Best> BestInTurns(const std::function<void()> &model,
-                                  const std::function<void()> &window, int rounds = 60)
+                                  const std::function<void()> &window, int turns = 12,
+                                  int runsPerTurn = 5)
 {
     Best bestModel, bestWindow;
-    for (int round = 0; round < rounds; ++round) {
-        Time(bestModel, model);
-        Time(bestWindow, window);
+    for (int turn = 0; turn < turns; ++turn) {
+        for (int run = 0; run < runsPerTurn; ++run)
+            Time(bestModel, model);
+        for (int run = 0; run < runsPerTurn; ++run)
+            Time(bestWindow, window);
     }
     return {bestModel, bestWindow};
 }

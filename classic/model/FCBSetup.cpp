@@ -495,16 +495,19 @@ void FCBSetup::LoadMemoryImage(const QByteArray &data)
     }
 }
 
+bool FCBSetup::IsSetupFile(const QByteArray &bytes)
+{
+    return bytes.size() >= FileHeaderSize + ImageSize && qint8(bytes[3]) > 0x4F;
+}
+
 bool FCBSetup::LoadImage(const QByteArray &bytes, bool fileForm)
 {
     lastError.clear();
-    if (fileForm) {
-        // Everything is checked before the setup is touched: a refused file leaves it as
-        // it was (the module reader is tried next on exactly this text).
-        if (bytes.size() < FileHeaderSize + ImageSize || qint8(bytes[3]) <= 0x4F) {
-            lastError = QStringLiteral("This is not an FCB1010 setup");
-            return false;
-        }
+    // Everything is checked before the setup is touched: a refused file leaves it as it
+    // was (the module reader is tried next on exactly this text).
+    if (fileForm && !IsSetupFile(bytes)) {
+        lastError = QStringLiteral("This is not an FCB1010 setup");
+        return false;
     }
     // The byte forms are left alone: every user of them builds them first.
     ResetContent(fileForm);

@@ -91,6 +91,8 @@ public:
 
     void BuildImage();
     bool LoadImage(const QByteArray &bytes, bool fileForm);
+    // Whether bytes read from a file have the classic file's header (LoadImage accepts them).
+    static bool IsSetupFile(const QByteArray &bytes);
     bool FromSysEx(const QByteArray &message);
 
     QString GridText(bool comments, bool pcOffset) const;
