@@ -100,9 +100,9 @@ private:
     void startRepeat(bool up, int interval);
     void enterDigit(int sw);
     void chooseForEditor(int sw);
-    // Display text of the kept commands; filtered with the repeat filter when asked.
     // The MIDI output of one of a module preset's streams, effect activations followed.
     QString flattenedText(Preset *preset, bool firstStream);
+    // Display text of the kept commands; filtered with the repeat filter when asked.
     QString outputText(const MessageStream &commands, bool filter);
     void warnLoop();
     void drawLamp(int preset);
