@@ -8,6 +8,7 @@
 #include "ConfigScreens.h"
 #include "ControllerSelectionDialog.h"
 #include "DeviceFlows.h"
+#include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBGlobalConfig.h"
 #include "FCBPreset.h"
@@ -146,6 +147,9 @@ MainWindow::MainWindow(QWidget *parent)
         *this, *simulator,
         ConfigScreens::Panels{ui->ctrlPresetConfig, ui->ctrlGlobalConfig, ui->ctrlMidiSimulator},
         presetConfigOpen, globalConfigOpen);
+    panels = std::make_unique<EditorPanels>(
+        *this, EditorPanels::Screen{ui->ctrlPresetConfig, ui->gridLayout},
+        EditorPanels::Screen{ui->ctrlGlobalConfig, ui->gridLayout_2});
     ui->ctrlPresetConfig->setVisible(isPresetConfigOpen());
     ui->ctrlGlobalConfig->setVisible(isGlobalConfigOpen());
     ui->ctrlMidiSimulator->setVisible(!isConfigScreenOpen());
@@ -282,14 +286,14 @@ SetupWizard *MainWindow::setupWizard()
 
 // ------------------------------------------------------------------ module editors
 
-PresetConfigCtrl *MainWindow::presetConfigPanel() const
+PresetConfigCtrl *MainWindow::presetConfigPanel()
 {
-    return ui->ctrlPresetConfigContent2;
+    return panels->presetConfig();
 }
 
-GlobalConfigCtrl *MainWindow::globalConfigPanel() const
+GlobalConfigCtrl *MainWindow::globalConfigPanel()
 {
-    return ui->ctrlGlobalConfigContent2;
+    return panels->globalConfig();
 }
 
 ItemSelectionDialog *MainWindow::itemPicker()
@@ -381,7 +385,7 @@ void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup
 void MainWindow::rebindViews()
 {
     simulator->resetPedalAssignments();
-    ModuleEditors::rebind(this, presetConfigPanel(), globalConfigPanel(), setup,
+    ModuleEditors::rebind(this, panels->builtPresetConfig(), panels->builtGlobalConfig(), setup,
                           controllerTypeValue == 5);
     ClassicViews::bind(*this);
 }
@@ -431,14 +435,14 @@ void MainWindow::applyControllerType()
         ui->actionFirmware->setEnabled(false);
     }
     if (module) {
-        presetConfigPanel()->init(this, presetToggleAllowed);
-        globalConfigPanel()->init(this, setup);
+        if (PresetConfigCtrl *presets = panels->builtPresetConfig())
+            presets->init(this, presetToggleAllowed);
+        if (GlobalConfigCtrl *globals = panels->builtGlobalConfig())
+            globals->init(this, setup);
     }
     ClassicViews::bind(*this);
-    ui->ctrlPresetConfigContent2->setVisible(module);
-    ui->ctrlGlobalConfigContent2->setVisible(module);
-    ui->ctrlPresetConfigContent->setVisible(!module);
-    ui->ctrlGlobalConfigContent->setVisible(!module);
+    // Panels of the kind that an open screen shows are built now, bound to all of the above.
+    panels->showCurrentKind();
 
     refreshPicture();
 }
@@ -774,7 +778,8 @@ void MainWindow::setConnected(bool on)
     connected = on;
     midiSimulator()->setMidiInAvailable(on);
     ui->actionFirmware->setEnabled(on && controllerTypeValue == 5);
-    globalConfigPanel()->setCalibrationEnabled(on);
+    if (GlobalConfigCtrl *globals = panels->builtGlobalConfig())
+        globals->setCalibrationEnabled(on);
     drawConnectButton();
     drawTransferButtons();
 }
@@ -898,14 +903,14 @@ QRect MainWindow::scaledRect(int x, int y, int w, int h, int dx, int dy) const
     return board->scaledRect(x, y, w, h, dx, dy);
 }
 
-FCBPresetConfig *MainWindow::classicPresetPanel() const
+FCBPresetConfig *MainWindow::classicPresetPanel()
 {
-    return ui->ctrlPresetConfigContent;
+    return panels->classicPreset();
 }
 
-FCBGlobalConfig *MainWindow::classicGlobalPanel() const
+FCBGlobalConfig *MainWindow::classicGlobalPanel()
 {
-    return ui->ctrlGlobalConfigContent;
+    return panels->classicGlobal();
 }
 
 PresetGrid *MainWindow::presetGridWindow()
@@ -1129,34 +1134,44 @@ void MainWindow::on_sliderExprB_valueChanged(int value)
 
 void MainWindow::showPresetInEditor(int preset)
 {
+    // Only an open screen shows a preset, and its panel is built when it opens.
     if (controllerTypeValue == 5) {
         Preset *shown = setup && preset >= 0 ? setup->FixedPreset(preset) : nullptr;
-        presetConfigPanel()->setPreset(shown, setup);
+        if (PresetConfigCtrl *presets = panels->builtPresetConfig())
+            presets->setPreset(shown, setup);
     } else {
         FCBPreset *shown =
             fcbSetup && preset >= 0 && preset < 100 ? fcbSetup->PresetAt(preset) : nullptr;
-        classicPresetPanel()->setPreset(shown);
+        if (FCBPresetConfig *presets = panels->builtClassicPreset())
+            presets->setPreset(shown);
     }
 }
 
 void MainWindow::refreshPresetEditorChoices(bool exprSetups, bool effects)
 {
+    // A panel built later fills its choices from the setup as it is then.
+    PresetConfigCtrl *presets = panels->builtPresetConfig();
+    if (!presets)
+        return;
     if (exprSetups)
-        presetConfigPanel()->refreshExprSetupChoices();
+        presets->refreshExprSetupChoices();
     if (effects)
-        presetConfigPanel()->refreshEffectChoices();
+        presets->refreshEffectChoices();
 }
 
 void MainWindow::presetKindChanged(int preset, bool effectLinksChanged)
 {
     if (effectLinksChanged)
-        presetConfigPanel()->refreshEffectChoices();
+        if (PresetConfigCtrl *presets = panels->builtPresetConfig())
+            presets->refreshEffectChoices();
     showPresetInEditor(preset);
 }
 
 void MainWindow::setClassicStompLabel(int stomp, const QString &name)
 {
-    classicPresetPanel()->setStompLabel(stomp, name);
+    // A panel built later takes the labels from the presets' names.
+    if (FCBPresetConfig *presets = panels->builtClassicPreset())
+        presets->setStompLabel(stomp, name);
 }
 
 bool MainWindow::isPresetGridVisible() const
@@ -1262,8 +1277,11 @@ void MainWindow::on_actionPreferences_triggered()
             setModified();
     }
     pcOffsetFlag = prefs->pcOffset();
-    presetConfigPanel()->setPcOffset(pcOffsetFlag);
-    presetConfigPanel()->setTogglingEnabled(presetToggleAllowed);
+    // A panel built later reads both from the window.
+    if (PresetConfigCtrl *presets = panels->builtPresetConfig()) {
+        presets->setPcOffset(pcOffsetFlag);
+        presets->setTogglingEnabled(presetToggleAllowed);
+    }
     // Toggling and the PC offset change the classic panel and the grid's layout.
     ClassicViews::bind(*this);
     if (isPresetConfigOpen() && selectedPresetIndex() >= 0)

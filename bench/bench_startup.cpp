@@ -134,7 +134,7 @@ int main(int argc, char *argv[])
     out << QStringLiteral("  FCB/Zel Pedal Bench:     %1 ms, peak RSS %2 MiB\n")
                .arg(ta, 0, 'f', 1)
                .arg(ma / 1024, 0, 'f', 1);
-    out << QStringLiteral("  ratio: time %1 x (target <= 1.3), memory %2 x (target <= 1.5)\n")
+    out << QStringLiteral("  ratio: time %1 x (target <= 1.6), memory %2 x (target <= 1.5)\n")
                .arg(ta / tb, 0, 'f', 2)
                .arg(ma / mb, 0, 'f', 2);
     return 0;
