@@ -178,7 +178,7 @@ private slots:
     void openSaveAsRoundTrip();
     void refusedOpen_data();
     void refusedOpen();
-    void missingStartFileIsSilent();
+    void missingStartFileIsReported();
     void newSetupKeepsType();
     void maybeSaveAnswers_data();
     void maybeSaveAnswers();
@@ -324,12 +324,14 @@ void TestFileFlows::refusedOpen()
     QCOMPARE(w->currentFile(), good);
 }
 
-void TestFileFlows::missingStartFileIsSilent()
+void TestFileFlows::missingStartFileIsReported()
 {
     ScriptedPrompter prompter;
     QPointer<MainWindow> w = new MainWindow;
     w->init(6, path(QStringLiteral("gone.dhp")), new Setup, new FCBSetup);
-    QVERIFY(prompter.asked.isEmpty());
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(lastCritical(prompter),
+             QStringLiteral("Error!|Error reading setup gone.dhp:\r\nFile not found."));
     QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
     QCOMPARE(w->controllerType(), 6);
     delete w.data();
@@ -878,6 +880,18 @@ void TestFileFlows::startedWithFile()
     QCOMPARE(readAll(file), moduleFile());
     delete w.data();
 
+    // A typo on the command line: said so, then the untitled window.
+    prompter.asked.clear();
+    w = AppStartup::start({QStringLiteral("fcb-pedal-bench"), path(QStringLiteral("LIVEE.dhp"))},
+                          QString());
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(lastCritical(prompter),
+             QStringLiteral("Error!|Error reading setup LIVEE.dhp:\r\nFile not found."));
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+    QVERIFY(!w->isModified());
+    delete w.data();
+
+    prompter.asked.clear();
     const QString cut = path(QStringLiteral("CUT.dhp"));
     writeAll(cut, moduleFile().left(2500));
     w = AppStartup::start({QStringLiteral("fcb-pedal-bench"), cut}, QString());
