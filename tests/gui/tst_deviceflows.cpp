@@ -1,6 +1,7 @@
 #include "AppStartup.h"
 #include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
+#include "CustomMessage.h"
 #include "DeviceFlows.h"
 #include "EmptySetups.h"
 #include "FCBPreset.h"
@@ -15,6 +16,7 @@
 #include "MidiTestDialog.h"
 #include "ModeSelectionDialog.h"
 #include "ModuleSim.h"
+#include "PictureDriver.h"
 #include "Preset.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
@@ -473,6 +475,85 @@ private slots:
             QCOMPARE(prompter.asked.size(), 1);
             QCOMPARE(prompter.asked[0].text, QStringLiteral("Save changes in untitled.dhp?"));
         }
+    }
+
+    // A patchdump that arrives while a box is open over the window is read into the setup
+    // once the box and the code that opened it are done with the setup as it was (the
+    // sanitizers watch the rest).
+    void receiveWaitsForOpenBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("global-switch question") << "global";
+        QTest::newRow("loop warning") << "loop";
+    }
+    void receiveWaitsForOpenBoxes()
+    {
+        QFETCH(QString, box);
+        MidiCable cable;
+        ModuleSim module;
+        module.AttachTo(cable);
+        Setup unit;
+        unit.globalData->SetControllerType(5);
+        unit.globalData->SetOperationMode(DirectSelectMode);
+        QVERIFY(unit.BuildImage());
+        module.SetPatchdump(unit.patchdump);
+
+        // Presets 12 and 22 send a program; stompbox 9, activated by preset 0, activates
+        // itself.
+        Setup *setup = PictureDriver::moduleSetup();
+        setup->globalData->NUM_BANKS = 3;
+        for (int p : {12, 22})
+            setup->FixedPreset(p)->GetFirstStream() << new MidiMessage(quint8(0xC0), 5, 0);
+        Preset *stomp = setup->FixedPreset(9);
+        stomp->SetType(ItemStompbox);
+        const auto activate = [stomp] {
+            auto *command = new CustomMessage(CmdActivateEffect);
+            command->SetItem(stomp);
+            command->SetParam3(1);
+            return command;
+        };
+        stomp->GetFirstStream() << new MidiMessage(quint8(0xC0), 3, 0) << activate();
+        setup->FixedPreset(0)->GetFirstStream() << activate();
+
+        // No to the global-switch question: the switch is put back as it was.
+        ScriptedPrompter prompter;
+        prompter.buttons = {QMessageBox::No};
+        MainWindow::setMidiTransport(&cable);
+        PictureDriver d(5, setup, new FCBSetup);
+        MainWindow *w = d.window();
+        w->show();
+        QVERIFY(QTest::qWaitFor([w] { return w->midiStarted(); }));
+        MainWindow::setMidiTransport(&noPorts);
+        w->midiProc()->SetTimeoutFactor(0.05);
+        w->connectToDevice();
+        QTRY_VERIFY(w->isConnected());
+
+        const auto status = [w] { return w->statusBar()->currentMessage(); };
+        const QString done = QStringLiteral("Patchdump successfully received.");
+        bool keptInBox = false;
+        prompter.whileNextOpen = [&] {
+            keptInBox = QTest::qWaitFor([&] { return w->resultsHeld() || status() == done; }) &&
+                        status() != done && w->currentSetup()->globalData->OPERATIONMODE == 0;
+        };
+        w->findChild<QAction *>("actionUpload")->trigger();
+        QVERIFY(prompter.asked.isEmpty());
+        if (box == QLatin1String("global")) {
+            d.move(d.globalPoint(2));
+            d.click(d.globalPoint(2));
+            QCOMPARE(prompter.asked.size(), 1);
+            QCOMPARE(prompter.asked[0].title, QStringLiteral("Attention"));
+        } else {
+            d.move(d.switchPoint(0));
+            d.pressSwitch(0);
+            QCOMPARE(prompter.asked.size(), 1);
+            QCOMPARE(prompter.asked[0].title, QStringLiteral("Attention!"));
+        }
+        QVERIFY(keptInBox);
+        QTRY_COMPARE(status(), done);
+        QCOMPARE(w->currentSetup(), setup);
+        QCOMPARE(w->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+        QVERIFY(w->isModified());
+        QVERIFY(w->isConnected());
     }
 
     // Each flow on closed ports: an error, no busy state, nothing on the cable.

@@ -1,25 +1,33 @@
 #include "AppStartup.h"
+#include "CustomMessage.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "FCBSysexGenerator.h"
+#include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
 #include "ImportThread.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
 #include "MidiMessage.h"
+#include "PictureDriver.h"
 #include "Preset.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
+#include "SubitemList.h"
 #include "SysexMessage.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -196,6 +204,8 @@ private slots:
     void sysexRoundTrip_data();
     void sysexRoundTrip();
     void closeDuringImport();
+    void importWaitsForOpenBoxes_data();
+    void importWaitsForOpenBoxes();
 
     void pdfModuleDetails();
     void pdfClassicDetailsTwoPages();
@@ -762,6 +772,107 @@ void TestFileFlows::closeDuringImport()
         QTRY_VERIFY(w.isNull());
     }
     QCOMPARE(critical(prompter), 0);
+}
+
+void TestFileFlows::importWaitsForOpenBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("controller dialog") << "controller";
+    QTest::newRow("global-switch question") << "global";
+    QTest::newRow("loop warning") << "loop";
+    QTest::newRow("item picker") << "picker";
+    QTest::newRow("preferences") << "preferences";
+}
+
+// An import that ends while a box is open over the window is adopted once the box and the
+// code that opened it are done with the setup it replaces (the sanitizers watch the rest).
+void TestFileFlows::importWaitsForOpenBoxes()
+{
+    QFETCH(QString, box);
+    const QString file = path(QStringLiteral("while-open.syx"));
+    writeAll(file, moduleSysex());
+    if (box == QLatin1String("picker"))
+        QSettings().setValue("globalconfig", true);
+
+    // Presets 2, 12 and 22 send a program each; stompbox 9, activated by preset 0,
+    // activates itself; one pedal setup to pick.
+    Setup *setup = moduleSetup(3);
+    Preset *stomp = setup->FixedPreset(9);
+    stomp->SetType(ItemStompbox);
+    const auto activate = [stomp] {
+        auto *command = new CustomMessage(CmdActivateEffect);
+        command->SetItem(stomp);
+        command->SetParam3(1);
+        return command;
+    };
+    stomp->GetFirstStream() << new MidiMessage(quint8(0xC0), 3, 0) << activate();
+    setup->FixedPreset(0)->GetFirstStream() << new MidiMessage(quint8(0xC0), 1, 0) << activate();
+    setup->InsertNewItem(0, ItemExprPedal, QStringLiteral("VOLUME"));
+
+    ScriptedPrompter prompter;
+    prompter.buttons = {QMessageBox::Yes};
+    PictureDriver d(5, setup, new FCBSetup);
+    MainWindow *w = d.window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    prompter.fileNames = {file};
+    w->findChild<QAction *>("actionSysEx")->trigger();
+    QVERIFY(w->importRunning());
+
+    // The user reads the box while the import ends.
+    bool keptInBox = false;
+    const auto meanwhile = [&] {
+        keptInBox =
+            QTest::qWaitFor([&] { return w->resultsHeld() || w->currentSetup() != setup; }) &&
+            w->currentSetup() == setup && w->importRunning();
+    };
+    const auto inDialog = [&](std::function<void(QDialog *)> answer) {
+        QTimer::singleShot(0, w, [&, answer] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            meanwhile();
+            answer(dialog);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+    };
+    if (box == QLatin1String("controller")) {
+        inDialog([](QDialog *dialog) { dialog->findChild<QRadioButton *>("rbDirSel")->click(); });
+        d.click(d.at(200, 25));
+    } else if (box == QLatin1String("global")) {
+        prompter.whileNextOpen = meanwhile;
+        d.move(d.globalPoint(2));
+        d.click(d.globalPoint(2));
+        QCOMPARE(prompter.asked.last().title, QStringLiteral("Attention"));
+    } else if (box == QLatin1String("loop")) {
+        prompter.whileNextOpen = meanwhile;
+        d.move(d.switchPoint(0));
+        d.pressSwitch(0);
+        QCOMPARE(lastCritical(prompter),
+                 QStringLiteral("Attention!|A LOOP was detected.\nReview all stompbox "
+                                "activations!"));
+    } else if (box == QLatin1String("picker")) {
+        inDialog([](QDialog *dialog) {
+            auto *table = dialog->findChild<QTableWidget *>("lbItems");
+            table->selectRow(0);
+        });
+        auto *list = w->globalConfigPanel()->findChild<SubitemList *>("lstGlobalExprAssignment1");
+        QVERIFY(list);
+        QTest::mouseClick(list->findChild<QWidget *>("btnAdd"), Qt::LeftButton);
+    } else {
+        inDialog([](QDialog *) {});
+        w->findChild<QAction *>("actionPreferences")->trigger();
+    }
+    QVERIFY(keptInBox);
+    QTRY_VERIFY(!w->importRunning());
+    QVERIFY(w->currentSetup() != setup);
+    QCOMPARE(w->controllerType(), 5);
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+    QVERIFY(w->isModified());
+    // The imported setup as it was in the file, whatever the box did to the one before.
+    for (int b = 0; b < 3; ++b)
+        QCOMPARE(w->currentSetup()->FixedPreset(b * 10 + 2)->GetFirstStream().size(), 1);
+    QCOMPARE(w->currentSetup()->globalData->OPERATIONMODE, int(RegularMode));
+    QVERIFY(!lastCritical(prompter).contains(QStringLiteral("importing")));
 }
 
 // ------------------------------------------------------------------ PDF
