@@ -23,7 +23,8 @@ public:
 
     // True while a modal box or dialog, or a popup menu, of the program is open.
     static bool boxOpen();
-    // Runs the call now when nothing is held and no box is open; otherwise keeps it.
+    // Runs the call now, after those held before it, when no box is open; otherwise
+    // keeps it.
     void run(std::function<void()> call);
     bool holding() const { return !calls.empty(); }
 

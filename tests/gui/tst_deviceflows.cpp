@@ -1,7 +1,6 @@
 #include "AppStartup.h"
 #include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
-#include "CustomMessage.h"
 #include "DeviceFlows.h"
 #include "EmptySetups.h"
 #include "FCBPreset.h"
@@ -498,22 +497,12 @@ private slots:
         QVERIFY(unit.BuildImage());
         module.SetPatchdump(unit.patchdump);
 
-        // Presets 12 and 22 send a program; stompbox 9, activated by preset 0, activates
-        // itself.
+        // Presets 12 and 22 send a program; switch 0 finds a loop.
         Setup *setup = PictureDriver::moduleSetup();
         setup->globalData->NUM_BANKS = 3;
         for (int p : {12, 22})
             setup->FixedPreset(p)->GetFirstStream() << new MidiMessage(quint8(0xC0), 5, 0);
-        Preset *stomp = setup->FixedPreset(9);
-        stomp->SetType(ItemStompbox);
-        const auto activate = [stomp] {
-            auto *command = new CustomMessage(CmdActivateEffect);
-            command->SetItem(stomp);
-            command->SetParam3(1);
-            return command;
-        };
-        stomp->GetFirstStream() << new MidiMessage(quint8(0xC0), 3, 0) << activate();
-        setup->FixedPreset(0)->GetFirstStream() << activate();
+        PictureDriver::addStompLoop(setup);
 
         // No to the global-switch question: the switch is put back as it was.
         ScriptedPrompter prompter;

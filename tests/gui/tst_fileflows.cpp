@@ -1,5 +1,4 @@
 #include "AppStartup.h"
-#include "CustomMessage.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "FCBSysexGenerator.h"
@@ -794,19 +793,10 @@ void TestFileFlows::importWaitsForOpenBoxes()
     if (box == QLatin1String("picker"))
         QSettings().setValue("globalconfig", true);
 
-    // Presets 2, 12 and 22 send a program each; stompbox 9, activated by preset 0,
-    // activates itself; one pedal setup to pick.
+    // Presets 2, 12 and 22 send a program each; switch 0 finds a loop; one pedal setup to
+    // pick.
     Setup *setup = moduleSetup(3);
-    Preset *stomp = setup->FixedPreset(9);
-    stomp->SetType(ItemStompbox);
-    const auto activate = [stomp] {
-        auto *command = new CustomMessage(CmdActivateEffect);
-        command->SetItem(stomp);
-        command->SetParam3(1);
-        return command;
-    };
-    stomp->GetFirstStream() << new MidiMessage(quint8(0xC0), 3, 0) << activate();
-    setup->FixedPreset(0)->GetFirstStream() << new MidiMessage(quint8(0xC0), 1, 0) << activate();
+    PictureDriver::addStompLoop(setup);
     setup->InsertNewItem(0, ItemExprPedal, QStringLiteral("VOLUME"));
 
     ScriptedPrompter prompter;
