@@ -138,6 +138,9 @@ void DeviceFlows::receive()
     w->clearStatus();
     if (!portsReady())
         return;
+    // What arrives replaces the setup on screen: unsaved changes are asked about first.
+    if (!w->maybeSave())
+        return;
     w->setConnected(false);
     // Whatever arrives now is a setup to adopt, not a read-back.
     verifyAfterSend = false;
@@ -294,6 +297,8 @@ void DeviceFlows::patchdumpReceived()
         return;
     }
     w->init(type, QString(), w->setup, w->fcbSetup);
+    // The unit's setup is in no file yet.
+    w->setModified();
     w->statusBar()->showMessage(QStringLiteral("Patchdump successfully received."));
 }
 

@@ -348,7 +348,8 @@ void PictureInteraction::chooseControllerType()
     const int oldType = window.controllerType();
     const int oldMode = window.operationMode();
     dialog->init(oldType, window.currentSetup(), window.currentFcbSetup());
-    if (dialog->exec() != QDialog::Accepted)
+    // An OK that changed nothing wrote nothing.
+    if (dialog->exec() != QDialog::Accepted || !dialog->choiceChanged())
         return;
     window.setControllerType(dialog->controllerType);
     window.applyControllerType();
@@ -356,5 +357,9 @@ void PictureInteraction::chooseControllerType()
     if (window.controllerType() != oldType || window.operationMode() != oldMode)
         sim.applyOperationMode(true);
     window.resetPicture();
+    // Between a module and a classic setup the file on disk is of the other kind: Save
+    // asks for a name rather than overwriting it.
+    if ((oldType == 5) != (window.controllerType() == 5))
+        window.setCurrentFile(QString());
     window.setModified();
 }

@@ -15,9 +15,11 @@
 #include "MidiTestDialog.h"
 #include "ModeSelectionDialog.h"
 #include "ModuleSim.h"
+#include "PictureDriver.h"
 #include "Preset.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
+#include "SetupFiles.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -276,12 +278,17 @@ private slots:
         QTRY_VERIFY(b->isConnected());
         b->setModified();
 
+        // The edits on screen are not wanted: the receive goes on.
+        ScriptedPrompter prompter;
+        prompter.buttons = {QMessageBox::No};
         b.action("actionUpload")->trigger();
+        QCOMPARE(prompter.asked.size(), 1);
         QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
         QVERIFY(b.error().isEmpty());
         QVERIFY(b->isConnected());
         QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
-        QVERIFY(!b->isWindowModified());
+        // What came from the unit is in no file yet.
+        QVERIFY(b->isWindowModified());
         if (type == 5) {
             QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
             QVERIFY(b->currentSetup()->BuildImage());
@@ -378,9 +385,164 @@ private slots:
         QTRY_COMPARE(b.status(), text);
         QVERIFY(!b.busy());
         QVERIFY(!b->deviceFlows()->verifyingSend());
-        // The next receive adopts what arrives.
+        // The next receive adopts what arrives, once the edits may go.
+        ScriptedPrompter prompter;
+        prompter.buttons = {QMessageBox::No};
         b.action("actionUpload")->trigger();
         QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+        QCOMPARE(prompter.asked.size(), 1);
+    }
+
+    // A receive replaces the setup on screen: unsaved changes are asked about first, and
+    // what arrives is marked as in no file.
+    void receiveAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("received");
+        QTest::addColumn<bool>("fileWritten");
+        QTest::newRow("no changes") << false << 0 << true << false;
+        QTest::newRow("yes saves first") << true << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("no goes on") << true << int(QMessageBox::No) << true << false;
+        QTest::newRow("cancel sends nothing") << true << int(QMessageBox::Cancel) << false << false;
+    }
+    void receiveAsksBeforeReplacing()
+    {
+        QFETCH(bool, edited);
+        QFETCH(int, answer);
+        QFETCH(bool, received);
+        QFETCH(bool, fileWritten);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/receive-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("LIVE.dhp"));
+        {
+            Setup onDisk;
+            onDisk.globalData->SetControllerType(5);
+            onDisk.FixedPreset(0)->SetName(QStringLiteral("ON DISK"));
+            QByteArray bytes;
+            QString error;
+            QVERIFY(SetupFiles::fileBytes(5, &onDisk, nullptr, bytes, error));
+            QVERIFY(SetupFiles::write(file, bytes, error));
+        }
+        ScriptedPrompter prompter;
+        Bench b(Module, 5);
+        QVERIFY(b->loadFile(file));
+        Setup unit;
+        unit.globalData->SetControllerType(5);
+        unit.globalData->SetOperationMode(DirectSelectMode);
+        QVERIFY(unit.BuildImage());
+        b.module.SetPatchdump(unit.patchdump);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        if (edited) {
+            b->currentSetup()->FixedPreset(0)->SetName(QStringLiteral("EDITED"));
+            b->setModified();
+        }
+        if (answer)
+            prompter.buttons = {QMessageBox::StandardButton(answer)};
+        const qsizetype sent = b.cable.SentMessages(0).size();
+
+        b.action("actionUpload")->trigger();
+        QCOMPARE(prompter.asked.size(), edited ? 1 : 0);
+        if (edited) {
+            QCOMPARE(prompter.asked[0].title, QStringLiteral("FCB1010 Pedal Bench"));
+            QCOMPARE(prompter.asked[0].text, QStringLiteral("Save changes in %1?").arg(file));
+        }
+        if (received) {
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+            QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+            QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+            QVERIFY(b->isModified());
+            QVERIFY(b->isWindowModified());
+        } else {
+            QCOMPARE(b.cable.SentMessages(0).size(), sent);
+            QVERIFY(!b.busy());
+            QVERIFY(b->isConnected());
+            QCOMPARE(b->currentFile(), file);
+            QVERIFY(b->isWindowModified());
+            QCOMPARE(b->currentSetup()->FixedPreset(0)->GetName(), QStringLiteral("EDITED"));
+        }
+        const SetupFiles::Loaded disk = SetupFiles::read(file);
+        QVERIFY(disk.setup);
+        QCOMPARE(disk.setup->FixedPreset(0)->GetName(),
+                 fileWritten ? QStringLiteral("EDITED") : QStringLiteral("ON DISK"));
+        // Closing asks about the received setup.
+        if (received) {
+            prompter.asked.clear();
+            prompter.buttons = {QMessageBox::Cancel};
+            QVERIFY(!b->close());
+            QCOMPARE(prompter.asked.size(), 1);
+            QCOMPARE(prompter.asked[0].text, QStringLiteral("Save changes in untitled.dhp?"));
+        }
+    }
+
+    // A patchdump that arrives while a box is open over the window is read into the setup
+    // once the box and the code that opened it are done with the setup as it was (the
+    // sanitizers watch the rest).
+    void receiveWaitsForOpenBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("global-switch question") << "global";
+        QTest::newRow("loop warning") << "loop";
+    }
+    void receiveWaitsForOpenBoxes()
+    {
+        QFETCH(QString, box);
+        MidiCable cable;
+        ModuleSim module;
+        module.AttachTo(cable);
+        Setup unit;
+        unit.globalData->SetControllerType(5);
+        unit.globalData->SetOperationMode(DirectSelectMode);
+        QVERIFY(unit.BuildImage());
+        module.SetPatchdump(unit.patchdump);
+
+        // Presets 12 and 22 send a program; switch 0 finds a loop.
+        Setup *setup = PictureDriver::moduleSetup();
+        setup->globalData->NUM_BANKS = 3;
+        for (int p : {12, 22})
+            setup->FixedPreset(p)->GetFirstStream() << new MidiMessage(quint8(0xC0), 5, 0);
+        PictureDriver::addStompLoop(setup);
+
+        // No to the global-switch question: the switch is put back as it was.
+        ScriptedPrompter prompter;
+        prompter.buttons = {QMessageBox::No};
+        MainWindow::setMidiTransport(&cable);
+        PictureDriver d(5, setup, new FCBSetup);
+        MainWindow *w = d.window();
+        w->show();
+        QVERIFY(QTest::qWaitFor([w] { return w->midiStarted(); }));
+        MainWindow::setMidiTransport(&noPorts);
+        w->midiProc()->SetTimeoutFactor(0.05);
+        w->connectToDevice();
+        QTRY_VERIFY(w->isConnected());
+
+        const auto status = [w] { return w->statusBar()->currentMessage(); };
+        const QString done = QStringLiteral("Patchdump successfully received.");
+        bool keptInBox = false;
+        prompter.whileNextOpen = [&] {
+            keptInBox = QTest::qWaitFor([&] { return w->resultsHeld() || status() == done; }) &&
+                        status() != done && w->currentSetup()->globalData->OPERATIONMODE == 0;
+        };
+        w->findChild<QAction *>("actionUpload")->trigger();
+        QVERIFY(prompter.asked.isEmpty());
+        if (box == QLatin1String("global")) {
+            d.move(d.globalPoint(2));
+            d.click(d.globalPoint(2));
+            QCOMPARE(prompter.asked.size(), 1);
+            QCOMPARE(prompter.asked[0].title, QStringLiteral("Attention"));
+        } else {
+            d.move(d.switchPoint(0));
+            d.pressSwitch(0);
+            QCOMPARE(prompter.asked.size(), 1);
+            QCOMPARE(prompter.asked[0].title, QStringLiteral("Attention!"));
+        }
+        QVERIFY(keptInBox);
+        QTRY_COMPARE(status(), done);
+        QCOMPARE(w->currentSetup(), setup);
+        QCOMPARE(w->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+        QVERIFY(w->isModified());
+        QVERIFY(w->isConnected());
     }
 
     // Each flow on closed ports: an error, no busy state, nothing on the cable.

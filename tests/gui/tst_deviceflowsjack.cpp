@@ -15,6 +15,7 @@
 #include "MidiTestDialog.h"
 #include "Preset.h"
 #include "RtMidiTransport.h"
+#include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "TestWindow.h"
 
@@ -101,7 +102,11 @@ private slots:
             w->findChild<QAction *>("actionDownload")->trigger();
             QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 90000),
                      qPrintable(seen(w.get())));
+            // The received setup is in no file: the next receive asks first.
+            ScriptedPrompter prompter;
+            prompter.buttons = {QMessageBox::No};
             w->findChild<QAction *>("actionUpload")->trigger();
+            QCOMPARE(prompter.asked.size(), 1);
             QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 90000),
                      qPrintable(seen(w.get())));
             QCOMPARE(w->currentSetup()->FixedPreset(12)->GetName(), QStringLiteral("Edited"));
