@@ -75,8 +75,11 @@ bool DeviceFlows::portsReady()
 
 bool DeviceFlows::requestPending() const
 {
+    // Busy from the request until its answer, error or time-out, so also while its message
+    // is still leaving. Once answered, its send thread may still be winding down: a new
+    // request then follows it without waiting (MidiProc).
     const MidiProc *m = midi();
-    return m && (m->busy() || m->sending());
+    return m && m->busy();
 }
 
 QString DeviceFlows::runningTransfer() const
