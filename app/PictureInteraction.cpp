@@ -270,7 +270,7 @@ void PictureInteraction::clickStompIndicator(int sw, bool momentary)
         sim.setPresetState(p, false);
         board.drawSwitchLed(sw, false);
         if (sim.selectedPreset() == p)
-            sim.setSelectedPreset(-1);
+            sim.dropSelection();
     }
     window.setModified();
     window.redrawStompIndicators();
