@@ -1219,7 +1219,8 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (maybeSave()) {
+    // Quitting waits only until the message has left (MidiProc's end), not for the answer.
+    if (flows->mayQuit() && maybeSave()) {
         fileFlows->finishImport();
         writeSettings();
         event->accept();

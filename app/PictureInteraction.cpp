@@ -2,6 +2,7 @@
 
 #include "AppResources.h"
 #include "ControllerSelectionDialog.h"
+#include "DeviceFlows.h"
 #include "FCBPreset.h"
 #include "GlobalData.h"
 #include "MainWindow.h"
@@ -338,6 +339,9 @@ void PictureInteraction::clickGlobalIndicator(int s)
 
 void PictureInteraction::chooseControllerType()
 {
+    // The answer of a running request is read for the controller it was made for.
+    if (window.deviceFlows()->refuseWhilePending())
+        return;
     if (window.isPresetConfigOpen())
         window.togglePresetConfig();
     else if (window.isGlobalConfigOpen())
@@ -352,6 +356,9 @@ void PictureInteraction::chooseControllerType()
     if (dialog->exec() != QDialog::Accepted || !dialog->choiceChanged())
         return;
     window.setControllerType(dialog->controllerType);
+    // The connected device is of the old kind: the next request asks it again.
+    if (window.controllerType() != oldType && window.isConnected())
+        window.deviceFlows()->forgetDevice();
     window.applyControllerType();
     // Presets are retyped for a mode only when the dialog entered it.
     if (window.controllerType() != oldType || window.operationMode() != oldMode)
