@@ -178,6 +178,7 @@ private slots:
     void openSaveAsRoundTrip();
     void refusedOpen_data();
     void refusedOpen();
+    void classicFileWithoutNames();
     void missingStartFileIsSilent();
     void newSetupKeepsType();
     void maybeSaveAnswers_data();
@@ -273,9 +274,21 @@ void TestFileFlows::refusedOpen_data()
     QTest::newRow("controller type 2")
         << moduleFile(2) << QStringLiteral("This setup is not for an DH-FCB module !");
     QTest::newRow("truncated module") << truncated << probe.lastError;
-    QTest::newRow("cut-off classic") << classicFile(true).left(2050)
-                                     << QStringLiteral("This is an FCB1010 setup, not a "
-                                                       "Duskhammer or DH-FCB setup!");
+    // A classic file the program wrote, cut anywhere: in its header, its memory image or
+    // its names and comments. The missing bytes would otherwise read as zeros.
+    const QByteArray classic = classicFile(true);
+    const QString notClassic = QStringLiteral("This is not an FCB1010 setup");
+    for (const qsizetype length :
+         {qsizetype(4), qsizetype(5), qsizetype(1000), qsizetype(2048), qsizetype(2050),
+          qsizetype(2052), qsizetype(2053), qsizetype(2054), qsizetype(3000), classic.size() - 1})
+        QTest::addRow("classic cut at %d of %d", int(length), int(classic.size()))
+            << classic.left(length) << notClassic;
+    // Bytes that only carry the classic version byte: their length field is no file's.
+    QByteArray noise(3000, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 73 + 19) & 0xFF);
+    noise[3] = char(0x50);
+    QTest::newRow("noise with the classic version byte") << noise << notClassic;
     QTest::newRow("empty") << QByteArray("", 0) << QStringLiteral("Incorrect setup size");
     QTest::newRow("directory") << QByteArray() << QString();
 }
@@ -322,6 +335,33 @@ void TestFileFlows::refusedOpen()
     QVERIFY(w->isModified());
     QCOMPARE(w->controllerType(), 5);
     QCOMPARE(w->currentFile(), good);
+}
+
+// A memory image behind a header whose length field counts just the header and the
+// image: no names, no comments. Such a file is whole.
+void TestFileFlows::classicFileWithoutNames()
+{
+    QByteArray bytes = classicFile(true).left(2053);
+    bytes[0] = char(2053 >> 15);
+    bytes[1] = char((2053 >> 8) & 0x7F);
+    bytes[2] = char(2053 & 0xFF);
+    const QString file = path(QStringLiteral("bare.dhp"));
+    writeAll(file, bytes);
+
+    ScriptedPrompter prompter;
+    Window w;
+    prompter.fileNames = {file};
+    action(w, "actionLoad_setup")->trigger();
+    QCOMPARE(critical(prompter), 0);
+    QCOMPARE(w->currentFile(), file);
+    QCOMPARE(w->controllerType(), 6);
+    FCBSetup *loaded = w->currentFcbSetup();
+    QCOMPARE(loaded->PresetAt(7)->pc[0], 42);
+    for (int i = 0; i < FCBSetup::PresetCount; ++i) {
+        QCOMPARE(loaded->PresetAt(i)->GetName(), FCBSetup().PresetAt(i)->GetName());
+        QVERIFY(loaded->PresetAt(i)->GetComment().isEmpty());
+    }
+    QCOMPARE(loaded->PresetAt(99)->GetName(), QStringLiteral("PRESET 100"));
 }
 
 void TestFileFlows::missingStartFileIsSilent()
