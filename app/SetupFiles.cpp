@@ -56,7 +56,7 @@ SetupFiles::Loaded SetupFiles::read(const QString &path)
         return result;
     }
     if (module->globalData->CONTROLLER_TYPE != Setup::ControllerTypeDhFcb) {
-        result.error = QStringLiteral("This setup is not for an DH-FCB module !");
+        result.error = Setup::NotForDhFcbText();
         return result;
     }
     result.controllerType = Setup::ControllerTypeDhFcb;

@@ -78,6 +78,19 @@ QByteArray moduleSysex()
     return setup->BuildImage() ? setup->patchdump : QByteArray();
 }
 
+// The patchdump of a setup made for another module controller: an expression-pedal setup
+// and one item of the kind (none for ItemNone).
+QByteArray foreignDump(int kind)
+{
+    Setup setup;
+    if (setup.ControllerType() == Setup::ControllerTypeDhFcb)
+        return {};
+    setup.InsertNewItem(0, ItemExprPedal, QStringLiteral("SWELL"));
+    if (kind != ItemNone && !setup.InsertNewItem(0, kind, QString()))
+        return {};
+    return setup.BuildImage() ? setup.patchdump : QByteArray();
+}
+
 QByteArray classicFile(bool zel)
 {
     FCBSetup setup;
@@ -193,6 +206,8 @@ private slots:
     void importThreadSignals();
     void importThroughWindow_data();
     void importThroughWindow();
+    void foreignModuleDumpRefused_data();
+    void foreignModuleDumpRefused();
     void textImportGivesModuleSetup();
     void sysexRoundTrip_data();
     void sysexRoundTrip();
@@ -603,6 +618,8 @@ void TestFileFlows::importThreadSignals_data()
     QTest::newRow("module dump as classic")
         << "m.syx" << moduleSysex() << false << probe.LastError();
     QTest::newRow("checksum error") << "c.syx" << corrupt << true << "Checksum error in SysEx";
+    QTest::newRow("another controller's module dump")
+        << "b.syx" << foreignDump(ItemBank) << true << "This setup is not for an DH-FCB module !";
     QTest::newRow("missing") << "gone.syx" << QByteArray() << true << "File not found.";
     QTest::newRow(".bin") << "m.bin" << moduleSysex() << true << "Unsupported file type.";
     QTest::newRow("text, classic")
@@ -723,6 +740,56 @@ void TestFileFlows::importThroughWindow()
         QCOMPARE(w->currentFile(), titled);
         QVERIFY(!w->isModified());
     }
+}
+
+// A module patchdump says nothing of its controller: one that holds items a DH-FCB setup
+// cannot keep is another controller's setup, and taking it in would lose them.
+void TestFileFlows::foreignModuleDumpRefused_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind :
+         {ItemSetlist, ItemBanklist, ItemSong, ItemBank, ItemPatchgroup, ItemTriggergroup,
+          ItemPatch, ItemTrigger, ItemStompbox, ItemMomEffect, ItemMacro})
+        QTest::addRow("%s", qPrintable(ItemTypeName(kind))) << kind;
+    QTest::newRow("expression pedals only: taken") << int(ItemNone);
+}
+
+void TestFileFlows::foreignModuleDumpRefused()
+{
+    QFETCH(int, kind);
+    const QString file = path(QStringLiteral("foreign.syx"));
+    const QByteArray dump = foreignDump(kind);
+    QVERIFY(!dump.isEmpty());
+    writeAll(file, dump);
+    const QString mine = path(QStringLiteral("mine.dhp"));
+    const QString saved = path(QStringLiteral("saved.dhp"));
+    writeAll(mine, moduleFile());
+    QFile::remove(saved);
+
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(5, mine, nullptr, nullptr);
+    Setup *setup = w->currentSetup();
+    prompter.fileNames = {file, saved};
+    action(w, "actionSysEx")->trigger();
+    QTRY_VERIFY(!w->importRunning());
+    if (kind == ItemNone) {
+        QCOMPARE(critical(prompter), 0);
+        QVERIFY(w->currentSetup() != setup);
+        QCOMPARE(w->currentSetup()->ListForType(ItemExprPedal)->size(), 1);
+        QCOMPARE(w->currentSetup()->ListForType(ItemExprPedal)->at(0)->GetName(),
+                 QStringLiteral("SWELL"));
+        return;
+    }
+    QCOMPARE(critical(prompter), 1);
+    QCOMPARE(lastCritical(prompter), QStringLiteral("Error!|Error importing setup foreign.syx:\r\n"
+                                                    "This setup is not for an DH-FCB module !"));
+    QCOMPARE(w->currentSetup(), setup);
+    QCOMPARE(w->currentFile(), mine);
+    QVERIFY(!w->isModified());
+    // The setup on screen is the one of the file, to the byte.
+    action(w, "actionSave_setup_as")->trigger();
+    QCOMPARE(readAll(saved), moduleFile());
 }
 
 void TestFileFlows::textImportGivesModuleSetup()
