@@ -223,6 +223,7 @@ private slots:
     void sysexTyping();
     void sysexAcceptKeepsDelay();
     void sysexAcceptIgnoredAfterSelectionMoved();
+    void sysexStoredStatusByteKept();
 
     void nameAndComment();
     void roundTripThroughImage();
@@ -833,8 +834,16 @@ void TestPresetEditor::sysexTyping_data()
                                     << "F" << QByteArray("\x0F", 1);
     QTest::newRow("hex lower case") << true << "7f"
                                     << "7f" << QByteArray("\x7F", 1);
-    QTest::newRow("decimal 255 stays") << false << "2556"
-                                       << "255" << QByteArray("\xFF", 1);
+    // Data bytes stop at 7F: from 80 on the device takes a byte for a status byte.
+    QTest::newRow("hex status byte refused")
+        << true << "43 10 4C 00 9F 7F"
+        << "43 10 4C 00 9 7F" << QByteArray::fromHex("43104c00097f");
+    QTest::newRow("hex 80 refused") << true << "80"
+                                    << "8" << QByteArray("\x08", 1);
+    QTest::newRow("decimal 127 stays") << false << "1278"
+                                       << "127" << QByteArray("\x7F", 1);
+    QTest::newRow("decimal 255 refused") << false << "255"
+                                         << "25" << QByteArray("\x19", 1);
     QTest::newRow("decimal letters refused") << false << "1a2"
                                              << "12" << QByteArray("\x0C", 1);
     QTest::newRow("punctuation refused") << true << "1,2"
@@ -914,6 +923,39 @@ void TestPresetEditor::sysexAcceptIgnoredAfterSelectionMoved()
     QTest::keyClicks(box, " 2");
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(describe(f.preset(0)->GetFirstStream().at(0)), QStringLiteral("SysEx 43 10 4C"));
+}
+
+// A setup read from a file may hold a SysEx byte from 0x80 on: it is shown and kept as
+// stored, and an edit is taken only once that byte is gone.
+void TestPresetEditor::sysexStoredStatusByteKept()
+{
+    Fixture f;
+    auto *sysex = new SysexMessage;
+    sysex->SetData(QByteArray::fromHex("439f"));
+    f.preset(0)->GetFirstStream() << sysex;
+    f.show(f.preset(0));
+    f.get<QPushButton>("btnSysex")->click();
+    SysexContentDialog *dialog = f.panel->sysexDialog();
+    auto *box = dialog->findChild<MidiTextBox *>("txtSysex");
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 9F"));
+    box->setFocus();
+    QTest::keyClicks(box, " 1");
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 9F"));
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(f.preset(0)->GetFirstStream().at(0), sysex);
+    QCOMPARE(describe(sysex), QStringLiteral("SysEx 43 9F"));
+    QVERIFY(!f.w->isModified());
+
+    f.get<QPushButton>("btnSysex")->click();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 9"));
+    QTest::keyClicks(box, "7");
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 9"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, "1F");
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()), QStringList{"SysEx 43 1F"});
 }
 
 void TestPresetEditor::nameAndComment()
