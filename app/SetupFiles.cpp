@@ -18,9 +18,14 @@ QString Reason(const QString &error)
 SetupFiles::Loaded SetupFiles::read(const QString &path)
 {
     Loaded result;
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return result;
     result.outcome = Loaded::Refused;
+    // Named but not there (a typo on the command line, a file moved away): said as such.
+    if (!QFileInfo::exists(path)) {
+        result.error = QStringLiteral("File not found.");
+        return result;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = file.errorString();

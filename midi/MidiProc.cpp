@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const char *const OutClientName = "DHCC MIDI OUT";
@@ -479,10 +481,15 @@ void MidiProc::StopTimer()
 
 void MidiProc::WaitForSendThread()
 {
-    if (sendThread) {
+    while (sendThread) {
         sendThread->wait();
+        if (queuedSend) {
+            StartSendThread();
+            continue;
+        }
         if (sendInFlight)
             OnSendFinished(transmitSerial);
+        break;
     }
 }
 
@@ -493,6 +500,8 @@ void MidiProc::DropSendThread()
         delete sendThread;
         sendThread = nullptr;
     }
+    queuedSend = false;
+    queuedMessages.clear();
     sendInFlight = false;
     timerAfterSend = -1;
 }
@@ -505,23 +514,43 @@ void MidiProc::Transmit(const QByteArray &message, int timeoutMs)
 void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs)
 {
     StopTimer();
-    // The new request replaces the pending one: how its send ended no longer matters.
-    DropSendThread();
     isBusy = true;
     // Whatever arrived before this request cannot answer it.
     ClearInput();
-    const quint64 serial = ++transmitSerial;
-    sendThread = new MidiOutThread(outClient.get(), messages);
+    ++transmitSerial;
+    sendInFlight = true;
+    timerAfterSend = Scaled(timeoutMs);
+    // The new request replaces the pending one: how its send ends no longer matters. A
+    // message still leaving cannot be cut, and both use the one OUT client, so this one
+    // follows when that thread is done; the GUI thread does not wait for it.
+    queuedMessages = messages;
+    queuedSend = true;
+    if (!sendThread || !sendThread->isRunning())
+        StartSendThread();
+}
+
+void MidiProc::StartSendThread()
+{
+    if (sendThread) {
+        sendThread->wait(); // finished already, or about to
+        delete sendThread;
+    }
+    queuedSend = false;
+    const quint64 serial = transmitSerial;
+    sendThread = new MidiOutThread(outClient.get(), std::exchange(queuedMessages, {}));
     connect(
         sendThread, &QThread::finished, this, [this, serial] { OnSendFinished(serial); },
         Qt::QueuedConnection);
-    sendInFlight = true;
-    timerAfterSend = Scaled(timeoutMs);
     sendThread->start(QThread::InheritPriority);
 }
 
 void MidiProc::OnSendFinished(quint64 serial)
 {
+    // The thread that held up a newer transmission is done: that one goes out now.
+    if (queuedSend && sendThread && sendThread->isFinished()) {
+        StartSendThread();
+        return;
+    }
     if (serial != transmitSerial || !sendInFlight || !sendThread)
         return;
     sendInFlight = false;

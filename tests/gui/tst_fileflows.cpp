@@ -2,24 +2,31 @@
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "FCBSysexGenerator.h"
+#include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
 #include "ImportThread.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
 #include "MidiMessage.h"
+#include "PictureDriver.h"
 #include "Preset.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
+#include "SubitemList.h"
 #include "SysexMessage.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -192,7 +199,7 @@ private slots:
     void refusedOpen_data();
     void refusedOpen();
     void classicFileWithoutNames();
-    void missingStartFileIsSilent();
+    void missingStartFileIsReported();
     void newSetupKeepsType();
     void maybeSaveAnswers_data();
     void maybeSaveAnswers();
@@ -212,6 +219,8 @@ private slots:
     void sysexRoundTrip_data();
     void sysexRoundTrip();
     void closeDuringImport();
+    void importWaitsForOpenBoxes_data();
+    void importWaitsForOpenBoxes();
 
     void pdfModuleDetails();
     void pdfClassicDetailsTwoPages();
@@ -379,12 +388,14 @@ void TestFileFlows::classicFileWithoutNames()
     QCOMPARE(loaded->PresetAt(99)->GetName(), QStringLiteral("PRESET 100"));
 }
 
-void TestFileFlows::missingStartFileIsSilent()
+void TestFileFlows::missingStartFileIsReported()
 {
     ScriptedPrompter prompter;
     QPointer<MainWindow> w = new MainWindow;
     w->init(6, path(QStringLiteral("gone.dhp")), new Setup, new FCBSetup);
-    QVERIFY(prompter.asked.isEmpty());
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(lastCritical(prompter),
+             QStringLiteral("Error!|Error reading setup gone.dhp:\r\nFile not found."));
     QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
     QCOMPARE(w->controllerType(), 6);
     delete w.data();
@@ -869,6 +880,98 @@ void TestFileFlows::closeDuringImport()
     QCOMPARE(critical(prompter), 0);
 }
 
+void TestFileFlows::importWaitsForOpenBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("controller dialog") << "controller";
+    QTest::newRow("global-switch question") << "global";
+    QTest::newRow("loop warning") << "loop";
+    QTest::newRow("item picker") << "picker";
+    QTest::newRow("preferences") << "preferences";
+}
+
+// An import that ends while a box is open over the window is adopted once the box and the
+// code that opened it are done with the setup it replaces (the sanitizers watch the rest).
+void TestFileFlows::importWaitsForOpenBoxes()
+{
+    QFETCH(QString, box);
+    const QString file = path(QStringLiteral("while-open.syx"));
+    writeAll(file, moduleSysex());
+    if (box == QLatin1String("picker"))
+        QSettings().setValue("globalconfig", true);
+
+    // Presets 2, 12 and 22 send a program each; switch 0 finds a loop; one pedal setup to
+    // pick.
+    Setup *setup = moduleSetup(3);
+    PictureDriver::addStompLoop(setup);
+    setup->InsertNewItem(0, ItemExprPedal, QStringLiteral("VOLUME"));
+
+    ScriptedPrompter prompter;
+    prompter.buttons = {QMessageBox::Yes};
+    PictureDriver d(5, setup, new FCBSetup);
+    MainWindow *w = d.window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    prompter.fileNames = {file};
+    w->findChild<QAction *>("actionSysEx")->trigger();
+    QVERIFY(w->importRunning());
+
+    // The user reads the box while the import ends.
+    bool keptInBox = false;
+    const auto meanwhile = [&] {
+        keptInBox =
+            QTest::qWaitFor([&] { return w->resultsHeld() || w->currentSetup() != setup; }) &&
+            w->currentSetup() == setup && w->importRunning();
+    };
+    const auto inDialog = [&](std::function<void(QDialog *)> answer) {
+        QTimer::singleShot(0, w, [&, answer] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            meanwhile();
+            answer(dialog);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+    };
+    if (box == QLatin1String("controller")) {
+        inDialog([](QDialog *dialog) { dialog->findChild<QRadioButton *>("rbDirSel")->click(); });
+        d.click(d.at(200, 25));
+    } else if (box == QLatin1String("global")) {
+        prompter.whileNextOpen = meanwhile;
+        d.move(d.globalPoint(2));
+        d.click(d.globalPoint(2));
+        QCOMPARE(prompter.asked.last().title, QStringLiteral("Attention"));
+    } else if (box == QLatin1String("loop")) {
+        prompter.whileNextOpen = meanwhile;
+        d.move(d.switchPoint(0));
+        d.pressSwitch(0);
+        QCOMPARE(lastCritical(prompter),
+                 QStringLiteral("Attention!|A LOOP was detected.\nReview all stompbox "
+                                "activations!"));
+    } else if (box == QLatin1String("picker")) {
+        inDialog([](QDialog *dialog) {
+            auto *table = dialog->findChild<QTableWidget *>("lbItems");
+            table->selectRow(0);
+        });
+        auto *list = w->globalConfigPanel()->findChild<SubitemList *>("lstGlobalExprAssignment1");
+        QVERIFY(list);
+        QTest::mouseClick(list->findChild<QWidget *>("btnAdd"), Qt::LeftButton);
+    } else {
+        inDialog([](QDialog *) {});
+        w->findChild<QAction *>("actionPreferences")->trigger();
+    }
+    QVERIFY(keptInBox);
+    QTRY_VERIFY(!w->importRunning());
+    QVERIFY(w->currentSetup() != setup);
+    QCOMPARE(w->controllerType(), 5);
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+    QVERIFY(w->isModified());
+    // The imported setup as it was in the file, whatever the box did to the one before.
+    for (int b = 0; b < 3; ++b)
+        QCOMPARE(w->currentSetup()->FixedPreset(b * 10 + 2)->GetFirstStream().size(), 1);
+    QCOMPARE(w->currentSetup()->globalData->OPERATIONMODE, int(RegularMode));
+    QVERIFY(!lastCritical(prompter).contains(QStringLiteral("importing")));
+}
+
 // ------------------------------------------------------------------ PDF
 
 void TestFileFlows::pdfModuleDetails()
@@ -985,6 +1088,18 @@ void TestFileFlows::startedWithFile()
     QCOMPARE(readAll(file), moduleFile());
     delete w.data();
 
+    // A typo on the command line: said so, then the untitled window.
+    prompter.asked.clear();
+    w = AppStartup::start({QStringLiteral("fcb-pedal-bench"), path(QStringLiteral("LIVEE.dhp"))},
+                          QString());
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(lastCritical(prompter),
+             QStringLiteral("Error!|Error reading setup LIVEE.dhp:\r\nFile not found."));
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+    QVERIFY(!w->isModified());
+    delete w.data();
+
+    prompter.asked.clear();
     const QString cut = path(QStringLiteral("CUT.dhp"));
     writeAll(cut, moduleFile().left(2500));
     w = AppStartup::start({QStringLiteral("fcb-pedal-bench"), cut}, QString());

@@ -91,6 +91,8 @@ private slots:
     void stompIndicators();
     void kindChangeKeepsEditorOnSelection_data();
     void kindChangeKeepsEditorOnSelection();
+    void indicatorDropsSelectionFromSimulator_data();
+    void indicatorDropsSelectionFromSimulator();
     void globalSwitch_data();
     void globalSwitch();
 
@@ -588,6 +590,49 @@ void TestSwitchSim::kindChangeKeepsEditorOnSelection()
     if (sw != 5)
         QCOMPARE(setup->FixedPreset(sw)->GetName(), otherName);
     QVERIFY(d.window()->isModified());
+}
+
+void TestSwitchSim::indicatorDropsSelectionFromSimulator_data()
+{
+    QTest::addColumn<int>("indicator"); // the switch whose indicator is clicked
+    QTest::addColumn<bool>("momentary");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("stomp indicator of the selected switch") << 1 << false << true;
+    QTest::newRow("momentary indicator of the selected switch") << 1 << true << true;
+    QTest::newRow("stomp indicator of another switch") << 2 << false << false;
+    QTest::newRow("momentary indicator of another switch") << 2 << true << false;
+}
+
+// With the configuration screens closed, an indicator that turns the selected preset into an
+// effect drops the selection, and the simulator no longer shows that preset's output.
+void TestSwitchSim::indicatorDropsSelectionFromSimulator()
+{
+    QFETCH(int, indicator);
+    QFETCH(bool, momentary);
+    QFETCH(bool, dropped);
+    Setup *setup = PictureDriver::moduleSetup();
+    Preset *lead = setup->FixedPreset(11);
+    lead->SetName(QStringLiteral("LEAD"));
+    lead->GetFirstStream() << Pc(5);
+    PictureDriver d(5, setup, nullptr);
+    d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.pressSwitch(1);
+    QCOMPARE(d.sim()->selectedPreset(), 11);
+    QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset LEAD :"));
+    QCOMPARE(d.presetOutput(), pcLines({5}));
+    d.click(d.indicatorPoint(indicator, momentary));
+    QVERIFY(d.window()->isModified());
+    if (dropped) {
+        QCOMPARE(d.sim()->selectedPreset(), -1);
+        QCOMPARE(d.sim()->presetState(11), 0);
+        QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset :"));
+        QCOMPARE(d.presetOutput(), QString());
+    } else {
+        QCOMPARE(d.sim()->selectedPreset(), 11);
+        QCOMPARE(d.sim()->presetState(11), 1);
+        QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset LEAD :"));
+        QCOMPARE(d.presetOutput(), pcLines({5}));
+    }
 }
 
 void TestSwitchSim::globalSwitch_data()

@@ -1,8 +1,11 @@
 #include "PictureDriver.h"
 
+#include "CustomMessage.h"
 #include "MainWindow.h"
+#include "MidiMessage.h"
 #include "MidiSimulator.h"
 #include "PedalBoard.h"
+#include "Preset.h"
 #include "Setup.h"
 #include "SwitchSimulator.h"
 
@@ -137,4 +140,18 @@ Setup *PictureDriver::moduleSetup(int mode)
     setup->globalData->SetControllerType(5);
     setup->globalData->SetOperationMode(mode);
     return setup;
+}
+
+void PictureDriver::addStompLoop(Setup *setup)
+{
+    Preset *stomp = setup->FixedPreset(9);
+    stomp->SetType(ItemStompbox);
+    const auto activate = [stomp] {
+        auto *command = new CustomMessage(CmdActivateEffect);
+        command->SetItem(stomp);
+        command->SetParam3(1);
+        return command;
+    };
+    stomp->GetFirstStream() << new MidiMessage(quint8(0xC0), 3, 0) << activate();
+    setup->FixedPreset(0)->GetFirstStream() << activate();
 }

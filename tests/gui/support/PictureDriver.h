@@ -31,6 +31,9 @@ public:
 
     // A new module setup (controller type 5) in the given operation mode.
     static Setup *moduleSetup(int mode = RegularMode);
+    // Makes preset 9 a stompbox that sends program 3 and activates itself, and lets
+    // preset 0 activate it: pressing switch 0 finds a loop.
+    static void addStompLoop(Setup *setup);
 
     MainWindow *window() const { return w.data(); }
     QLabel *label() const;
