@@ -1161,9 +1161,15 @@ void MainWindow::refreshPresetEditorChoices(bool exprSetups, bool effects)
 
 void MainWindow::presetKindChanged(int preset, bool effectLinksChanged)
 {
-    if (effectLinksChanged)
-        presetConfigPanel()->refreshEffectChoices();
-    showPresetInEditor(preset);
+    // The editor stays on the selected preset, whichever switch changed kind: it shows again
+    // only what the new kind touches there.
+    PresetConfigCtrl *panel = presetConfigPanel();
+    if (preset == selectedPresetIndex())
+        panel->setTogglingEnabled(presetToggleAllowed);
+    if (effectLinksChanged) {
+        panel->refreshEffectChoices();
+        panel->refreshCommandLists();
+    }
 }
 
 void MainWindow::setClassicStompLabel(int stomp, const QString &name)
