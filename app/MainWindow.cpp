@@ -1173,10 +1173,18 @@ void MainWindow::refreshPresetEditorChoices(bool exprSetups, bool effects)
 
 void MainWindow::presetKindChanged(int preset, bool effectLinksChanged)
 {
-    if (effectLinksChanged)
-        if (PresetConfigCtrl *presets = panels->builtPresetConfig())
-            presets->refreshEffectChoices();
-    showPresetInEditor(preset);
+    // The editor stays on the selected preset, whichever switch changed kind: it shows again
+    // only what the new kind touches there. A panel built later shows the kinds as they are
+    // then.
+    PresetConfigCtrl *panel = panels->builtPresetConfig();
+    if (!panel)
+        return;
+    if (preset == selectedPresetIndex())
+        panel->setTogglingEnabled(presetToggleAllowed);
+    if (effectLinksChanged) {
+        panel->refreshEffectChoices();
+        panel->refreshCommandLists();
+    }
 }
 
 void MainWindow::setClassicStompLabel(int stomp, const QString &name)

@@ -380,6 +380,40 @@ private slots:
         QVERIFY(!b.busy());
     }
 
+    // A patchdump names no controller: the dump of a setup made for another one, whose
+    // banks, songs and macros a DH-FCB setup cannot keep, is refused, and the setup on
+    // screen stays as it was.
+    void foreignDumpRefused()
+    {
+        Bench b(Module, 5);
+        Setup *setup = b->currentSetup();
+        setup->FixedPreset(3)->SetName(QStringLiteral("MINE"));
+        setup->FixedPreset(3)->GetFirstStream().append(new MidiMessage(quint8(0xC0), 7, 0));
+        setup->InsertNewItem(0, ItemExprPedal, QStringLiteral("VOLUME"));
+        QVERIFY(setup->BuildImage());
+        const QByteArray before = setup->FileData();
+        Setup foreign;
+        QVERIFY(foreign.ControllerType() != Setup::ControllerTypeDhFcb);
+        for (int kind : {ItemBank, ItemSong, ItemMacro})
+            QVERIFY(foreign.InsertNewItem(0, kind, QString()));
+        foreign.InsertNewItem(0, ItemExprPedal, QStringLiteral("SWELL"));
+        QVERIFY(foreign.BuildImage());
+        b.module.SetPatchdump(foreign.patchdump);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+
+        b.action("actionUpload")->trigger();
+        const QString refusal = QStringLiteral("This setup is not for an DH-FCB module !");
+        QTRY_VERIFY2(b.status().contains(refusal) || b.error().contains(refusal),
+                     qPrintable(b.status() + QLatin1Char('|') + b.error()));
+        QTRY_VERIFY(b.idle());
+        QCOMPARE(b->currentSetup(), setup);
+        QVERIFY(setup->BuildImage());
+        QCOMPARE(setup->FileData(), before);
+        QCOMPARE(setup->ListForType(ItemExprPedal)->at(0)->GetName(), QStringLiteral("VOLUME"));
+        QVERIFY(!b->isWindowModified());
+    }
+
     // A factory setup that never met a unit keeps the unit's own bytes (its calibration).
     void factoryUnitBytesKept()
     {

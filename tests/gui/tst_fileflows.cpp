@@ -85,6 +85,19 @@ QByteArray moduleSysex()
     return setup->BuildImage() ? setup->patchdump : QByteArray();
 }
 
+// The patchdump of a setup made for another module controller: an expression-pedal setup
+// and one item of the kind (none for ItemNone).
+QByteArray foreignDump(int kind)
+{
+    Setup setup;
+    if (setup.ControllerType() == Setup::ControllerTypeDhFcb)
+        return {};
+    setup.InsertNewItem(0, ItemExprPedal, QStringLiteral("SWELL"));
+    if (kind != ItemNone && !setup.InsertNewItem(0, kind, QString()))
+        return {};
+    return setup.BuildImage() ? setup.patchdump : QByteArray();
+}
+
 QByteArray classicFile(bool zel)
 {
     FCBSetup setup;
@@ -185,6 +198,7 @@ private slots:
     void openSaveAsRoundTrip();
     void refusedOpen_data();
     void refusedOpen();
+    void classicFileWithoutNames();
     void missingStartFileIsReported();
     void newSetupKeepsType();
     void maybeSaveAnswers_data();
@@ -199,6 +213,8 @@ private slots:
     void importThreadSignals();
     void importThroughWindow_data();
     void importThroughWindow();
+    void foreignModuleDumpRefused_data();
+    void foreignModuleDumpRefused();
     void textImportGivesModuleSetup();
     void sysexRoundTrip_data();
     void sysexRoundTrip();
@@ -282,9 +298,21 @@ void TestFileFlows::refusedOpen_data()
     QTest::newRow("controller type 2")
         << moduleFile(2) << QStringLiteral("This setup is not for an DH-FCB module !");
     QTest::newRow("truncated module") << truncated << probe.lastError;
-    QTest::newRow("cut-off classic") << classicFile(true).left(2050)
-                                     << QStringLiteral("This is an FCB1010 setup, not a "
-                                                       "Duskhammer or DH-FCB setup!");
+    // A classic file the program wrote, cut anywhere: in its header, its memory image or
+    // its names and comments. The missing bytes would otherwise read as zeros.
+    const QByteArray classic = classicFile(true);
+    const QString notClassic = QStringLiteral("This is not an FCB1010 setup");
+    for (const qsizetype length :
+         {qsizetype(4), qsizetype(5), qsizetype(1000), qsizetype(2048), qsizetype(2050),
+          qsizetype(2052), qsizetype(2053), qsizetype(2054), qsizetype(3000), classic.size() - 1})
+        QTest::addRow("classic cut at %d of %d", int(length), int(classic.size()))
+            << classic.left(length) << notClassic;
+    // Bytes that only carry the classic version byte: their length field is no file's.
+    QByteArray noise(3000, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 73 + 19) & 0xFF);
+    noise[3] = char(0x50);
+    QTest::newRow("noise with the classic version byte") << noise << notClassic;
     QTest::newRow("empty") << QByteArray("", 0) << QStringLiteral("Incorrect setup size");
     QTest::newRow("directory") << QByteArray() << QString();
 }
@@ -331,6 +359,33 @@ void TestFileFlows::refusedOpen()
     QVERIFY(w->isModified());
     QCOMPARE(w->controllerType(), 5);
     QCOMPARE(w->currentFile(), good);
+}
+
+// A memory image behind a header whose length field counts just the header and the
+// image: no names, no comments. Such a file is whole.
+void TestFileFlows::classicFileWithoutNames()
+{
+    QByteArray bytes = classicFile(true).left(2053);
+    bytes[0] = char(2053 >> 15);
+    bytes[1] = char((2053 >> 8) & 0x7F);
+    bytes[2] = char(2053 & 0xFF);
+    const QString file = path(QStringLiteral("bare.dhp"));
+    writeAll(file, bytes);
+
+    ScriptedPrompter prompter;
+    Window w;
+    prompter.fileNames = {file};
+    action(w, "actionLoad_setup")->trigger();
+    QCOMPARE(critical(prompter), 0);
+    QCOMPARE(w->currentFile(), file);
+    QCOMPARE(w->controllerType(), 6);
+    FCBSetup *loaded = w->currentFcbSetup();
+    QCOMPARE(loaded->PresetAt(7)->pc[0], 42);
+    for (int i = 0; i < FCBSetup::PresetCount; ++i) {
+        QCOMPARE(loaded->PresetAt(i)->GetName(), FCBSetup().PresetAt(i)->GetName());
+        QVERIFY(loaded->PresetAt(i)->GetComment().isEmpty());
+    }
+    QCOMPARE(loaded->PresetAt(99)->GetName(), QStringLiteral("PRESET 100"));
 }
 
 void TestFileFlows::missingStartFileIsReported()
@@ -574,6 +629,8 @@ void TestFileFlows::importThreadSignals_data()
     QTest::newRow("module dump as classic")
         << "m.syx" << moduleSysex() << false << probe.LastError();
     QTest::newRow("checksum error") << "c.syx" << corrupt << true << "Checksum error in SysEx";
+    QTest::newRow("another controller's module dump")
+        << "b.syx" << foreignDump(ItemBank) << true << "This setup is not for an DH-FCB module !";
     QTest::newRow("missing") << "gone.syx" << QByteArray() << true << "File not found.";
     QTest::newRow(".bin") << "m.bin" << moduleSysex() << true << "Unsupported file type.";
     QTest::newRow("text, classic")
@@ -694,6 +751,56 @@ void TestFileFlows::importThroughWindow()
         QCOMPARE(w->currentFile(), titled);
         QVERIFY(!w->isModified());
     }
+}
+
+// A module patchdump says nothing of its controller: one that holds items a DH-FCB setup
+// cannot keep is another controller's setup, and taking it in would lose them.
+void TestFileFlows::foreignModuleDumpRefused_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind :
+         {ItemSetlist, ItemBanklist, ItemSong, ItemBank, ItemPatchgroup, ItemTriggergroup,
+          ItemPatch, ItemTrigger, ItemStompbox, ItemMomEffect, ItemMacro})
+        QTest::addRow("%s", qPrintable(ItemTypeName(kind))) << kind;
+    QTest::newRow("expression pedals only: taken") << int(ItemNone);
+}
+
+void TestFileFlows::foreignModuleDumpRefused()
+{
+    QFETCH(int, kind);
+    const QString file = path(QStringLiteral("foreign.syx"));
+    const QByteArray dump = foreignDump(kind);
+    QVERIFY(!dump.isEmpty());
+    writeAll(file, dump);
+    const QString mine = path(QStringLiteral("mine.dhp"));
+    const QString saved = path(QStringLiteral("saved.dhp"));
+    writeAll(mine, moduleFile());
+    QFile::remove(saved);
+
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(5, mine, nullptr, nullptr);
+    Setup *setup = w->currentSetup();
+    prompter.fileNames = {file, saved};
+    action(w, "actionSysEx")->trigger();
+    QTRY_VERIFY(!w->importRunning());
+    if (kind == ItemNone) {
+        QCOMPARE(critical(prompter), 0);
+        QVERIFY(w->currentSetup() != setup);
+        QCOMPARE(w->currentSetup()->ListForType(ItemExprPedal)->size(), 1);
+        QCOMPARE(w->currentSetup()->ListForType(ItemExprPedal)->at(0)->GetName(),
+                 QStringLiteral("SWELL"));
+        return;
+    }
+    QCOMPARE(critical(prompter), 1);
+    QCOMPARE(lastCritical(prompter), QStringLiteral("Error!|Error importing setup foreign.syx:\r\n"
+                                                    "This setup is not for an DH-FCB module !"));
+    QCOMPARE(w->currentSetup(), setup);
+    QCOMPARE(w->currentFile(), mine);
+    QVERIFY(!w->isModified());
+    // The setup on screen is the one of the file, to the byte.
+    action(w, "actionSave_setup_as")->trigger();
+    QCOMPARE(readAll(saved), moduleFile());
 }
 
 void TestFileFlows::textImportGivesModuleSetup()

@@ -24,9 +24,12 @@ PictureDriver::PictureDriver(int controllerType, Setup *setup, FCBSetup *fcbSetu
     w->placePedalControls();
 }
 
+PictureDriver::PictureDriver(MainWindow *window) : w(window), owned(false) {}
+
 PictureDriver::~PictureDriver()
 {
-    delete w.data();
+    if (owned)
+        delete w.data();
 }
 
 QLabel *PictureDriver::label() const
