@@ -54,6 +54,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 // A window on the heap (it deletes itself when closed), freed at the end of the test.
 struct Window
@@ -1201,6 +1203,18 @@ QStringList widgetValues(const QWidget *root)
     return lines;
 }
 
+// Runs the preferences from the menu and accepts them as 'change' leaves them.
+void acceptPreferences(MainWindow *w, const std::function<void(PreferencesDialog *)> &change)
+{
+    QTimer::singleShot(0, [change] {
+        auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        change(dialog);
+        dialog->accept();
+    });
+    w->findChild<QAction *>("actionPreferences")->trigger();
+}
+
 QString focusText()
 {
     const QWidget *focus = QApplication::focusWidget();
@@ -1361,14 +1375,10 @@ void firstOpening(Panel panel, Flow flow, bool buildAtStart, const QString &dir,
         QCOMPARE(w->controllerType(), kind);
         break;
     case Flow::Preferences:
-        QTimer::singleShot(0, [] {
-            auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
+        acceptPreferences(w.w.data(), [](PreferencesDialog *dialog) {
             dialog->setPcOffset(false);
             dialog->setPresetToggle(true);
-            dialog->accept();
         });
-        action("actionPreferences")->trigger();
         QCOMPARE(w->pcOffset(), 0);
         break;
     case Flow::StartFile:
@@ -1459,13 +1469,7 @@ void TestMainWindow::panelsBuiltWhenShown()
     w->refreshPresetName();
     w->showPresetInEditor(0);
     w->refreshPresetEditorChoices(true, true);
-    QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        dialog->setPcOffset(false);
-        dialog->accept();
-    });
-    w->findChild<QAction *>("actionPreferences")->trigger();
+    acceptPreferences(w.w.data(), [](PreferencesDialog *dialog) { dialog->setPcOffset(false); });
     QCOMPARE(built(), builtAtStart);
     // Opening a screen builds its panel of the kind in use, not the other kind's.
     if (!w->isPresetConfigOpen())
