@@ -7,12 +7,16 @@
 #include "MidiOutput.h"
 #include "MidiTransportError.h"
 #include "RtMidiTransport.h"
+#include "Setup.h"
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
 
 #include <QMetaMethod>
 #include <QSettings>
 #include <QTimer>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -58,6 +62,13 @@ bool IsFcbAck(const QByteArray &m)
 }
 
 } // namespace
+
+// Header, command and two zero bytes, the image in groups of nine, F7.
+static_assert(MidiProc::MaxModuleDumpBytes ==
+              6 +
+                  (Setup::MaxImageSize + SysexGenerator::GroupData - 1) /
+                      SysexGenerator::GroupData * SysexGenerator::GroupBytes +
+                  1);
 
 MidiProc::MidiProc(QObject *parent) : QObject(parent)
 {
@@ -387,8 +398,7 @@ std::size_t MidiProc::CaptureRaw(InputSide &side, const unsigned char *data, std
     return i;
 }
 
-void MidiProc::PostMessage(InputSide &side, bool monitor, quint64 generation,
-                           QByteArray &&message)
+void MidiProc::PostMessage(InputSide &side, bool monitor, quint64 generation, QByteArray &&message)
 {
     QMetaObject::invokeMethod(
         this,
@@ -442,9 +452,11 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
 void MidiProc::OnReplyProgress()
 {
     // Only a reply timer that already runs (the request has left) is re-armed; a silent
-    // device still times out after the full time-out.
+    // device still times out after the full time-out. Where the pieces of a reply show, the
+    // wait follows them: a reply that stops halfway ends one time-out after its last piece,
+    // whatever time its whole length would have had on the line.
     if (isBusy && replyTimer->isActive())
-        replyTimer->start(replyTimer->interval());
+        replyTimer->start(pieceTimeout);
 }
 
 void MidiProc::HandleMonitorMessage(const QByteArray &message)
@@ -460,8 +472,14 @@ int MidiProc::Scaled(int ms) const
     return qMax(1, int(ms * timeoutFactor));
 }
 
+qint64 MidiProc::LineTimeMs(qint64 bytes) const
+{
+    return wireRate > 0 ? qint64(std::ceil(bytes * 1000.0 / wireRate)) : 0;
+}
+
 void MidiProc::ArmTimer(int timeoutMs)
 {
+    pieceTimeout = timeoutMs;
     if (sendInFlight) {
         timerAfterSend = timeoutMs;
         replyTimer->stop();
@@ -497,12 +515,12 @@ void MidiProc::DropSendThread()
     timerAfterSend = -1;
 }
 
-void MidiProc::Transmit(const QByteArray &message, int timeoutMs)
+void MidiProc::Transmit(const QByteArray &message, int timeoutMs, int lineMs)
 {
-    TransmitList({message}, timeoutMs);
+    TransmitList({message}, timeoutMs, lineMs);
 }
 
-void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs)
+void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, int lineMs)
 {
     StopTimer();
     // The new request replaces the pending one: how its send ended no longer matters.
@@ -516,7 +534,9 @@ void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs)
         sendThread, &QThread::finished, this, [this, serial] { OnSendFinished(serial); },
         Qt::QueuedConnection);
     sendInFlight = true;
-    timerAfterSend = Scaled(timeoutMs);
+    pieceTimeout = Scaled(timeoutMs);
+    timerAfterSend =
+        int(qMin<qint64>(qint64(pieceTimeout) + qMax(0, lineMs), std::numeric_limits<int>::max()));
     sendThread->start(QThread::InheritPriority);
 }
 
@@ -543,11 +563,8 @@ void MidiProc::OnSendFinished(quint64 serial)
     }
     if (!isBusy || timerAfterSend < 0)
         return;
-    qint64 remaining = 0;
-    if (wireRate > 0) {
-        const qint64 onWire = qint64(sendThread->ByteCount() * 1000.0 / wireRate);
-        remaining = qMax<qint64>(0, onWire - sendThread->ElapsedMs());
-    }
+    const qint64 remaining =
+        qMax<qint64>(0, LineTimeMs(sendThread->ByteCount()) - sendThread->ElapsedMs());
     const int ms = int(qMin<qint64>(timerAfterSend + remaining, std::numeric_limits<int>::max()));
     timerAfterSend = -1;
     replyTimer->start(ms);
@@ -605,7 +622,11 @@ void MidiProc::RequestModulePatchdump()
     StartOperation(ModuleDumpRequest);
     QByteArray m;
     (void)SysexGenerator::BuildModuleRequest(ModuleDumpRequest, m);
-    Transmit(m, DumpTimeout);
+    // The system's MIDI libraries hand a SysEx over only once it is complete: the wait
+    // allows for the largest dump the module can send at the line's pace.
+    Transmit(
+        m, DumpTimeout,
+        int(qMin<qint64>(LineTimeMs(MaxModuleDumpBytes), std::numeric_limits<int>::max() / 2)));
 }
 
 void MidiProc::RequestFcbPatchdump()
