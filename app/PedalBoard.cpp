@@ -336,8 +336,10 @@ void PedalBoard::paintTransferButtons(QPainter &painter)
 
 void PedalBoard::paintButtons(QPainter &painter)
 {
+    // The lamp tells whether the screen is open, under the pointer as well.
     const auto toggle = [](bool open, bool hovered) {
-        return hovered ? QStringLiteral("_glow") : open ? QString() : QStringLiteral("_dis");
+        return (open ? QString() : QStringLiteral("_dis")) +
+               (hovered ? QStringLiteral("_glow") : QString());
     };
     const QString gridState = window.isPresetGridVisible() ? QStringLiteral("_sel")
                               : hover.grid                 ? QStringLiteral("_glow")
