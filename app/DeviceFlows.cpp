@@ -231,9 +231,8 @@ void DeviceFlows::adoptUnitBytesAndSend(const QByteArray &dump)
     if (!unit.FromSysEx(dump) || !unit.HasFactoryBytesFromUnit()) {
         w->clearStatus();
         w->stopBusy();
-        w->statusBar()->showMessage(unit.LastError().isEmpty()
-                                        ? QStringLiteral("Invalid SysEx received.")
-                                        : unit.LastError());
+        w->showError(unit.LastError().isEmpty() ? QStringLiteral("Invalid SysEx received.")
+                                                : unit.LastError());
         return;
     }
     w->fcbSetup->TakeFactoryBytes(unit);
@@ -286,11 +285,15 @@ void DeviceFlows::patchdumpReceived()
                     text += QStringLiteral(" Did you enable SysexReceive on your FCB1010?");
             }
         }
-        w->statusBar()->showMessage(ok ? QStringLiteral("Patchdump successfully sent.") : text);
+        if (ok)
+            w->statusBar()->showMessage(QStringLiteral("Patchdump successfully sent."));
+        else
+            w->showError(text);
         return;
     }
+    // A refused dump leaves the setup as it was.
     if (!ok) {
-        w->statusBar()->showMessage(text);
+        w->showError(text);
         return;
     }
     w->init(type, QString(), w->setup, w->fcbSetup);
@@ -428,6 +431,7 @@ void DeviceFlows::midiError(const QString &text)
     verifyAfterSend = false;
     fetchingUnitBytes = false;
     if (!w->errorShown) {
+        w->errorShown = true;
         w->showError(text);
         w->stopBusy();
         if (text == QLatin1String("Patchdump failed") ||

@@ -49,8 +49,11 @@
 #include <QProgressBar>
 #include <QSettings>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QTableWidgetItem>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 const QString NoDevice = QStringLiteral("[ no FCB1010 connected ]");
@@ -118,6 +121,7 @@ MainWindow::MainWindow(QWidget *parent)
     busyBarWidget->hide();
     ui->statusBar->addPermanentWidget(statusLabelWidget);
     ui->statusBar->addPermanentWidget(busyBarWidget);
+    connect(ui->statusBar, &QStatusBar::messageChanged, this, &MainWindow::busyMessageChanged);
     ui->statusBar->setSizeGripEnabled(true);
 
     createRecentFileActions();
@@ -647,6 +651,7 @@ void MainWindow::startBusy(const QString &text)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         busyBarWidget->show();
     }
+    busyText = text;
     ui->statusBar->showMessage(text);
 }
 
@@ -664,6 +669,18 @@ void MainWindow::hideBusy()
         busyBarWidget->hide();
         QApplication::restoreOverrideCursor();
     }
+    // What the request was doing is over.
+    const QString text = std::exchange(busyText, QString());
+    if (!text.isEmpty() && ui->statusBar->currentMessage() == text)
+        ui->statusBar->clearMessage();
+}
+
+void MainWindow::busyMessageChanged(const QString &message)
+{
+    // A menu's status tip wipes the status bar's message when the pointer leaves it; a
+    // request that still runs keeps saying what it does.
+    if (message.isEmpty() && !busyText.isEmpty())
+        ui->statusBar->showMessage(busyText);
 }
 
 void MainWindow::clearStatus()
@@ -676,7 +693,8 @@ void MainWindow::clearStatus()
 
 void MainWindow::showError(const QString &text)
 {
-    errorShown = true;
+    // An error ends what the status bar said was going on.
+    ui->statusBar->clearMessage();
     statusLabelWidget->setText(
         QStringLiteral("<img src=\":/icons/error.png\" width=\"16\" height=\"16\">&nbsp;%1")
             .arg(text.toHtmlEscaped()));
@@ -862,6 +880,9 @@ void MainWindow::testFinished(bool ok, const QString &text)
 
 void MainWindow::updateMidiStatus(const QString &text)
 {
+    // The request goes on: this is now what it does.
+    if (!busyText.isEmpty())
+        busyText = text;
     ui->statusBar->showMessage(text);
 }
 

@@ -90,12 +90,14 @@ public:
     void updateRecentFileActions();
     void removeRecentFile(const QString &path);
 
+    // A wait cursor, the busy bar and the text in the status bar until the busy state ends.
     void startBusy(const QString &text);
     void stopBusy();
     // Ends the busy bar and cursor without touching the connected state.
     void hideBusy();
     void clearStatus();
-    // An error text in the status bar, behind the error icon.
+    // An error text in the status bar, behind the error icon; the status message goes.
+    // Only a device error (midiError) keeps later device errors from showing.
     void showError(const QString &text);
 
     int lastMidiChannel() const { return lastChannel; }
@@ -287,6 +289,7 @@ private slots:
     void OnMonitorChanged(bool on);
     void onSbStateChanged(int index, bool on);
     void updateMidiStatus(const QString &text);
+    void busyMessageChanged(const QString &message);
     void sysexMsgReceived(SysexMessage *message);
     void midiMsgReceived(MidiMessage *message);
 
@@ -347,6 +350,7 @@ private:
     bool smallSysexFlag = false;
     bool modified = false;
     bool errorShown = false;
+    QString busyText; // what the status bar says while busy
     QString currentFileName;
     std::array<QAction *, 5> recentFileActs{};
     QAction *recentFileSeparator = nullptr;

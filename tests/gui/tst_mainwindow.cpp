@@ -472,6 +472,8 @@ void TestMainWindow::statusError()
     Window w;
     w->statusBar()->showMessage("working");
     w->showError(QStringLiteral("Connection timeout <occurred>!"));
+    // What the status bar said was going on ends with the error.
+    QCOMPARE(w->statusBar()->currentMessage(), QString());
     QVERIFY(w->statusLabel()->isVisibleTo(w.w.data()));
     QVERIFY(w->statusLabel()->text().contains(QStringLiteral(":/icons/error.png")));
     QVERIFY(w->statusLabel()->text().contains(QStringLiteral("&lt;occurred&gt;")));
