@@ -101,13 +101,13 @@ void DeviceFlows::versionInfoReceived()
     const VersionInfo v = midi() ? midi()->versionInfo() : VersionInfo();
     w->stopBusy();
     if (!v.valid || v.deviceType < 5 || v.deviceType > 7) {
-        w->ui->lblFCBInfo->setText(NoDevice);
+        w->setDeviceText(NoDevice);
         w->setConnected(false);
         w->showError(w->controllerType() == 5 ? QStringLiteral("No DH-FCB module connected.")
                                               : QStringLiteral("No FCB1010 connected."));
         return;
     }
-    w->ui->lblFCBInfo->setText(deviceText(v));
+    w->setDeviceText(deviceText(v));
     w->setConnected(true);
     w->clearStatus();
     FCBSetup *classic = w->fcbSetup;
@@ -443,7 +443,7 @@ void DeviceFlows::midiError(const QString &text)
             if (!text.startsWith(QLatin1String("Connection timeout")))
                 w->portsChosen = false;
             w->setConnected(false);
-            w->ui->lblFCBInfo->setText(NoDevice);
+            w->setDeviceText(NoDevice);
         }
         if (connecting) {
             connecting = false;

@@ -66,6 +66,10 @@ public:
     static constexpr int PresetCount = 1020;
     // MIDI starts after the first paint of the shown window, or after this long.
     static constexpr int MidiStartFallbackMs = 500;
+    // The smallest text of the device label inside the picture that still reads well, and
+    // its distance from the window's edge when it stands beside the picture.
+    static constexpr int MinReadablePixels = 9;
+    static constexpr int SideGap = 6;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -149,7 +153,10 @@ public:
     // Rescales the picture to the window, paints it whole and places the label and the
     // panels.
     void redrawPicture();
+    // Places the pedal sliders and LCDs and the device label over the picture.
     void placePedalControls();
+    // The connected device as the picture shows it ("[ no FCB1010 connected ]" for none).
+    void setDeviceText(const QString &text);
     // Partial repaints of the picture.
     void redrawDynamicParts();
     void redrawButtons();
@@ -306,6 +313,7 @@ private:
     // current setups; init runs it before a replaced setup is released.
     void rebindViews();
     void startMidi();
+    void placeDeviceLabel();
     // Redraws and lays out the picture when the window is visible.
     void refreshPicture();
     void createRecentFileActions();
