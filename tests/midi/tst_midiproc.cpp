@@ -35,6 +35,58 @@ QByteArray JoinedPages(const QByteArray &image)
     }
     return joined;
 }
+// Starts the request of operation number `operation` with a small message of its kind.
+void StartRequest(MidiProc &proc, int operation)
+{
+    QByteArray message;
+    QList<QByteArray> pages;
+    FCBSysexGenerator::BuildPatchdump(FcbSim::MakeImage(3), message, pages);
+    switch (operation) {
+    case ModuleVersion:
+        proc.RequestModuleVersion();
+        break;
+    case FcbVersion:
+        proc.RequestFcbVersion();
+        break;
+    case ModuleDumpRequest:
+        proc.RequestModulePatchdump();
+        break;
+    case FcbDumpRequest:
+        proc.RequestFcbPatchdump();
+        break;
+    case FcbPageRequest:
+        proc.RequestFcbPage(4);
+        break;
+    case FirmwareUnlock:
+        proc.RequestFirmwareUnlock();
+        break;
+    case ModuleDumpSend:
+        proc.SendPatchdump(ModuleSim::MakePatchdump(9, 1), true, false);
+        break;
+    case FcbDumpSend:
+        proc.SendPatchdump(message, false, true);
+        break;
+    case FcbPageSend:
+        proc.SendPatchdumpPages(pages);
+        break;
+    case FirmwareSend:
+        proc.SendFirmware(ModuleSim::MakePatchdump(9, 1));
+        break;
+    case CalibrationRequest:
+        proc.RequestCalibration();
+        break;
+    case CalibrationSend:
+        proc.SendCalibration(QByteArray(16, 0));
+        break;
+    case LoopbackTest:
+        proc.StartLoopbackTest(20, false);
+        break;
+    case EchoTest:
+        proc.StartEchoTest(20);
+        break;
+    }
+}
+
 } // namespace
 
 class TestMidiProc : public QObject
@@ -691,53 +743,7 @@ private slots:
         CableRig rig(CableRig::None);
         QVERIFY(rig.Connect());
         rig.proc->SetTimeoutFactor(0.01);
-        QByteArray message;
-        QList<QByteArray> pages;
-        FCBSysexGenerator::BuildPatchdump(FcbSim::MakeImage(3), message, pages);
-        switch (operation) {
-        case ModuleVersion:
-            rig.proc->RequestModuleVersion();
-            break;
-        case FcbVersion:
-            rig.proc->RequestFcbVersion();
-            break;
-        case ModuleDumpRequest:
-            rig.proc->RequestModulePatchdump();
-            break;
-        case FcbDumpRequest:
-            rig.proc->RequestFcbPatchdump();
-            break;
-        case FcbPageRequest:
-            rig.proc->RequestFcbPage(4);
-            break;
-        case FirmwareUnlock:
-            rig.proc->RequestFirmwareUnlock();
-            break;
-        case ModuleDumpSend:
-            rig.proc->SendPatchdump(ModuleSim::MakePatchdump(9, 1), true, false);
-            break;
-        case FcbDumpSend:
-            rig.proc->SendPatchdump(message, false, true);
-            break;
-        case FcbPageSend:
-            rig.proc->SendPatchdumpPages(pages);
-            break;
-        case FirmwareSend:
-            rig.proc->SendFirmware(ModuleSim::MakePatchdump(9, 1));
-            break;
-        case CalibrationRequest:
-            rig.proc->RequestCalibration();
-            break;
-        case CalibrationSend:
-            rig.proc->SendCalibration(QByteArray(16, 0));
-            break;
-        case LoopbackTest:
-            rig.proc->StartLoopbackTest(20, false);
-            break;
-        case EchoTest:
-            rig.proc->StartEchoTest(20);
-            break;
-        }
+        StartRequest(*rig.proc, operation);
         QVERIFY(rig.proc->busy());
         QVERIFY(rig.WaitIdle());
         if (operation == LoopbackTest || operation == EchoTest) {
@@ -799,26 +805,7 @@ private slots:
         rig.proc->SetWireRate(MidiProc::MaxModuleDumpBytes); // one second for the largest
         auto *timer = rig.proc->findChild<QTimer *>();
         QVERIFY(timer);
-        switch (operation) {
-        case ModuleDumpRequest:
-            rig.proc->RequestModulePatchdump();
-            break;
-        case ModuleVersion:
-            rig.proc->RequestModuleVersion();
-            break;
-        case FcbVersion:
-            rig.proc->RequestFcbVersion();
-            break;
-        case FcbDumpRequest:
-            rig.proc->RequestFcbPatchdump();
-            break;
-        case FcbPageRequest:
-            rig.proc->RequestFcbPage(3);
-            break;
-        case CalibrationRequest:
-            rig.proc->RequestCalibration();
-            break;
-        }
+        StartRequest(*rig.proc, operation);
         // Armed once the request has left; its own few bytes add at most a millisecond.
         QTRY_VERIFY(timer->isActive());
         QVERIFY2(timer->interval() >= wait && timer->interval() <= wait + 1,
