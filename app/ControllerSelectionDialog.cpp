@@ -74,7 +74,17 @@ void ControllerSelectionDialog::init(int type, Setup *moduleSetup, FCBSetup *cla
     ui->cmbStompRow->setCurrentIndex(stompsOnLowerRow ? 1 : 0);
     ui->cmbStompRow->setEnabled(ui->rbStompbox->isChecked());
     updateEnabledStates();
+    loadedMode = operationMode;
+    loadedBanks = ui->numBanks->value();
+    loadedLowerRow = stompsOnLowerRow;
+    changed = false;
     filling = false;
+}
+
+bool ControllerSelectionDialog::differsFromLoaded() const
+{
+    return controllerType != previousType || operationMode != loadedMode ||
+           ui->numBanks->value() != loadedBanks || stompsOnLowerRow != loadedLowerRow;
 }
 
 void ControllerSelectionDialog::updateEnabledStates()
@@ -178,6 +188,13 @@ void ControllerSelectionDialog::on_numBanks_valueChanged(int)
 
 void ControllerSelectionDialog::on_buttonBox_accepted()
 {
+    // Writing the same choice again is not harmless: the setters reset the bank count and
+    // the classic preset states that go with a mode.
+    changed = differsFromLoaded();
+    if (!changed) {
+        accept();
+        return;
+    }
     const int chosen = controllerType;
     if ((chosen == 5) != (previousType == 5)) {
         const auto answer = Prompter::instance().question(

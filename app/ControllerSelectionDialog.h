@@ -28,6 +28,9 @@ public:
 
     // The chosen type (5, 6 or 7), read after an accepted run.
     int controllerType = 7;
+    // After an accepted run: whether the type, mode, bank count or stomp row differ from
+    // what init loaded. OK without a change writes nothing.
+    bool choiceChanged() const { return changed; }
 
 private slots:
     void on_rbFCB1010_clicked();
@@ -45,6 +48,7 @@ private slots:
 private:
     void chooseType(int type, int banks);
     void showMode(int mode, const QString &title, const QString &info);
+    bool differsFromLoaded() const;
 
     int previousType = 7;
     Setup *setup = nullptr;
@@ -52,5 +56,10 @@ private:
     bool filling = false;
     int operationMode = 0;
     bool stompsOnLowerRow = false;
+    // What init loaded, to tell an OK that changes something from one that does not.
+    int loadedMode = 0;
+    int loadedBanks = 10;
+    bool loadedLowerRow = false;
+    bool changed = false;
     std::unique_ptr<Ui::ControllerSelectionDialog> ui;
 };

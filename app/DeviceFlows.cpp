@@ -71,10 +71,91 @@ bool DeviceFlows::portsReady()
     return false;
 }
 
+// ------------------------------------------------------------------ one request at a time
+
+bool DeviceFlows::requestPending() const
+{
+    // Busy from the request until its answer, error or time-out, so also while its message
+    // is still leaving. Once answered, its send thread may still be winding down: a new
+    // request then follows it without waiting (MidiProc).
+    const MidiProc *m = midi();
+    return m && m->busy();
+}
+
+QString DeviceFlows::runningTransfer() const
+{
+    const MidiProc *m = midi();
+    if (!m)
+        return QString();
+    const int op = m->operation();
+    const bool module = op == ModuleVersion || op == ModuleDumpRequest || op == ModuleDumpSend ||
+                        op == FirmwareUnlock || op == FirmwareSend || op == CalibrationRequest ||
+                        op == CalibrationSend;
+    const QString device = module ? QStringLiteral("DH-FCB module") : QStringLiteral("FCB1010");
+    // A classic send reads the setup back, or first fetches the unit's own bytes.
+    if (verifyAfterSend || fetchingUnitBytes || op == ModuleDumpSend || op == FcbDumpSend ||
+        op == FcbPageSend)
+        return QStringLiteral("The setup is still being sent to the %1.").arg(device);
+    switch (op) {
+    case ModuleVersion:
+    case FcbVersion:
+        return QStringLiteral("The program is still connecting to the %1.").arg(device);
+    case ModuleDumpRequest:
+    case FcbDumpRequest:
+    case FcbPageRequest:
+        return QStringLiteral("The setup is still being received from the %1.").arg(device);
+    case FirmwareUnlock:
+    case FirmwareSend:
+        return QStringLiteral("The firmware upgrade of the DH-FCB module is still running.");
+    case CalibrationRequest:
+        return QStringLiteral("The calibration data are still being read from the DH-FCB "
+                              "module.");
+    case CalibrationSend:
+        return QStringLiteral("The calibration settings are still being sent to the DH-FCB "
+                              "module.");
+    case LoopbackTest:
+    case EchoTest:
+        return QStringLiteral("The MIDI interface test is still running.");
+    default:
+        return QStringLiteral("A transfer to the device is still running.");
+    }
+}
+
+bool DeviceFlows::refuseWhilePending()
+{
+    if (!requestPending())
+        return false;
+    // The running request goes on; its status text stays where it is.
+    Prompter::instance().information(w, QStringLiteral("Attention!"),
+                                     runningTransfer() +
+                                         QStringLiteral("\nPlease wait until it has finished."));
+    return true;
+}
+
+bool DeviceFlows::mayQuit()
+{
+    if (!requestPending())
+        return true;
+    const auto answer = Prompter::instance().question(
+        w, QStringLiteral("FCB/Zel Pedal Bench"),
+        runningTransfer() + QStringLiteral("\nIf you quit now, you will not learn whether it "
+                                           "succeeded.\nQuit anyway?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+void DeviceFlows::forgetDevice()
+{
+    w->setDeviceText(NoDevice);
+    w->setConnected(false);
+}
+
 // ------------------------------------------------------------------ connect
 
 void DeviceFlows::connectToDevice()
 {
+    if (refuseWhilePending())
+        return;
     w->clearStatus();
     w->setConnected(false);
     MidiProc *m = midi();
@@ -135,8 +216,13 @@ void DeviceFlows::versionInfoReceived()
 
 void DeviceFlows::receive()
 {
+    if (refuseWhilePending())
+        return;
     w->clearStatus();
     if (!portsReady())
+        return;
+    // What arrives replaces the setup on screen: unsaved changes are asked about first.
+    if (!w->maybeSave())
         return;
     w->setConnected(false);
     // Whatever arrives now is a setup to adopt, not a read-back.
@@ -155,6 +241,8 @@ void DeviceFlows::receive()
 
 void DeviceFlows::send()
 {
+    if (refuseWhilePending())
+        return;
     w->clearStatus();
     if (!portsReady())
         return;
@@ -297,6 +385,8 @@ void DeviceFlows::patchdumpReceived()
         return;
     }
     w->init(type, QString(), w->setup, w->fcbSetup);
+    // The unit's setup is in no file yet.
+    w->setModified();
     w->statusBar()->showMessage(QStringLiteral("Patchdump successfully received."));
 }
 
@@ -304,6 +394,8 @@ void DeviceFlows::patchdumpReceived()
 
 void DeviceFlows::sendFirmware()
 {
+    if (refuseWhilePending())
+        return;
     Prompter &prompter = Prompter::instance();
     const QString path =
         prompter.openFileName(w, QStringLiteral("Load DH-FCB firmware"), w->lastPathValue,
@@ -358,13 +450,19 @@ void DeviceFlows::sendFirmware()
 
 void DeviceFlows::requestCalibration(int cc1, int cc2)
 {
+    if (refuseWhilePending())
+        return;
     // Cleared first, so that a failure of this request is shown.
     w->clearStatus();
     ccPedal1 = cc1;
     ccPedal2 = cc2;
     if (!portsReady())
         return;
+    // Waiting for the block is a transfer like any other: the window shows it, and the
+    // reply or its time-out ends it.
+    w->setConnected(false);
     midi()->RequestCalibration();
+    w->startBusy(QStringLiteral("Receiving calibration data..."));
 }
 
 void DeviceFlows::calibrReceived()
@@ -397,6 +495,8 @@ void DeviceFlows::calibrReceived()
 
 void DeviceFlows::sendCalibration(const QByteArray &block)
 {
+    if (refuseWhilePending())
+        return;
     if (MidiProc *m = midi(); m && m->openInPort() >= 0 && m->openOutPort() >= 0)
         m->SendCalibration(block);
     else
@@ -486,6 +586,8 @@ void DeviceFlows::failTest(const QString &text)
 
 void DeviceFlows::runMidiTest()
 {
+    if (refuseWhilePending())
+        return;
     MidiProc *m = midi();
     if (!m) {
         failTest(NoMidi);

@@ -20,6 +20,18 @@ public:
 
     explicit DeviceFlows(MainWindow *window);
 
+    // A request is on its way or waits for its answer: nothing may start another one.
+    bool requestPending() const;
+    // What that request is doing, as one sentence for the user.
+    QString runningTransfer() const;
+    // While a request is pending, says so in a notice box and answers true.
+    bool refuseWhilePending();
+    // Asks before quitting while a request is pending; true when the window may close.
+    bool mayQuit();
+    // The device is no longer taken to be the one named in the label: the next request
+    // asks it what it is first.
+    void forgetDevice();
+
     void connectToDevice();
     void versionInfoReceived();
     void receive();

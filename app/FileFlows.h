@@ -22,8 +22,8 @@ public:
     explicit FileFlows(MainWindow &window);
     ~FileFlows() override;
 
-    // Reads a setup file and hands it to the window; a refusal shows its box and changes
-    // nothing. False also for a missing file, silently.
+    // Reads a setup file and hands it to the window; a refusal (a missing file too) shows
+    // its box and changes nothing. False, silently, when no file is named.
     bool load(const QString &fileName);
     void newSetup();
     void open();

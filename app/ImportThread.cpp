@@ -110,6 +110,10 @@ QString ImportThread::readFile()
         return readError;
     if (fullFormat || module) {
         setup = std::make_unique<Setup>();
+        // Read as the DH-FCB setup it is to become, so that a dump of another controller's
+        // setup is refused rather than stripped of what that setup cannot hold.
+        if (module)
+            setup->SetControllerType(Setup::ControllerTypeDhFcb);
         if (setup->FromSysEx(bytes))
             return QString();
         // Only a message that is no module patchdump at all may be a classic one.

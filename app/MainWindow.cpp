@@ -23,6 +23,7 @@
 #include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "MidiTestDialog.h"
+#include "ModalHold.h"
 #include "ModeSelectionDialog.h"
 #include "ModuleEditors.h"
 #include "PedalBoard.h"
@@ -91,6 +92,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     setActionIcons();
     fileFlows = std::make_unique<FileFlows>(*this);
+    resultHold = std::make_unique<ModalHold>();
 
     keyFilter = std::make_unique<KBEventHandler>();
     installEventFilter(keyFilter.get());
@@ -618,19 +620,26 @@ bool MainWindow::importRunning() const
     return fileFlows->importRunning();
 }
 
+// The results of an import wait for every open box: the code that opened one may still
+// use the setups the result replaces.
 void MainWindow::setupImported(Setup *imported)
 {
-    fileFlows->setupImported(imported);
+    resultHold->run([this, imported] { fileFlows->setupImported(imported); });
 }
 
 void MainWindow::fcbSetupImported(FCBSetup *imported)
 {
-    fileFlows->fcbSetupImported(imported);
+    resultHold->run([this, imported] { fileFlows->fcbSetupImported(imported); });
 }
 
 void MainWindow::importFailed(const QString &message)
 {
-    fileFlows->importFailed(message);
+    resultHold->run([this, message] { fileFlows->importFailed(message); });
+}
+
+bool MainWindow::resultsHeld() const
+{
+    return resultHold->holding();
 }
 
 void MainWindow::createReport(bool details)
@@ -870,7 +879,10 @@ void MainWindow::versionInfoReceived()
 
 void MainWindow::patchdumpReceived()
 {
-    flows->patchdumpReceived();
+    // A received setup is read into the current one in place: it waits like an import.
+    // The dump stays in MidiProc meanwhile: the window counts as not connected until it is
+    // taken, so no other transfer starts.
+    resultHold->run([this] { flows->patchdumpReceived(); });
 }
 
 void MainWindow::calibrReceived()
@@ -1251,9 +1263,15 @@ void MainWindow::refreshPresetEditorChoices(bool exprSetups, bool effects)
 
 void MainWindow::presetKindChanged(int preset, bool effectLinksChanged)
 {
-    if (effectLinksChanged)
-        presetConfigPanel()->refreshEffectChoices();
-    showPresetInEditor(preset);
+    // The editor stays on the selected preset, whichever switch changed kind: it shows again
+    // only what the new kind touches there.
+    PresetConfigCtrl *panel = presetConfigPanel();
+    if (preset == selectedPresetIndex())
+        panel->setTogglingEnabled(presetToggleAllowed);
+    if (effectLinksChanged) {
+        panel->refreshEffectChoices();
+        panel->refreshCommandLists();
+    }
 }
 
 void MainWindow::setClassicStompLabel(int stomp, const QString &name)
@@ -1309,7 +1327,8 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (maybeSave()) {
+    // Quitting waits only until the message has left (MidiProc's end), not for the answer.
+    if (flows->mayQuit() && maybeSave()) {
         fileFlows->finishImport();
         writeSettings();
         event->accept();

@@ -14,6 +14,7 @@ class AboutBox;
 class CalibrationDialog;
 class DeviceFlows;
 class MidiTestDialog;
+class ModalHold;
 class ModeSelectionDialog;
 class CommunicationDialog;
 class ConfigScreens;
@@ -238,6 +239,8 @@ public:
     // Prints the setup overview or details into a PDF file and opens it.
     void createReport(bool details);
     bool importRunning() const;
+    // An import result or a received patchdump waits for an open box to close.
+    bool resultsHeld() const;
 
     // Classic setups: the two side panels and the preset grid (built on first use).
     FCBPresetConfig *classicPresetPanel() const;
@@ -323,6 +326,8 @@ private:
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<FileFlows> fileFlows;
+    // Results that would replace the setups wait here while a box is open.
+    std::unique_ptr<ModalHold> resultHold;
     // Setups replaced during init, kept until the views no longer point into them.
     std::vector<std::unique_ptr<QObject>> retiredSetups;
     bool initRunning = false;

@@ -47,6 +47,19 @@ void MidiSimulator::setMidiInAvailable(bool available)
     }
 }
 
+void MidiSimulator::setControllerType(int type)
+{
+    ctrlType = type;
+    // The monitor icon cannot switch it off in this mode, so it may not stay on.
+    if (type == 5 && monitoringFlag) {
+        monitoringFlag = false;
+        ui->txtMIDI->clear();
+        if (midiInAvailableFlag)
+            showMonitorState();
+        emit MonitorChanged(false);
+    }
+}
+
 void MidiSimulator::appendMonitorText(const QString &text)
 {
     ui->txtMIDI->appendPlainText(text);

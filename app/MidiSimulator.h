@@ -45,7 +45,8 @@ public:
     bool midiInAvailable() const { return midiInAvailableFlag; }
     bool monitoring() const { return monitoringFlag; }
     int controllerType() const { return ctrlType; }
-    void setControllerType(int type) { ctrlType = type; }
+    // The module has a monitor port of its own: in its mode monitoring is off.
+    void setControllerType(int type);
 
 signals:
     void MonitorChanged(bool on);

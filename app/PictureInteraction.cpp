@@ -2,6 +2,7 @@
 
 #include "AppResources.h"
 #include "ControllerSelectionDialog.h"
+#include "DeviceFlows.h"
 #include "FCBPreset.h"
 #include "GlobalData.h"
 #include "MainWindow.h"
@@ -294,7 +295,7 @@ void PictureInteraction::clickStompIndicator(int sw, bool momentary)
         sim.setPresetState(p, false);
         board.drawSwitchLed(sw, false);
         if (sim.selectedPreset() == p)
-            sim.setSelectedPreset(-1);
+            sim.dropSelection();
     }
     window.setModified();
     window.redrawStompIndicators();
@@ -363,6 +364,9 @@ void PictureInteraction::clickGlobalIndicator(int s)
 
 void PictureInteraction::chooseControllerType()
 {
+    // The answer of a running request is read for the controller it was made for.
+    if (window.deviceFlows()->refuseWhilePending())
+        return;
     if (window.isPresetConfigOpen())
         window.togglePresetConfig();
     else if (window.isGlobalConfigOpen())
@@ -373,13 +377,21 @@ void PictureInteraction::chooseControllerType()
     const int oldType = window.controllerType();
     const int oldMode = window.operationMode();
     dialog->init(oldType, window.currentSetup(), window.currentFcbSetup());
-    if (dialog->exec() != QDialog::Accepted)
+    // An OK that changed nothing wrote nothing.
+    if (dialog->exec() != QDialog::Accepted || !dialog->choiceChanged())
         return;
     window.setControllerType(dialog->controllerType);
+    // The connected device is of the old kind: the next request asks it again.
+    if (window.controllerType() != oldType && window.isConnected())
+        window.deviceFlows()->forgetDevice();
     window.applyControllerType();
     // Presets are retyped for a mode only when the dialog entered it.
     if (window.controllerType() != oldType || window.operationMode() != oldMode)
         sim.applyOperationMode(true);
     window.resetPicture();
+    // Between a module and a classic setup the file on disk is of the other kind: Save
+    // asks for a name rather than overwriting it.
+    if ((oldType == 5) != (window.controllerType() == 5))
+        window.setCurrentFile(QString());
     window.setModified();
 }

@@ -18,9 +18,14 @@ QString Reason(const QString &error)
 SetupFiles::Loaded SetupFiles::read(const QString &path)
 {
     Loaded result;
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return result;
     result.outcome = Loaded::Refused;
+    // Named but not there (a typo on the command line, a file moved away): said as such.
+    if (!QFileInfo::exists(path)) {
+        result.error = QStringLiteral("File not found.");
+        return result;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = file.errorString();
@@ -37,10 +42,9 @@ SetupFiles::Loaded SetupFiles::read(const QString &path)
     }
     file.close();
 
-    // The classic reader looks first; only a file that is plainly no classic setup goes on
-    // to the module reader. The header decides, so a module file never builds the 100
-    // classic presets it would throw away.
-    if (FCBSetup::IsSetupFile(bytes)) {
+    // The header decides: a classic file, whole or cut, is the classic reader's to accept
+    // or refuse, and a module file never builds the 100 classic presets it would throw away.
+    if (FCBSetup::HasFileHeader(bytes)) {
         auto classic = std::make_unique<FCBSetup>();
         if (!classic->LoadImage(bytes, true)) {
             result.error = Reason(classic->LastError());
@@ -57,7 +61,7 @@ SetupFiles::Loaded SetupFiles::read(const QString &path)
         return result;
     }
     if (module->globalData->CONTROLLER_TYPE != Setup::ControllerTypeDhFcb) {
-        result.error = QStringLiteral("This setup is not for an DH-FCB module !");
+        result.error = Setup::NotForDhFcbText();
         return result;
     }
     result.controllerType = Setup::ControllerTypeDhFcb;

@@ -28,8 +28,8 @@ public:
     };
 
     // Reads a setup file of either kind into new setups; the controller type follows the
-    // file. A missing file (or none named) is Missing, every other failure Refused with the
-    // reason. The current setups are never touched.
+    // file. No file named is Missing; every failure, a file that does not exist included,
+    // is Refused with the reason. The current setups are never touched.
     static Loaded read(const QString &path);
 
     // The setup file, the patchdump or nothing (with the reason in error) when the module

@@ -538,16 +538,21 @@ void SwitchSimulator::onSbStateChanged(int preset, bool on)
         pedalBoard->drawSwitchLed(switchOfPreset(preset), on);
 }
 
+void SwitchSimulator::dropSelection()
+{
+    if (selected < 0)
+        return;
+    window.midiSimulator()->clearPresetOutput();
+    setPresetState(selected, false);
+    if (pedalBoard)
+        pedalBoard->drawSwitchLed(switchOfPreset(selected), false);
+    selected = -1;
+}
+
 void SwitchSimulator::resetPicture()
 {
-    if (selected >= 0) {
-        window.midiSimulator()->clearPresetOutput();
-        setPresetState(selected, false);
-        if (pedalBoard)
-            pedalBoard->drawSwitchLed(switchOfPreset(selected), false);
-    }
+    dropSelection();
     bank = window.operationMode() == DirectSelect20StompsMode ? 10 : 0;
-    selected = -1;
     if (pedalBoard)
         pedalBoard->redrawDynamicParts();
     window.redrawPicture();

@@ -58,6 +58,8 @@ public:
     // changePresets is set (the controller dialog entered the mode).
     void applyOperationMode(bool changePresets);
     void onSbStateChanged(int preset, bool on);
+    // No preset is selected any more: its lamp goes out and its output leaves the simulator.
+    void dropSelection();
     void resetPicture();
     // Both module pedal lists back to the setup's defaults (empty without a module setup).
     void resetPedalAssignments();

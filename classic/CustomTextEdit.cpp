@@ -441,6 +441,12 @@ void CustomTextEdit::ValueCopy(int step)
 {
     if (!setup || property < 0 || property >= CellCount)
         return;
+    // The copy ends a digit entry; the half-typed cell shows its stored value again, also
+    // when the copy writes another row or nothing at all.
+    if (digitCount > 0) {
+        digitCount = 0;
+        redrawProperty();
+    }
     const int startRow = row;
     upToEditable();
     FCBPreset *source = currentPreset;

@@ -74,14 +74,13 @@ void FCBPresetConfig::init(MainWindow *window, bool triStateAllowed, bool stomps
 
 void FCBPresetConfig::setPcOffset(bool pcOffset)
 {
-    // A value outside the new range is clamped through the ordinary slot, which stores the
-    // same PC value as before (the offset it reads has already changed).
+    // A preference changes what the boxes show, never the preset: a box clamped into the new
+    // range stores nothing (a stomp-bit preset's PC4 box shows 0 whatever the byte holds).
+    Raised guard(updating);
     for (QSpinBox *box : {ui->numPC1, ui->numPC2, ui->numPC3, ui->numPC4, ui->numPC5})
         box->setRange(pcOffset ? 1 : 0, pcOffset ? 128 : 127);
-    if (shown) {
-        Raised guard(updating);
+    if (shown)
         showPcValues();
-    }
 }
 
 void FCBPresetConfig::showPcValues()

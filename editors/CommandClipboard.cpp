@@ -1,6 +1,9 @@
 #include "CommandClipboard.h"
 
 #include "Command.h"
+#include "CustomMessage.h"
+
+#include <QSet>
 
 CommandClipboard::~CommandClipboard()
 {
@@ -16,21 +19,44 @@ void CommandClipboard::set(const QList<Command *> &commands)
         keep.insert(command);
     }
     for (auto it = orphans.begin(); it != orphans.end();) {
-        if (keep.contains(*it)) {
+        if (keep.contains(it.key())) {
             ++it;
         } else {
-            delete *it;
+            free(it.key(), it.value());
             it = orphans.erase(it);
         }
     }
 }
 
-QList<Command *> CommandClipboard::commands() const
+bool CommandClipboard::isStale(const Reference &reference)
+{
+    return reference.named && (!reference.item || reference.item->GetType() != reference.kind);
+}
+
+void CommandClipboard::free(Command *command, const Reference &reference)
+{
+    // An item that is gone was a real item of the setup: the command lets go of it unseen.
+    if (reference.named && !reference.item)
+        if (auto *custom = qobject_cast<CustomMessage *>(command))
+            custom->ForgetItem();
+    delete command;
+}
+
+QList<Command *> CommandClipboard::commands()
 {
     QList<Command *> live;
-    for (const QPointer<Command> &command : items)
-        if (command)
-            live.append(command.data());
+    for (const QPointer<Command> &held : std::as_const(items)) {
+        Command *command = held.data();
+        if (!command)
+            continue;
+        const auto orphan = orphans.find(command);
+        if (orphan != orphans.end() && isStale(orphan.value())) {
+            free(command, orphan.value()); // its entry in items turns null
+            orphans.erase(orphan);
+            continue;
+        }
+        live.append(command);
+    }
     return live;
 }
 
@@ -48,8 +74,16 @@ void CommandClipboard::release(Command *command)
 {
     if (!command)
         return;
-    if (holds(command))
-        orphans.insert(command);
-    else
+    if (!holds(command)) {
         delete command;
+        return;
+    }
+    Reference reference;
+    if (auto *custom = qobject_cast<CustomMessage *>(command);
+        custom && custom->HasItemReference() && custom->GetItem()) {
+        reference.named = true;
+        reference.item = custom->GetItem();
+        reference.kind = custom->GetItem()->GetType();
+    }
+    orphans.insert(command, reference);
 }

@@ -99,9 +99,11 @@ void SubitemList::finishEdit(int row)
     if (mainWindow)
         mainWindow->setModified();
     refresh();
+    // The owner may rebuild the rows again when told; the row is made current after that,
+    // so the next Up, Down, Delete or Add acts on it.
+    emit listChanged();
     if (row >= 0 && row < tableWidget->rowCount())
         tableWidget->setCurrentCell(row, 0);
-    emit listChanged();
 }
 
 void SubitemList::btnAddClicked()

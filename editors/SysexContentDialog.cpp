@@ -63,12 +63,13 @@ void SysexContentDialog::on_txtSysex_textChanged()
         return;
     const bool hex = ui->rbHex->isChecked();
     const QString text = ui->txtSysex->toPlainText();
-    // A data byte F7 is refused like any unreadable text: it would end the message early.
+    // A data byte from 0x80 on is refused like any unreadable text: the device would take it
+    // for a status byte and end the message there.
     std::unique_ptr<SysexMessage> message(
         hex ? SysexMessage::FromHexText(QStringLiteral("F0 ") + text + QStringLiteral(" F7"))
             : SysexMessage::FromDecimalText(QStringLiteral("240 ") + text +
                                             QStringLiteral(" 247")));
-    if (message) {
+    if (message && !message->HoldsStatusByte()) {
         parsed = std::move(message);
         ui->txtSysex->storeValidText();
         return;

@@ -100,7 +100,7 @@ void MidiInputJoiner::Feed(const unsigned char *data, std::size_t size, const Si
             while (end < size && data[end] < 0x80)
                 ++end;
             const std::size_t run = end - i;
-            if (sysex.size() + qsizetype(run) > MaxSysexBytes) {
+            if (sysex.size() + qsizetype(run) > cap) {
                 sysex.clear();
                 sysex.squeeze();
                 sysexPending = false;

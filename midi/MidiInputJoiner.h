@@ -23,6 +23,10 @@ public:
     static constexpr qsizetype MaxSysexBytes = 1 << 20;
     using Sink = std::function<void(QByteArray &&message)>;
 
+    // The program's own inputs keep the default cap; a simulated module takes the whole
+    // firmware message, which is larger.
+    explicit MidiInputJoiner(qsizetype maxSysexBytes = MaxSysexBytes) : cap(maxSysexBytes) {}
+
     void Feed(const unsigned char *data, std::size_t size, const Sink &sink);
     void Clear();
     bool SysexPending() const { return sysexPending; }
@@ -31,6 +35,7 @@ public:
     static int DataBytesFor(unsigned char status);
 
 private:
+    qsizetype cap;
     QByteArray sysex;
     bool sysexPending = false;
 };

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -497,10 +498,15 @@ void MidiProc::StopTimer()
 
 void MidiProc::WaitForSendThread()
 {
-    if (sendThread) {
+    while (sendThread) {
         sendThread->wait();
+        if (queuedSend) {
+            StartSendThread();
+            continue;
+        }
         if (sendInFlight)
             OnSendFinished(transmitSerial);
+        break;
     }
 }
 
@@ -511,6 +517,8 @@ void MidiProc::DropSendThread()
         delete sendThread;
         sendThread = nullptr;
     }
+    queuedSend = false;
+    queuedMessages.clear();
     sendInFlight = false;
     timerAfterSend = -1;
 }
@@ -523,25 +531,45 @@ void MidiProc::Transmit(const QByteArray &message, int timeoutMs, int lineMs)
 void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, int lineMs)
 {
     StopTimer();
-    // The new request replaces the pending one: how its send ended no longer matters.
-    DropSendThread();
     isBusy = true;
     // Whatever arrived before this request cannot answer it.
     ClearInput();
-    const quint64 serial = ++transmitSerial;
-    sendThread = new MidiOutThread(outClient.get(), messages);
-    connect(
-        sendThread, &QThread::finished, this, [this, serial] { OnSendFinished(serial); },
-        Qt::QueuedConnection);
+    ++transmitSerial;
     sendInFlight = true;
     pieceTimeout = Scaled(timeoutMs);
     timerAfterSend =
         int(qMin<qint64>(qint64(pieceTimeout) + qMax(0, lineMs), std::numeric_limits<int>::max()));
+    // The new request replaces the pending one: how its send ends no longer matters. A
+    // message still leaving cannot be cut, and both use the one OUT client, so this one
+    // follows when that thread is done; the GUI thread does not wait for it.
+    queuedMessages = messages;
+    queuedSend = true;
+    if (!sendThread || !sendThread->isRunning())
+        StartSendThread();
+}
+
+void MidiProc::StartSendThread()
+{
+    if (sendThread) {
+        sendThread->wait(); // finished already, or about to
+        delete sendThread;
+    }
+    queuedSend = false;
+    const quint64 serial = transmitSerial;
+    sendThread = new MidiOutThread(outClient.get(), std::exchange(queuedMessages, {}));
+    connect(
+        sendThread, &QThread::finished, this, [this, serial] { OnSendFinished(serial); },
+        Qt::QueuedConnection);
     sendThread->start(QThread::InheritPriority);
 }
 
 void MidiProc::OnSendFinished(quint64 serial)
 {
+    // The thread that held up a newer transmission is done: that one goes out now.
+    if (queuedSend && sendThread && sendThread->isFinished()) {
+        StartSendThread();
+        return;
+    }
     if (serial != transmitSerial || !sendInFlight || !sendThread)
         return;
     sendInFlight = false;

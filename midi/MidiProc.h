@@ -94,6 +94,8 @@ public:
     int monitorPort() const { return monitorPortChoice; }
     QString lastError() const { return lastErrorText; }
     bool busy() const { return isBusy; }
+    // A message of the last request is still leaving (or waits for the one before it).
+    bool sending() const { return sendInFlight; }
     int operation() const { return currentOperation; }
     bool readBack() const { return readBackFlag; }
     int openInPort() const { return openInIndex; }
@@ -144,6 +146,7 @@ private:
     bool PortsOpen() const { return openInIndex >= 0 && openOutIndex >= 0; }
     void StartOperation(MidiOperation op);
     void TransmitList(const QList<QByteArray> &messages, int timeoutMs, int lineMs = 0);
+    void StartSendThread();
     void OnSendFinished(quint64 serial);
     void WaitForSendThread();
     void DropSendThread();
@@ -208,6 +211,9 @@ private:
     InputSide monitorSide;
     quint64 transmitSerial = 0;
     bool sendInFlight = false;
+    // Messages of the latest request, held while an earlier send thread still runs.
+    QList<QByteArray> queuedMessages;
+    bool queuedSend = false;
     int timerAfterSend = -1; // reply time-out to start once the message has left
     // While a reply comes in piece by piece, the time-out counts from the latest piece.
     int pieceTimeout = 0;

@@ -495,9 +495,23 @@ void FCBSetup::LoadMemoryImage(const QByteArray &data)
     }
 }
 
+int FCBSetup::DeclaredFileLength(const QByteArray &bytes)
+{
+    return ByteReader::At(bytes, 0) * 32768 + ByteReader::At(bytes, 1) * 256 +
+           ByteReader::At(bytes, 2);
+}
+
+bool FCBSetup::HasFileHeader(const QByteArray &bytes)
+{
+    return bytes.size() >= 4 && qint8(bytes[3]) > 0x4F;
+}
+
 bool FCBSetup::IsSetupFile(const QByteArray &bytes)
 {
-    return bytes.size() >= FileHeaderSize + ImageSize && qint8(bytes[3]) > 0x4F;
+    // A file cut short would otherwise read its missing bytes as zeros: a setup that is not
+    // the one stored.
+    return HasFileHeader(bytes) && bytes.size() >= FileHeaderSize + ImageSize &&
+           bytes.size() >= DeclaredFileLength(bytes);
 }
 
 bool FCBSetup::LoadImage(const QByteArray &bytes, bool fileForm)
@@ -579,9 +593,7 @@ void FCBSetup::BuildFileImage()
 // whichever comes first; presets behind it keep their reset names and empty comments.
 void FCBSetup::LoadNames(const QByteArray &bytes)
 {
-    const int declared = ByteReader::At(bytes, 0) * 32768 + ByteReader::At(bytes, 1) * 256 +
-                         ByteReader::At(bytes, 2);
-    const int limit = std::min(declared, int(bytes.size()));
+    const int limit = std::min(DeclaredFileLength(bytes), int(bytes.size()));
     int p = FileHeaderSize + ImageSize;
     for (FCBPreset *preset : presets) {
         if (p >= limit)

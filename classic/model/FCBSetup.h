@@ -91,7 +91,11 @@ public:
 
     void BuildImage();
     bool LoadImage(const QByteArray &bytes, bool fileForm);
-    // Whether bytes read from a file have the classic file's header (LoadImage accepts them).
+    // Whether bytes read from a file carry the classic file's version byte (0x50 to 0x7F):
+    // then they are a classic setup file, whole or not, and no module setup.
+    static bool HasFileHeader(const QByteArray &bytes);
+    // Whether LoadImage accepts them: the header, the whole memory image and at least the
+    // length the header gives. The program always writes that length as the file's size.
     static bool IsSetupFile(const QByteArray &bytes);
     bool FromSysEx(const QByteArray &message);
 
@@ -145,6 +149,8 @@ private:
     void DecodeFlags2(quint8 flags, bool factory);
     void LoadMemoryImage(const QByteArray &image);
     void LoadNames(const QByteArray &bytes);
+    // The file length L of the header: byte 0 x 32768 + byte 1 x 256 + byte 2.
+    static int DeclaredFileLength(const QByteArray &bytes);
     static bool DetectFirmware103(quint8 mark1, quint8 mark2);
 
     FCBSysexGenerator *generator;

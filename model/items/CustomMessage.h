@@ -59,6 +59,8 @@ public:
     void SetParam3(quint8 value) { param3 = value; }
     // A placeholder item that is replaced is deleted.
     void SetItem(SetupItem *newItem);
+    // Lets go of a real item that may no longer exist, without looking at it.
+    void ForgetItem() { item = nullptr; }
     // Opcode and the type it names; parameters reset, the item kept.
     void SetOpcode(quint8 newOpcode);
 

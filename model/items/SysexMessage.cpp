@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -88,6 +89,11 @@ QString SysexMessage::GetDisplayText(bool pcOffset) const
 QString SysexMessage::GetDescription(GlobalData *) const
 {
     return GetDisplayText(false);
+}
+
+bool SysexMessage::HoldsStatusByte() const
+{
+    return std::any_of(data.cbegin(), data.cend(), [](char c) { return quint8(c) >= 0x80; });
 }
 
 SysexMessage *SysexMessage::FromText(const QString &text, bool hex)

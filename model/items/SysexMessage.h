@@ -44,6 +44,9 @@ public:
     static SysexMessage *FromText(const QString &text, bool hex);
     static SysexMessage *FromHexText(const QString &text) { return FromText(text, true); }
     static SysexMessage *FromDecimalText(const QString &text) { return FromText(text, false); }
+    // Whether a data byte is from 0x80 on: a device takes any such byte for a status byte,
+    // which ends the message there. Stored setups may hold such bytes all the same.
+    bool HoldsStatusByte() const;
     static QString PlaceholderText() { return QStringLiteral("-- SysEx F0...F7"); }
 
 private:

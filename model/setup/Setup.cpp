@@ -120,6 +120,19 @@ void Setup::SetControllerType(int type)
     globalData->CONTROLLER_TYPE = type;
 }
 
+bool Setup::HoldsItemsBeyondDhFcb() const
+{
+    for (int type : OwnListTypes)
+        if (type != ItemExprPedal && !lists[type].isEmpty())
+            return true;
+    return false;
+}
+
+QString Setup::NotForDhFcbText()
+{
+    return QStringLiteral("This setup is not for an DH-FCB module !");
+}
+
 void Setup::DeleteOwnedItems()
 {
     QSet<SetupItem *> doomed;
@@ -1248,6 +1261,12 @@ bool Setup::FromImage(const QByteArray &data, bool full)
     if (!scratch.LoadImage(data, full)) {
         lastError =
             scratch.lastError.isEmpty() ? tr("The setup could not be read") : scratch.lastError;
+        return false;
+    }
+    // A patchdump carries no controller type: one that lands in a DH-FCB setup with items
+    // such a setup drops was made for another controller, and taking it would lose them.
+    if (scratch.ControllerType() == ControllerTypeDhFcb && scratch.HoldsItemsBeyondDhFcb()) {
+        lastError = NotForDhFcbText();
         return false;
     }
     TakeContents(scratch);

@@ -77,6 +77,11 @@ public:
     // The controller type of the global settings.
     int ControllerType() const;
     void SetControllerType(int type);
+    // A DH-FCB setup keeps the fixed presets and the expression-pedal setups only: true when
+    // a list of another kind holds items, which such a setup would drop.
+    bool HoldsItemsBeyondDhFcb() const;
+    // The refusal of a setup made for another controller than the DH-FCB module.
+    static QString NotForDhFcbText();
 
     // ---- list operations -------------------------------------------------------------
     // A new item of the type, in no list yet; an empty name becomes a default name unique

@@ -19,7 +19,9 @@ QByteArray State(FCBSetup &setup)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const bool acceptable = size >= 2053 && int8_t(data[3]) > 0x4F;
+    // The whole header, memory image and at least the length the header declares.
+    const bool acceptable = size >= 2053 && int8_t(data[3]) > 0x4F &&
+                            size >= size_t(data[0]) * 32768 + size_t(data[1]) * 256 + data[2];
     if (!acceptable) {
         FCBSetup setup;
         setup.SetZelFirmware(size % 2);

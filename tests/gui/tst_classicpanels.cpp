@@ -1,10 +1,13 @@
 #include "ClassicFixtures.h"
+#include "CustomTextEdit.h"
 #include "FCBGlobalConfig.h"
 #include "FCBPreset.h"
 #include "FCBPresetConfig.h"
 #include "FCBSetup.h"
 #include "MainWindow.h"
 #include "PreferencesDialog.h"
+#include "PresetGrid.h"
+#include "SwitchSimulator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
@@ -78,6 +82,8 @@ private slots:
     void panelsPinnedToImage();
 
     void pcOffsetAndClamping();
+    void preferencesOnlyChangeTheView_data();
+    void preferencesOnlyChangeTheView();
     void stompboxModePresets_data();
     void stompboxModePresets();
     void factoryTypeIsTwoState();
@@ -233,6 +239,89 @@ void TestClassicPanels::pcOffsetAndClamping()
     QCOMPARE(pc2->value(), 127);
     QCOMPARE(int(p->pc[0]), 0);
     QCOMPARE(int(p->pc[1]), 127);
+}
+
+void TestClassicPanels::preferencesOnlyChangeTheView_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QString>("setting"); // a preference, or "comments" (the grid's button)
+    QTest::addColumn<bool>("on");         // the value it gets; it had the other before
+
+    // The stomp-bit preset keeps a PC4 for firmware 1.0.3 that its box shows as 0.
+    QTest::newRow("PC offset on, stomp-bit PC4") << "zel-stomp" << 2 << "pcoffset" << true;
+    QTest::newRow("PC offset off, stomp-bit PC4") << "zel-stomp" << 2 << "pcoffset" << false;
+    QTest::newRow("PC offset on") << "zel" << 5 << "pcoffset" << true;
+    QTest::newRow("PC offset off") << "zel" << 5 << "pcoffset" << false;
+    QTest::newRow("PC offset on, factory") << "factory" << 5 << "pcoffset" << true;
+    QTest::newRow("PC offset on, global stompbox") << "zel-stomp" << 97 << "pcoffset" << true;
+    QTest::newRow("toggling on") << "zel" << 5 << "presettoggle" << true;
+    QTest::newRow("toggling on, stompbox mode") << "zel-stomp" << 2 << "presettoggle" << true;
+    QTest::newRow("small SysEx on") << "zel-stomp103" << 2 << "smallsyx" << true;
+    QTest::newRow("comments shown") << "zel-stomp" << 2 << "comments" << true;
+}
+
+// A preference changes what the panel and the grid show; it never writes a preset nor marks
+// the setup modified.
+void TestClassicPanels::preferencesOnlyChangeTheView()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, preset);
+    QFETCH(QString, setting);
+    QFETCH(bool, on);
+    QSettings().setValue(QStringLiteral("smallsyx"), setting == QLatin1String("smallsyx") && !on);
+    Window w(fixture, setting == QLatin1String("pcoffset") ? !on : true);
+    FCBPreset *p = w.setup()->PresetAt(preset);
+    const quint8 values[5] = {0, 127, 5, 42, 9};
+    for (int i = 0; i < 5; ++i) {
+        p->pcEnabled[i] = true;
+        p->pc[i] = values[i];
+    }
+    p->cc1Enabled = true;
+    p->cc1Value = 127;
+    p->cc1Alt = 0;
+    w.setup()->BuildImage();
+    const QByteArray image = w.setup()->FileImage();
+    w.openGrid();
+    // Chosen as a user does, with the preset screen open.
+    for (int sw = 0; sw < 10; ++sw)
+        if (w->switchSimulator()->presetOfSwitch(0, sw) == preset)
+            w->pressSwitch(sw);
+    QCOMPARE(w.presetPanel()->preset(), p);
+
+    if (setting == QLatin1String("comments")) {
+        auto *button = w.grid()->findChild<QLabel *>(QStringLiteral("btnComments"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(w->commentsShown(), on);
+    } else {
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            if (setting == QLatin1String("pcoffset"))
+                dialog->setPcOffset(on);
+            else if (setting == QLatin1String("presettoggle"))
+                dialog->setPresetToggle(on);
+            else
+                dialog->setSmallSysex(on);
+            dialog->accept();
+        });
+        w->findChild<QAction *>(QStringLiteral("actionPreferences"))->trigger();
+        QCOMPARE(w->pcOffset(), setting == QLatin1String("pcoffset") ? int(on) : 1);
+        QCOMPARE(w->presetToggle(), setting == QLatin1String("presettoggle") && on);
+        QCOMPARE(w->smallSysex(), setting == QLatin1String("smallsyx") && on);
+    }
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(int(p->pc[i]), int(values[i]));
+    QCOMPARE(int(p->cc1Value), 127);
+    QCOMPARE(int(p->cc1Alt), 0);
+    w.setup()->BuildImage();
+    QCOMPARE(w.setup()->FileImage(), image);
+    QVERIFY(!w->isModified());
+    // The panel still shows the preset, now in the new way.
+    QCOMPARE(w.presetPanel()->preset(), p);
+    const int offset = w->pcOffset();
+    QCOMPARE(child<QSpinBox>(w.presetPanel(), QStringLiteral("numPC2"))->value(), 127 + offset);
+    QCOMPARE(w.grid()->view()->toPlainText(), w.setup()->GridText(w->commentsShown(), offset != 0));
 }
 
 void TestClassicPanels::stompboxModePresets_data()

@@ -10,6 +10,7 @@
 #include "Preset.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
+#include "SetupFiles.h"
 #include "SwitchSimulator.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -49,6 +51,26 @@ QByteArray classicImage(const FCBSetup *fcb)
             bytes.append(char(p->Value(c)));
     }
     return bytes;
+}
+
+// A setup file of the type with something of its own in preset 3.
+QByteArray setupFile(int type)
+{
+    Setup setup;
+    setup.globalData->SetControllerType(5);
+    setup.FixedPreset(3)->SetName(QStringLiteral("ON DISK"));
+    FCBSetup fcb;
+    fcb.SetZelFirmware(type == 6);
+    fcb.PresetAt(3)->SetName(QStringLiteral("ON DISK"));
+    QByteArray bytes;
+    QString error;
+    return SetupFiles::fileBytes(type, &setup, &fcb, bytes, error) ? bytes : QByteArray();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray moduleImage(const Setup *setup)
@@ -82,6 +104,10 @@ private slots:
     void moduleAndClassic();
     void pedalListsRebuiltAfterClear();
     void logoClosesScreenFirst();
+    void otherKindMakesUntitled_data();
+    void otherKindMakesUntitled();
+    void okWithoutChangeWritesNothing_data();
+    void okWithoutChangeWritesNothing();
 };
 
 void TestControllerDialog::initTestCase()
@@ -334,6 +360,125 @@ void TestControllerDialog::logoClosesScreenFirst()
     QVERIFY(screenClosedWhileShown);
     QVERIFY(!d.window()->isModified());
     QCOMPARE(d.window()->controllerType(), 5);
+}
+
+void TestControllerDialog::otherKindMakesUntitled_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("typeAfter");
+    QTest::addColumn<bool>("untitled");
+    QTest::newRow("DH-FCB to FCB1010") << 5 << "rbFCB1010" << 7 << true;
+    QTest::newRow("DH-FCB to FCB-Zel") << 5 << "rbFCBZel" << 6 << true;
+    QTest::newRow("FCB-Zel to DH-FCB") << 6 << "rbDHFCB" << 5 << true;
+    QTest::newRow("FCB1010 to DH-FCB") << 7 << "rbDHFCB" << 5 << true;
+    // The same kind of setup: the file stays the window's file.
+    QTest::newRow("FCB1010 to FCB-Zel") << 7 << "rbFCBZel" << 6 << false;
+    QTest::newRow("DH-FCB, another mode") << 5 << "rbDirSel" << 5 << false;
+}
+
+// A module setup is never saved over a classic file or the other way round: after the
+// switch Save asks for a name.
+void TestControllerDialog::otherKindMakesUntitled()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, button);
+    QFETCH(int, typeAfter);
+    QFETCH(bool, untitled);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/controller-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("LIVE.dhp"));
+    const QByteArray bytes = setupFile(fileType);
+    QVERIFY(!bytes.isEmpty());
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    ScriptedPrompter prompter;
+    prompter.buttons << QMessageBox::Yes;
+    PictureDriver d(5, PictureDriver::moduleSetup(), new FCBSetup);
+    MainWindow *w = d.window();
+    QVERIFY(w->loadFile(file));
+    QCOMPARE(w->controllerType(), fileType);
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - LIVE.dhp[*]"));
+
+    whenModal([&](QDialog *dialog) { dialog->findChild<QRadioButton *>(button)->click(); },
+              QDialogButtonBox::Ok);
+    d.click(d.at(200, 25));
+    QCOMPARE(w->controllerType(), typeAfter);
+    QVERIFY(w->isModified());
+    QVERIFY(w->isWindowModified());
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    if (untitled) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+        // Ctrl+S asks for a name (cancelled here) and the file keeps what it held.
+        QCOMPARE(prompter.asked.size(), 2);
+        QCOMPARE(prompter.asked[1].kind, QStringLiteral("save"));
+        QCOMPARE(readFile(file), bytes);
+        QVERIFY(w->isModified());
+    } else {
+        QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - LIVE.dhp[*]"));
+        QVERIFY(prompter.asked.isEmpty());
+        const SetupFiles::Loaded saved = SetupFiles::read(file);
+        QCOMPARE(int(saved.outcome), int(SetupFiles::Loaded::Read));
+        QCOMPARE(saved.controllerType, typeAfter);
+        QVERIFY(!w->isModified());
+    }
+}
+
+void TestControllerDialog::okWithoutChangeWritesNothing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("numBanks");
+    QTest::addColumn<int>("tipHeel");
+    QTest::addColumn<bool>("lowerRow");
+    QTest::newRow("DH-FCB regular, 10 banks, byte 0") << 5 << 0 << 10 << 0 << false;
+    QTest::newRow("DH-FCB regular, 40 in the byte") << 5 << 0 << 100 << 40 << false;
+    QTest::newRow("DH-FCB 20 stomps") << 5 << 3 << 12 << 0 << false;
+    QTest::newRow("DH-FCB bank select") << 5 << 4 << 101 << 7 << false;
+    QTest::newRow("FCB-Zel stompbox, lower row") << 6 << 1 << 0 << 0 << true;
+    QTest::newRow("FCB-Zel regular") << 6 << 0 << 0 << 0 << false;
+    QTest::newRow("FCB1010 direct select") << 7 << 2 << 0 << 0 << false;
+    QTest::newRow("FCB1010 regular") << 7 << 0 << 0 << 0 << false;
+}
+
+// OK on the dialog as it opened: neither setup changes and nothing is marked.
+void TestControllerDialog::okWithoutChangeWritesNothing()
+{
+    QFETCH(int, type);
+    QFETCH(int, mode);
+    QFETCH(int, numBanks);
+    QFETCH(int, tipHeel);
+    QFETCH(bool, lowerRow);
+    ScriptedPrompter prompter;
+    Setup *setup = PictureDriver::moduleSetup(type == 5 ? mode : 0);
+    setup->globalData->NUM_BANKS = quint8(numBanks ? numBanks : 100);
+    setup->globalData->TIPHEEL_DELAY = quint8(tipHeel);
+    setup->FixedPreset(3)->GetFirstStream() << new MidiMessage(0xC0, 3, 0);
+    auto *fcb = new FCBSetup;
+    fcb->SetZelFirmware(type == 6);
+    fcb->SetDirectSelect(mode == 2);
+    fcb->SetStompMode(mode == 1);
+    fcb->SetGlobal(GlobalStompsLowerRow, lowerRow ? 1 : 0);
+    // A state the factory firmware has no use for, left as a file may hold it.
+    fcb->PresetAt(4)->stomp[1] = TriUnchanged;
+    fcb->PresetAt(4)->pcEnabled[0] = true;
+    PictureDriver d(type, setup, fcb);
+    const QByteArray moduleBefore = moduleImage(setup);
+    const QByteArray classicBefore = classicImage(fcb);
+    bool shown = false;
+    whenModal([&](QDialog *) { shown = true; }, QDialogButtonBox::Ok);
+    d.click(d.at(200, 25));
+    QVERIFY(shown);
+    QVERIFY(prompter.asked.isEmpty());
+    QCOMPARE(d.window()->controllerType(), type);
+    QCOMPARE(d.window()->operationMode(), mode);
+    QCOMPARE(moduleImage(setup), moduleBefore);
+    QCOMPARE(classicImage(fcb), classicBefore);
+    QVERIFY(!d.window()->isModified());
+    QVERIFY(!d.window()->isWindowModified());
 }
 
 QTEST_MAIN(TestControllerDialog)

@@ -5,20 +5,25 @@
 #include "EmptySetups.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
+#include "FCBSysexGenerator.h"
 #include "FcbSim.h"
 #include "GlobalData.h"
+#include "ImageMatch.h"
 #include "LoopbackSim.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
 #include "MidiMessage.h"
 #include "MidiProc.h"
+#include "MidiSimulator.h"
 #include "MidiTestDialog.h"
 #include "ModeSelectionDialog.h"
 #include "ModuleSim.h"
 #include "PedalBoard.h"
+#include "PictureDriver.h"
 #include "Preset.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
+#include "SetupFiles.h"
 #include "SysexGenerator.h"
 
 #include <QAction>
@@ -27,6 +32,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +44,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 MidiCable noPorts{QStringList{}};
@@ -143,7 +151,66 @@ struct Bench
     QAction *action(const char *name) const { return w->findChild<QAction *>(name); }
     QString deviceLabel() const { return w->findChild<QLabel *>("lblFCBInfo")->text(); }
     bool idle() const { return !busy() && !w->midiProc()->busy(); }
+
+    // A left click on the pedal-board picture at a point of the 1600 x 520 picture.
+    void clickPicture(int px, int py) const
+    {
+        QWidget *label = w->findChild<QLabel *>("lblFCB");
+        const QPoint p = w->scaledRect(px, py, 1, 1).topLeft();
+        const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(p), QPointF(label->mapToGlobal(p)), button, held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(label, &event);
+        };
+        send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    }
+    void clickConnect() const { clickPicture(76, 40); }
+    // The controller logo, answering its dialog with the radio button named.
+    void switchController(const char *radioButton) const
+    {
+        QTimer::singleShot(0, [radioButton] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QRadioButton *>(radioButton)->click();
+            dialog->findChild<QDialogButtonBox *>("buttonBox")
+                ->button(QDialogButtonBox::Ok)
+                ->click();
+        });
+        clickPicture(200, 25);
+    }
 };
+
+// A firmware file of `size` pseudo-random bytes; answers the full message the module gets.
+QByteArray writeFirmware(const QString &path, int size)
+{
+    QByteArray payload(size, '\0');
+    QRandomGenerator random(7);
+    for (char &c : payload)
+        c = char(random.bounded(256));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(payload) != size)
+        return QByteArray();
+    return payload;
+}
+
+QByteArray firmwareMessage(const QByteArray &payload)
+{
+    QByteArray message;
+    SysexGenerator builder;
+    if (!builder.BuildFirmwareMessage(payload, SysexGenerator::Firmware, message))
+        return QByteArray();
+    return message;
+}
+
+// The cable's pace that keeps `bytes` on the wire for about `seconds`.
+void paceFor(MidiCable &cable, qsizetype bytes, double seconds)
+{
+    MidiCable::Knobs k;
+    k.bytesPerSecond = double(bytes) / seconds;
+    cable.SetKnobs(k);
+}
 } // namespace
 
 class TestDeviceFlows : public QObject
@@ -282,12 +349,17 @@ private slots:
         QTRY_VERIFY(b->isConnected());
         b->setModified();
 
+        // The edits on screen are not wanted: the receive goes on.
+        ScriptedPrompter prompter;
+        prompter.buttons = {QMessageBox::No};
         b.action("actionUpload")->trigger();
+        QCOMPARE(prompter.asked.size(), 1);
         QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
         QVERIFY(b.error().isEmpty());
         QVERIFY(b->isConnected());
         QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
-        QVERIFY(!b->isWindowModified());
+        // What came from the unit is in no file yet.
+        QVERIFY(b->isWindowModified());
         if (type == 5) {
             QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
             QVERIFY(b->currentSetup()->BuildImage());
@@ -311,6 +383,40 @@ private slots:
         }
         QVERIFY(b->isConnected());
         QVERIFY(!b.busy());
+    }
+
+    // A patchdump names no controller: the dump of a setup made for another one, whose
+    // banks, songs and macros a DH-FCB setup cannot keep, is refused, and the setup on
+    // screen stays as it was.
+    void foreignDumpRefused()
+    {
+        Bench b(Module, 5);
+        Setup *setup = b->currentSetup();
+        setup->FixedPreset(3)->SetName(QStringLiteral("MINE"));
+        setup->FixedPreset(3)->GetFirstStream().append(new MidiMessage(quint8(0xC0), 7, 0));
+        setup->InsertNewItem(0, ItemExprPedal, QStringLiteral("VOLUME"));
+        QVERIFY(setup->BuildImage());
+        const QByteArray before = setup->FileData();
+        Setup foreign;
+        QVERIFY(foreign.ControllerType() != Setup::ControllerTypeDhFcb);
+        for (int kind : {ItemBank, ItemSong, ItemMacro})
+            QVERIFY(foreign.InsertNewItem(0, kind, QString()));
+        foreign.InsertNewItem(0, ItemExprPedal, QStringLiteral("SWELL"));
+        QVERIFY(foreign.BuildImage());
+        b.module.SetPatchdump(foreign.patchdump);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+
+        b.action("actionUpload")->trigger();
+        const QString refusal = QStringLiteral("This setup is not for an DH-FCB module !");
+        QTRY_VERIFY2(b.status().contains(refusal) || b.error().contains(refusal),
+                     qPrintable(b.status() + QLatin1Char('|') + b.error()));
+        QTRY_VERIFY(b.idle());
+        QCOMPARE(b->currentSetup(), setup);
+        QVERIFY(setup->BuildImage());
+        QCOMPARE(setup->FileData(), before);
+        QCOMPARE(setup->ListForType(ItemExprPedal)->at(0)->GetName(), QStringLiteral("VOLUME"));
+        QVERIFY(!b->isWindowModified());
     }
 
     // A factory setup that never met a unit keeps the unit's own bytes (its calibration).
@@ -388,9 +494,164 @@ private slots:
         QCOMPARE(b.status(), QString());
         QVERIFY(!b.busy());
         QVERIFY(!b->deviceFlows()->verifyingSend());
-        // The next receive adopts what arrives.
+        // The next receive adopts what arrives, once the edits may go.
+        ScriptedPrompter prompter;
+        prompter.buttons = {QMessageBox::No};
         b.action("actionUpload")->trigger();
         QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+        QCOMPARE(prompter.asked.size(), 1);
+    }
+
+    // A receive replaces the setup on screen: unsaved changes are asked about first, and
+    // what arrives is marked as in no file.
+    void receiveAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("received");
+        QTest::addColumn<bool>("fileWritten");
+        QTest::newRow("no changes") << false << 0 << true << false;
+        QTest::newRow("yes saves first") << true << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("no goes on") << true << int(QMessageBox::No) << true << false;
+        QTest::newRow("cancel sends nothing") << true << int(QMessageBox::Cancel) << false << false;
+    }
+    void receiveAsksBeforeReplacing()
+    {
+        QFETCH(bool, edited);
+        QFETCH(int, answer);
+        QFETCH(bool, received);
+        QFETCH(bool, fileWritten);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/receive-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("LIVE.dhp"));
+        {
+            Setup onDisk;
+            onDisk.globalData->SetControllerType(5);
+            onDisk.FixedPreset(0)->SetName(QStringLiteral("ON DISK"));
+            QByteArray bytes;
+            QString error;
+            QVERIFY(SetupFiles::fileBytes(5, &onDisk, nullptr, bytes, error));
+            QVERIFY(SetupFiles::write(file, bytes, error));
+        }
+        ScriptedPrompter prompter;
+        Bench b(Module, 5);
+        QVERIFY(b->loadFile(file));
+        Setup unit;
+        unit.globalData->SetControllerType(5);
+        unit.globalData->SetOperationMode(DirectSelectMode);
+        QVERIFY(unit.BuildImage());
+        b.module.SetPatchdump(unit.patchdump);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        if (edited) {
+            b->currentSetup()->FixedPreset(0)->SetName(QStringLiteral("EDITED"));
+            b->setModified();
+        }
+        if (answer)
+            prompter.buttons = {QMessageBox::StandardButton(answer)};
+        const qsizetype sent = b.cable.SentMessages(0).size();
+
+        b.action("actionUpload")->trigger();
+        QCOMPARE(prompter.asked.size(), edited ? 1 : 0);
+        if (edited) {
+            QCOMPARE(prompter.asked[0].title, QStringLiteral("FCB1010 Pedal Bench"));
+            QCOMPARE(prompter.asked[0].text, QStringLiteral("Save changes in %1?").arg(file));
+        }
+        if (received) {
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+            QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+            QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+            QVERIFY(b->isModified());
+            QVERIFY(b->isWindowModified());
+        } else {
+            QCOMPARE(b.cable.SentMessages(0).size(), sent);
+            QVERIFY(!b.busy());
+            QVERIFY(b->isConnected());
+            QCOMPARE(b->currentFile(), file);
+            QVERIFY(b->isWindowModified());
+            QCOMPARE(b->currentSetup()->FixedPreset(0)->GetName(), QStringLiteral("EDITED"));
+        }
+        const SetupFiles::Loaded disk = SetupFiles::read(file);
+        QVERIFY(disk.setup);
+        QCOMPARE(disk.setup->FixedPreset(0)->GetName(),
+                 fileWritten ? QStringLiteral("EDITED") : QStringLiteral("ON DISK"));
+        // Closing asks about the received setup.
+        if (received) {
+            prompter.asked.clear();
+            prompter.buttons = {QMessageBox::Cancel};
+            QVERIFY(!b->close());
+            QCOMPARE(prompter.asked.size(), 1);
+            QCOMPARE(prompter.asked[0].text, QStringLiteral("Save changes in untitled.dhp?"));
+        }
+    }
+
+    // A patchdump that arrives while a box is open over the window is read into the setup
+    // once the box and the code that opened it are done with the setup as it was (the
+    // sanitizers watch the rest).
+    void receiveWaitsForOpenBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("global-switch question") << "global";
+        QTest::newRow("loop warning") << "loop";
+    }
+    void receiveWaitsForOpenBoxes()
+    {
+        QFETCH(QString, box);
+        MidiCable cable;
+        ModuleSim module;
+        module.AttachTo(cable);
+        Setup unit;
+        unit.globalData->SetControllerType(5);
+        unit.globalData->SetOperationMode(DirectSelectMode);
+        QVERIFY(unit.BuildImage());
+        module.SetPatchdump(unit.patchdump);
+
+        // Presets 12 and 22 send a program; switch 0 finds a loop.
+        Setup *setup = PictureDriver::moduleSetup();
+        setup->globalData->NUM_BANKS = 3;
+        for (int p : {12, 22})
+            setup->FixedPreset(p)->GetFirstStream() << new MidiMessage(quint8(0xC0), 5, 0);
+        PictureDriver::addStompLoop(setup);
+
+        // No to the global-switch question: the switch is put back as it was.
+        ScriptedPrompter prompter;
+        prompter.buttons = {QMessageBox::No};
+        MainWindow::setMidiTransport(&cable);
+        PictureDriver d(5, setup, new FCBSetup);
+        MainWindow *w = d.window();
+        w->show();
+        QVERIFY(QTest::qWaitFor([w] { return w->midiStarted(); }));
+        MainWindow::setMidiTransport(&noPorts);
+        w->midiProc()->SetTimeoutFactor(0.05);
+        w->connectToDevice();
+        QTRY_VERIFY(w->isConnected());
+
+        const auto status = [w] { return w->statusBar()->currentMessage(); };
+        const QString done = QStringLiteral("Patchdump successfully received.");
+        bool keptInBox = false;
+        prompter.whileNextOpen = [&] {
+            keptInBox = QTest::qWaitFor([&] { return w->resultsHeld() || status() == done; }) &&
+                        status() != done && w->currentSetup()->globalData->OPERATIONMODE == 0;
+        };
+        w->findChild<QAction *>("actionUpload")->trigger();
+        QVERIFY(prompter.asked.isEmpty());
+        if (box == QLatin1String("global")) {
+            d.move(d.globalPoint(2));
+            d.click(d.globalPoint(2));
+            QCOMPARE(prompter.asked.size(), 1);
+            QCOMPARE(prompter.asked[0].title, QStringLiteral("Attention"));
+        } else {
+            d.move(d.switchPoint(0));
+            d.pressSwitch(0);
+            QCOMPARE(prompter.asked.size(), 1);
+            QCOMPARE(prompter.asked[0].title, QStringLiteral("Attention!"));
+        }
+        QVERIFY(keptInBox);
+        QTRY_COMPARE(status(), done);
+        QCOMPARE(w->currentSetup(), setup);
+        QCOMPARE(w->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+        QVERIFY(w->isModified());
+        QVERIFY(w->isConnected());
     }
 
     // Each flow on closed ports: an error, no busy state, nothing on the cable.
@@ -565,7 +826,6 @@ private slots:
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
         b->setCurrentFile("kept.dhp");
-        b->setModified();
         const auto image = [&] {
             if (type == 5) {
                 b->currentSetup()->BuildImage();
@@ -591,7 +851,7 @@ private slots:
         QVERIFY(b->isConnected());
         QCOMPARE(image(), before);
         QCOMPARE(QFileInfo(b->currentFile()).fileName(), QStringLiteral("kept.dhp"));
-        QVERIFY(b->isModified());
+        QVERIFY(!b->isModified());
     }
 
     // A long wait keeps saying what it waits for, whatever status tips pass over it.
@@ -854,6 +1114,273 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>("lblMon2")->text(),
                  QStringLiteral("Monitored value : 0"));
         QCOMPARE(dialog->findChild<QProgressBar *>("progressBar2")->value(), 0);
+    }
+
+    // While a request is on the wire or waits for its answer, every action that would start
+    // another one says so and sends nothing; the first request ends as it would alone.
+    void oneRequestAtATime_data()
+    {
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<QString>("action");
+        const QStringList pendings{"version", "dump request", "send", "firmware", "calibration"};
+        const QStringList actions{"connect", "receive", "send", "firmware", "calibrate"};
+        for (const QString &p : pendings)
+            for (const QString &a : actions)
+                QTest::newRow(qPrintable(p + " / " + a)) << p << a;
+    }
+    void oneRequestAtATime()
+    {
+        QFETCH(QString, pending);
+        QFETCH(QString, action);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString file = dir.filePath("update.dhf");
+        const QByteArray firmware = writeFirmware(file, 20000);
+        QVERIFY(!firmware.isEmpty());
+        ScriptedPrompter prompter;
+        Bench b(Module, 5, 1.0);
+        Setup source;
+        source.globalData->SetControllerType(5);
+        source.globalData->SetOperationMode(DirectSelectMode);
+        QVERIFY(source.BuildImage());
+        b.module.SetPatchdump(source.patchdump);
+        b.module.SetCalibration(QByteArray::fromHex("0AFAC8FA112233445566770102030405"));
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.cable.ClearLog();
+
+        // The answer that ends the request comes late: after the module's WAIT for what it
+        // stores. A send and a firmware take a while on the wire first.
+        const bool stored = pending == "send" || pending == "firmware";
+        MidiCable::Fault late;
+        late.kind = MidiCable::FaultKind::Late;
+        late.skipMessages = stored ? 1 : 0;
+        late.delayMs = 1500;
+        b.cable.InjectFault(late);
+        if (pending == "send") {
+            QVERIFY(b->currentSetup()->BuildImage());
+            paceFor(b.cable, b->currentSetup()->patchdump.size(), 1.0);
+        } else if (pending == "firmware") {
+            paceFor(b.cable, firmwareMessage(firmware).size(), 1.0);
+        }
+
+        if (pending == "version") {
+            b.clickConnect();
+        } else if (pending == "dump request") {
+            b.action("actionUpload")->trigger();
+        } else if (pending == "send") {
+            b.action("actionDownload")->trigger();
+        } else if (pending == "firmware") {
+            prompter.fileNames << file;
+            prompter.buttons << QMessageBox::Yes;
+            b.action("actionFirmware")->trigger();
+        } else {
+            b->requestCalibration(11, 12);
+        }
+        QVERIFY(b->deviceFlows()->requestPending());
+        QVERIFY(b.busy());
+        const int asked = prompter.asked.size();
+
+        const std::function<void()> act = [&] {
+            if (action == "connect")
+                b.clickConnect();
+            else if (action == "receive")
+                b->on_actionUpload_triggered();
+            else if (action == "send")
+                b->on_actionDownload_triggered();
+            else if (action == "firmware")
+                b->on_actionFirmware_triggered();
+            else
+                b->requestCalibration(21, 22);
+        };
+        act();
+        // The click came back at once: the first message is still on its way out.
+        if (stored)
+            QVERIFY(b->midiProc()->sending());
+        QVERIFY(b->deviceFlows()->requestPending());
+        QCOMPARE(prompter.asked.size(), asked + 1);
+        QCOMPARE(prompter.asked.last().kind, QStringLiteral("information"));
+        QCOMPARE(prompter.asked.last().title, QStringLiteral("Attention!"));
+        QVERIFY2(prompter.asked.last().text.contains("still"),
+                 qPrintable(prompter.asked.last().text));
+        QVERIFY(b.busy());
+
+        // Once more while the answer is awaited.
+        QTRY_VERIFY(!b->midiProc()->sending());
+        if (b->deviceFlows()->requestPending()) {
+            act();
+            QCOMPARE(prompter.asked.size(), asked + 2);
+            QCOMPARE(prompter.asked.last().kind, QStringLiteral("information"));
+        }
+
+        if (pending == "version") {
+            QTRY_VERIFY(b.idle());
+            QCOMPARE(b.deviceLabel(), QStringLiteral("DH_FCB (v.2.1.5)"));
+        } else if (pending == "dump request") {
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+            QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+        } else if (pending == "send") {
+            QTRY_COMPARE(b.status(), QStringLiteral("Data transfer completed successfully."));
+            QCOMPARE(b.module.Patchdump(), b->currentSetup()->patchdump);
+        } else if (pending == "firmware") {
+            QTRY_COMPARE(b.status(), QStringLiteral("Firmware upgrade completed successfully."));
+            QCOMPARE(b.module.Firmware().left(firmware.size()), firmware);
+        } else {
+            QTRY_VERIFY(b->calibrationDialog()->isVisible());
+            QCOMPARE(b->calibrationController(0), 11);
+            b->calibrationDialog()->reject();
+        }
+        QVERIFY(b.idle());
+        QVERIFY(b.error().isEmpty());
+        QVERIFY(b->isConnected());
+        QCOMPARE(b.cable.SentMessages(0).size(), 1);
+        for (int i = asked; i < prompter.asked.size(); ++i)
+            QCOMPARE(prompter.asked[i].kind, QStringLiteral("information"));
+    }
+
+    // Waiting for the calibration block shows, and its loss ends the wait with the time-out.
+    void calibrationReplyLost()
+    {
+        Bench b(Module, 5);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.module.SetSilent(true);
+        b->requestCalibration(11, 12);
+        QVERIFY(b.busy());
+        QCOMPARE(b.status(), QStringLiteral("Receiving calibration data..."));
+        QVERIFY(!b->isConnected());
+        QTRY_VERIFY(b.idle());
+        QVERIFY2(b.error().contains("Connection timeout occurred!"), qPrintable(b.error()));
+        QVERIFY(!b->calibrationDialog()->isVisible());
+    }
+
+    // Closing while a firmware upgrade runs asks first. No keeps the window and the
+    // transfer; Yes quits once the whole message has left.
+    void quitDuringTransfer_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void quitDuringTransfer()
+    {
+        QFETCH(bool, quit);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString file = dir.filePath("update.dhf");
+        const QByteArray firmware = writeFirmware(file, 20000);
+        const QByteArray message = firmwareMessage(firmware);
+        QVERIFY(!message.isEmpty());
+        ScriptedPrompter prompter;
+        Bench b(Module, 5, 1.0);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.cable.ClearLog();
+        paceFor(b.cable, message.size(), 1.0);
+        prompter.fileNames << file;
+        prompter.buttons << QMessageBox::Yes << (quit ? QMessageBox::Yes : QMessageBox::No);
+        b.action("actionFirmware")->trigger();
+        QVERIFY(b->midiProc()->sending());
+
+        QCOMPARE(b->close(), quit);
+        QCOMPARE(prompter.asked.size(), 3);
+        const ScriptedPrompter::Prompt &asked = prompter.asked.last();
+        QCOMPARE(asked.kind, QStringLiteral("question"));
+        QCOMPARE(asked.title, QStringLiteral("FCB/Zel Pedal Bench"));
+        QVERIFY2(asked.text.startsWith("The firmware upgrade of the DH-FCB module is still "
+                                       "running.\n"),
+                 qPrintable(asked.text));
+        QVERIFY(asked.text.endsWith("\nQuit anyway?"));
+        if (!quit) {
+            QVERIFY(b->isVisible());
+            QVERIFY(b.busy());
+            QTRY_COMPARE(b.status(), QStringLiteral("Firmware upgrade completed successfully."));
+        } else {
+            // The window goes; the program ends only after the message is out.
+            QTRY_VERIFY(b.w.isNull());
+            QCOMPARE(b.cable.SentMessages(0).size(), 1);
+            QCOMPARE(b.cable.SentMessages(0).at(0), message);
+        }
+        QCOMPARE(b.module.Firmware().left(firmware.size()), firmware);
+    }
+
+    // Closing with nothing under way asks nothing about transfers.
+    void quitWhenIdle()
+    {
+        ScriptedPrompter prompter;
+        Bench b(Module, 5);
+        b->connectToDevice();
+        QTRY_VERIFY(b.idle());
+        QVERIFY(b->close());
+        QVERIFY(prompter.asked.isEmpty());
+    }
+
+    // Monitoring turned on for FCB-Zel is off in DH-FCB mode, where its icon cannot switch
+    // it: nothing more reaches the monitor pane, and the icon shows it off.
+    void monitorOffInModuleMode()
+    {
+        ScriptedPrompter prompter;
+        Bench b(Zel103, 6);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        MidiSimulator *sim = b->midiSimulator();
+        auto *icon = sim->findChild<QLabel *>("btnMidi");
+        auto *pane = sim->findChild<QPlainTextEdit *>("txtMIDI");
+        QTest::mousePress(icon, Qt::LeftButton);
+        QTest::mouseRelease(icon, Qt::LeftButton);
+        QVERIFY(sim->monitoring());
+        b.cable.DeviceSend(0, QByteArray::fromHex("903C40"));
+        QTRY_VERIFY(!pane->toPlainText().isEmpty());
+
+        b.switchController("rbDHFCB");
+        QCOMPARE(b->controllerType(), 5);
+        QVERIFY(!sim->monitoring());
+        QVERIFY(pane->toPlainText().isEmpty());
+        b.cable.DeviceSend(0, QByteArray::fromHex("903C40"));
+        QVERIFY(b.cable.WaitIdle(2000));
+        QTest::qWait(50);
+        QVERIFY(pane->toPlainText().isEmpty());
+        // Connected again, the icon shows the monitor off.
+        sim->setMidiInAvailable(true);
+        QVERIFY(
+            imageMismatch(icon->pixmap().toImage(), QImage(":/resources/midi_off.png")).isEmpty());
+        QVERIFY(!pane->isEnabled());
+    }
+
+    // A controller switch ends the connection: the next connect asks the unit what it is.
+    // While a request runs, the logo says so and changes nothing.
+    void controllerSwitchDisconnects()
+    {
+        ScriptedPrompter prompter;
+        Bench b(Module, 5);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        QCOMPARE(b.deviceLabel(), QStringLiteral("DH_FCB (v.2.1.5)"));
+
+        b.module.SetSilent(true);
+        b.action("actionUpload")->trigger();
+        QVERIFY(b->deviceFlows()->requestPending());
+        b.clickPicture(200, 25);
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked[0].kind, QStringLiteral("information"));
+        QCOMPARE(prompter.asked[0].text,
+                 QStringLiteral("The setup is still being received from the DH-FCB module.\n"
+                                "Please wait until it has finished."));
+        QCOMPARE(b->controllerType(), 5);
+        QTRY_VERIFY(b.idle());
+        b.module.SetSilent(false);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+
+        b.switchController("rbFCBZel");
+        QCOMPARE(b->controllerType(), 6);
+        QCOMPARE(b.deviceLabel(), QStringLiteral("[ no FCB1010 connected ]"));
+        QVERIFY(!b->isConnected());
+        b.cable.ClearLog();
+        b.clickConnect();
+        QTRY_VERIFY(!b.cable.SentMessages(0).isEmpty());
+        QByteArray versionRequest;
+        QVERIFY(FCBSysexGenerator::BuildRequest(FcbVersion, 0, versionRequest));
+        QCOMPARE(b.cable.SentMessages(0).first(), versionRequest);
+        QTRY_VERIFY(b.idle());
     }
 
     void midiTestVerdict_data()

@@ -16,6 +16,7 @@
 #include "MidiTestDialog.h"
 #include "Preset.h"
 #include "RtMidiTransport.h"
+#include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "TestWindow.h"
 
@@ -27,6 +28,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -103,7 +105,11 @@ private slots:
             w->findChild<QAction *>("actionDownload")->trigger();
             QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 90000),
                      qPrintable(seen(w.get())));
+            // The received setup is in no file: the next receive asks first.
+            ScriptedPrompter prompter;
+            prompter.buttons = {QMessageBox::No};
             w->findChild<QAction *>("actionUpload")->trigger();
+            QCOMPARE(prompter.asked.size(), 1);
             QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 90000),
                      qPrintable(seen(w.get())));
             QCOMPARE(w->currentSetup()->FixedPreset(12)->GetName(), QStringLiteral("Edited"));
@@ -114,6 +120,45 @@ private slots:
             QVERIFY2(waitStatus(w.get(), "Patchdump successfully sent.", 90000),
                      qPrintable(seen(w.get())));
         }
+    }
+
+    // A firmware upgrade of 800 kB at JACK's pace: connect, clicked while it runs, says so and
+    // returns at once; the upgrade's own outcome is shown, and only its message went out.
+    void connectDuringFirmware()
+    {
+        QVERIFY2(jack->StartDevice("flows firmware", {"--device", "module"}),
+                 qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+        QVERIFY(w);
+        QVERIFY(connectTo(w.get(), "flows firmware"));
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString file = dir.filePath("big.dhf");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // The largest file whose message fcb-devsim takes whole (1 MiB).
+            f.write(QByteArray(800000, char(0x5A)));
+        }
+        ScriptedPrompter prompter;
+        prompter.fileNames << file;
+        prompter.buttons << QMessageBox::Yes;
+        w->findChild<QAction *>("actionFirmware")->trigger();
+        QVERIFY(w->midiProc()->sending());
+        // At JACK's pace the message takes about a second to leave.
+        QTest::qWait(300);
+        w->connectToDevice();
+        // Back before the firmware has left.
+        QVERIFY(w->midiProc()->sending());
+        QCOMPARE(w->midiProc()->operation(), int(FirmwareSend));
+        QCOMPARE(prompter.asked.size(), 3);
+        QCOMPARE(prompter.asked[2].text,
+                 QStringLiteral("The firmware upgrade of the DH-FCB module is still running.\n"
+                                "Please wait until it has finished."));
+        QVERIFY2(waitStatus(w.get(), "Firmware upgrade completed successfully.", 120000),
+                 qPrintable(seen(w.get())));
+        QVERIFY(w->isConnected());
+        QCOMPARE(w->findChild<QLabel *>("lblFCBInfo")->text(), QStringLiteral("DH_FCB (v.2.1.5)"));
     }
 
     // A module patchdump that needs longer on a MIDI line than the reply time-out: RtMidi

@@ -2,24 +2,31 @@
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "FCBSysexGenerator.h"
+#include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
 #include "ImportThread.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
 #include "MidiMessage.h"
+#include "PictureDriver.h"
 #include "Preset.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
+#include "SubitemList.h"
 #include "SysexMessage.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,6 +83,19 @@ QByteArray moduleSysex()
     for (int i = 0; i < Setup::FixedPresetCount; ++i)
         setup->FixedPreset(i)->SetName(Preset::DefaultName(i));
     return setup->BuildImage() ? setup->patchdump : QByteArray();
+}
+
+// The patchdump of a setup made for another module controller: an expression-pedal setup
+// and one item of the kind (none for ItemNone).
+QByteArray foreignDump(int kind)
+{
+    Setup setup;
+    if (setup.ControllerType() == Setup::ControllerTypeDhFcb)
+        return {};
+    setup.InsertNewItem(0, ItemExprPedal, QStringLiteral("SWELL"));
+    if (kind != ItemNone && !setup.InsertNewItem(0, kind, QString()))
+        return {};
+    return setup.BuildImage() ? setup.patchdump : QByteArray();
 }
 
 QByteArray classicFile(bool zel)
@@ -178,7 +198,8 @@ private slots:
     void openSaveAsRoundTrip();
     void refusedOpen_data();
     void refusedOpen();
-    void missingStartFileIsSilent();
+    void classicFileWithoutNames();
+    void missingStartFileIsReported();
     void newSetupKeepsType();
     void maybeSaveAnswers_data();
     void maybeSaveAnswers();
@@ -192,10 +213,14 @@ private slots:
     void importThreadSignals();
     void importThroughWindow_data();
     void importThroughWindow();
+    void foreignModuleDumpRefused_data();
+    void foreignModuleDumpRefused();
     void textImportGivesModuleSetup();
     void sysexRoundTrip_data();
     void sysexRoundTrip();
     void closeDuringImport();
+    void importWaitsForOpenBoxes_data();
+    void importWaitsForOpenBoxes();
 
     void pdfModuleDetails();
     void pdfClassicDetailsTwoPages();
@@ -273,9 +298,21 @@ void TestFileFlows::refusedOpen_data()
     QTest::newRow("controller type 2")
         << moduleFile(2) << QStringLiteral("This setup is not for an DH-FCB module !");
     QTest::newRow("truncated module") << truncated << probe.lastError;
-    QTest::newRow("cut-off classic") << classicFile(true).left(2050)
-                                     << QStringLiteral("This is an FCB1010 setup, not a "
-                                                       "Duskhammer or DH-FCB setup!");
+    // A classic file the program wrote, cut anywhere: in its header, its memory image or
+    // its names and comments. The missing bytes would otherwise read as zeros.
+    const QByteArray classic = classicFile(true);
+    const QString notClassic = QStringLiteral("This is not an FCB1010 setup");
+    for (const qsizetype length :
+         {qsizetype(4), qsizetype(5), qsizetype(1000), qsizetype(2048), qsizetype(2050),
+          qsizetype(2052), qsizetype(2053), qsizetype(2054), qsizetype(3000), classic.size() - 1})
+        QTest::addRow("classic cut at %d of %d", int(length), int(classic.size()))
+            << classic.left(length) << notClassic;
+    // Bytes that only carry the classic version byte: their length field is no file's.
+    QByteArray noise(3000, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 73 + 19) & 0xFF);
+    noise[3] = char(0x50);
+    QTest::newRow("noise with the classic version byte") << noise << notClassic;
     QTest::newRow("empty") << QByteArray("", 0) << QStringLiteral("Incorrect setup size");
     QTest::newRow("directory") << QByteArray() << QString();
 }
@@ -324,12 +361,41 @@ void TestFileFlows::refusedOpen()
     QCOMPARE(w->currentFile(), good);
 }
 
-void TestFileFlows::missingStartFileIsSilent()
+// A memory image behind a header whose length field counts just the header and the
+// image: no names, no comments. Such a file is whole.
+void TestFileFlows::classicFileWithoutNames()
+{
+    QByteArray bytes = classicFile(true).left(2053);
+    bytes[0] = char(2053 >> 15);
+    bytes[1] = char((2053 >> 8) & 0x7F);
+    bytes[2] = char(2053 & 0xFF);
+    const QString file = path(QStringLiteral("bare.dhp"));
+    writeAll(file, bytes);
+
+    ScriptedPrompter prompter;
+    Window w;
+    prompter.fileNames = {file};
+    action(w, "actionLoad_setup")->trigger();
+    QCOMPARE(critical(prompter), 0);
+    QCOMPARE(w->currentFile(), file);
+    QCOMPARE(w->controllerType(), 6);
+    FCBSetup *loaded = w->currentFcbSetup();
+    QCOMPARE(loaded->PresetAt(7)->pc[0], 42);
+    for (int i = 0; i < FCBSetup::PresetCount; ++i) {
+        QCOMPARE(loaded->PresetAt(i)->GetName(), FCBSetup().PresetAt(i)->GetName());
+        QVERIFY(loaded->PresetAt(i)->GetComment().isEmpty());
+    }
+    QCOMPARE(loaded->PresetAt(99)->GetName(), QStringLiteral("PRESET 100"));
+}
+
+void TestFileFlows::missingStartFileIsReported()
 {
     ScriptedPrompter prompter;
     QPointer<MainWindow> w = new MainWindow;
     w->init(6, path(QStringLiteral("gone.dhp")), new Setup, new FCBSetup);
-    QVERIFY(prompter.asked.isEmpty());
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(lastCritical(prompter),
+             QStringLiteral("Error!|Error reading setup gone.dhp:\r\nFile not found."));
     QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
     QCOMPARE(w->controllerType(), 6);
     delete w.data();
@@ -563,6 +629,8 @@ void TestFileFlows::importThreadSignals_data()
     QTest::newRow("module dump as classic")
         << "m.syx" << moduleSysex() << false << probe.LastError();
     QTest::newRow("checksum error") << "c.syx" << corrupt << true << "Checksum error in SysEx";
+    QTest::newRow("another controller's module dump")
+        << "b.syx" << foreignDump(ItemBank) << true << "This setup is not for an DH-FCB module !";
     QTest::newRow("missing") << "gone.syx" << QByteArray() << true << "File not found.";
     QTest::newRow(".bin") << "m.bin" << moduleSysex() << true << "Unsupported file type.";
     QTest::newRow("text, classic")
@@ -685,6 +753,56 @@ void TestFileFlows::importThroughWindow()
     }
 }
 
+// A module patchdump says nothing of its controller: one that holds items a DH-FCB setup
+// cannot keep is another controller's setup, and taking it in would lose them.
+void TestFileFlows::foreignModuleDumpRefused_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind :
+         {ItemSetlist, ItemBanklist, ItemSong, ItemBank, ItemPatchgroup, ItemTriggergroup,
+          ItemPatch, ItemTrigger, ItemStompbox, ItemMomEffect, ItemMacro})
+        QTest::addRow("%s", qPrintable(ItemTypeName(kind))) << kind;
+    QTest::newRow("expression pedals only: taken") << int(ItemNone);
+}
+
+void TestFileFlows::foreignModuleDumpRefused()
+{
+    QFETCH(int, kind);
+    const QString file = path(QStringLiteral("foreign.syx"));
+    const QByteArray dump = foreignDump(kind);
+    QVERIFY(!dump.isEmpty());
+    writeAll(file, dump);
+    const QString mine = path(QStringLiteral("mine.dhp"));
+    const QString saved = path(QStringLiteral("saved.dhp"));
+    writeAll(mine, moduleFile());
+    QFile::remove(saved);
+
+    ScriptedPrompter prompter;
+    Window w;
+    w->init(5, mine, nullptr, nullptr);
+    Setup *setup = w->currentSetup();
+    prompter.fileNames = {file, saved};
+    action(w, "actionSysEx")->trigger();
+    QTRY_VERIFY(!w->importRunning());
+    if (kind == ItemNone) {
+        QCOMPARE(critical(prompter), 0);
+        QVERIFY(w->currentSetup() != setup);
+        QCOMPARE(w->currentSetup()->ListForType(ItemExprPedal)->size(), 1);
+        QCOMPARE(w->currentSetup()->ListForType(ItemExprPedal)->at(0)->GetName(),
+                 QStringLiteral("SWELL"));
+        return;
+    }
+    QCOMPARE(critical(prompter), 1);
+    QCOMPARE(lastCritical(prompter), QStringLiteral("Error!|Error importing setup foreign.syx:\r\n"
+                                                    "This setup is not for an DH-FCB module !"));
+    QCOMPARE(w->currentSetup(), setup);
+    QCOMPARE(w->currentFile(), mine);
+    QVERIFY(!w->isModified());
+    // The setup on screen is the one of the file, to the byte.
+    action(w, "actionSave_setup_as")->trigger();
+    QCOMPARE(readAll(saved), moduleFile());
+}
+
 void TestFileFlows::textImportGivesModuleSetup()
 {
     const QString text = path(QStringLiteral("presets.txt"));
@@ -760,6 +878,98 @@ void TestFileFlows::closeDuringImport()
         QTRY_VERIFY(w.isNull());
     }
     QCOMPARE(critical(prompter), 0);
+}
+
+void TestFileFlows::importWaitsForOpenBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("controller dialog") << "controller";
+    QTest::newRow("global-switch question") << "global";
+    QTest::newRow("loop warning") << "loop";
+    QTest::newRow("item picker") << "picker";
+    QTest::newRow("preferences") << "preferences";
+}
+
+// An import that ends while a box is open over the window is adopted once the box and the
+// code that opened it are done with the setup it replaces (the sanitizers watch the rest).
+void TestFileFlows::importWaitsForOpenBoxes()
+{
+    QFETCH(QString, box);
+    const QString file = path(QStringLiteral("while-open.syx"));
+    writeAll(file, moduleSysex());
+    if (box == QLatin1String("picker"))
+        QSettings().setValue("globalconfig", true);
+
+    // Presets 2, 12 and 22 send a program each; switch 0 finds a loop; one pedal setup to
+    // pick.
+    Setup *setup = moduleSetup(3);
+    PictureDriver::addStompLoop(setup);
+    setup->InsertNewItem(0, ItemExprPedal, QStringLiteral("VOLUME"));
+
+    ScriptedPrompter prompter;
+    prompter.buttons = {QMessageBox::Yes};
+    PictureDriver d(5, setup, new FCBSetup);
+    MainWindow *w = d.window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    prompter.fileNames = {file};
+    w->findChild<QAction *>("actionSysEx")->trigger();
+    QVERIFY(w->importRunning());
+
+    // The user reads the box while the import ends.
+    bool keptInBox = false;
+    const auto meanwhile = [&] {
+        keptInBox =
+            QTest::qWaitFor([&] { return w->resultsHeld() || w->currentSetup() != setup; }) &&
+            w->currentSetup() == setup && w->importRunning();
+    };
+    const auto inDialog = [&](std::function<void(QDialog *)> answer) {
+        QTimer::singleShot(0, w, [&, answer] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            meanwhile();
+            answer(dialog);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+    };
+    if (box == QLatin1String("controller")) {
+        inDialog([](QDialog *dialog) { dialog->findChild<QRadioButton *>("rbDirSel")->click(); });
+        d.click(d.at(200, 25));
+    } else if (box == QLatin1String("global")) {
+        prompter.whileNextOpen = meanwhile;
+        d.move(d.globalPoint(2));
+        d.click(d.globalPoint(2));
+        QCOMPARE(prompter.asked.last().title, QStringLiteral("Attention"));
+    } else if (box == QLatin1String("loop")) {
+        prompter.whileNextOpen = meanwhile;
+        d.move(d.switchPoint(0));
+        d.pressSwitch(0);
+        QCOMPARE(lastCritical(prompter),
+                 QStringLiteral("Attention!|A LOOP was detected.\nReview all stompbox "
+                                "activations!"));
+    } else if (box == QLatin1String("picker")) {
+        inDialog([](QDialog *dialog) {
+            auto *table = dialog->findChild<QTableWidget *>("lbItems");
+            table->selectRow(0);
+        });
+        auto *list = w->globalConfigPanel()->findChild<SubitemList *>("lstGlobalExprAssignment1");
+        QVERIFY(list);
+        QTest::mouseClick(list->findChild<QWidget *>("btnAdd"), Qt::LeftButton);
+    } else {
+        inDialog([](QDialog *) {});
+        w->findChild<QAction *>("actionPreferences")->trigger();
+    }
+    QVERIFY(keptInBox);
+    QTRY_VERIFY(!w->importRunning());
+    QVERIFY(w->currentSetup() != setup);
+    QCOMPARE(w->controllerType(), 5);
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+    QVERIFY(w->isModified());
+    // The imported setup as it was in the file, whatever the box did to the one before.
+    for (int b = 0; b < 3; ++b)
+        QCOMPARE(w->currentSetup()->FixedPreset(b * 10 + 2)->GetFirstStream().size(), 1);
+    QCOMPARE(w->currentSetup()->globalData->OPERATIONMODE, int(RegularMode));
+    QVERIFY(!lastCritical(prompter).contains(QStringLiteral("importing")));
 }
 
 // ------------------------------------------------------------------ PDF
@@ -878,6 +1088,18 @@ void TestFileFlows::startedWithFile()
     QCOMPARE(readAll(file), moduleFile());
     delete w.data();
 
+    // A typo on the command line: said so, then the untitled window.
+    prompter.asked.clear();
+    w = AppStartup::start({QStringLiteral("fcb-pedal-bench"), path(QStringLiteral("LIVEE.dhp"))},
+                          QString());
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(lastCritical(prompter),
+             QStringLiteral("Error!|Error reading setup LIVEE.dhp:\r\nFile not found."));
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+    QVERIFY(!w->isModified());
+    delete w.data();
+
+    prompter.asked.clear();
     const QString cut = path(QStringLiteral("CUT.dhp"));
     writeAll(cut, moduleFile().left(2500));
     w = AppStartup::start({QStringLiteral("fcb-pedal-bench"), cut}, QString());

@@ -370,8 +370,11 @@ void TestFormWalk::walk()
         QCOMPARE(w->statusBar()->currentMessage(), QString());
         QVERIFY(!w->busyBar()->isVisible());
     }
-    // Nothing was replaced or saved on the way.
-    QCOMPARE(w->isModified(), modified);
+    // Nothing was replaced or saved on the way, except that a setup received from the
+    // unit is in no file.
+    const bool received =
+        w->statusBar()->currentMessage() == QLatin1String("Patchdump successfully received.");
+    QCOMPARE(w->isModified(), modified || received);
 }
 
 QTEST_MAIN(TestFormWalk)

@@ -140,6 +140,8 @@ private slots:
     void assignmentsThroughPicker_data();
     void assignmentsThroughPicker();
     void atMostNineAssignments();
+    void assignmentsKeepTheirRow_data();
+    void assignmentsKeepTheirRow();
     void deletedSetupLeavesAssignmentLists();
     void calibrateChecks_data();
     void calibrateChecks();
@@ -373,6 +375,79 @@ void TestGlobalEditor::atMostNineAssignments()
     clickButton(listA, "btnAdd");
     QCOMPARE(prompter.asked.size(), 2);
     QCOMPARE(f.w->pedalAssignments(true), f.assigned(5));
+}
+
+void TestGlobalEditor::assignmentsKeepTheirRow_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("action"); // a button, or "Insert" / "Delete" for the keys
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("picks"); // the pedal picked by each Add
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("current");
+
+    QTest::newRow("Add twice") << "lstGlobalExprAssignmentA"
+                               << "btnAdd" << 0 << QList<int>{1, 2}
+                               << QStringList{"VOLUME", "WAH", "FILTER", "WAH", "FILTER"} << 2;
+    QTest::newRow("Insert key twice")
+        << "lstGlobalExprAssignment2"
+        << "Insert" << 2 << QList<int>{0, 0}
+        << QStringList{"VOLUME", "WAH", "FILTER", "VOLUME", "VOLUME"} << 4;
+    QTest::newRow("Delete twice") << "lstGlobalExprAssignmentB"
+                                  << "btnDelete" << 0 << QList<int>{} << QStringList{"FILTER"} << 0;
+    QTest::newRow("Delete twice from the bottom")
+        << "lstGlobalExprAssignment1"
+        << "btnDelete" << 2 << QList<int>{} << QStringList{"VOLUME"} << 0;
+    QTest::newRow("Delete key twice")
+        << "lstGlobalExprAssignmentA"
+        << "Delete" << 1 << QList<int>{} << QStringList{"VOLUME"} << 0;
+    QTest::newRow("Up twice") << "lstGlobalExprAssignmentA"
+                              << "btnUp" << 2 << QList<int>{}
+                              << QStringList{"FILTER", "VOLUME", "WAH"} << 0;
+    QTest::newRow("Down twice") << "lstGlobalExprAssignment2"
+                                << "btnDown" << 0 << QList<int>{}
+                                << QStringList{"WAH", "FILTER", "VOLUME"} << 2;
+}
+
+// Each edit leaves the row it names current, so pressing the same button again goes on
+// from there.
+void TestGlobalEditor::assignmentsKeepTheirRow()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, action);
+    QFETCH(int, row);
+    QFETCH(QList<int>, picks);
+    QFETCH(QStringList, rows);
+    QFETCH(int, current);
+    Fixture f;
+    const int number = list.endsWith('A') ? 5 : list.endsWith('B') ? 6 : list.right(1).toInt();
+    f.assigned(number) << f.pedal(0) << f.pedal(1) << f.pedal(2);
+    f.panel->init(f.w.data(), f.setup);
+    auto *widget = f.get<SubitemList>(list.toLatin1().constData());
+    clickRow(widget->table(), row);
+    for (int press = 0; press < 2; ++press) {
+        if (!picks.isEmpty())
+            answerPicker({picks[press]});
+        if (action.startsWith(QLatin1String("btn"))) {
+            clickButton(widget, action.toLatin1().constData());
+        } else {
+            widget->table()->setFocus();
+            QTest::keyClick(widget->table(),
+                            action == QLatin1String("Insert") ? Qt::Key_Insert : Qt::Key_Delete);
+        }
+    }
+    QCOMPARE(f.rows(widget->table()), rows);
+    QStringList assigned;
+    for (const ExpressionPedalSetup *p : f.assigned(number))
+        assigned << p->GetName();
+    QCOMPARE(assigned, rows);
+    // The row is current and shown selected, as a click would leave it.
+    QCOMPARE(widget->currentRow(), current);
+    const QList<QTableWidgetItem *> selected = widget->table()->selectedItems();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first()->row(), current);
+    if (number == 5 || number == 6)
+        QCOMPARE(f.w->pedalAssignments(number == 5), f.assigned(number));
 }
 
 void TestGlobalEditor::deletedSetupLeavesAssignmentLists()

@@ -2,18 +2,26 @@
 #include "CommandClipboard.h"
 #include "CommandList.h"
 #include "CustomMessage.h"
+#include "ExpressionPedalSetup.h"
+#include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
 #include "MainWindow.h"
 #include "MessageStream.h"
 #include "MidiCable.h"
 #include "MidiMessage.h"
 #include "MidiTextBox.h"
+#include "ModuleSim.h"
+#include "PedalBoard.h"
+#include "PictureDriver.h"
 #include "Preset.h"
 #include "PresetConfigCtrl.h"
+#include "ScriptedPrompter.h"
 #include "Setup.h"
+#include "SetupItemList.h"
 #include "SysexContentDialog.h"
 #include "SysexMessage.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -30,9 +38,12 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 MidiCable noPorts{QStringList{}};
@@ -202,6 +213,8 @@ private slots:
     void copyKeepsSystemClipboard();
     void copyDeletePasteAcrossPresets();
     void pasteAfterKindChangeSkipsDestroyed();
+    void pasteSkipsStaleReferences_data();
+    void pasteSkipsStaleReferences();
     void addUsesLastChannel();
 
     void commandView_data();
@@ -223,6 +236,7 @@ private slots:
     void sysexTyping();
     void sysexAcceptKeepsDelay();
     void sysexAcceptIgnoredAfterSelectionMoved();
+    void sysexStoredStatusByteKept();
 
     void nameAndComment();
     void roundTripThroughImage();
@@ -423,6 +437,150 @@ void TestPresetEditor::pasteAfterKindChangeSkipsDestroyed()
     clickRow(f.list(1), 1);
     key(f.list(1), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(f.preset(0)->GetFirstStream().size(), 2);
+}
+
+// A command deleted after it was copied lives on in the copy buffer, where the setup no
+// longer clears its reference: whatever happens to the item it names, a paste never brings
+// back a reference to an item that is gone or of another kind.
+void TestPresetEditor::pasteSkipsStaleReferences_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("pasted");
+    const QString pc = QStringLiteral("ProgChange ch1 10 0");
+    const QString pedal = QStringLiteral("ActivateContCtrl WAH");
+    const QString effect = QStringLiteral("ActivateEffect FX");
+    QTest::newRow("nothing") << "" << QStringList{pc, pedal, effect};
+    QTest::newRow("pedal setup renamed")
+        << "rename pedal" << QStringList{pc, QStringLiteral("ActivateContCtrl SWELL"), effect};
+    QTest::newRow("pedal setup deleted") << "delete pedal" << QStringList{pc, effect};
+    QTest::newRow("stompbox made a patch") << "stomp" << QStringList{pc, pedal};
+    QTest::newRow("stompbox made a momentary effect") << "momentary" << QStringList{pc, pedal};
+    QTest::newRow("setup opened") << "open" << QStringList{};
+    QTest::newRow("setup imported") << "import" << QStringList{};
+    QTest::newRow("setup received") << "receive" << QStringList{};
+}
+
+void TestPresetEditor::pasteSkipsStaleReferences()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, pasted);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const auto line = [](const Command *c) {
+        auto *custom = qobject_cast<const CustomMessage *>(c);
+        if (!custom)
+            return describe(c);
+        const QString keyword = Command::KeywordForType(int(custom->GetType()));
+        return custom->GetItem() ? keyword + QLatin1Char(' ') + custom->GetItem()->GetName()
+                                 : keyword;
+    };
+    const auto lines = [&](const MessageStream &stream) {
+        QStringList all;
+        for (const Command *c : stream)
+            all << line(c);
+        return all;
+    };
+
+    MidiCable cable;
+    ModuleSim module;
+    if (change == QLatin1String("receive")) {
+        module.AttachTo(cable);
+        MainWindow::setMidiTransport(&cable);
+    }
+    ScriptedPrompter prompter;
+    Fixture f;
+    QTRY_VERIFY(f.w->midiStarted());
+    MainWindow::setMidiTransport(&noPorts);
+    auto *setup = new Setup;
+    setup->SetControllerType(Setup::ControllerTypeDhFcb);
+    setup->InsertNewItem(0, ItemExprPedal, QStringLiteral("WAH"));
+    setup->InsertNewItem(1, ItemExprPedal, QStringLiteral("VOLUME"));
+    makeStompbox(setup, 3, QStringLiteral("FX"));
+    auto *pedal = qobject_cast<CustomMessage *>(makeCommand(CmdActivateContCtrl, 0, 0, 4));
+    pedal->SetItem(setup->ListForType(ItemExprPedal)->at(0));
+    auto *effect = qobject_cast<CustomMessage *>(makeCommand(CmdActivateEffect, 0, 0, 1));
+    effect->SetItem(setup->FixedPreset(3));
+    auto *pc = new MidiMessage(CmdProgChange);
+    pc->data1 = 10;
+    setup->FixedPreset(0)->GetFirstStream() << pc << pedal << effect;
+    f.w->init(5, QString(), setup, nullptr);
+    f.setup = setup;
+
+    // Copied, then deleted: the buffer keeps all three alive.
+    f.w->pressSwitch(0);
+    clickRow(f.list(1), 0);
+    clickRow(f.list(1), 2, Qt::ShiftModifier);
+    key(f.list(1), Qt::Key_C, Qt::ControlModifier);
+    key(f.list(1), Qt::Key_Delete);
+    QVERIFY(setup->FixedPreset(0)->GetFirstStream().isEmpty());
+    QCOMPARE(f.panel->copyBuffer()->commands().size(), 3);
+
+    PictureDriver mouse(f.w.data());
+    const auto onGlobalScreen = [&](const std::function<void(SetupItemList *)> &edit) {
+        mouse.click(mouse.at(870, 25));
+        QVERIFY(f.w->isGlobalConfigOpen());
+        auto *pedals = f.w->globalConfigPanel()->findChild<SetupItemList *>("lstExprPedals");
+        edit(pedals);
+        mouse.click(mouse.at(700, 25));
+        QVERIFY(f.w->isPresetConfigOpen());
+    };
+    const QString saved = dir.filePath(QStringLiteral("saved.dhp"));
+    const QString sysex = dir.filePath(QStringLiteral("saved.syx"));
+    if (change == QLatin1String("rename pedal")) {
+        onGlobalScreen([](SetupItemList *pedals) {
+            pedals->table()->item(0, 0)->setText(QStringLiteral("SWELL"));
+        });
+    } else if (change == QLatin1String("delete pedal")) {
+        onGlobalScreen([](SetupItemList *pedals) {
+            QTableWidget *table = pedals->table();
+            const QRect r = table->visualRect(table->model()->index(0, 0));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseClick(pedals->findChild<QWidget *>("btnDelete"), Qt::LeftButton);
+        });
+        QCOMPARE(setup->ListForType(ItemExprPedal)->size(), 1);
+    } else if (change == QLatin1String("stomp") || change == QLatin1String("momentary")) {
+        mouse.click(mouse.indicatorPoint(3, change == QLatin1String("momentary")));
+        QVERIFY(setup->FixedPreset(3)->GetType() != ItemStompbox);
+    } else if (!change.isEmpty()) {
+        // Saved first, so that nothing asks before the setup is replaced.
+        prompter.fileNames = {saved};
+        f.w->findChild<QAction *>("actionSave_setup_as")->trigger();
+        QVERIFY(!f.w->isModified());
+        if (change == QLatin1String("open")) {
+            prompter.fileNames = {saved};
+            f.w->findChild<QAction *>("actionLoad_setup")->trigger();
+        } else if (change == QLatin1String("import")) {
+            prompter.fileNames = {sysex, sysex};
+            f.w->findChild<QAction *>("actionSysEx_2")->trigger();
+            f.w->findChild<QAction *>("actionSysEx")->trigger();
+            QTRY_VERIFY(!f.w->importRunning());
+        } else {
+            f.w->connectToDevice();
+            QTRY_VERIFY(f.w->isConnected());
+            QVERIFY(setup->BuildImage());
+            module.SetPatchdump(setup->patchdump);
+            f.w->findChild<QAction *>("actionUpload")->trigger();
+            QTRY_COMPARE(f.w->statusBar()->currentMessage(),
+                         QStringLiteral("Patchdump successfully received."));
+        }
+        QVERIFY(f.panel->copyBuffer()->isEmpty());
+    }
+
+    // Pasted at the end of switch 2's preset, in the setup on screen now.
+    Setup *shown = f.w->currentSetup();
+    f.w->pressSwitch(1);
+    QCOMPARE(f.panel->preset(), shown->FixedPreset(1));
+    key(f.list(1), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(lines(shown->FixedPreset(1)->GetFirstStream()), pasted);
+    // What is written is what the list shows.
+    const QString written = dir.filePath(QStringLiteral("pasted.dhp"));
+    prompter.fileNames = {written};
+    f.w->findChild<QAction *>("actionSave_setup_as")->trigger();
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    Setup reread;
+    QVERIFY2(reread.FromImage(file.readAll(), true), qPrintable(reread.lastError));
+    QCOMPARE(lines(reread.FixedPreset(1)->GetFirstStream()), pasted);
 }
 
 void TestPresetEditor::addUsesLastChannel()
@@ -833,8 +991,16 @@ void TestPresetEditor::sysexTyping_data()
                                     << "F" << QByteArray("\x0F", 1);
     QTest::newRow("hex lower case") << true << "7f"
                                     << "7f" << QByteArray("\x7F", 1);
-    QTest::newRow("decimal 255 stays") << false << "2556"
-                                       << "255" << QByteArray("\xFF", 1);
+    // Data bytes stop at 7F: from 80 on the device takes a byte for a status byte.
+    QTest::newRow("hex status byte refused")
+        << true << "43 10 4C 00 9F 7F"
+        << "43 10 4C 00 9 7F" << QByteArray::fromHex("43104c00097f");
+    QTest::newRow("hex 80 refused") << true << "80"
+                                    << "8" << QByteArray("\x08", 1);
+    QTest::newRow("decimal 127 stays") << false << "1278"
+                                       << "127" << QByteArray("\x7F", 1);
+    QTest::newRow("decimal 255 refused") << false << "255"
+                                         << "25" << QByteArray("\x19", 1);
     QTest::newRow("decimal letters refused") << false << "1a2"
                                              << "12" << QByteArray("\x0C", 1);
     QTest::newRow("punctuation refused") << true << "1,2"
@@ -914,6 +1080,39 @@ void TestPresetEditor::sysexAcceptIgnoredAfterSelectionMoved()
     QTest::keyClicks(box, " 2");
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(describe(f.preset(0)->GetFirstStream().at(0)), QStringLiteral("SysEx 43 10 4C"));
+}
+
+// A setup read from a file may hold a SysEx byte from 0x80 on: it is shown and kept as
+// stored, and an edit is taken only once that byte is gone.
+void TestPresetEditor::sysexStoredStatusByteKept()
+{
+    Fixture f;
+    auto *sysex = new SysexMessage;
+    sysex->SetData(QByteArray::fromHex("439f"));
+    f.preset(0)->GetFirstStream() << sysex;
+    f.show(f.preset(0));
+    f.get<QPushButton>("btnSysex")->click();
+    SysexContentDialog *dialog = f.panel->sysexDialog();
+    auto *box = dialog->findChild<MidiTextBox *>("txtSysex");
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 9F"));
+    box->setFocus();
+    QTest::keyClicks(box, " 1");
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 9F"));
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(f.preset(0)->GetFirstStream().at(0), sysex);
+    QCOMPARE(describe(sysex), QStringLiteral("SysEx 43 9F"));
+    QVERIFY(!f.w->isModified());
+
+    f.get<QPushButton>("btnSysex")->click();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 9"));
+    QTest::keyClicks(box, "7");
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 9"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, "1F");
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()), QStringList{"SysEx 43 1F"});
 }
 
 void TestPresetEditor::nameAndComment()

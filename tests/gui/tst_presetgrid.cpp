@@ -98,6 +98,8 @@ private slots:
     void digitEntry_data();
     void digitEntry();
     void digitEntryBlocksMoves();
+    void endedEntryShowsStoredValue_data();
+    void endedEntryShowsStoredValue();
     void clicks_data();
     void clicks();
     void copyDownFromRowZero();
@@ -349,6 +351,62 @@ void TestPresetGrid::digitEntryBlocksMoves()
     QCOMPARE(view->pendingDigits(), 0);
     QCOMPARE(int(w.setup()->PresetAt(30)->Value(5)), 0);
     QCOMPARE(selected(view), QStringLiteral("000"));
+}
+
+void TestPresetGrid::endedEntryShowsStoredValue_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("kept"); // the value the start cell keeps, -1 when it changes
+    const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    // Row 0 has no row above: the copy writes the row below and moves on.
+    QTest::newRow("Ctrl+= on row 0") << 0 << 0 << "1" << int(Qt::Key_Equal) << ctrl << true << 41;
+    QTest::newRow("Ctrl+Shift+= on row 0, two digits")
+        << 0 << 0 << "12" << int(Qt::Key_Equal) << (ctrl | shift) << true << 41;
+    QTest::newRow("Ctrl+plus on row 0") << 0 << 0 << "0" << int(Qt::Key_Plus) << ctrl << true << 41;
+    QTest::newRow("Ctrl+minus on row 0")
+        << 0 << 0 << "1" << int(Qt::Key_Minus) << ctrl << true << 41;
+    // Only row 30 has CC1 on: nothing to copy from or to.
+    QTest::newRow("Ctrl+= alone in its column")
+        << 30 << 6 << "1" << int(Qt::Key_Equal) << ctrl << false << 77;
+    QTest::newRow("Ctrl+= below an editable row")
+        << 30 << 0 << "1" << int(Qt::Key_Equal) << ctrl << true << -1;
+    QTest::newRow("Ctrl+Up") << 0 << 0 << "1" << int(Qt::Key_Up) << ctrl << true << 42;
+    QTest::newRow("Delete") << 0 << 0 << "1" << int(Qt::Key_Delete) << 0 << true << -1;
+}
+
+// However a digit entry ends, the grid shows what the presets hold.
+void TestPresetGrid::endedEntryShowsStoredValue()
+{
+    QFETCH(int, row);
+    QFETCH(int, property);
+    QFETCH(QString, digits);
+    Window w(QStringLiteral("zel"));
+    FCBSetup *setup = w.setup();
+    for (int i = 0; i < FCBSetup::PresetCount; ++i)
+        setup->PresetAt(i)->cc1Enabled = i == 30;
+    setup->PresetAt(0)->pcEnabled[0] = true;
+    setup->PresetAt(0)->pc[0] = 41;
+    setup->PresetAt(30)->cc1Value = 77;
+    CustomTextEdit *view = w.openGrid();
+    QCOMPARE(view->toPlainText(), setup->GridText(false, true));
+    gotoCell(view, row, property);
+    typeDigits(view, digits);
+    QCOMPARE(view->pendingDigits(), digits.size());
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    ::key(view, key, Qt::KeyboardModifiers(mods));
+    QCOMPARE(view->pendingDigits(), 0);
+    QCOMPARE(view->toPlainText(), setup->GridText(false, true));
+    QCOMPARE(w->isModified(), FETCHED(bool, modified));
+    // The half-typed digits were never stored.
+    QFETCH(int, kept);
+    if (kept >= 0)
+        QCOMPARE(int(setup->PresetAt(row)->Value(property)), kept);
 }
 
 void TestPresetGrid::clicks_data()

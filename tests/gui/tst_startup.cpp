@@ -253,9 +253,15 @@ void TestStartup::startWithMissingFile()
 {
     ScriptedPrompter prompter;
     QPointer<MainWindow> window = AppStartup::start({"prog", "/nowhere/none.dhp"}, QString());
-    // A file that does not exist ends loading quietly.
-    QVERIFY(prompter.asked.isEmpty());
+    // A file that does not exist is reported like any file that cannot be read; the window
+    // goes on untitled.
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(prompter.asked[0].kind, QStringLiteral("critical"));
+    QCOMPARE(prompter.asked[0].title, QStringLiteral("Error!"));
+    QCOMPARE(prompter.asked[0].text,
+             QStringLiteral("Error reading setup none.dhp:\r\nFile not found."));
     QCOMPARE(window->currentFile(), QStringLiteral("untitled.dhp"));
+    QVERIFY(!window->isModified());
     delete window;
 }
 

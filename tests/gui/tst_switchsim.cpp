@@ -1,3 +1,4 @@
+#include "CommandList.h"
 #include "CustomMessage.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBPreset.h"
@@ -9,14 +10,18 @@
 #include "PictureDriver.h"
 #include "PictureInteraction.h"
 #include "Preset.h"
+#include "PresetConfigCtrl.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "SwitchSimulator.h"
 
+#include <QCheckBox>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -86,6 +91,10 @@ private slots:
     void toggleShowsTheScreen();
     void stompIndicators_data();
     void stompIndicators();
+    void kindChangeKeepsEditorOnSelection_data();
+    void kindChangeKeepsEditorOnSelection();
+    void indicatorDropsSelectionFromSimulator_data();
+    void indicatorDropsSelectionFromSimulator();
     void globalSwitch_data();
     void globalSwitch();
 
@@ -583,6 +592,109 @@ void TestSwitchSim::stompIndicators()
     QCOMPARE(user->GetFirstStream().size(), referencesRemoved ? 1 : 2);
     QCOMPARE(d.sim()->presetState(index), 0);
     QVERIFY(d.window()->isModified());
+}
+
+// With the preset screen open an indicator changes the kind of its switch's preset; the
+// editor stays on the selected preset and shows again what the change took from it.
+void TestSwitchSim::kindChangeKeepsEditorOnSelection_data()
+{
+    QTest::addColumn<int>("sw");
+    QTest::addColumn<bool>("momentary");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("rows"); // the selected preset's commands afterwards
+    QTest::newRow("stomp on another switch's stompbox") << 3 << false << int(ItemPatch) << 1;
+    QTest::newRow("momentary on another switch's stompbox") << 3 << true << int(ItemMomEffect) << 1;
+    QTest::newRow("stomp on another switch's patch") << 6 << false << int(ItemStompbox) << 2;
+    QTest::newRow("momentary on another switch's patch") << 6 << true << int(ItemMomEffect) << 2;
+    QTest::newRow("stomp on the selected switch") << 5 << false << int(ItemStompbox) << 2;
+}
+
+void TestSwitchSim::kindChangeKeepsEditorOnSelection()
+{
+    QFETCH(int, sw);
+    QFETCH(bool, momentary);
+    QFETCH(int, after);
+    QFETCH(int, rows);
+    QSettings().setValue("presettoggle", true);
+    Setup *setup = PictureDriver::moduleSetup();
+    Preset *fx = setup->FixedPreset(3);
+    fx->SetType(ItemStompbox);
+    fx->SetName(QStringLiteral("FX"));
+    setup->FixedPreset(6)->SetName(QStringLiteral("CLEAN"));
+    Preset *lead = setup->FixedPreset(5);
+    lead->SetName(QStringLiteral("LEAD"));
+    lead->GetFirstStream() << Pc(1) << Activate(fx, true);
+    const QString otherName = setup->FixedPreset(sw)->GetName();
+    PictureDriver d(5, setup, nullptr);
+    d.click(d.at(700, 25));
+    QVERIFY(d.window()->isPresetConfigOpen());
+    d.pressSwitch(5);
+    PresetConfigCtrl *panel = d.window()->presetConfigPanel();
+    QCOMPARE(panel->preset(), lead);
+
+    d.click(d.indicatorPoint(sw, momentary));
+    QCOMPARE(setup->FixedPreset(sw)->GetType(), after);
+    QCOMPARE(d.sim()->selectedPreset(), 5);
+    QCOMPARE(litPresets(d.sim()), QList<int>{5});
+    QCOMPARE(panel->preset(), lead);
+    QCOMPARE(lead->GetFirstStream().size(), rows);
+    QCOMPARE(panel->firstList()->table()->rowCount(), rows);
+    QVERIFY(panel->firstList()->matchesStream());
+    // Only a patch toggles.
+    QCOMPARE(panel->findChild<QCheckBox *>("cbToggling")->isVisibleTo(panel),
+             lead->GetType() == ItemPatch);
+    // A name typed now is the selected preset's.
+    auto *name = panel->findChild<QLineEdit *>("txtName");
+    QCOMPARE(name->text(), QStringLiteral("LEAD"));
+    name->selectAll();
+    QTest::keyClicks(name, "SOLO");
+    QCOMPARE(lead->GetName(), QStringLiteral("SOLO"));
+    if (sw != 5)
+        QCOMPARE(setup->FixedPreset(sw)->GetName(), otherName);
+    QVERIFY(d.window()->isModified());
+}
+
+void TestSwitchSim::indicatorDropsSelectionFromSimulator_data()
+{
+    QTest::addColumn<int>("indicator"); // the switch whose indicator is clicked
+    QTest::addColumn<bool>("momentary");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("stomp indicator of the selected switch") << 1 << false << true;
+    QTest::newRow("momentary indicator of the selected switch") << 1 << true << true;
+    QTest::newRow("stomp indicator of another switch") << 2 << false << false;
+    QTest::newRow("momentary indicator of another switch") << 2 << true << false;
+}
+
+// With the configuration screens closed, an indicator that turns the selected preset into an
+// effect drops the selection, and the simulator no longer shows that preset's output.
+void TestSwitchSim::indicatorDropsSelectionFromSimulator()
+{
+    QFETCH(int, indicator);
+    QFETCH(bool, momentary);
+    QFETCH(bool, dropped);
+    Setup *setup = PictureDriver::moduleSetup();
+    Preset *lead = setup->FixedPreset(11);
+    lead->SetName(QStringLiteral("LEAD"));
+    lead->GetFirstStream() << Pc(5);
+    PictureDriver d(5, setup, nullptr);
+    d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.pressSwitch(1);
+    QCOMPARE(d.sim()->selectedPreset(), 11);
+    QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset LEAD :"));
+    QCOMPARE(d.presetOutput(), pcLines({5}));
+    d.click(d.indicatorPoint(indicator, momentary));
+    QVERIFY(d.window()->isModified());
+    if (dropped) {
+        QCOMPARE(d.sim()->selectedPreset(), -1);
+        QCOMPARE(d.sim()->presetState(11), 0);
+        QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset :"));
+        QCOMPARE(d.presetOutput(), QString());
+    } else {
+        QCOMPARE(d.sim()->selectedPreset(), 11);
+        QCOMPARE(d.sim()->presetState(11), 1);
+        QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset LEAD :"));
+        QCOMPARE(d.presetOutput(), pcLines({5}));
+    }
 }
 
 void TestSwitchSim::globalSwitch_data()

@@ -86,15 +86,30 @@ private slots:
         QCOMPARE(Join(joiner, {"0304f7", "f005f7"}), QStringList{"f005f7"});
     }
 
+    void capDropsAnOverlongSysex_data()
+    {
+        QTest::addColumn<qsizetype>("cap");
+        QTest::addColumn<bool>("kept");
+        // 17 x 64 KiB: past the program's cap, within the one a simulated module takes
+        // for a whole firmware message.
+        QTest::newRow("program") << MidiInputJoiner::MaxSysexBytes << false;
+        QTest::newRow("firmware-sized") << qsizetype(2 << 20) << true;
+    }
+
     void capDropsAnOverlongSysex()
     {
-        MidiInputJoiner joiner;
+        QFETCH(qsizetype, cap);
+        QFETCH(bool, kept);
+        MidiInputJoiner joiner(cap);
         QByteArray piece(64 * 1024, 0x11);
         QStringList out = Join(joiner, {"f0"});
-        for (int i = 0; i < 17; ++i) // 17 x 64 KiB > 1 MiB
+        for (int i = 0; i < 17; ++i)
             out += Join(joiner, {QString::fromLatin1(piece.toHex())});
         out += Join(joiner, {"f7", "f00102f7"});
-        QCOMPARE(out, QStringList{"f00102f7"});
+        QCOMPARE(out.size(), kept ? 2 : 1);
+        QCOMPARE(out.last(), QStringLiteral("f00102f7"));
+        if (kept)
+            QCOMPARE(out.first().size(), 2 * (17 * 64 * 1024 + 2));
         QVERIFY(!joiner.SysexPending());
     }
 

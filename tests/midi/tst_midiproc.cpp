@@ -1069,23 +1069,47 @@ private slots:
         QVERIFY(rig.proc->versionInfo().valid);
     }
 
-    // A new transmission waits for the send thread before it; messages keep their order.
+    // A new transmission follows the send thread before it, without waiting for it on the
+    // calling thread; messages keep their order.
     void transmissionsKeepOrder()
     {
         CableRig rig;
         MidiCable::Knobs k;
-        k.bytesPerSecond = 200000; // the dump takes about 0.3 s to leave
+        k.bytesPerSecond = 64000; // the dump takes about a second to leave
         rig.cable.SetKnobs(k);
         QVERIFY(rig.Connect());
         const QByteArray dump = ModuleSim::MakePatchdump(50000, 5);
         rig.proc->SendPatchdump(dump, true, false);
         rig.proc->RequestModuleVersion();
+        // Back at once: the dump is still on the wire.
+        QVERIFY(rig.Sent().isEmpty());
+        QVERIFY(rig.proc->sending());
+        QVERIFY(rig.proc->busy());
+        QCOMPARE(rig.proc->operation(), int(ModuleVersion));
         QVERIFY(rig.WaitIdle());
         QCOMPARE(rig.Sent().size(), 2);
         QCOMPARE(rig.Sent().at(0), dump);
         QCOMPARE(rig.Sent().at(1), Hex("F07E7E30F7"));
         QCOMPARE(rig.versions->size(), 1);
         QCOMPARE(rig.processed->size(), 0); // the dump's ACK answered nothing any more
+    }
+
+    // Closing the ports lets a message still leaving, and one held behind it, go out whole.
+    void closeLetsHeldMessagesLeave()
+    {
+        CableRig rig;
+        MidiCable::Knobs k;
+        k.bytesPerSecond = 200000;
+        rig.cable.SetKnobs(k);
+        QVERIFY(rig.Connect());
+        const QByteArray dump = ModuleSim::MakePatchdump(20000, 6);
+        rig.proc->SendPatchdump(dump, true, false);
+        rig.proc->RequestModuleVersion();
+        rig.proc->ClosePorts();
+        QVERIFY(!rig.proc->sending());
+        QCOMPARE(rig.Sent().size(), 2);
+        QCOMPARE(rig.Sent().at(0), dump);
+        QCOMPARE(rig.Sent().at(1), Hex("F07E7E30F7"));
     }
 
     // ------------------------------------------------------------------ loop-back tests

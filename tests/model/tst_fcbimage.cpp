@@ -392,6 +392,12 @@ void TestFcbImage::fileRefused_data()
     QTest::newRow("three bytes") << hex("000cb5");
     QTest::newRow("header only") << hex("000cb55001");
     QTest::newRow("image cut short") << valid.FileImage().left(2052);
+    // A file shorter than its length field lost bytes the missing part would read as zeros.
+    QTest::newRow("names cut short") << valid.FileImage().left(3000);
+    QTest::newRow("names all cut") << valid.FileImage().left(2053);
+    QByteArray beyond = valid.FileImage();
+    beyond[1] = char(beyond[1] + 1);
+    QTest::newRow("length field beyond the data") << beyond;
 }
 
 void TestFcbImage::fileRefused()
@@ -475,13 +481,6 @@ void TestFcbImage::fileNames_data()
                       "XY",
                       6)
         << -3 << QStringLiteral("AB") << QStringLiteral("PRESET 002") << QString();
-    QTest::newRow("length field beyond the data")
-        << QByteArray("\x02"
-                      "AB"
-                      "\x02"
-                      "XY",
-                      6)
-        << 5000 << QStringLiteral("AB") << QStringLiteral("XY") << QString();
 }
 
 void TestFcbImage::fileNames()

@@ -24,6 +24,9 @@ class SimDevice;
 class PortHost
 {
 public:
+    // A 1 MiB firmware file becomes a SysEx message of about 1.35 MB on the line.
+    static constexpr qsizetype MaxMessageBytes = 2 << 20;
+
     PortHost(SimDevice &device, MidiTransport &transport);
     ~PortHost();
 
@@ -46,7 +49,7 @@ private:
     MidiTransport &transport;
     std::unique_ptr<MidiInput> input;
     std::unique_ptr<MidiOutput> output;
-    MidiInputJoiner joiner;
+    MidiInputJoiner joiner{MaxMessageBytes};
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<QByteArray> queue;

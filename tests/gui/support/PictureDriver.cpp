@@ -1,8 +1,11 @@
 #include "PictureDriver.h"
 
+#include "CustomMessage.h"
 #include "MainWindow.h"
+#include "MidiMessage.h"
 #include "MidiSimulator.h"
 #include "PedalBoard.h"
+#include "Preset.h"
 #include "Setup.h"
 #include "SwitchSimulator.h"
 
@@ -21,9 +24,12 @@ PictureDriver::PictureDriver(int controllerType, Setup *setup, FCBSetup *fcbSetu
     w->placePedalControls();
 }
 
+PictureDriver::PictureDriver(MainWindow *window) : w(window), owned(false) {}
+
 PictureDriver::~PictureDriver()
 {
-    delete w.data();
+    if (owned)
+        delete w.data();
 }
 
 QLabel *PictureDriver::label() const
@@ -139,4 +145,18 @@ Setup *PictureDriver::moduleSetup(int mode)
     setup->globalData->SetControllerType(5);
     setup->globalData->SetOperationMode(mode);
     return setup;
+}
+
+void PictureDriver::addStompLoop(Setup *setup)
+{
+    Preset *stomp = setup->FixedPreset(9);
+    stomp->SetType(ItemStompbox);
+    const auto activate = [stomp] {
+        auto *command = new CustomMessage(CmdActivateEffect);
+        command->SetItem(stomp);
+        command->SetParam3(1);
+        return command;
+    };
+    stomp->GetFirstStream() << new MidiMessage(quint8(0xC0), 3, 0) << activate();
+    setup->FixedPreset(0)->GetFirstStream() << activate();
 }

@@ -23,10 +23,17 @@ public:
     // At the default size the picture is shown at scale 1.0.
     PictureDriver(int controllerType, Setup *setup, FCBSetup *fcbSetup,
                   QSize windowSize = QSize(1620, 800));
+    // The mouse on the picture of a window the caller keeps, at its current size.
+    explicit PictureDriver(MainWindow *window);
     ~PictureDriver();
+    PictureDriver(const PictureDriver &) = delete;
+    PictureDriver &operator=(const PictureDriver &) = delete;
 
     // A new module setup (controller type 5) in the given operation mode.
     static Setup *moduleSetup(int mode = RegularMode);
+    // Makes preset 9 a stompbox that sends program 3 and activates itself, and lets
+    // preset 0 activate it: pressing switch 0 finds a loop.
+    static void addStompLoop(Setup *setup);
 
     MainWindow *window() const { return w.data(); }
     QLabel *label() const;
@@ -57,4 +64,5 @@ public:
 private:
     void send(int type, QPoint p, int button, int buttons);
     QPointer<MainWindow> w;
+    bool owned = true;
 };

@@ -1,5 +1,9 @@
 #include "ScriptedPrompter.h"
 
+#include <QMessageBox>
+
+#include <utility>
+
 ScriptedPrompter::ScriptedPrompter()
 {
     Prompter::install(this);
@@ -10,47 +14,47 @@ ScriptedPrompter::~ScriptedPrompter()
     Prompter::install(nullptr);
 }
 
-QMessageBox::StandardButton ScriptedPrompter::question(QWidget *, const QString &title,
+QMessageBox::StandardButton ScriptedPrompter::question(QWidget *parent, const QString &title,
                                                        const QString &text,
                                                        QMessageBox::StandardButtons,
                                                        QMessageBox::StandardButton defaultButton)
 {
-    asked.append({QStringLiteral("question"), title, text});
+    record(parent, QStringLiteral("question"), title, text);
     return buttons.isEmpty() ? defaultButton : buttons.takeFirst();
 }
 
-void ScriptedPrompter::information(QWidget *, const QString &title, const QString &text)
+void ScriptedPrompter::information(QWidget *parent, const QString &title, const QString &text)
 {
-    asked.append({QStringLiteral("information"), title, text});
+    record(parent, QStringLiteral("information"), title, text);
 }
 
-void ScriptedPrompter::warning(QWidget *, const QString &title, const QString &text)
+void ScriptedPrompter::warning(QWidget *parent, const QString &title, const QString &text)
 {
-    asked.append({QStringLiteral("warning"), title, text});
+    record(parent, QStringLiteral("warning"), title, text);
 }
 
-void ScriptedPrompter::critical(QWidget *, const QString &title, const QString &text)
+void ScriptedPrompter::critical(QWidget *parent, const QString &title, const QString &text)
 {
-    asked.append({QStringLiteral("critical"), title, text});
+    record(parent, QStringLiteral("critical"), title, text);
 }
 
-QString ScriptedPrompter::openFileName(QWidget *, const QString &caption, const QString &,
+QString ScriptedPrompter::openFileName(QWidget *parent, const QString &caption, const QString &,
                                        const QString &filter)
 {
-    asked.append({QStringLiteral("open"), caption, filter});
+    record(parent, QStringLiteral("open"), caption, filter);
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
-QString ScriptedPrompter::saveFileName(QWidget *, const QString &caption, const QString &,
+QString ScriptedPrompter::saveFileName(QWidget *parent, const QString &caption, const QString &,
                                        const QString &filter)
 {
-    asked.append({QStringLiteral("save"), caption, filter});
+    record(parent, QStringLiteral("save"), caption, filter);
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
-bool ScriptedPrompter::chooseFont(QWidget *, const QString &title, QFont &font)
+bool ScriptedPrompter::chooseFont(QWidget *parent, const QString &title, QFont &font)
 {
-    asked.append({QStringLiteral("font"), title, font.toString()});
+    record(parent, QStringLiteral("font"), title, font.toString());
     if (fonts.isEmpty())
         return false;
     font = fonts.takeFirst();
@@ -61,4 +65,18 @@ bool ScriptedPrompter::openUrl(const QUrl &url)
 {
     asked.append({QStringLiteral("url"), QString(), url.toString()});
     return openUrlWorks;
+}
+
+void ScriptedPrompter::record(QWidget *parent, const QString &kind, const QString &title,
+                              const QString &text)
+{
+    asked.append({kind, title, text});
+    if (!whileNextOpen)
+        return;
+    const std::function<void()> meanwhile = std::exchange(whileNextOpen, nullptr);
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    meanwhile();
+    box.hide();
 }

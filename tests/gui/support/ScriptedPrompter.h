@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Answers every prompt of the program from a script and records what was asked.
 // Installed on construction, uninstalled on destruction.
 class ScriptedPrompter : public Prompter
@@ -43,4 +45,11 @@ public:
     // What opening a URL answers (never opened).
     bool openUrlWorks = true;
     QList<Prompt> asked;
+    // Runs once, while the next prompt is open and before it is answered. A modal box
+    // stands in for the prompt meanwhile, as the program's own prompts are modal: a test
+    // lets another flow end while the user reads the box.
+    std::function<void()> whileNextOpen;
+
+private:
+    void record(QWidget *parent, const QString &kind, const QString &title, const QString &text);
 };
