@@ -135,8 +135,11 @@ struct Bench
         w = new MainWindow;
         EmptySetups::adopt(w, type);
         w->show();
-        if (QTest::qWaitFor([this] { return w->midiStarted(); }))
+        if (QTest::qWaitFor([this] { return w->midiStarted(); })) {
             w->midiProc()->SetTimeoutFactor(timeoutFactor);
+            // No MIDI line behind the cable: no reply waits for one.
+            w->midiProc()->SetWireRate(0);
+        }
         MainWindow::setMidiTransport(&noPorts);
     }
     ~Bench() { delete w.data(); }
