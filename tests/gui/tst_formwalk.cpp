@@ -100,7 +100,7 @@ const Row rows[] = {
     {"no version", "onVersionInfoReceived", 5, false, false, true,
      "error:No DH-FCB module connected."},
     {"empty dump", "onPatchdumpReceived", 7, false, false, true,
-     "status:Invalid SysEx size : 0 bytes"},
+     "error:Invalid SysEx size : 0 bytes"},
     {"empty calibration", "onCalibrReceived", 5, false, false, true,
      "error:Receiving calibration data failed"},
     {"monitored message", "onMidiMsgReceived", 6, false, false, true, "monitor:"},
