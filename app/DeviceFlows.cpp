@@ -146,7 +146,7 @@ bool DeviceFlows::mayQuit()
 
 void DeviceFlows::forgetDevice()
 {
-    w->ui->lblFCBInfo->setText(NoDevice);
+    w->setDeviceText(NoDevice);
     w->setConnected(false);
 }
 
@@ -182,13 +182,13 @@ void DeviceFlows::versionInfoReceived()
     const VersionInfo v = midi() ? midi()->versionInfo() : VersionInfo();
     w->stopBusy();
     if (!v.valid || v.deviceType < 5 || v.deviceType > 7) {
-        w->ui->lblFCBInfo->setText(NoDevice);
+        w->setDeviceText(NoDevice);
         w->setConnected(false);
         w->showError(w->controllerType() == 5 ? QStringLiteral("No DH-FCB module connected.")
                                               : QStringLiteral("No FCB1010 connected."));
         return;
     }
-    w->ui->lblFCBInfo->setText(deviceText(v));
+    w->setDeviceText(deviceText(v));
     w->setConnected(true);
     w->clearStatus();
     FCBSetup *classic = w->fcbSetup;
@@ -319,9 +319,8 @@ void DeviceFlows::adoptUnitBytesAndSend(const QByteArray &dump)
     if (!unit.FromSysEx(dump) || !unit.HasFactoryBytesFromUnit()) {
         w->clearStatus();
         w->stopBusy();
-        w->statusBar()->showMessage(unit.LastError().isEmpty()
-                                        ? QStringLiteral("Invalid SysEx received.")
-                                        : unit.LastError());
+        w->showError(unit.LastError().isEmpty() ? QStringLiteral("Invalid SysEx received.")
+                                                : unit.LastError());
         return;
     }
     w->fcbSetup->TakeFactoryBytes(unit);
@@ -374,11 +373,15 @@ void DeviceFlows::patchdumpReceived()
                     text += QStringLiteral(" Did you enable SysexReceive on your FCB1010?");
             }
         }
-        w->statusBar()->showMessage(ok ? QStringLiteral("Patchdump successfully sent.") : text);
+        if (ok)
+            w->statusBar()->showMessage(QStringLiteral("Patchdump successfully sent."));
+        else
+            w->showError(text);
         return;
     }
+    // A refused dump leaves the setup as it was.
     if (!ok) {
-        w->statusBar()->showMessage(text);
+        w->showError(text);
         return;
     }
     w->init(type, QString(), w->setup, w->fcbSetup);
@@ -528,6 +531,7 @@ void DeviceFlows::midiError(const QString &text)
     verifyAfterSend = false;
     fetchingUnitBytes = false;
     if (!w->errorShown) {
+        w->errorShown = true;
         w->showError(text);
         w->stopBusy();
         if (text == QLatin1String("Patchdump failed") ||
@@ -539,7 +543,7 @@ void DeviceFlows::midiError(const QString &text)
             if (!text.startsWith(QLatin1String("Connection timeout")))
                 w->portsChosen = false;
             w->setConnected(false);
-            w->ui->lblFCBInfo->setText(NoDevice);
+            w->setDeviceText(NoDevice);
         }
         if (connecting) {
             connecting = false;

@@ -47,12 +47,18 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QProgressBar>
 #include <QSettings>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QTableWidgetItem>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 const QString NoDevice = QStringLiteral("[ no FCB1010 connected ]");
@@ -121,6 +127,7 @@ MainWindow::MainWindow(QWidget *parent)
     busyBarWidget->hide();
     ui->statusBar->addPermanentWidget(statusLabelWidget);
     ui->statusBar->addPermanentWidget(busyBarWidget);
+    connect(ui->statusBar, &QStatusBar::messageChanged, this, &MainWindow::busyMessageChanged);
     ui->statusBar->setSizeGripEnabled(true);
 
     createRecentFileActions();
@@ -157,6 +164,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->ctrlMidiSimulator->setVisible(!isConfigScreenOpen());
     ui->lblFCB->installEventFilter(this);
     ui->lblFCB->setMouseTracking(true);
+    // The device label only tells: the picture under it takes the mouse.
+    ui->lblFCBInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 MainWindow::~MainWindow()
@@ -660,6 +669,7 @@ void MainWindow::startBusy(const QString &text)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         busyBarWidget->show();
     }
+    busyText = text;
     ui->statusBar->showMessage(text);
 }
 
@@ -677,6 +687,18 @@ void MainWindow::hideBusy()
         busyBarWidget->hide();
         QApplication::restoreOverrideCursor();
     }
+    // What the request was doing is over.
+    const QString text = std::exchange(busyText, QString());
+    if (!text.isEmpty() && ui->statusBar->currentMessage() == text)
+        ui->statusBar->clearMessage();
+}
+
+void MainWindow::busyMessageChanged(const QString &message)
+{
+    // A menu's status tip wipes the status bar's message when the pointer leaves it; a
+    // request that still runs keeps saying what it does.
+    if (message.isEmpty() && !busyText.isEmpty())
+        ui->statusBar->showMessage(busyText);
 }
 
 void MainWindow::clearStatus()
@@ -689,7 +711,8 @@ void MainWindow::clearStatus()
 
 void MainWindow::showError(const QString &text)
 {
-    errorShown = true;
+    // An error ends what the status bar said was going on.
+    ui->statusBar->clearMessage();
     statusLabelWidget->setText(
         QStringLiteral("<img src=\":/icons/error.png\" width=\"16\" height=\"16\">&nbsp;%1")
             .arg(text.toHtmlEscaped()));
@@ -743,7 +766,7 @@ void MainWindow::startMidi()
     if (midi->InitMidi()) {
         refreshPorts();
     } else {
-        ui->lblFCBInfo->setText(NoDevice);
+        setDeviceText(NoDevice);
         setConnected(false);
     }
 }
@@ -879,6 +902,9 @@ void MainWindow::testFinished(bool ok, const QString &text)
 
 void MainWindow::updateMidiStatus(const QString &text)
 {
+    // The request goes on: this is now what it does.
+    if (!busyText.isEmpty())
+        busyText = text;
     ui->statusBar->showMessage(text);
 }
 
@@ -983,7 +1009,83 @@ void MainWindow::placePedalControls()
                                  scaled(300));
     ui->sliderExprB->setGeometry(l.x() + scaled(1374), l.y() + scaled(210), scaled(180),
                                  scaled(300));
-    ui->lblFCBInfo->setGeometry(l.x() + scaled(800) - 100, l.y() + scaled(50) - 8, 200, 16);
+    placeDeviceLabel();
+}
+
+void MainWindow::setDeviceText(const QString &text)
+{
+    ui->lblFCBInfo->setText(text);
+    placeDeviceLabel();
+}
+
+// The device's name belongs in the picture's info window. Where the picture is too small
+// to read it there, it goes to the bare plate under the logo, beside the connect button; on
+// a smaller picture still beside the picture, else above it, and only when none of these
+// has room, small in the info window: never over anything of the picture that is clicked
+// or read.
+void MainWindow::placeDeviceLabel()
+{
+    QLabel *info = ui->lblFCBInfo;
+    const QRect picture = ui->lblFCB->geometry();
+    const QRect window = board->infoWindowRect().translated(picture.topLeft());
+    const QRect plate = board->plateUnderLogoRect().translated(picture.topLeft());
+    const QString text = info->text();
+    const QFont base = ui->centralWidget->font();
+    const int normalPixels = QFontInfo(base).pixelSize();
+    const auto sized = [&](int pixels) {
+        QFont font = base;
+        font.setPixelSize(pixels);
+        return font;
+    };
+    const auto place = [&](const QRect &where, int pixels, Qt::Alignment align, bool inside) {
+        info->setFont(sized(pixels));
+        info->setAlignment(align);
+        info->setWordWrap(!inside);
+        info->setStyleSheet(inside ? QStringLiteral("color: rgb(255, 255, 255);")
+                                   : QStringLiteral("color: rgb(32, 32, 32);"));
+        info->setGeometry(where);
+    };
+    const auto fits = [&](const QRect &room, int pixels) {
+        const QSize need = QFontMetrics(sized(pixels)).boundingRect(room, 0, text).size();
+        return need.width() <= room.width() && need.height() <= room.height();
+    };
+    for (int pixels = normalPixels; pixels >= MinReadablePixels; --pixels) {
+        if (fits(window, pixels)) {
+            place(window, pixels, Qt::AlignCenter, true);
+            return;
+        }
+    }
+    for (int pixels = normalPixels; pixels >= MinReadablePixels; --pixels) {
+        if (fits(plate, pixels)) {
+            place(plate, pixels, Qt::AlignLeft | Qt::AlignVCenter, true);
+            return;
+        }
+    }
+    const QFontMetrics m(sized(normalPixels));
+    // Beside the picture, level with the connect button, as far as the panels below.
+    const int margin = picture.left() - 2 * SideGap;
+    const int bottom = panelRect().top() - SideGap;
+    if (margin > 0) {
+        const QRect need = m.boundingRect(QRect(0, 0, margin, bottom), Qt::TextWordWrap, text);
+        const int top = std::max(0, picture.top() + scaled(40) - need.height() / 2);
+        if (need.width() <= margin && top + need.height() <= bottom) {
+            place(QRect(SideGap, top, margin, need.height()), normalPixels,
+                  Qt::AlignRight | Qt::AlignVCenter, false);
+            return;
+        }
+    }
+    // Above the picture, over the info window.
+    if (picture.top() >= m.height() && m.horizontalAdvance(text) <= width()) {
+        const int w = m.horizontalAdvance(text) + 2 * SideGap;
+        const int x = std::clamp(window.center().x() - w / 2, 0, std::max(0, width() - w));
+        place(QRect(x, picture.top() - m.height(), w, m.height()), normalPixels, Qt::AlignCenter,
+              false);
+        return;
+    }
+    int pixels = MinReadablePixels - 1;
+    while (pixels > 1 && !fits(window, pixels))
+        --pixels;
+    place(window, pixels, Qt::AlignCenter, true);
 }
 
 void MainWindow::redrawDynamicParts()

@@ -68,6 +68,10 @@ public:
     static constexpr int PresetCount = 1020;
     // MIDI starts after the first paint of the shown window, or after this long.
     static constexpr int MidiStartFallbackMs = 500;
+    // The smallest text of the device label inside the picture that still reads well, and
+    // its distance from the window's edge when it stands beside the picture.
+    static constexpr int MinReadablePixels = 9;
+    static constexpr int SideGap = 6;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -92,12 +96,14 @@ public:
     void updateRecentFileActions();
     void removeRecentFile(const QString &path);
 
+    // A wait cursor, the busy bar and the text in the status bar until the busy state ends.
     void startBusy(const QString &text);
     void stopBusy();
     // Ends the busy bar and cursor without touching the connected state.
     void hideBusy();
     void clearStatus();
-    // An error text in the status bar, behind the error icon.
+    // An error text in the status bar, behind the error icon; the status message goes.
+    // Only a device error (midiError) keeps later device errors from showing.
     void showError(const QString &text);
 
     int lastMidiChannel() const { return lastChannel; }
@@ -149,7 +155,10 @@ public:
     // Rescales the picture to the window, paints it whole and places the label and the
     // panels.
     void redrawPicture();
+    // Places the pedal sliders and LCDs and the device label over the picture.
     void placePedalControls();
+    // The connected device as the picture shows it ("[ no FCB1010 connected ]" for none).
+    void setDeviceText(const QString &text);
     // Partial repaints of the picture.
     void redrawDynamicParts();
     void redrawButtons();
@@ -298,6 +307,7 @@ private slots:
     void OnMonitorChanged(bool on);
     void onSbStateChanged(int index, bool on);
     void updateMidiStatus(const QString &text);
+    void busyMessageChanged(const QString &message);
     void sysexMsgReceived(SysexMessage *message);
     void midiMsgReceived(MidiMessage *message);
 
@@ -314,6 +324,7 @@ private:
     // current setups; init runs it before a replaced setup is released.
     void rebindViews();
     void startMidi();
+    void placeDeviceLabel();
     // Redraws and lays out the picture when the window is visible.
     void refreshPicture();
     void createRecentFileActions();
@@ -360,6 +371,7 @@ private:
     bool smallSysexFlag = false;
     bool modified = false;
     bool errorShown = false;
+    QString busyText; // what the status bar says while busy
     QString currentFileName;
     std::array<QAction *, 5> recentFileActs{};
     QAction *recentFileSeparator = nullptr;

@@ -28,6 +28,9 @@ constexpr QRect SendDrawn(44, 92, 64, 64), SendArea(54, 100, 48, 48);
 constexpr QRect ReceiveDrawn(44, 156, 64, 64), ReceiveArea(54, 156, 48, 48);
 constexpr QRect PresetToggleDrawn(643, 16, 128, 19), PresetToggleArea(642, 18, 130, 16);
 constexpr QRect GlobalToggleDrawn(809, 19, 127, 16), GlobalToggleArea(808, 18, 130, 16);
+// Inside the frame of the dark window in the top strip that shows the connected device,
+// and the bare plate under the controller logo, where nothing is drawn or clicked.
+constexpr QRect InfoWindowArea(692, 42, 217, 18), PlateUnderLogo(130, 54, 320, 30);
 } // namespace
 
 PedalBoard::PedalBoard(MainWindow &mainWindow, const SwitchSimulator &simulator, QLabel *picture)
@@ -102,6 +105,18 @@ QRect PedalBoard::relayLedRect(int relay) const
 QRect PedalBoard::pedalLedRect(bool pedalA) const
 {
     return scaledRect(pedalA ? 1209 : 1449, 23, 16, 8);
+}
+
+QRect PedalBoard::infoWindowRect() const
+{
+    return scaledRect(InfoWindowArea.x(), InfoWindowArea.y(), InfoWindowArea.width(),
+                      InfoWindowArea.height());
+}
+
+QRect PedalBoard::plateUnderLogoRect() const
+{
+    return scaledRect(PlateUnderLogo.x(), PlateUnderLogo.y(), PlateUnderLogo.width(),
+                      PlateUnderLogo.height());
 }
 
 // ------------------------------------------------------------------ hit tests
@@ -336,8 +351,10 @@ void PedalBoard::paintTransferButtons(QPainter &painter)
 
 void PedalBoard::paintButtons(QPainter &painter)
 {
+    // The lamp tells whether the screen is open, under the pointer as well.
     const auto toggle = [](bool open, bool hovered) {
-        return hovered ? QStringLiteral("_glow") : open ? QString() : QStringLiteral("_dis");
+        return (open ? QString() : QStringLiteral("_dis")) +
+               (hovered ? QStringLiteral("_glow") : QString());
     };
     const QString gridState = window.isPresetGridVisible() ? QStringLiteral("_sel")
                               : hover.grid                 ? QStringLiteral("_glow")

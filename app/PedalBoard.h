@@ -60,6 +60,10 @@ public:
     QRect presetNameRect(int sw, bool pictureOnly) const;
     QRect relayLedRect(int relay) const;
     QRect pedalLedRect(bool pedalA) const;
+    // The dark window of the top strip where the connected device is named, and the bare
+    // plate under the controller logo beside the connect button.
+    QRect infoWindowRect() const;
+    QRect plateUnderLogoRect() const;
 
     // ---- hit tests, in label coordinates
     int switchAt(int x, int y) const;

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <utility>
+
 PictureInteraction::PictureInteraction(MainWindow &mainWindow, PedalBoard &pedalBoard,
                                        SwitchSimulator &simulator, const Widgets &parts,
                                        QTimer &timer)
@@ -40,6 +42,9 @@ bool PictureInteraction::pictureEvent(QEvent *event)
     case QEvent::MouseButtonRelease:
         buttonReleased();
         return false;
+    case QEvent::Leave:
+        pointerLeft();
+        return false;
     default:
         return false;
     }
@@ -55,15 +60,33 @@ void PictureInteraction::showPedalControls(int pedal)
 
 bool PictureInteraction::mouseMoved(QMouseEvent *event)
 {
-    hoverSwitch = hoverStomp = hoverMomentary = hoverGlobal = -1;
-    const PedalBoard::Hover before = board.hover;
-    board.hover = PedalBoard::Hover();
     if (event->buttons() != Qt::NoButton) {
+        hoverSwitch = hoverStomp = hoverMomentary = hoverGlobal = -1;
+        board.hover = PedalBoard::Hover();
         widgets.picture->setToolTip(QString());
         QToolTip::hideText();
         return false;
     }
-    const QPoint pos = event->position().toPoint();
+    hoverAt(event->position().toPoint());
+    return true;
+}
+
+void PictureInteraction::pointerLeft()
+{
+    // Nothing of the picture is under the pointer any more: no glow stays behind to tell
+    // otherwise. The pedal controls stay, the pointer may have moved onto them.
+    hoverSwitch = hoverStomp = hoverMomentary = hoverGlobal = -1;
+    const PedalBoard::Hover before = std::exchange(board.hover, PedalBoard::Hover());
+    widgets.picture->setToolTip(QString());
+    if (!(before == board.hover))
+        window.redrawButtons();
+}
+
+void PictureInteraction::hoverAt(QPoint pos)
+{
+    hoverSwitch = hoverStomp = hoverMomentary = hoverGlobal = -1;
+    const PedalBoard::Hover before = board.hover;
+    board.hover = PedalBoard::Hover();
     const int x = pos.x(), y = pos.y();
     const bool screen = window.isConfigScreenOpen();
     const bool stompsFixed =
@@ -133,13 +156,15 @@ bool PictureInteraction::mouseMoved(QMouseEvent *event)
 
     if (!(before == board.hover))
         window.redrawButtons();
-    return true;
 }
 
 bool PictureInteraction::mousePressed(QMouseEvent *event, bool doubleClick)
 {
     if (event->button() != Qt::LeftButton)
         return false;
+    // What lies under the pointer acts, whatever the last move found: while the pointer
+    // rested, a connection may have finished or a screen opened.
+    hoverAt(event->position().toPoint());
     // A double click is a second press of the foot switch only: on a button or an
     // indicator it would undo what its own first click did.
     if (!doubleClick) {

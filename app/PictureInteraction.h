@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QPoint>
 
 class MainWindow;
 class PedalBoard;
@@ -46,6 +47,9 @@ public:
 private:
     bool mouseMoved(QMouseEvent *event);
     bool mousePressed(QMouseEvent *event, bool doubleClick);
+    // Finds what lies under a label point: hover state, cursor, tooltip and glow.
+    void hoverAt(QPoint pos);
+    void pointerLeft();
     void showPedalControls(int pedal);
     QCursor restingCursor() const;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The largest legal module setup, shared by the benchmarks: every one of the 1010 fixed
-// presets with full command streams, expression-pedal setups, long names and comments, an
-// image just under the 262127-byte limit.
+// The largest legal module setup, shared by the benchmarks and the tests across processes:
+// every one of the 1010 fixed presets with full command streams, expression-pedal setups,
+// long names and comments, an image just under the 262127-byte limit.
 #include "CustomMessage.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
@@ -52,8 +52,9 @@ inline Command *RandomCommand(QRandomGenerator &rng, ExpressionPedalSetup *pedal
     }
 }
 
-// The largest setup the module takes: fills until one more command would pass the limit.
-inline void FillLargest(Setup &setup)
+// The largest setup the module takes: fills until one more command would pass the limit
+// (the module's, or a smaller image size for a setup of a chosen size).
+inline void FillLargest(Setup &setup, qsizetype limit = Setup::MaxImageSize)
 {
     QRandomGenerator rng(20261214);
     setup.SetControllerType(ControllerDHFCB);
@@ -75,7 +76,6 @@ inline void FillLargest(Setup &setup)
             preset->SetComment(QStringLiteral("Comment of preset %1").arg(i));
         pedals[i % 100]->SetHeelPreset(preset);
     }
-    const int limit = Setup::MaxImageSize;
     setup.BuildImage();
     qsizetype size = setup.image.size();
     for (int round = 0; size < limit; ++round) {

@@ -7,6 +7,7 @@
 #include "MidiOutput.h"
 #include "MidiTransportError.h"
 #include "RtMidiTransport.h"
+#include "Setup.h"
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
 
@@ -14,6 +15,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -60,6 +63,13 @@ bool IsFcbAck(const QByteArray &m)
 }
 
 } // namespace
+
+// Header, command and two zero bytes, the image in groups of nine, F7.
+static_assert(MidiProc::MaxModuleDumpBytes ==
+              6 +
+                  (Setup::MaxImageSize + SysexGenerator::GroupData - 1) /
+                      SysexGenerator::GroupData * SysexGenerator::GroupBytes +
+                  1);
 
 MidiProc::MidiProc(QObject *parent) : QObject(parent)
 {
@@ -389,8 +399,7 @@ std::size_t MidiProc::CaptureRaw(InputSide &side, const unsigned char *data, std
     return i;
 }
 
-void MidiProc::PostMessage(InputSide &side, bool monitor, quint64 generation,
-                           QByteArray &&message)
+void MidiProc::PostMessage(InputSide &side, bool monitor, quint64 generation, QByteArray &&message)
 {
     QMetaObject::invokeMethod(
         this,
@@ -444,9 +453,11 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
 void MidiProc::OnReplyProgress()
 {
     // Only a reply timer that already runs (the request has left) is re-armed; a silent
-    // device still times out after the full time-out.
+    // device still times out after the full time-out. Where the pieces of a reply show, the
+    // wait follows them: a reply that stops halfway ends one time-out after its last piece,
+    // whatever time its whole length would have had on the line.
     if (isBusy && replyTimer->isActive())
-        replyTimer->start(replyTimer->interval());
+        replyTimer->start(pieceTimeout);
 }
 
 void MidiProc::HandleMonitorMessage(const QByteArray &message)
@@ -462,8 +473,14 @@ int MidiProc::Scaled(int ms) const
     return qMax(1, int(ms * timeoutFactor));
 }
 
+qint64 MidiProc::LineTimeMs(qint64 bytes) const
+{
+    return wireRate > 0 ? qint64(std::ceil(bytes * 1000.0 / wireRate)) : 0;
+}
+
 void MidiProc::ArmTimer(int timeoutMs)
 {
+    pieceTimeout = timeoutMs;
     if (sendInFlight) {
         timerAfterSend = timeoutMs;
         replyTimer->stop();
@@ -506,12 +523,12 @@ void MidiProc::DropSendThread()
     timerAfterSend = -1;
 }
 
-void MidiProc::Transmit(const QByteArray &message, int timeoutMs)
+void MidiProc::Transmit(const QByteArray &message, int timeoutMs, int lineMs)
 {
-    TransmitList({message}, timeoutMs);
+    TransmitList({message}, timeoutMs, lineMs);
 }
 
-void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs)
+void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, int lineMs)
 {
     StopTimer();
     isBusy = true;
@@ -519,7 +536,9 @@ void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs)
     ClearInput();
     ++transmitSerial;
     sendInFlight = true;
-    timerAfterSend = Scaled(timeoutMs);
+    pieceTimeout = Scaled(timeoutMs);
+    timerAfterSend =
+        int(qMin<qint64>(qint64(pieceTimeout) + qMax(0, lineMs), std::numeric_limits<int>::max()));
     // The new request replaces the pending one: how its send ends no longer matters. A
     // message still leaving cannot be cut, and both use the one OUT client, so this one
     // follows when that thread is done; the GUI thread does not wait for it.
@@ -572,11 +591,8 @@ void MidiProc::OnSendFinished(quint64 serial)
     }
     if (!isBusy || timerAfterSend < 0)
         return;
-    qint64 remaining = 0;
-    if (wireRate > 0) {
-        const qint64 onWire = qint64(sendThread->ByteCount() * 1000.0 / wireRate);
-        remaining = qMax<qint64>(0, onWire - sendThread->ElapsedMs());
-    }
+    const qint64 remaining =
+        qMax<qint64>(0, LineTimeMs(sendThread->ByteCount()) - sendThread->ElapsedMs());
     const int ms = int(qMin<qint64>(timerAfterSend + remaining, std::numeric_limits<int>::max()));
     timerAfterSend = -1;
     replyTimer->start(ms);
@@ -634,7 +650,11 @@ void MidiProc::RequestModulePatchdump()
     StartOperation(ModuleDumpRequest);
     QByteArray m;
     (void)SysexGenerator::BuildModuleRequest(ModuleDumpRequest, m);
-    Transmit(m, DumpTimeout);
+    // The system's MIDI libraries hand a SysEx over only once it is complete: the wait
+    // allows for the largest dump the module can send at the line's pace.
+    Transmit(
+        m, DumpTimeout,
+        int(qMin<qint64>(LineTimeMs(MaxModuleDumpBytes), std::numeric_limits<int>::max() / 2)));
 }
 
 void MidiProc::RequestFcbPatchdump()

@@ -41,6 +41,9 @@ public:
     static constexpr int FirmwareStoreTimeout = 120000;
     // 31250 baud, ten bits a byte.
     static constexpr double WireBytesPerSecond = 3125.0;
+    // The largest patchdump the module sends: a setup image of the largest size, packed
+    // seven bytes into nine and framed.
+    static constexpr int MaxModuleDumpBytes = 337030;
 
     // Uses the system's MIDI ports.
     explicit MidiProc(QObject *parent = nullptr);
@@ -59,8 +62,9 @@ public:
     void SetMonitorPort(int index) { monitorPortChoice = index; }
     bool OpenMonitorPort();
     void CloseMonitorPort();
-    // Starts one transmission; the reply timer runs once the message has left.
-    void Transmit(const QByteArray &message, int timeoutMs);
+    // Starts one transmission; the reply timer runs once the message has left. A reply
+    // that needs time on the line gets lineMs more for its first byte to its last.
+    void Transmit(const QByteArray &message, int timeoutMs, int lineMs = 0);
 
     // Requests: each does nothing unless both ports are open.
     void RequestModuleVersion();
@@ -101,8 +105,11 @@ public:
     // Every reply time-out is multiplied by this (tests shorten them).
     void SetTimeoutFactor(double factor) { timeoutFactor = factor; }
     // Pace of the line behind the library: a sent message's remaining time on it is added
-    // to its reply timer. 0: the library's own pace is the line's.
+    // to its reply timer, and so is the time the largest module patchdump needs to come
+    // in. 0: the library's own pace is the line's.
     void SetWireRate(double bytesPerSecond) { wireRate = bytesPerSecond; }
+    // Time in ms that this many bytes take on the line (0 without a line pace).
+    qint64 LineTimeMs(qint64 bytes) const;
 
 signals:
     void onMidiError(const QString &text);
@@ -138,7 +145,7 @@ private:
     void Init();
     bool PortsOpen() const { return openInIndex >= 0 && openOutIndex >= 0; }
     void StartOperation(MidiOperation op);
-    void TransmitList(const QList<QByteArray> &messages, int timeoutMs);
+    void TransmitList(const QList<QByteArray> &messages, int timeoutMs, int lineMs = 0);
     void StartSendThread();
     void OnSendFinished(quint64 serial);
     void WaitForSendThread();
@@ -208,6 +215,8 @@ private:
     QList<QByteArray> queuedMessages;
     bool queuedSend = false;
     int timerAfterSend = -1; // reply time-out to start once the message has left
+    // While a reply comes in piece by piece, the time-out counts from the latest piece.
+    int pieceTimeout = 0;
     double timeoutFactor = 1.0;
     double wireRate = WireBytesPerSecond;
 };

@@ -46,6 +46,8 @@ void TestArt::sizes_data()
     for (const char *s : {"", "_dis", "_glow"}) {
         add(QStringLiteral(":/resources/download%1.png").arg(s), {64, 64});
         add(QStringLiteral(":/resources/upload%1.png").arg(s), {64, 64});
+    }
+    for (const char *s : {"", "_dis", "_glow", "_dis_glow"}) {
         add(QStringLiteral(":/resources/presetconfig%1.png").arg(s), {128, 19});
         add(QStringLiteral(":/resources/globalconfig%1.png").arg(s), {127, 16});
     }
@@ -130,6 +132,8 @@ void TestArt::statesDiffer()
         {"logo_on", "logo_off", "logo_dis", "logo_on_glow"},
         {"download", "download_dis", "download_glow"},
         {"grid", "grid_sel", "grid_glow"},
+        {"presetconfig", "presetconfig_dis", "presetconfig_glow", "presetconfig_dis_glow"},
+        {"globalconfig", "globalconfig_dis", "globalconfig_glow", "globalconfig_dis_glow"},
         {"stomp", "stomp_dis", "no_stomp"},
         {"global", "global_dis", "no_global"},
         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "d", "b", "null"},

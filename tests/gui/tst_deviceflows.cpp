@@ -18,6 +18,7 @@
 #include "MidiTestDialog.h"
 #include "ModeSelectionDialog.h"
 #include "ModuleSim.h"
+#include "PedalBoard.h"
 #include "PictureDriver.h"
 #include "Preset.h"
 #include "ScriptedPrompter.h"
@@ -26,8 +27,11 @@
 #include "SysexGenerator.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -36,6 +40,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -130,8 +135,11 @@ struct Bench
         w = new MainWindow;
         EmptySetups::adopt(w, type);
         w->show();
-        if (QTest::qWaitFor([this] { return w->midiStarted(); }))
+        if (QTest::qWaitFor([this] { return w->midiStarted(); })) {
             w->midiProc()->SetTimeoutFactor(timeoutFactor);
+            // No MIDI line behind the cable: no reply waits for one.
+            w->midiProc()->SetWireRate(0);
+        }
         MainWindow::setMidiTransport(&noPorts);
     }
     ~Bench() { delete w.data(); }
@@ -482,7 +490,11 @@ private slots:
             b.fcb.SetSettings(s);
         }
         b.action("actionDownload")->trigger();
-        QTRY_COMPARE(b.status(), text);
+        // An error with its icon, the busy text gone.
+        QTRY_VERIFY2(b.error().contains(text), qPrintable(b.error()));
+        QCOMPARE(b.error().contains("SysexReceive"), text.contains("SysexReceive"));
+        QVERIFY(b.error().contains(":/icons/error.png"));
+        QCOMPARE(b.status(), QString());
         QVERIFY(!b.busy());
         QVERIFY(!b->deviceFlows()->verifyingSend());
         // The next receive adopts what arrives, once the edits may go.
@@ -708,6 +720,192 @@ private slots:
         QMetaObject::invokeMethod(b.w.data(), "midiError", Q_ARG(QString, QString("second")));
         QVERIFY(!b.error().contains("second"));
         QVERIFY(!b.busy());
+    }
+
+    // A request that fails takes its busy text with it: the error stands alone.
+    void failureEndsBusyText_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("flow"); // connect, receive or send
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("connected");
+        const QString timeout = QStringLiteral("Connection timeout occurred!");
+        QTest::newRow("connect times out") << int(Silent) << 5 << "connect" << timeout << false;
+        QTest::newRow("receive times out") << int(Factory) << 7 << "receive" << timeout << false;
+        QTest::newRow("send refused") << int(Module) << 5 << "send"
+                                      << "Patchdump failed" << true;
+        QTest::newRow("send times out") << int(Zel103) << 6 << "send" << timeout << false;
+    }
+    void failureEndsBusyText()
+    {
+        QFETCH(int, device);
+        QFETCH(int, type);
+        QFETCH(QString, flow);
+        QFETCH(QString, error);
+        QFETCH(bool, connected);
+        ScriptedPrompter prompter;
+        Bench b(Device(device), type);
+        if (flow != "connect") {
+            b->connectToDevice();
+            QTRY_VERIFY(b->isConnected());
+            if (device == Module) {
+                auto s = b.module.GetSettings();
+                s.nakEverything = true;
+                b.module.SetSettings(s);
+            } else {
+                b.fcb.SetSilent(true);
+            }
+        }
+        if (flow == "connect")
+            b->connectToDevice();
+        else
+            b.action(flow == "receive" ? "actionUpload" : "actionDownload")->trigger();
+        QVERIFY(b.busy());
+        QVERIFY(!b.status().isEmpty());
+        QTRY_VERIFY(b.idle());
+        QVERIFY2(b.error().contains(error), qPrintable(b.error()));
+        QCOMPARE(b.status(), QString());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(b->isConnected(), connected);
+    }
+
+    // The window's own errors do not keep the next device error from showing.
+    void deviceErrorAfterWindowError()
+    {
+        Bench b(Factory, 7);
+        auto s = b.fcb.GetSettings();
+        s.versionByte7 = 0x33; // no known firmware
+        b.fcb.SetSettings(s);
+        b->connectToDevice();
+        QTRY_VERIFY(b.idle());
+        QVERIFY2(b.error().contains("No FCB1010 connected."), qPrintable(b.error()));
+        QCOMPARE(b.status(), QString());
+        QMetaObject::invokeMethod(b.w.data(), "midiError",
+                                  Q_ARG(QString, QString("Error opening MIDI IN port.")));
+        QVERIFY2(b.error().contains("Error opening MIDI IN port."), qPrintable(b.error()));
+        QVERIFY(!b->portsReady());
+    }
+
+    // A received dump its reader refuses is an error, and the setups stay as they were.
+    void refusedDumpIsAnError_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("module check byte") << int(Module) << "flip"
+                                           << "Checksum error in SysEx";
+        QTest::newRow("module size") << int(Module) << "size"
+                                     << "Incorrect setup size";
+        QTest::newRow("classic size") << int(Factory) << "drop"
+                                      << "Invalid SysEx size : 2351 bytes";
+    }
+    void refusedDumpIsAnError()
+    {
+        QFETCH(int, device);
+        QFETCH(QString, spoil);
+        QFETCH(QString, error);
+        const int type = device == Module ? 5 : 7;
+        Bench b(Device(device), type);
+        if (device == Module) {
+            Setup source;
+            source.globalData->SetControllerType(5);
+            source.globalData->SetOperationMode(DirectSelectMode);
+            QVERIFY(source.BuildImage());
+            QByteArray dump = source.patchdump;
+            if (spoil == "size") {
+                // Well framed and checked, but claiming more bytes than it holds.
+                QByteArray image = source.image;
+                const int claimed = int(image.size()) + 100;
+                image[0] = char(claimed >> 15);
+                image[1] = char((claimed >> 8) & 0x7F);
+                image[2] = char(claimed & 0xFF);
+                QVERIFY(SysexGenerator::BuildMessage(image, SysexGenerator::Patchdump, dump));
+            }
+            b.module.SetPatchdump(dump);
+        } else {
+            b.fcb.SetImage(FcbSim::MakeImage(3));
+        }
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b->setCurrentFile("kept.dhp");
+        const auto image = [&] {
+            if (type == 5) {
+                b->currentSetup()->BuildImage();
+                return b->currentSetup()->image;
+            }
+            b->currentFcbSetup()->BuildImage();
+            return b->currentFcbSetup()->MemoryImage();
+        };
+        const QByteArray before = image();
+        if (spoil != "size") {
+            MidiCable::Fault f;
+            f.kind =
+                spoil == "flip" ? MidiCable::FaultKind::FlipByte : MidiCable::FaultKind::DropByte;
+            f.position = spoil == "flip" ? 40 : 200;
+            f.value = 0x01;
+            b.cable.InjectFault(f);
+        }
+        b.action("actionUpload")->trigger();
+        QTRY_VERIFY(b.idle());
+        QVERIFY2(b.error().contains(error), qPrintable(b.error()));
+        QVERIFY(b.error().contains(":/icons/error.png"));
+        QCOMPARE(b.status(), QString());
+        QVERIFY(b->isConnected());
+        QCOMPARE(image(), before);
+        QCOMPARE(QFileInfo(b->currentFile()).fileName(), QStringLiteral("kept.dhp"));
+        QVERIFY(!b->isModified());
+    }
+
+    // A long wait keeps saying what it waits for, whatever status tips pass over it.
+    void busyTextStaysWhileWaiting()
+    {
+        Bench b(Module, 5);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.module.SetSilent(true);
+        b.action("actionUpload")->trigger();
+        const QString receiving = QStringLiteral("Receiving patchdump...");
+        QCOMPARE(b.status(), receiving);
+        QStatusTipEvent tip(QStringLiteral("Create a new setup"));
+        QApplication::sendEvent(b.w.data(), &tip);
+        QCOMPARE(b.status(), QStringLiteral("Create a new setup"));
+        QStatusTipEvent gone{QString()};
+        QApplication::sendEvent(b.w.data(), &gone);
+        QCOMPARE(b.status(), receiving);
+        // Once the request has ended, nothing brings the text back.
+        QMetaObject::invokeMethod(b.w.data(), "midiError",
+                                  Q_ARG(QString, QString("Connection timeout occurred!")));
+        QCOMPARE(b.status(), QString());
+        QApplication::sendEvent(b.w.data(), &tip);
+        QApplication::sendEvent(b.w.data(), &gone);
+        QCOMPARE(b.status(), QString());
+    }
+
+    // The pointer rests on the receive button while the connection is made: the click
+    // acts, although no move told the picture that the button had come alive.
+    void buttonAliveUnderRestingPointer()
+    {
+        Bench b(Module, 5);
+        Setup source;
+        source.globalData->SetControllerType(5);
+        QVERIFY(source.BuildImage());
+        b.module.SetPatchdump(source.patchdump);
+        auto *picture = b->findChild<QLabel *>("lblFCB");
+        const QPoint receive(b->scaled(78), b->scaled(180));
+        const auto mouse = [&](QEvent::Type kind, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(kind, QPointF(receive), QPointF(picture->mapToGlobal(receive)),
+                              button, held, Qt::NoModifier);
+            QApplication::sendEvent(picture, &event);
+        };
+        mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+        QVERIFY(!b->pedalBoard()->hover.receive); // not connected: nothing to receive yet
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(b.status(), QStringLiteral("Receiving patchdump..."));
+        QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
     }
 
     // A send that fails in the library ends verification: the next dump is adopted.

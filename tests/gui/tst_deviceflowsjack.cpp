@@ -9,6 +9,7 @@
 #include "FCBSetup.h"
 #include "GlobalData.h"
 #include "JackRig.h"
+#include "LargestSetup.h"
 #include "MainWindow.h"
 #include "MidiOutput.h"
 #include "MidiProc.h"
@@ -20,6 +21,7 @@
 #include "TestWindow.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -159,6 +161,76 @@ private slots:
         QCOMPARE(w->findChild<QLabel *>("lblFCBInfo")->text(), QStringLiteral("DH_FCB (v.2.1.5)"));
     }
 
+    // A module patchdump that needs longer on a MIDI line than the reply time-out: RtMidi
+    // hands it over only once it is complete, so nothing shows it coming. To stay short the
+    // line runs fifteen times faster than 3,125 bytes a second and every time-out is a
+    // fifteenth: the dump still takes half as long again as the plain time-out.
+    void largeDumpOnSlowLine()
+    {
+        constexpr double speedUp = 15;
+        const double rate = MidiProc::WireBytesPerSecond * speedUp;
+        const QString client = QStringLiteral("slow line");
+        QVERIFY2(
+            jack->StartDevice(client, {"--device", "module", "--line-rate", QString::number(rate)}),
+            qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+        QVERIFY(w);
+        QVERIFY(connectTo(w.get(), client));
+        w->midiProc()->SetTimeoutFactor(1 / speedUp);
+        w->midiProc()->SetWireRate(rate);
+        // A setup of about 141 KB on the line, 45 s at the true rate.
+        QByteArray sent;
+        QVERIFY(sendLargeSetup(w.get(), 110000, sent));
+        QVERIFY2(sent.size() >= 120000, qPrintable(QString::number(sent.size())));
+        QVERIFY(sent.size() / rate * 1000 > 1.4 * MidiProc::DumpTimeout / speedUp);
+        Setup *large = w->currentSetup();
+        const QString name = large->FixedPreset(0)->GetName();
+        large->FixedPreset(0)->SetName(QStringLiteral("Changed"));
+
+        w->findChild<QAction *>("actionUpload")->trigger();
+        // Past the plain time-out the dump is still on the line (its last byte cannot have
+        // crossed yet): the window waits on, and says what for.
+        QTest::qWait(int(MidiProc::DumpTimeout / speedUp) + 500);
+        QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Receiving patchdump..."));
+        QVERIFY(w->busyBar()->isVisible());
+        QVERIFY2(!w->statusLabel()->isVisible(), qPrintable(w->statusLabel()->text()));
+        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 90000),
+                 qPrintable(seen(w.get())));
+        QVERIFY(w->midiProc()->receivedData() == sent);
+        QCOMPARE(w->currentSetup()->FixedPreset(0)->GetName(), name);
+    }
+
+    // By hand (FCB_WIRE_SPEED=1): the largest module dump at the true 3,125 bytes a second,
+    // its time in the window beside its time on the line.
+    void wireSpeedDump()
+    {
+        if (qEnvironmentVariableIntValue("FCB_WIRE_SPEED") == 0)
+            QSKIP("FCB_WIRE_SPEED not set: takes two minutes");
+        const QString client = QStringLiteral("wire speed");
+        QVERIFY2(jack->StartDevice(client, {"--device", "module", "--line-rate",
+                                            QString::number(MidiProc::WireBytesPerSecond)}),
+                 qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+        QVERIFY(w);
+        QVERIFY(connectTo(w.get(), client));
+        QByteArray sent;
+        QVERIFY(sendLargeSetup(w.get(), Setup::MaxImageSize, sent));
+        QVERIFY(sent.size() >= 300000);
+        QElapsedTimer clock;
+        clock.start();
+        w->findChild<QAction *>("actionUpload")->trigger();
+        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 300000),
+                 qPrintable(seen(w.get())));
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY(w->midiProc()->receivedData() == sent);
+        const double wire = sent.size() * 1000.0 / MidiProc::WireBytesPerSecond;
+        qInfo("dump of %lld bytes: %.0f ms on the line, received and shown after %lld ms "
+              "(%.4f of the line's time)",
+              qlonglong(sent.size()), wire, qlonglong(elapsed), elapsed / wire);
+    }
+
     // Pictures of the window and its device dialogs on a virtual X screen, the devices
     // running as programs on JACK. Run under xvfb-run with QT_QPA_PLATFORM=xcb and
     // FCB_SCREENSHOTS=<folder>.
@@ -253,6 +325,23 @@ private:
             return nullptr;
         }
         return w;
+    }
+
+    // Gives the window a setup built like the benchmarks' largest, up to an image of
+    // imageLimit bytes, and sends it to the module; `sent` is its patchdump.
+    bool sendLargeSetup(MainWindow *w, qsizetype imageLimit, QByteArray &sent)
+    {
+        auto *large = new Setup;
+        largest::FillLargest(*large, imageLimit);
+        w->init(5, QString(), large, nullptr);
+        if (!large->BuildImage())
+            return false;
+        sent = large->patchdump;
+        w->findChild<QAction *>("actionDownload")->trigger();
+        const bool done = waitStatus(w, "Data transfer completed successfully.", 300000);
+        if (!done)
+            qWarning("%s", qPrintable(seen(w)));
+        return done;
     }
 
     // Chooses the device program's ports in the window's port dialog.

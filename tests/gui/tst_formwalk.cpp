@@ -100,7 +100,7 @@ const Row rows[] = {
     {"no version", "onVersionInfoReceived", 5, false, false, true,
      "error:No DH-FCB module connected."},
     {"empty dump", "onPatchdumpReceived", 7, false, false, true,
-     "status:Invalid SysEx size : 0 bytes"},
+     "error:Invalid SysEx size : 0 bytes"},
     {"empty calibration", "onCalibrReceived", 5, false, false, true,
      "error:Receiving calibration data failed"},
     {"monitored message", "onMidiMsgReceived", 6, false, false, true, "monitor:"},
@@ -314,6 +314,9 @@ void TestFormWalk::walk()
         QCOMPARE(action->isEnabled(), visible && kind != QLatin1String("disabled"));
         action->trigger();
     }
+    // What a request shows while it runs, read before the device can answer it.
+    const QString statusAtStart = w->statusBar()->currentMessage();
+    const bool busyAtStart = w->busyBar()->isVisible();
     // Let the timer run for a dialog shown without its own event loop.
     QCoreApplication::processEvents();
 
@@ -333,8 +336,8 @@ void TestFormWalk::walk()
         QCOMPARE(modalClass, QString());
 
     if (kind == QLatin1String("cable")) {
-        QCOMPARE(w->statusBar()->currentMessage(), detail);
-        QVERIFY(w->busyBar()->isVisible());
+        QCOMPARE(statusAtStart, detail);
+        QVERIFY(busyAtStart);
         QTRY_VERIFY(bench.cable.SentMessages(0).size() > sentBefore);
         QCOMPARE(quint8(bench.cable.SentMessages(0).at(sentBefore).at(0)), quint8(0xF0));
         // The device answers; the request ends before the window goes.

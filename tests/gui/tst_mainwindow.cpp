@@ -18,6 +18,7 @@
 #include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "ModuleSim.h"
+#include "PedalBoard.h"
 #include "PictureInteraction.h"
 #include "PreferencesDialog.h"
 #include "Preset.h"
@@ -32,6 +33,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +121,8 @@ private slots:
     void pictureGeometry();
     void pictureLayout_data();
     void pictureLayout();
+    void deviceLabelCoversNothing_data();
+    void deviceLabelCoversNothing();
 
     void midiStartsOnce();
     void portsListedAtStart();
@@ -505,6 +510,8 @@ void TestMainWindow::statusError()
     Window w;
     w->statusBar()->showMessage("working");
     w->showError(QStringLiteral("Connection timeout <occurred>!"));
+    // What the status bar said was going on ends with the error.
+    QCOMPARE(w->statusBar()->currentMessage(), QString());
     QVERIFY(w->statusLabel()->isVisibleTo(w.w.data()));
     QVERIFY(w->statusLabel()->text().contains(QStringLiteral(":/icons/error.png")));
     QVERIFY(w->statusLabel()->text().contains(QStringLiteral("&lt;occurred&gt;")));
@@ -720,8 +727,77 @@ void TestMainWindow::pictureLayout()
     QCOMPARE(
         w->findChild<QWidget *>("sliderExprA")->geometry(),
         QRect(l.x() + w->scaled(1130), l.y() + w->scaled(210), w->scaled(180), w->scaled(300)));
-    QCOMPARE(w->findChild<QWidget *>("lblFCBInfo")->geometry(),
-             QRect(l.x() + w->scaled(800) - 100, l.y() + w->scaled(50) - 8, 200, 16));
+}
+
+void TestMainWindow::deviceLabelCoversNothing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QString>("text");
+    const QString none = QStringLiteral("[ no FCB1010 connected ]");
+    const QString zel = QStringLiteral("FCB_ZEL (v.1.0.2.c)");
+    const QList<QSize> sizes{{980, 460},  {980, 468},  {980, 520},   {980, 560},
+                             {980, 600},  {980, 640},  {1000, 1000}, {1300, 560},
+                             {1620, 800}, {1700, 900}, {2400, 1400}};
+    for (int type : {5, 7})
+        for (const QSize &size : sizes)
+            for (const QString &text : {none, zel})
+                QTest::addRow("type %d, %dx%d, %s", type, size.width(), size.height(),
+                              qPrintable(text.left(8)))
+                    << type << size << text;
+}
+
+// At any size from the form's minimum up, the device's name reads in the picture's info
+// window or stands where the picture and the panel are not; clicks go through it.
+void TestMainWindow::deviceLabelCoversNothing()
+{
+    QFETCH(int, type);
+    QFETCH(QSize, window);
+    QFETCH(QString, text);
+    Window w;
+    w->init(type, QString(), nullptr, nullptr);
+    w->show();
+    w->resize(window);
+    QTRY_COMPARE(w->size(), window);
+    w->setDeviceText(text);
+    auto *info = w->findChild<QLabel *>("lblFCBInfo");
+    auto *picture = w->findChild<QLabel *>("lblFCB");
+    QCOMPARE(info->text(), text);
+    QVERIFY(info->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QRect at = info->geometry();
+    const QRect pic = picture->geometry();
+    const QRect infoWindow = w->pedalBoard()->infoWindowRect().translated(pic.topLeft());
+    const QRect plate = w->pedalBoard()->plateUnderLogoRect().translated(pic.topLeft());
+    const QString where = QStringLiteral("label %1,%2 %3x%4, picture %5,%6 %7x%8")
+                              .arg(at.x())
+                              .arg(at.y())
+                              .arg(at.width())
+                              .arg(at.height())
+                              .arg(pic.x())
+                              .arg(pic.y())
+                              .arg(pic.width())
+                              .arg(pic.height());
+    QVERIFY2(infoWindow.contains(at) || plate.contains(at) || !at.intersects(pic),
+             qPrintable(where));
+    QVERIFY2(!at.intersects(w->panelRect()), qPrintable(where));
+    QVERIFY2(at.left() >= 0 && at.right() < w->centralWidget()->width() && at.top() >= 0,
+             qPrintable(where));
+    // The whole text, at a size that reads.
+    const QFontMetrics m(info->font());
+    const QRect need = m.boundingRect(QRect(0, 0, at.width(), 10000),
+                                      info->wordWrap() ? int(Qt::TextWordWrap) : 0, text);
+    QVERIFY2(need.width() <= at.width() && need.height() <= at.height(),
+             qPrintable(where + QStringLiteral(", text %1x%2 at %3 px")
+                                    .arg(need.width())
+                                    .arg(need.height())
+                                    .arg(QFontInfo(info->font()).pixelSize())));
+    QVERIFY2(QFontInfo(info->font()).pixelSize() >= MainWindow::MinReadablePixels,
+             qPrintable(where));
+    // The toggles and the display beside the info window take the clicks themselves.
+    for (const QPoint p : {QPoint(700, 25), QPoint(870, 25), QPoint(1000, 40), QPoint(800, 50)}) {
+        const QPoint there = pic.topLeft() + QPoint(w->scaled(p.x()), w->scaled(p.y()));
+        QCOMPARE(w->centralWidget()->childAt(there), picture);
+    }
 }
 
 void TestMainWindow::midiStartsOnce()

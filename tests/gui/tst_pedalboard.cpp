@@ -8,6 +8,7 @@
 #include "Setup.h"
 #include "SwitchSimulator.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QtTest>
@@ -75,6 +76,9 @@ private slots:
     void hoverGlowChangesOnlyItsButton();
     void tooltipsAndCursors_data();
     void tooltipsAndCursors();
+    void pressActsOnWhatIsUnderIt_data();
+    void pressActsOnWhatIsUnderIt();
+    void leavingTakesTheGlow();
 };
 
 void TestPedalBoard::initTestCase()
@@ -438,6 +442,52 @@ void TestPedalBoard::tooltipsAndCursors()
     // Over a pedal its LCD shows too (stacked over the picture: see the form's order).
     auto *lcdA = d.window()->findChild<QWidget *>("pnlExprA");
     QCOMPARE(lcdA->isVisibleTo(d.window()), point == QPoint(1200, 300));
+}
+
+void TestPedalBoard::pressActsOnWhatIsUnderIt_data()
+{
+    QTest::addColumn<QPoint>("lastMove");
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QString>("opens"); // "preset" or "global"
+    QTest::newRow("grid hovered last") << QPoint(500, 40) << QPoint(700, 25) << "preset";
+    QTest::newRow("switch hovered last") << QPoint(97, 440) << QPoint(870, 25) << "global";
+    QTest::newRow("nothing hovered last") << QPoint(700, 300) << QPoint(700, 25) << "preset";
+}
+
+// A press acts on what lies under the pointer when it comes, whatever the last move found.
+void TestPedalBoard::pressActsOnWhatIsUnderIt()
+{
+    QFETCH(QPoint, lastMove);
+    QFETCH(QPoint, press);
+    QFETCH(QString, opens);
+    ScriptedPrompter prompter;
+    PictureDriver d(5, PictureDriver::moduleSetup(), nullptr);
+    d.move(d.at(lastMove.x(), lastMove.y()));
+    const QPoint at = d.at(press.x(), press.y());
+    d.pressResting(at);
+    d.release(at);
+    QCOMPARE(d.window()->isPresetConfigOpen(), opens == "preset");
+    QCOMPARE(d.window()->isGlobalConfigOpen(), opens == "global");
+    // Neither the grid's notice nor the switch's output: they were not under the press.
+    QVERIFY(prompter.asked.isEmpty());
+    QCOMPARE(d.sim()->selectedPreset(), -1);
+    QVERIFY(opens == "preset" ? d.board()->hover.presetConfig : d.board()->hover.globalConfig);
+}
+
+// The pointer leaves the picture (for the window's edge, or a widget over it): no button
+// keeps glowing as if the pointer were still on it.
+void TestPedalBoard::leavingTakesTheGlow()
+{
+    PictureDriver d(7, nullptr, new FCBSetup);
+    const QImage before = d.picture();
+    d.move(d.at(700, 25));
+    QVERIFY(d.board()->hover.presetConfig);
+    QVERIFY(maxDifference(d.picture(), before) > 2);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(d.label(), &leave);
+    QVERIFY(d.board()->hover == PedalBoard::Hover());
+    QVERIFY(d.label()->toolTip().isEmpty());
+    QVERIFY(maxDifference(d.picture(), before) <= 1);
 }
 
 QTEST_MAIN(TestPedalBoard)

@@ -87,6 +87,8 @@ private slots:
     void doubleClickOnStompIndicatorActsOnce();
     void pedalLines();
     void screenStates();
+    void toggleShowsTheScreen_data();
+    void toggleShowsTheScreen();
     void stompIndicators_data();
     void stompIndicators();
     void kindChangeKeepsEditorOnSelection_data();
@@ -484,6 +486,66 @@ void TestSwitchSim::screenStates()
     QCOMPARE(d.sim()->currentBank(), 0);
     QVERIFY(simulatorPanel->isVisibleTo(d.window()));
     QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset :"));
+}
+
+void TestSwitchSim::toggleShowsTheScreen_data()
+{
+    QTest::addColumn<bool>("preset");
+    QTest::addColumn<QSize>("window");
+    // 980 x 468: the first size without a window manager.
+    QTest::newRow("preset screen, first size") << true << QSize(980, 468);
+    QTest::newRow("global screen, first size") << false << QSize(980, 468);
+    QTest::newRow("preset screen, full size") << true << QSize(1620, 800);
+}
+
+// Started with a screen left open: after a switch click and a click on that screen's
+// toggle the simulator is back, and the toggle's lamp says so, under the pointer as well.
+void TestSwitchSim::toggleShowsTheScreen()
+{
+    QFETCH(bool, preset);
+    QFETCH(QSize, window);
+    const QPoint toggleAt(preset ? 700 : 870, 25);
+    // The lamp in front of the toggle's text.
+    const QRect lampAt = preset ? QRect(646, 22, 8, 8) : QRect(812, 23, 8, 8);
+    const auto lamp = [&](PictureDriver &d) {
+        return d.picture().copy(
+            d.board()->scaledRect(lampAt.x(), lampAt.y(), lampAt.width(), lampAt.height()));
+    };
+    const auto differs = [](const QImage &a, const QImage &b) {
+        if (a.size() != b.size())
+            return true;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (qAbs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y))) > 2 ||
+                    qAbs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))) > 2)
+                    return true;
+        return false;
+    };
+    QImage closedLamp, openLamp;
+    {
+        PictureDriver reference(5, PictureDriver::moduleSetup(), nullptr, window);
+        closedLamp = lamp(reference);
+        reference.click(reference.at(toggleAt.x(), toggleAt.y()));
+        reference.move(reference.at(700, 300));
+        openLamp = lamp(reference);
+    }
+    QVERIFY(differs(closedLamp, openLamp));
+
+    QSettings().setValue(preset ? "presetconfig" : "globalconfig", true);
+    PictureDriver d(5, PictureDriver::moduleSetup(), nullptr, window);
+    MainWindow *w = d.window();
+    QVERIFY(preset ? w->isPresetConfigOpen() : w->isGlobalConfigOpen());
+    QVERIFY(!differs(lamp(d), openLamp));
+    d.pressSwitch(3);
+    d.click(d.at(toggleAt.x(), toggleAt.y()));
+    QVERIFY(!w->isConfigScreenOpen());
+    QVERIFY(w->findChild<QWidget *>("ctrlMidiSimulator")->isVisibleTo(w));
+    QVERIFY(
+        !w->findChild<QWidget *>(preset ? "ctrlPresetConfig" : "ctrlGlobalConfig")->isVisibleTo(w));
+    QVERIFY(preset ? d.board()->hover.presetConfig : d.board()->hover.globalConfig);
+    QVERIFY(!differs(lamp(d), closedLamp));
+    d.move(d.at(700, 300));
+    QVERIFY(!differs(lamp(d), closedLamp));
 }
 
 void TestSwitchSim::stompIndicators_data()

@@ -5,6 +5,7 @@
 #include "SysexMessage.h"
 
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -34,6 +35,58 @@ QByteArray JoinedPages(const QByteArray &image)
     }
     return joined;
 }
+// Starts the request of operation number `operation` with a small message of its kind.
+void StartRequest(MidiProc &proc, int operation)
+{
+    QByteArray message;
+    QList<QByteArray> pages;
+    FCBSysexGenerator::BuildPatchdump(FcbSim::MakeImage(3), message, pages);
+    switch (operation) {
+    case ModuleVersion:
+        proc.RequestModuleVersion();
+        break;
+    case FcbVersion:
+        proc.RequestFcbVersion();
+        break;
+    case ModuleDumpRequest:
+        proc.RequestModulePatchdump();
+        break;
+    case FcbDumpRequest:
+        proc.RequestFcbPatchdump();
+        break;
+    case FcbPageRequest:
+        proc.RequestFcbPage(4);
+        break;
+    case FirmwareUnlock:
+        proc.RequestFirmwareUnlock();
+        break;
+    case ModuleDumpSend:
+        proc.SendPatchdump(ModuleSim::MakePatchdump(9, 1), true, false);
+        break;
+    case FcbDumpSend:
+        proc.SendPatchdump(message, false, true);
+        break;
+    case FcbPageSend:
+        proc.SendPatchdumpPages(pages);
+        break;
+    case FirmwareSend:
+        proc.SendFirmware(ModuleSim::MakePatchdump(9, 1));
+        break;
+    case CalibrationRequest:
+        proc.RequestCalibration();
+        break;
+    case CalibrationSend:
+        proc.SendCalibration(QByteArray(16, 0));
+        break;
+    case LoopbackTest:
+        proc.StartLoopbackTest(20, false);
+        break;
+    case EchoTest:
+        proc.StartEchoTest(20);
+        break;
+    }
+}
+
 } // namespace
 
 class TestMidiProc : public QObject
@@ -690,53 +743,7 @@ private slots:
         CableRig rig(CableRig::None);
         QVERIFY(rig.Connect());
         rig.proc->SetTimeoutFactor(0.01);
-        QByteArray message;
-        QList<QByteArray> pages;
-        FCBSysexGenerator::BuildPatchdump(FcbSim::MakeImage(3), message, pages);
-        switch (operation) {
-        case ModuleVersion:
-            rig.proc->RequestModuleVersion();
-            break;
-        case FcbVersion:
-            rig.proc->RequestFcbVersion();
-            break;
-        case ModuleDumpRequest:
-            rig.proc->RequestModulePatchdump();
-            break;
-        case FcbDumpRequest:
-            rig.proc->RequestFcbPatchdump();
-            break;
-        case FcbPageRequest:
-            rig.proc->RequestFcbPage(4);
-            break;
-        case FirmwareUnlock:
-            rig.proc->RequestFirmwareUnlock();
-            break;
-        case ModuleDumpSend:
-            rig.proc->SendPatchdump(ModuleSim::MakePatchdump(9, 1), true, false);
-            break;
-        case FcbDumpSend:
-            rig.proc->SendPatchdump(message, false, true);
-            break;
-        case FcbPageSend:
-            rig.proc->SendPatchdumpPages(pages);
-            break;
-        case FirmwareSend:
-            rig.proc->SendFirmware(ModuleSim::MakePatchdump(9, 1));
-            break;
-        case CalibrationRequest:
-            rig.proc->RequestCalibration();
-            break;
-        case CalibrationSend:
-            rig.proc->SendCalibration(QByteArray(16, 0));
-            break;
-        case LoopbackTest:
-            rig.proc->StartLoopbackTest(20, false);
-            break;
-        case EchoTest:
-            rig.proc->StartEchoTest(20);
-            break;
-        }
+        StartRequest(*rig.proc, operation);
         QVERIFY(rig.proc->busy());
         QVERIFY(rig.WaitIdle());
         if (operation == LoopbackTest || operation == EchoTest) {
@@ -771,6 +778,39 @@ private slots:
         QCOMPARE(rig.errors->size(), 0);
         QVERIFY(rig.WaitIdle());
         QCOMPARE(rig.LastError(), Timeout);
+    }
+
+    // The system's libraries hand a reply over only once it is complete, so the module's
+    // dump request waits as long as its largest dump needs on the line, on top of the
+    // usual time-out; every other request keeps its own, the FCB1010 dumps included.
+    void replyWaitPerRequest_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("wait");
+        const int line = 1000; // the largest module dump at this test's line rate
+        QTest::newRow("module dump") << int(ModuleDumpRequest) << MidiProc::DumpTimeout + line;
+        QTest::newRow("module version") << int(ModuleVersion) << MidiProc::VersionTimeout;
+        QTest::newRow("fcb version") << int(FcbVersion) << MidiProc::VersionTimeout;
+        QTest::newRow("fcb dump") << int(FcbDumpRequest) << MidiProc::DumpTimeout;
+        QTest::newRow("fcb page") << int(FcbPageRequest) << MidiProc::DumpTimeout;
+        QTest::newRow("calibration") << int(CalibrationRequest) << MidiProc::DumpTimeout;
+    }
+
+    void replyWaitPerRequest()
+    {
+        QFETCH(int, operation);
+        QFETCH(int, wait);
+        CableRig rig(CableRig::None);
+        QVERIFY(rig.Connect());
+        rig.proc->SetWireRate(MidiProc::MaxModuleDumpBytes); // one second for the largest
+        auto *timer = rig.proc->findChild<QTimer *>();
+        QVERIFY(timer);
+        StartRequest(*rig.proc, operation);
+        // Armed once the request has left; its own few bytes add at most a millisecond.
+        QTRY_VERIFY(timer->isActive());
+        QVERIFY2(timer->interval() >= wait && timer->interval() <= wait + 1,
+                 qPrintable(QString::number(timer->interval())));
+        QCOMPARE(rig.proc->LineTimeMs(MidiProc::MaxModuleDumpBytes), 1000);
     }
 
     // Messages that answer nothing leave the reply timer running.
@@ -891,17 +931,24 @@ private slots:
     // A reply cut short never completes; the request times out and the next one works.
     // A dump on a slow line takes longer than the reply time-out: every piece that arrives
     // restarts the timer, so it comes in whole; a device that stops halfway still times out.
+    // With a line behind the cable the first wait allows for the largest dump on it (here
+    // over a thousand seconds); once pieces show, the wait follows them instead.
     void slowDumpOutlastsTimeout_data()
     {
         QTest::addColumn<int>("stopAt"); // -1: the device sends it all
-        QTest::newRow("whole") << -1;
-        QTest::newRow("stops halfway") << 20000;
+        QTest::addColumn<double>("wireRate");
+        QTest::newRow("whole") << -1 << 0.0;
+        QTest::newRow("stops halfway") << 20000 << 0.0;
+        QTest::newRow("whole, slow line") << -1 << 300.0;
+        QTest::newRow("stops halfway, slow line") << 20000 << 300.0;
     }
 
     void slowDumpOutlastsTimeout()
     {
         QFETCH(int, stopAt);
+        QFETCH(double, wireRate);
         CableRig rig;
+        rig.proc->SetWireRate(wireRate);
         MidiCable::Knobs k;
         k.chunkSize = 256;
         k.bytesPerSecond = 25000; // 40,000 bytes take 1.6 s

@@ -631,13 +631,15 @@ QImage modeButton()
     return img;
 }
 
-// Text buttons of the two configuration screens.
+// Text buttons of the two configuration screens: "" open, "_dis" closed, each with "_glow"
+// under the pointer. The lamp tells whether the screen is open, glowing or not.
 QImage configToggle(const QString &text, int w, int h, const QString &state)
 {
     QImage img = canvas(w, h, kPanel);
     QPainter p(&img);
     hints(p);
-    const bool dis = state == QLatin1String("_dis"), glow = state == QLatin1String("_glow");
+    const bool dis = state.startsWith(QLatin1String("_dis")),
+               glow = state.endsWith(QLatin1String("_glow"));
     QFont f = font(h >= 19 ? 10 : 9, QFont::Bold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     // A small lamp in front of the text, lit while the screen is open.
@@ -650,7 +652,7 @@ QImage configToggle(const QString &text, int w, int h, const QString &state)
     if (glow)
         halo(p, path, QColor(255, 200, 120, 90), 3);
     p.setPen(Qt::NoPen);
-    p.setBrush(dis ? QColor(128, 130, 134) : glow ? QColor(255, 240, 220) : QColor(236, 238, 240));
+    p.setBrush(glow ? QColor(255, 240, 220) : dis ? QColor(128, 130, 134) : QColor(236, 238, 240));
     p.drawPath(path);
     return img;
 }
@@ -1247,7 +1249,6 @@ QImage withDefaultOverlays(QImage img)
     return img;
 }
 
-
 // The preset grid's fold buttons: a small key with a chevron pointing where the window
 // grows (expand: right, expand_down: down) or shrinks back (collapse: left, collapse_up: up).
 QImage foldButton(int angle)
@@ -1267,7 +1268,8 @@ QImage foldButton(int angle)
     p.setPen(chevron);
     p.setBrush(Qt::NoBrush);
     for (double dx : {-2.5, 1.5})
-        p.drawPolyline(QPolygonF({QPointF(dx - 1.5, -4), QPointF(dx + 2, 0), QPointF(dx - 1.5, 4)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(dx - 1.5, -4), QPointF(dx + 2, 0), QPointF(dx - 1.5, 4)}));
     return img;
 }
 // The controller dialog's pictures: the replacement firmware chip and the plug-in module.
@@ -1424,6 +1426,10 @@ int main(int argc, char *argv[])
         save(configToggle(QStringLiteral("GLOBAL CONFIG"), 127, 16, st),
              QStringLiteral("resources/globalconfig%1.png").arg(st));
     }
+    save(configToggle(QStringLiteral("PRESET CONFIG"), 128, 19, QStringLiteral("_dis_glow")),
+         QStringLiteral("resources/presetconfig_dis_glow.png"));
+    save(configToggle(QStringLiteral("GLOBAL CONFIG"), 127, 16, QStringLiteral("_dis_glow")),
+         QStringLiteral("resources/globalconfig_dis_glow.png"));
     for (const char *s : {"", "_sel", "_glow"})
         save(gridButton(QLatin1String(s)),
              QStringLiteral("resources/grid%1.png").arg(QLatin1String(s)));

@@ -5,6 +5,7 @@
 #include "MidiTransport.h"
 #include "SimDevice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -45,17 +46,44 @@ void PortHost::Open(const std::string &clientName)
         wake.notify_all();
     });
     input->OpenVirtualPort("in");
+    lineFree = std::chrono::steady_clock::now();
     device.SetReply([this](const QByteArray &m) {
         if (trace)
             TraceLine("out", m);
         try {
-            output->Send(reinterpret_cast<const unsigned char *>(m.constData()),
-                         std::size_t(m.size()));
+            if (lineRate > 0)
+                SendPaced(m);
+            else
+                output->Send(reinterpret_cast<const unsigned char *>(m.constData()),
+                             std::size_t(m.size()));
         } catch (const std::exception &e) {
             std::cerr << "fcb-devsim: send failed: " << e.what() << std::endl;
         }
     });
     worker = std::thread([this] { Run(); });
+}
+
+void PortHost::SendPaced(const QByteArray &m)
+{
+    using namespace std::chrono;
+    // Pieces of about 10 ms on the line; each leaves when its last byte is through, so the
+    // receiver never has a byte before the line could have carried it.
+    const qsizetype piece = qMax<qsizetype>(1, qsizetype(lineRate / 100));
+    const auto start = std::max(steady_clock::now(), lineFree);
+    const auto at = [&](qsizetype bytes) {
+        return start + duration_cast<steady_clock::duration>(duration<double>(bytes / lineRate));
+    };
+    lineFree = at(m.size());
+    for (qsizetype off = 0; off < m.size(); off += piece) {
+        const qsizetype n = qMin(piece, m.size() - off);
+        {
+            // Closing ends a long message at once.
+            std::unique_lock lock(mutex);
+            if (wake.wait_until(lock, at(off + n), [this] { return stopping; }))
+                return;
+        }
+        output->Send(reinterpret_cast<const unsigned char *>(m.constData() + off), std::size_t(n));
+    }
 }
 
 void PortHost::Close()

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -34,9 +35,15 @@ public:
     void Close();
     // Writes one line per message in and out to standard error (what crossed the ports).
     void SetTrace(bool on) { trace = on; }
+    // What the device sends leaves at this many bytes a second, as on a MIDI line (3125
+    // at 31250 baud); 0, the default, as fast as the port takes it. Set before Open.
+    void SetLineRate(double bytesPerSecond) { lineRate = bytesPerSecond; }
 
 private:
     void Run();
+    // Sends one message at the line's pace: each piece leaves once its last byte would
+    // have crossed the line.
+    void SendPaced(const QByteArray &message);
 
     SimDevice &device;
     MidiTransport &transport;
@@ -48,5 +55,8 @@ private:
     std::deque<QByteArray> queue;
     bool stopping = false;
     bool trace = false;
+    double lineRate = 0;
+    // When the line is free again after what was sent so far.
+    std::chrono::steady_clock::time_point lineFree;
     std::thread worker;
 };

@@ -2,7 +2,7 @@
 // processes and for trying the program without hardware.
 //
 //   fcb-devsim --device module|fcb|zel|loopback [--name CLIENT] [--api jack|alsa]
-//              [--dump-payload BYTES] [--seed N] [--trace]
+//              [--dump-payload BYTES] [--seed N] [--line-rate BYTES_PER_SECOND] [--trace]
 //
 // Prints "READY" once its ports exist and runs until it is terminated or, when its standard
 // input is a pipe (a parent process), until that pipe closes.
@@ -41,6 +41,10 @@ int main(int argc, char **argv)
     parser.addOption({"api", "alsa or jack", "api"});
     parser.addOption({"dump-payload", "module patchdump payload size", "bytes", "262127"});
     parser.addOption({"seed", "seed of the stored dump", "n", "1"});
+    parser.addOption({"line-rate",
+                      "bytes a second of what the device sends (3125 on a MIDI line; "
+                      "0: as fast as the port takes it)",
+                      "bytes", "0"});
     parser.addOption({"trace", "print every message in and out on standard error"});
     parser.process(app);
 
@@ -66,6 +70,7 @@ int main(int argc, char **argv)
     RtMidiTransport transport(parser.value("api"));
     PortHost host(*device, transport);
     host.SetTrace(parser.isSet("trace"));
+    host.SetLineRate(qMax(0.0, parser.value("line-rate").toDouble()));
     try {
         host.Open(parser.value("name").toStdString());
     } catch (const std::exception &e) {

@@ -87,6 +87,11 @@ void PictureDriver::move(QPoint p)
 void PictureDriver::press(QPoint p)
 {
     move(p);
+    pressResting(p);
+}
+
+void PictureDriver::pressResting(QPoint p)
+{
     send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
 }
 

@@ -48,6 +48,8 @@ public:
 
     void move(QPoint p);
     void press(QPoint p);
+    // A press where the pointer already rests: no move is reported first.
+    void pressResting(QPoint p);
     void release(QPoint p);
     void click(QPoint p);
     // press, release, double click, release, as the window system reports a double click.
