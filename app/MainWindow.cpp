@@ -56,8 +56,11 @@
 #include <QStatusBar>
 #include <QTableWidgetItem>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -994,6 +997,7 @@ void MainWindow::refreshPicture()
     // A hidden window is drawn when it is shown (showEvent).
     if (!isVisible())
         return;
+    pictureOnExpose = false;
     redrawPicture();
     placePedalControls();
 }
@@ -1045,21 +1049,55 @@ void MainWindow::placeDeviceLabel()
                                    : QStringLiteral("color: rgb(32, 32, 32);"));
         info->setGeometry(where);
     };
+    // Each font size measured loads a font of its own, which costs more than all the rest
+    // of the placement (a good part of the start-up): no size is measured twice, and the
+    // largest size that fits is looked for next to where the normal size's measure puts it.
+    std::map<std::tuple<int, int, int>, QSize> measured;
+    const auto textSize = [&](const QRect &room, int pixels) {
+        const auto key = std::make_tuple(room.width(), room.height(), pixels);
+        auto it = measured.find(key);
+        if (it == measured.end())
+            it = measured
+                     .emplace(key, QFontMetrics(sized(pixels)).boundingRect(room, 0, text).size())
+                     .first;
+        return it->second;
+    };
     const auto fits = [&](const QRect &room, int pixels) {
-        const QSize need = QFontMetrics(sized(pixels)).boundingRect(room, 0, text).size();
+        const QSize need = textSize(room, pixels);
         return need.width() <= room.width() && need.height() <= room.height();
     };
-    for (int pixels = normalPixels; pixels >= MinReadablePixels; --pixels) {
-        if (fits(window, pixels)) {
-            place(window, pixels, Qt::AlignCenter, true);
-            return;
+    // The largest size from normalPixels down to MinReadablePixels at which the text fits,
+    // else 0. A text never shrinks as its font grows, so the sizes above a size that does
+    // not fit need no measure, nor those below one that does.
+    const auto largestFitting = [&](const QRect &room) {
+        if (normalPixels < MinReadablePixels)
+            return 0;
+        if (fits(room, normalPixels))
+            return normalPixels;
+        const QSize full = textSize(room, normalPixels);
+        int guess = normalPixels - 1;
+        if (full.width() > 0)
+            guess = std::min(guess, normalPixels * room.width() / full.width());
+        if (full.height() > 0)
+            guess = std::min(guess, normalPixels * room.height() / full.height());
+        guess = std::max(guess, int(MinReadablePixels));
+        if (fits(room, guess)) {
+            while (guess + 1 < normalPixels && fits(room, guess + 1))
+                ++guess;
+            return guess;
         }
+        while (--guess >= MinReadablePixels)
+            if (fits(room, guess))
+                return guess;
+        return 0;
+    };
+    if (const int pixels = largestFitting(window)) {
+        place(window, pixels, Qt::AlignCenter, true);
+        return;
     }
-    for (int pixels = normalPixels; pixels >= MinReadablePixels; --pixels) {
-        if (fits(plate, pixels)) {
-            place(plate, pixels, Qt::AlignLeft | Qt::AlignVCenter, true);
-            return;
-        }
+    if (const int pixels = largestFitting(plate)) {
+        place(plate, pixels, Qt::AlignLeft | Qt::AlignVCenter, true);
+        return;
     }
     const QFontMetrics m(sized(normalPixels));
     // Beside the picture, level with the connect button, as far as the panels below.
@@ -1325,6 +1363,8 @@ void MainWindow::receivePatchdump()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Expose && pictureOnExpose && watched == windowHandle())
+        refreshPicture();
     if (watched == ui->lblFCB) {
         if (event->type() == QEvent::Paint && midiStartQueued && midiStarts == 0)
             QTimer::singleShot(0, this, &MainWindow::startMidi);
@@ -1357,7 +1397,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    refreshPicture();
+    // Shown maximized or full screen, the window is given its size by the platform after
+    // this: the picture is drawn for that size (resizeEvent), or before the window is first
+    // exposed if no new size comes, rather than first for the size it is about to leave.
+    QWindow *handle = windowHandle();
+    if (handle && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        pictureOnExpose = true;
+        handle->installEventFilter(this);
+    } else {
+        refreshPicture();
+    }
     // Only the program's own show starts MIDI, and only once: a window that is hidden and
     // shown again keeps its connection. Trying ALSA and then JACK takes long enough to be
     // seen, so the ports are probed once the picture has been painted (eventFilter); the

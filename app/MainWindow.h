@@ -388,6 +388,8 @@ private:
     bool refreshingPortsFlag = false;
     int midiStarts = 0;
     bool midiStartQueued = false;
+    // Shown maximized, the picture waits for the window's size (see showEvent).
+    bool pictureOnExpose = false;
     // The picture and the simulation behind it.
     std::unique_ptr<SwitchSimulator> simulator;
     std::unique_ptr<PedalBoard> board;

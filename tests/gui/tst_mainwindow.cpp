@@ -47,6 +47,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -121,6 +122,8 @@ private slots:
     void pictureGeometry();
     void pictureLayout_data();
     void pictureLayout();
+    void shownMaximized_data();
+    void shownMaximized();
     void deviceLabelCoversNothing_data();
     void deviceLabelCoversNothing();
 
@@ -727,6 +730,45 @@ void TestMainWindow::pictureLayout()
     QCOMPARE(
         w->findChild<QWidget *>("sliderExprA")->geometry(),
         QRect(l.x() + w->scaled(1130), l.y() + w->scaled(210), w->scaled(180), w->scaled(300)));
+}
+
+void TestMainWindow::shownMaximized_data()
+{
+    QTest::addColumn<bool>("sizeKnown");
+    QTest::newRow("resized by the platform") << false;
+    QTest::newRow("already at its size") << true;
+}
+
+// Shown maximized, the window waits for the size the platform gives it before it draws the
+// picture; when no new size comes, the picture is there when the window is first exposed.
+void TestMainWindow::shownMaximized()
+{
+    QFETCH(bool, sizeKnown);
+    QRect maximized;
+    {
+        Window first;
+        first->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(first.w.data()));
+        QTRY_VERIFY(first->size() != QSize(MainWindow::DefaultWidth, MainWindow::DefaultHeight));
+        maximized = first->geometry();
+    }
+    Window w;
+    w->init(6, QString(), nullptr, nullptr);
+    if (sizeKnown)
+        w->setGeometry(maximized);
+    else
+        w->resize(MainWindow::DefaultWidth, MainWindow::DefaultHeight);
+    w->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
+    QTRY_COMPARE(w->geometry(), maximized);
+    auto *label = w->findChild<QLabel *>("lblFCB");
+    const QSize pic = label->pixmap().size();
+    QVERIFY(!pic.isEmpty());
+    const int W = w->width(), H = w->height(), P = w->panelHeight();
+    QVERIFY(pic.width() == W - 20 || pic.height() == H - P - 36);
+    QCOMPARE(w->pictureScale(), pic.width() / 1600.0);
+    QCOMPARE(label->geometry(), QRect((W - pic.width()) / 2, (H - P - pic.height()) / 2 - 10,
+                                      pic.width(), pic.height()));
 }
 
 void TestMainWindow::deviceLabelCoversNothing_data()
