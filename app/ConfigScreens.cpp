@@ -1,5 +1,6 @@
 #include "ConfigScreens.h"
 
+#include "EditorPanels.h"
 #include "MainWindow.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
@@ -34,14 +35,13 @@ void ConfigScreens::togglePresetConfig()
         presetOpen = true;
         if (midi)
             midi->SetMonitoring(window.midiSimulator()->monitoring());
-        if (globalOpen) {
-            globalOpen = false;
-            if (window.controllerType() == 5)
-                sim.resetPedalAssignments();
-            swapPanels(panels.globalConfig, panels.presetConfig);
-        } else {
-            swapPanels(panels.midiSimulator, panels.presetConfig);
-        }
+        const bool fromGlobal = globalOpen;
+        globalOpen = false;
+        if (fromGlobal && window.controllerType() == 5)
+            sim.resetPedalAssignments();
+        // The panel is built, on its first opening, before its screen shows.
+        window.editorPanels()->showCurrentKind();
+        swapPanels(fromGlobal ? panels.globalConfig : panels.midiSimulator, panels.presetConfig);
         sim.keepOnlySelectedLit();
         window.showPresetInEditor(sim.selectedPreset());
         if (window.controllerType() == 5) {
@@ -62,12 +62,10 @@ void ConfigScreens::toggleGlobalConfig()
         sim.resetPicture();
     } else {
         globalOpen = true;
-        if (presetOpen) {
-            presetOpen = false;
-            swapPanels(panels.presetConfig, panels.globalConfig);
-        } else {
-            swapPanels(panels.midiSimulator, panels.globalConfig);
-        }
+        const bool fromPreset = presetOpen;
+        presetOpen = false;
+        window.editorPanels()->showCurrentKind();
+        swapPanels(fromPreset ? panels.presetConfig : panels.midiSimulator, panels.globalConfig);
     }
     window.redrawPicture();
 }

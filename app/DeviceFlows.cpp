@@ -2,7 +2,7 @@
 
 #include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
-#include "FCBPresetConfig.h"
+#include "EditorPanels.h"
 #include "FCBSetup.h"
 #include "GlobalData.h"
 #include "MainWindow.h"
@@ -195,7 +195,7 @@ void DeviceFlows::versionInfoReceived()
     if (v.deviceType == 6 && classic)
         classic->SetFirmware103(v.revision > 2);
     // The classic panel keeps PC4 of stompbox-mode presets editable on firmware 1.0.3 or later.
-    w->classicPresetPanel()->setFirmware103(v.revision > 2);
+    w->editorPanels()->setClassicFirmware103(v.revision > 2);
     const int type = w->controllerType();
     if (v.deviceType == type)
         return;

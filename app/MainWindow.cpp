@@ -8,6 +8,7 @@
 #include "ConfigScreens.h"
 #include "ControllerSelectionDialog.h"
 #include "DeviceFlows.h"
+#include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBGlobalConfig.h"
 #include "FCBPreset.h"
@@ -55,8 +56,11 @@
 #include <QStatusBar>
 #include <QTableWidgetItem>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -155,6 +159,9 @@ MainWindow::MainWindow(QWidget *parent)
         *this, *simulator,
         ConfigScreens::Panels{ui->ctrlPresetConfig, ui->ctrlGlobalConfig, ui->ctrlMidiSimulator},
         presetConfigOpen, globalConfigOpen);
+    panels = std::make_unique<EditorPanels>(
+        *this, EditorPanels::Screen{ui->ctrlPresetConfig, ui->gridLayout},
+        EditorPanels::Screen{ui->ctrlGlobalConfig, ui->gridLayout_2});
     ui->ctrlPresetConfig->setVisible(isPresetConfigOpen());
     ui->ctrlGlobalConfig->setVisible(isGlobalConfigOpen());
     ui->ctrlMidiSimulator->setVisible(!isConfigScreenOpen());
@@ -293,14 +300,14 @@ SetupWizard *MainWindow::setupWizard()
 
 // ------------------------------------------------------------------ module editors
 
-PresetConfigCtrl *MainWindow::presetConfigPanel() const
+PresetConfigCtrl *MainWindow::presetConfigPanel()
 {
-    return ui->ctrlPresetConfigContent2;
+    return panels->presetConfig();
 }
 
-GlobalConfigCtrl *MainWindow::globalConfigPanel() const
+GlobalConfigCtrl *MainWindow::globalConfigPanel()
 {
-    return ui->ctrlGlobalConfigContent2;
+    return panels->globalConfig();
 }
 
 ItemSelectionDialog *MainWindow::itemPicker()
@@ -392,7 +399,7 @@ void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup
 void MainWindow::rebindViews()
 {
     simulator->resetPedalAssignments();
-    ModuleEditors::rebind(this, presetConfigPanel(), globalConfigPanel(), setup,
+    ModuleEditors::rebind(this, panels->builtPresetConfig(), panels->builtGlobalConfig(), setup,
                           controllerTypeValue == 5);
     ClassicViews::bind(*this);
 }
@@ -442,14 +449,14 @@ void MainWindow::applyControllerType()
         ui->actionFirmware->setEnabled(false);
     }
     if (module) {
-        presetConfigPanel()->init(this, presetToggleAllowed);
-        globalConfigPanel()->init(this, setup);
+        if (PresetConfigCtrl *presets = panels->builtPresetConfig())
+            presets->init(this, presetToggleAllowed);
+        if (GlobalConfigCtrl *globals = panels->builtGlobalConfig())
+            globals->init(this, setup);
     }
     ClassicViews::bind(*this);
-    ui->ctrlPresetConfigContent2->setVisible(module);
-    ui->ctrlGlobalConfigContent2->setVisible(module);
-    ui->ctrlPresetConfigContent->setVisible(!module);
-    ui->ctrlGlobalConfigContent->setVisible(!module);
+    // Panels of the kind that an open screen shows are built now, bound to all of the above.
+    panels->showCurrentKind();
 
     refreshPicture();
 }
@@ -806,7 +813,8 @@ void MainWindow::setConnected(bool on)
     connected = on;
     midiSimulator()->setMidiInAvailable(on);
     ui->actionFirmware->setEnabled(on && controllerTypeValue == 5);
-    globalConfigPanel()->setCalibrationEnabled(on);
+    if (GlobalConfigCtrl *globals = panels->builtGlobalConfig())
+        globals->setCalibrationEnabled(on);
     drawConnectButton();
     drawTransferButtons();
 }
@@ -936,14 +944,14 @@ QRect MainWindow::scaledRect(int x, int y, int w, int h, int dx, int dy) const
     return board->scaledRect(x, y, w, h, dx, dy);
 }
 
-FCBPresetConfig *MainWindow::classicPresetPanel() const
+FCBPresetConfig *MainWindow::classicPresetPanel()
 {
-    return ui->ctrlPresetConfigContent;
+    return panels->classicPreset();
 }
 
-FCBGlobalConfig *MainWindow::classicGlobalPanel() const
+FCBGlobalConfig *MainWindow::classicGlobalPanel()
 {
-    return ui->ctrlGlobalConfigContent;
+    return panels->classicGlobal();
 }
 
 PresetGrid *MainWindow::presetGridWindow()
@@ -989,6 +997,7 @@ void MainWindow::refreshPicture()
     // A hidden window is drawn when it is shown (showEvent).
     if (!isVisible())
         return;
+    pictureOnExpose = false;
     redrawPicture();
     placePedalControls();
 }
@@ -1040,21 +1049,55 @@ void MainWindow::placeDeviceLabel()
                                    : QStringLiteral("color: rgb(32, 32, 32);"));
         info->setGeometry(where);
     };
+    // Each font size measured loads a font of its own, which costs more than all the rest
+    // of the placement (a good part of the start-up): no size is measured twice, and the
+    // largest size that fits is looked for next to where the normal size's measure puts it.
+    std::map<std::tuple<int, int, int>, QSize> measured;
+    const auto textSize = [&](const QRect &room, int pixels) {
+        const auto key = std::make_tuple(room.width(), room.height(), pixels);
+        auto it = measured.find(key);
+        if (it == measured.end())
+            it = measured
+                     .emplace(key, QFontMetrics(sized(pixels)).boundingRect(room, 0, text).size())
+                     .first;
+        return it->second;
+    };
     const auto fits = [&](const QRect &room, int pixels) {
-        const QSize need = QFontMetrics(sized(pixels)).boundingRect(room, 0, text).size();
+        const QSize need = textSize(room, pixels);
         return need.width() <= room.width() && need.height() <= room.height();
     };
-    for (int pixels = normalPixels; pixels >= MinReadablePixels; --pixels) {
-        if (fits(window, pixels)) {
-            place(window, pixels, Qt::AlignCenter, true);
-            return;
+    // The largest size from normalPixels down to MinReadablePixels at which the text fits,
+    // else 0. A text never shrinks as its font grows, so the sizes above a size that does
+    // not fit need no measure, nor those below one that does.
+    const auto largestFitting = [&](const QRect &room) {
+        if (normalPixels < MinReadablePixels)
+            return 0;
+        if (fits(room, normalPixels))
+            return normalPixels;
+        const QSize full = textSize(room, normalPixels);
+        int guess = normalPixels - 1;
+        if (full.width() > 0)
+            guess = std::min(guess, normalPixels * room.width() / full.width());
+        if (full.height() > 0)
+            guess = std::min(guess, normalPixels * room.height() / full.height());
+        guess = std::max(guess, int(MinReadablePixels));
+        if (fits(room, guess)) {
+            while (guess + 1 < normalPixels && fits(room, guess + 1))
+                ++guess;
+            return guess;
         }
+        while (--guess >= MinReadablePixels)
+            if (fits(room, guess))
+                return guess;
+        return 0;
+    };
+    if (const int pixels = largestFitting(window)) {
+        place(window, pixels, Qt::AlignCenter, true);
+        return;
     }
-    for (int pixels = normalPixels; pixels >= MinReadablePixels; --pixels) {
-        if (fits(plate, pixels)) {
-            place(plate, pixels, Qt::AlignLeft | Qt::AlignVCenter, true);
-            return;
-        }
+    if (const int pixels = largestFitting(plate)) {
+        place(plate, pixels, Qt::AlignLeft | Qt::AlignVCenter, true);
+        return;
     }
     const QFontMetrics m(sized(normalPixels));
     // Beside the picture, level with the connect button, as far as the panels below.
@@ -1243,29 +1286,39 @@ void MainWindow::on_sliderExprB_valueChanged(int value)
 
 void MainWindow::showPresetInEditor(int preset)
 {
+    // Only an open screen shows a preset, and its panel is built when it opens.
     if (controllerTypeValue == 5) {
         Preset *shown = setup && preset >= 0 ? setup->FixedPreset(preset) : nullptr;
-        presetConfigPanel()->setPreset(shown, setup);
+        if (PresetConfigCtrl *presets = panels->builtPresetConfig())
+            presets->setPreset(shown, setup);
     } else {
         FCBPreset *shown =
             fcbSetup && preset >= 0 && preset < 100 ? fcbSetup->PresetAt(preset) : nullptr;
-        classicPresetPanel()->setPreset(shown);
+        if (FCBPresetConfig *presets = panels->builtClassicPreset())
+            presets->setPreset(shown);
     }
 }
 
 void MainWindow::refreshPresetEditorChoices(bool exprSetups, bool effects)
 {
+    // A panel built later fills its choices from the setup as it is then.
+    PresetConfigCtrl *presets = panels->builtPresetConfig();
+    if (!presets)
+        return;
     if (exprSetups)
-        presetConfigPanel()->refreshExprSetupChoices();
+        presets->refreshExprSetupChoices();
     if (effects)
-        presetConfigPanel()->refreshEffectChoices();
+        presets->refreshEffectChoices();
 }
 
 void MainWindow::presetKindChanged(int preset, bool effectLinksChanged)
 {
     // The editor stays on the selected preset, whichever switch changed kind: it shows again
-    // only what the new kind touches there.
-    PresetConfigCtrl *panel = presetConfigPanel();
+    // only what the new kind touches there. A panel built later shows the kinds as they are
+    // then.
+    PresetConfigCtrl *panel = panels->builtPresetConfig();
+    if (!panel)
+        return;
     if (preset == selectedPresetIndex())
         panel->setTogglingEnabled(presetToggleAllowed);
     if (effectLinksChanged) {
@@ -1276,7 +1329,9 @@ void MainWindow::presetKindChanged(int preset, bool effectLinksChanged)
 
 void MainWindow::setClassicStompLabel(int stomp, const QString &name)
 {
-    classicPresetPanel()->setStompLabel(stomp, name);
+    // A panel built later takes the labels from the presets' names.
+    if (FCBPresetConfig *presets = panels->builtClassicPreset())
+        presets->setStompLabel(stomp, name);
 }
 
 bool MainWindow::isPresetGridVisible() const
@@ -1308,6 +1363,8 @@ void MainWindow::receivePatchdump()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Expose && pictureOnExpose && watched == windowHandle())
+        refreshPicture();
     if (watched == ui->lblFCB) {
         if (event->type() == QEvent::Paint && midiStartQueued && midiStarts == 0)
             QTimer::singleShot(0, this, &MainWindow::startMidi);
@@ -1340,7 +1397,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    refreshPicture();
+    // Shown maximized or full screen, the window is given its size by the platform after
+    // this: the picture is drawn for that size (resizeEvent), or before the window is first
+    // exposed if no new size comes, rather than first for the size it is about to leave.
+    QWindow *handle = windowHandle();
+    if (handle && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        pictureOnExpose = true;
+        handle->installEventFilter(this);
+    } else {
+        refreshPicture();
+    }
     // Only the program's own show starts MIDI, and only once: a window that is hidden and
     // shown again keeps its connection. Trying ALSA and then JACK takes long enough to be
     // seen, so the ports are probed once the picture has been painted (eventFilter); the
@@ -1383,8 +1449,11 @@ void MainWindow::on_actionPreferences_triggered()
             setModified();
     }
     pcOffsetFlag = prefs->pcOffset();
-    presetConfigPanel()->setPcOffset(pcOffsetFlag);
-    presetConfigPanel()->setTogglingEnabled(presetToggleAllowed);
+    // A panel built later reads both from the window.
+    if (PresetConfigCtrl *presets = panels->builtPresetConfig()) {
+        presets->setPcOffset(pcOffsetFlag);
+        presets->setTogglingEnabled(presetToggleAllowed);
+    }
     // Toggling and the PC offset change the classic panel and the grid's layout.
     ClassicViews::bind(*this);
     if (isPresetConfigOpen() && selectedPresetIndex() >= 0)

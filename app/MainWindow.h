@@ -13,6 +13,7 @@
 class AboutBox;
 class CalibrationDialog;
 class DeviceFlows;
+class EditorPanels;
 class MidiTestDialog;
 class ModalHold;
 class ModeSelectionDialog;
@@ -225,10 +226,19 @@ public:
     ModeSelectionDialog *modeSelectionDialog();
     QLabel *statusLabel() const { return statusLabelWidget; }
 
-    // Module editors: the two panels, the item picker their lists share (no parent, freed
-    // with the window), and what they call back.
-    PresetConfigCtrl *presetConfigPanel() const;
-    GlobalConfigCtrl *globalConfigPanel() const;
+    // The four configuration panels under the picture. Each is built the first time its
+    // screen shows it for the controller kind in use; these accessors build the panel when
+    // it does not exist yet (bound to the current setup, kind and preferences, and shown
+    // only for its kind), so they never return null. The window's own calls into the
+    // panels go through editorPanels() and leave panels that were never built alone.
+    PresetConfigCtrl *presetConfigPanel();
+    GlobalConfigCtrl *globalConfigPanel();
+    FCBPresetConfig *classicPresetPanel();
+    FCBGlobalConfig *classicGlobalPanel();
+    EditorPanels *editorPanels() const { return panels.get(); }
+
+    // Module editors: the item picker their lists share (no parent, freed with the
+    // window), and what they call back.
     ItemSelectionDialog *itemPicker();
     // The controller numbers of the external pedals kept by the last calibration request.
     int calibrationController(int pedal) const;
@@ -242,9 +252,7 @@ public:
     // An import result or a received patchdump waits for an open box to close.
     bool resultsHeld() const;
 
-    // Classic setups: the two side panels and the preset grid (built on first use).
-    FCBPresetConfig *classicPresetPanel() const;
-    FCBGlobalConfig *classicGlobalPanel() const;
+    // Classic setups: the preset grid (built on first use).
     PresetGrid *presetGridWindow();
     PresetGrid *existingPresetGrid() const { return presetGrid; }
     int selectedPresetIndex() const;
@@ -380,9 +388,12 @@ private:
     bool refreshingPortsFlag = false;
     int midiStarts = 0;
     bool midiStartQueued = false;
+    // Shown maximized, the picture waits for the window's size (see showEvent).
+    bool pictureOnExpose = false;
     // The picture and the simulation behind it.
     std::unique_ptr<SwitchSimulator> simulator;
     std::unique_ptr<PedalBoard> board;
     std::unique_ptr<PictureInteraction> interaction;
     std::unique_ptr<ConfigScreens> screens;
+    std::unique_ptr<EditorPanels> panels;
 };

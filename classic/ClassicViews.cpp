@@ -2,6 +2,7 @@
 
 #include "CustomTextEdit.h"
 
+#include "EditorPanels.h"
 #include "FCBGlobalConfig.h"
 #include "FCBPreset.h"
 #include "FCBPresetConfig.h"
@@ -11,27 +12,15 @@
 
 void ClassicViews::bind(MainWindow &window)
 {
+    EditorPanels *panels = window.editorPanels();
+    if (FCBPresetConfig *presetPanel = panels->builtClassicPreset())
+        bindPresetPanel(window, presetPanel);
+    if (FCBGlobalConfig *globalPanel = panels->builtClassicGlobal())
+        bindGlobalPanel(window, globalPanel);
+
     FCBSetup *setup = window.currentFcbSetup();
     const int type = window.controllerType();
     const bool classic = type == 6 || type == 7;
-    FCBPresetConfig *presetPanel = window.classicPresetPanel();
-    FCBGlobalConfig *globalPanel = window.classicGlobalPanel();
-
-    const bool zel = type == 6;
-    const bool stompMode = zel && setup && setup->StompMode();
-    presetPanel->init(&window, zel, stompMode, zel && window.presetToggle());
-    globalPanel->setSetup(&window, setup);
-    if (stompMode) {
-        for (int i = 0; i < 5; ++i)
-            presetPanel->setStompLabel(i, setup->PresetAt(95 + i)->GetName());
-    }
-    // The selected preset, else the one the panel shows if it belongs to this setup.
-    int selected = window.selectedPresetIndex();
-    if (selected < 0 && presetPanel->preset() && presetPanel->preset()->Owner() == setup)
-        selected = presetPanel->preset()->Index();
-    FCBPreset *preset = classic && setup && selected >= 0 ? setup->PresetAt(selected) : nullptr;
-    presetPanel->setPreset(preset);
-
     if (PresetGrid *grid = window.existingPresetGrid()) {
         if (grid->view()->shownSetup() != setup)
             grid->releaseSetup();
@@ -42,4 +31,29 @@ void ClassicViews::bind(MainWindow &window)
                 grid->hide();
         }
     }
+}
+
+void ClassicViews::bindPresetPanel(MainWindow &window, FCBPresetConfig *presetPanel)
+{
+    FCBSetup *setup = window.currentFcbSetup();
+    const int type = window.controllerType();
+    const bool classic = type == 6 || type == 7;
+    const bool zel = type == 6;
+    const bool stompMode = zel && setup && setup->StompMode();
+    presetPanel->init(&window, zel, stompMode, zel && window.presetToggle());
+    if (stompMode) {
+        for (int i = 0; i < 5; ++i)
+            presetPanel->setStompLabel(i, setup->PresetAt(95 + i)->GetName());
+    }
+    // The selected preset, else the one the panel shows if it belongs to this setup.
+    int selected = window.selectedPresetIndex();
+    if (selected < 0 && presetPanel->preset() && presetPanel->preset()->Owner() == setup)
+        selected = presetPanel->preset()->Index();
+    FCBPreset *preset = classic && setup && selected >= 0 ? setup->PresetAt(selected) : nullptr;
+    presetPanel->setPreset(preset);
+}
+
+void ClassicViews::bindGlobalPanel(MainWindow &window, FCBGlobalConfig *globalPanel)
+{
+    globalPanel->setSetup(&window, window.currentFcbSetup());
 }

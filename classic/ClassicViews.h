@@ -1,12 +1,17 @@
 #pragma once
 
+class FCBGlobalConfig;
+class FCBPresetConfig;
 class MainWindow;
 
 // Points the classic panels and the preset grid at the main window's current classic setup
 // and controller type. Run whenever the setup object, the type or the display settings
-// change, so no view keeps presets of a released setup or masks of another layout.
+// change, so no view keeps presets of a released setup or masks of another layout. Panels
+// not built yet are skipped: they are bound the same way when they are built.
 class ClassicViews
 {
 public:
     static void bind(MainWindow &window);
+    static void bindPresetPanel(MainWindow &window, FCBPresetConfig *panel);
+    static void bindGlobalPanel(MainWindow &window, FCBGlobalConfig *panel);
 };

@@ -1,8 +1,15 @@
 #include "AboutBox.h"
 #include "AppStartup.h"
 #include "CommunicationDialog.h"
+#include "CustomMessage.h"
+#include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
+#include "FCBGlobalConfig.h"
+#include "FCBPreset.h"
+#include "FCBPresetConfig.h"
 #include "FCBSetup.h"
+#include "FcbSim.h"
+#include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
 #include "ImageMatch.h"
 #include "MainWindow.h"
@@ -10,13 +17,16 @@
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
+#include "ModuleSim.h"
 #include "PedalBoard.h"
+#include "PictureInteraction.h"
 #include "PreferencesDialog.h"
 #include "Preset.h"
 #include "PresetConfigCtrl.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "SysexGenerator.h"
+#include "SysexMessage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,7 +35,9 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -34,12 +46,19 @@
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 // A window on the heap (it deletes itself when closed), freed at the end of the test.
@@ -103,6 +122,8 @@ private slots:
     void pictureGeometry();
     void pictureLayout_data();
     void pictureLayout();
+    void shownMaximized_data();
+    void shownMaximized();
     void deviceLabelCoversNothing_data();
     void deviceLabelCoversNothing();
 
@@ -116,6 +137,11 @@ private slots:
     void aboutShowsVersion();
     void panelSlide_data();
     void panelSlide();
+
+    void panelsBuiltWhenShown_data();
+    void panelsBuiltWhenShown();
+    void panelFirstOpened_data();
+    void panelFirstOpened();
 };
 
 void TestMainWindow::initTestCase()
@@ -415,11 +441,21 @@ void TestMainWindow::formWidgets()
     }
     QVERIFY(w->findChild<QWidget *>("pnlExprA")->isHidden());
     QVERIFY(w->findChild<QWidget *>("pnlExprB")->isHidden());
-    for (const char *name :
-         {"ctrlPresetConfig", "ctrlGlobalConfig", "ctrlMidiSimulator", "ctrlPresetConfigContent",
-          "ctrlPresetConfigContent2", "ctrlGlobalConfigContent", "ctrlGlobalConfigContent2",
-          "numExprA", "numExprB", "lblFCB", "lblFCBInfo", "statusBar"})
+    for (const char *name : {"ctrlPresetConfig", "ctrlGlobalConfig", "ctrlMidiSimulator",
+                             "numExprA", "numExprB", "lblFCB", "lblFCBInfo", "statusBar"})
         QVERIFY2(w->findChild<QWidget *>(name), name);
+    // The configuration panels come into their screens when first shown.
+    for (const char *name : {"ctrlPresetConfigContent", "ctrlPresetConfigContent2",
+                             "ctrlGlobalConfigContent", "ctrlGlobalConfigContent2"})
+        QVERIFY2(!w->findChild<QWidget *>(name), name);
+    QCOMPARE(w->classicPresetPanel()->objectName(), QStringLiteral("ctrlPresetConfigContent"));
+    QCOMPARE(w->presetConfigPanel()->objectName(), QStringLiteral("ctrlPresetConfigContent2"));
+    QCOMPARE(w->classicGlobalPanel()->objectName(), QStringLiteral("ctrlGlobalConfigContent"));
+    QCOMPARE(w->globalConfigPanel()->objectName(), QStringLiteral("ctrlGlobalConfigContent2"));
+    QCOMPARE(w->classicPresetPanel()->parentWidget(), w->findChild<QWidget *>("ctrlPresetConfig"));
+    QCOMPARE(w->presetConfigPanel()->parentWidget(), w->findChild<QWidget *>("ctrlPresetConfig"));
+    QCOMPARE(w->classicGlobalPanel()->parentWidget(), w->findChild<QWidget *>("ctrlGlobalConfig"));
+    QCOMPARE(w->globalConfigPanel()->parentWidget(), w->findChild<QWidget *>("ctrlGlobalConfig"));
     QCOMPARE(w->findChild<MidiSimulator *>("ctrlMidiSimulatorContent"), w->midiSimulator());
     // Stacking order, bottom to top: the pedal LCDs show over the picture.
     const QObjectList children = w->findChild<QWidget *>("centralWidget")->children();
@@ -511,6 +547,11 @@ void TestMainWindow::applyControllerType()
     // A hidden window leaves its picture for the show.
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
+    // All four panels exist, so the switch shows those of the type and hides the others.
+    w->presetConfigPanel();
+    w->globalConfigPanel();
+    w->classicPresetPanel();
+    w->classicGlobalPanel();
     w->init(type, QString(), nullptr, nullptr);
     w->setConnected(connected);
     w->applyControllerType();
@@ -689,6 +730,45 @@ void TestMainWindow::pictureLayout()
     QCOMPARE(
         w->findChild<QWidget *>("sliderExprA")->geometry(),
         QRect(l.x() + w->scaled(1130), l.y() + w->scaled(210), w->scaled(180), w->scaled(300)));
+}
+
+void TestMainWindow::shownMaximized_data()
+{
+    QTest::addColumn<bool>("sizeKnown");
+    QTest::newRow("resized by the platform") << false;
+    QTest::newRow("already at its size") << true;
+}
+
+// Shown maximized, the window waits for the size the platform gives it before it draws the
+// picture; when no new size comes, the picture is there when the window is first exposed.
+void TestMainWindow::shownMaximized()
+{
+    QFETCH(bool, sizeKnown);
+    QRect maximized;
+    {
+        Window first;
+        first->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(first.w.data()));
+        QTRY_VERIFY(first->size() != QSize(MainWindow::DefaultWidth, MainWindow::DefaultHeight));
+        maximized = first->geometry();
+    }
+    Window w;
+    w->init(6, QString(), nullptr, nullptr);
+    if (sizeKnown)
+        w->setGeometry(maximized);
+    else
+        w->resize(MainWindow::DefaultWidth, MainWindow::DefaultHeight);
+    w->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
+    QTRY_COMPARE(w->geometry(), maximized);
+    auto *label = w->findChild<QLabel *>("lblFCB");
+    const QSize pic = label->pixmap().size();
+    QVERIFY(!pic.isEmpty());
+    const int W = w->width(), H = w->height(), P = w->panelHeight();
+    QVERIFY(pic.width() == W - 20 || pic.height() == H - P - 36);
+    QCOMPARE(w->pictureScale(), pic.width() / 1600.0);
+    QCOMPARE(label->geometry(), QRect((W - pic.width()) / 2, (H - P - pic.height()) / 2 - 10,
+                                      pic.width(), pic.height()));
 }
 
 void TestMainWindow::deviceLabelCoversNothing_data()
@@ -1033,6 +1113,562 @@ void TestMainWindow::panelSlide()
     // Resizing lays out again once the slide is over.
     w->resize(1300, 820);
     QTRY_COMPARE(panel->geometry(), w->panelRect());
+}
+
+// ------------------------------------------------------------------ panels built when shown
+
+namespace {
+enum class Panel { ModulePreset, ModuleGlobal, ClassicPreset, ClassicGlobal };
+enum class Flow {
+    StartFile,
+    NewSetup,
+    OpenFile,
+    Import,
+    Receive,
+    Switch,
+    SwitchClassic,
+    Preferences
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+bool isModule(Panel panel)
+{
+    return panel == Panel::ModulePreset || panel == Panel::ModuleGlobal;
+}
+
+bool isPresetPanel(Panel panel)
+{
+    return panel == Panel::ModulePreset || panel == Panel::ClassicPreset;
+}
+
+Setup *emptyModuleSetup()
+{
+    auto *setup = new Setup;
+    setup->globalData->SetControllerType(5);
+    return setup;
+}
+
+FCBSetup *emptyClassicSetup(bool zel)
+{
+    auto *setup = new FCBSetup;
+    setup->SetZelFirmware(zel);
+    return setup;
+}
+
+// A module setup that gives every control of the module panels something to show.
+Setup *richModuleSetup()
+{
+    Setup *setup = emptyModuleSetup();
+    GlobalData *g = setup->globalData;
+    g->MSG_TO_MIDIOUT = true;
+    g->MIDIIN_TO_USB = true;
+    g->BLOCK_PC_RESEND = true;
+    g->SetPedalWiperToRing(2, 1);
+    QList<ExpressionPedalSetup *> pedals;
+    for (int i = 0; i < 3; ++i) {
+        auto *pedal = static_cast<ExpressionPedalSetup *>(
+            setup->InsertNewItem(i, ItemExprPedal, QStringLiteral("WAH %1").arg(i + 1)));
+        pedal->SetChannel(quint8(i + 2));
+        pedal->SetController(quint8(10 + i));
+        pedal->SetRangeMin(quint8(5 + i));
+        pedal->SetRangeMax(quint8(100 + i));
+        pedals << pedal;
+    }
+    g->DefaultExprList(5)->append(pedals[0]);
+    g->DefaultExprList(6)->append(pedals[1]);
+    g->DefaultExprList(1)->append(pedals[2]);
+    g->DefaultExprList(2)->append({pedals[0], pedals[1]});
+    Preset *stomp = setup->FixedPreset(3);
+    stomp->SetType(ItemStompbox);
+    stomp->SetName(QStringLiteral("CHORUS"));
+    Preset *first = setup->FixedPreset(0);
+    first->SetName(QStringLiteral("INTRO"));
+    first->SetComment(QStringLiteral("verse and chorus"));
+    first->SetToggle(true);
+    auto *pc = new MidiMessage(quint8(0xC2), quint8(41), 0);
+    auto *delay = new CustomMessage(CmdBlockingDelay);
+    delay->SetParam1(12);
+    pc->SetDelay(delay);
+    first->GetFirstStream().append(pc);
+    first->GetFirstStream().append(new MidiMessage(quint8(0xB1), quint8(7), quint8(99)));
+    auto *effect = new CustomMessage(CmdActivateEffect);
+    effect->SetItem(stomp);
+    effect->SetParam3(1);
+    first->GetSecondStream().append(effect);
+    Preset *second = setup->FixedPreset(1);
+    auto *link = new CustomMessage(CmdActivateContCtrl);
+    link->SetItem(pedals[1]);
+    link->SetParam3(5);
+    second->GetFirstStream().append(link);
+    auto *sysex = new SysexMessage;
+    sysex->SetData(QByteArray::fromHex("43100C"));
+    second->GetSecondStream().append(sysex);
+    return setup;
+}
+
+// A classic setup whose presets and global bytes all differ from the defaults.
+FCBSetup *richClassicSetup(bool zel, bool stomps)
+{
+    FCBSetup *setup = emptyClassicSetup(zel);
+    setup->SetStompMode(stomps);
+    for (int c = 0; c < 10; ++c)
+        setup->SetChannel(c, quint8((3 * c + 1) % 16));
+    setup->SetGlobal(GlobalMidiMerge, 1);
+    setup->SetGlobal(GlobalRelay1Momentary, 1);
+    setup->SetGlobal(GlobalVelocity, 90);
+    for (int i = 0; i < FCBSetup::PresetCount; ++i) {
+        FCBPreset *p = setup->PresetAt(i);
+        p->pc[0] = quint8(i);
+        p->pcEnabled[0] = true;
+        p->pc[3] = quint8(127 - i);
+        p->pcEnabled[3] = i % 2 != 0;
+        p->cc1Controller = quint8(i);
+        p->cc1Value = 64;
+        p->cc1Alt = 10;
+        p->cc1Enabled = i % 3 == 0;
+        p->note = 60;
+        p->noteEnabled = i % 4 == 0;
+        p->expA = zel ? TriUnchanged : TriOn;
+        p->expACC = 11;
+        p->expAMin = 3;
+        p->expAMax = 120;
+        p->sw1 = zel ? TriUnchanged : TriOn;
+        p->toggle = i % 5 == 0;
+        p->stomp[i % 5] = TriOn;
+    }
+    for (int i = 95; i < 100; ++i)
+        setup->PresetAt(i)->SetName(QStringLiteral("STOMP %1").arg(i - 94));
+    setup->PresetAt(2)->SetName(QStringLiteral("LEAD"));
+    setup->PresetAt(2)->SetComment(QStringLiteral("solo boost"));
+    return setup;
+}
+
+// What a widget and everything in it shows, one line per widget in creation order. A hidden
+// widget shows nothing, so only its name counts (Qt's own helpers, such as scroll bars never
+// needed, not even that).
+QStringList widgetValues(const QWidget *root)
+{
+    QList<const QWidget *> widgets{root};
+    for (const QWidget *child : root->findChildren<QWidget *>())
+        widgets << child;
+    QStringList lines;
+    for (const QWidget *w : widgets) {
+        if (!w->isVisibleTo(root)) {
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                lines << w->objectName() + QStringLiteral(" hidden");
+            continue;
+        }
+        QString line = QStringLiteral("%1 %2 enabled %3 at %4,%5 %6x%7 font %8")
+                           .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+                           .arg(w->isEnabled())
+                           .arg(w->x())
+                           .arg(w->y())
+                           .arg(w->width())
+                           .arg(w->height())
+                           .arg(w->font().toString());
+        if (auto *button = qobject_cast<const QAbstractButton *>(w))
+            line += QStringLiteral(" text '%1' checked %2")
+                        .arg(button->text())
+                        .arg(button->isChecked());
+        if (auto *box = qobject_cast<const QCheckBox *>(w))
+            line += QStringLiteral(" state %1 tristate %2")
+                        .arg(box->checkState())
+                        .arg(box->isTristate());
+        if (auto *edit = qobject_cast<const QLineEdit *>(w))
+            line += QStringLiteral(" text '%1' max %2").arg(edit->text()).arg(edit->maxLength());
+        if (auto *spin = qobject_cast<const QSpinBox *>(w))
+            line += QStringLiteral(" value %1 in %2..%3")
+                        .arg(spin->value())
+                        .arg(spin->minimum())
+                        .arg(spin->maximum());
+        if (auto *slider = qobject_cast<const QAbstractSlider *>(w))
+            line += QStringLiteral(" value %1 in %2..%3")
+                        .arg(slider->value())
+                        .arg(slider->minimum())
+                        .arg(slider->maximum());
+        if (auto *combo = qobject_cast<const QComboBox *>(w)) {
+            QStringList items;
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->itemText(i);
+            line += QStringLiteral(" items '%1' current %2")
+                        .arg(items.join(QLatin1Char('|')))
+                        .arg(combo->currentIndex());
+        }
+        if (auto *label = qobject_cast<const QLabel *>(w))
+            line += QStringLiteral(" text '%1'").arg(label->text());
+        if (auto *group = qobject_cast<const QGroupBox *>(w))
+            line += QStringLiteral(" title '%1'").arg(group->title());
+        if (auto *table = qobject_cast<const QTableWidget *>(w)) {
+            QStringList cells;
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c)
+                    if (const QTableWidgetItem *item = table->item(r, c))
+                        cells << item->text();
+            line += QStringLiteral(" cells '%1' current %2,%3 selected %4")
+                        .arg(cells.join(QLatin1Char('|')))
+                        .arg(table->currentRow())
+                        .arg(table->currentColumn())
+                        .arg(table->selectedItems().size());
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+// Runs the preferences from the menu and accepts them as 'change' leaves them.
+void acceptPreferences(MainWindow *w, const std::function<void(PreferencesDialog *)> &change)
+{
+    QTimer::singleShot(0, [change] {
+        auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        change(dialog);
+        dialog->accept();
+    });
+    w->findChild<QAction *>("actionPreferences")->trigger();
+}
+
+QString focusText()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("focus: none");
+    QStringList path;
+    for (const QWidget *w = focus; w; w = w->parentWidget())
+        path.prepend(w->objectName());
+    return QStringLiteral("focus: ") + path.join(QLatin1Char('/'));
+}
+
+QWidget *panelOf(MainWindow *w, Panel panel)
+{
+    switch (panel) {
+    case Panel::ModulePreset:
+        return w->presetConfigPanel();
+    case Panel::ModuleGlobal:
+        return w->globalConfigPanel();
+    case Panel::ClassicPreset:
+        return w->classicPresetPanel();
+    case Panel::ClassicGlobal:
+        return w->classicGlobalPanel();
+    }
+    return nullptr;
+}
+
+QWidget *builtPanel(const MainWindow *w, Panel panel)
+{
+    const EditorPanels *panels = w->editorPanels();
+    switch (panel) {
+    case Panel::ModulePreset:
+        return panels->builtPresetConfig();
+    case Panel::ModuleGlobal:
+        return panels->builtGlobalConfig();
+    case Panel::ClassicPreset:
+        return panels->builtClassicPreset();
+    case Panel::ClassicGlobal:
+        return panels->builtClassicGlobal();
+    }
+    return nullptr;
+}
+
+int builtPanels(const MainWindow *w)
+{
+    const EditorPanels *panels = w->editorPanels();
+    return int(panels->builtPresetConfig() != nullptr) +
+           int(panels->builtGlobalConfig() != nullptr) +
+           int(panels->builtClassicPreset() != nullptr) +
+           int(panels->builtClassicGlobal() != nullptr);
+}
+
+// Runs the flow in a fresh window, opens the panel's screen for the first time and gives
+// what the panel shows then and after two switches chose presets to edit. With
+// buildAtStart every panel is built right after the window, as the form used to build
+// them; otherwise the test checks that nothing built a panel before its screen opened.
+void firstOpening(Panel panel, Flow flow, bool buildAtStart, const QString &dir,
+                  QStringList &values)
+{
+    {
+        QSettings settings;
+        settings.clear();
+        settings.setValue("pcoffset", true);
+        settings.setValue("presettoggle", false);
+        settings.setValue("lastPath", dir);
+    }
+    const bool module = isModule(panel);
+    const int kind = module ? 5 : 6;
+    const QString file = dir + (module ? "/module.dhp" : "/classic.dhp");
+    const QString dump = dir + (module ? "/module.syx" : "/classic.syx");
+    MidiCable cable;
+    ModuleSim moduleDevice;
+    FcbSim classicDevice;
+    // The window takes the cable when MIDI starts; no later window meets it.
+    const struct Restore
+    {
+        ~Restore() { MainWindow::setMidiTransport(&noPorts); }
+    } restore;
+    if (flow == Flow::Receive) {
+        if (module) {
+            std::unique_ptr<Setup> source(richModuleSetup());
+            QVERIFY(source->BuildImage());
+            moduleDevice.SetPatchdump(source->patchdump);
+            moduleDevice.AttachTo(cable);
+        } else {
+            std::unique_ptr<FCBSetup> source(richClassicSetup(true, true));
+            source->BuildImage();
+            classicDevice.SetSettings(FcbSim::ZelSettings());
+            classicDevice.SetImage(source->MemoryImage());
+            classicDevice.AttachTo(cable);
+        }
+        MainWindow::setMidiTransport(&cable);
+    }
+    ScriptedPrompter prompter;
+    Window w;
+    if (buildAtStart) {
+        w->presetConfigPanel();
+        w->globalConfigPanel();
+        w->classicPresetPanel();
+        w->classicGlobalPanel();
+    }
+    switch (flow) {
+    case Flow::StartFile:
+    case Flow::NewSetup:
+    case Flow::Preferences:
+        w->init(kind, file, emptyModuleSetup(), emptyClassicSetup(kind == 6));
+        break;
+    case Flow::Switch:
+        w->init(module ? 6 : 5, QString(), richModuleSetup(), richClassicSetup(true, false));
+        break;
+    case Flow::SwitchClassic:
+        w->init(7, QString(), emptyModuleSetup(), richClassicSetup(false, false));
+        break;
+    default:
+        w->init(kind, QString(), emptyModuleSetup(), emptyClassicSetup(kind == 6));
+        break;
+    }
+    w->resize(1400, 900);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.w.data()));
+    auto action = [&w](const char *name) { return w->findChild<QAction *>(name); };
+    switch (flow) {
+    case Flow::NewSetup:
+        action("actionNew_setup")->trigger();
+        break;
+    case Flow::OpenFile:
+        prompter.fileNames << file;
+        action("actionLoad_setup")->trigger();
+        break;
+    case Flow::Import:
+        prompter.fileNames << dump;
+        action("actionSysEx")->trigger();
+        QTRY_VERIFY(!w->importRunning());
+        break;
+    case Flow::Receive:
+        QTRY_VERIFY(w->midiStarted());
+        w->connectToDevice();
+        QTRY_VERIFY(w->isConnected());
+        action("actionUpload")->trigger();
+        QTRY_COMPARE(w->statusBar()->currentMessage(),
+                     QStringLiteral("Patchdump successfully received."));
+        break;
+    case Flow::Switch:
+    case Flow::SwitchClassic:
+        // The logo's dialog: the panel's kind, FCB-Zel in stompbox mode; leaving the other
+        // kind empties the setups after a question (answered Yes).
+        QTimer::singleShot(0, [module] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QRadioButton *>(module ? "rbDHFCB" : "rbFCBZel")->click();
+            if (!module)
+                dialog->findChild<QRadioButton *>("rbStompbox")->click();
+            dialog->findChild<QDialogButtonBox *>("buttonBox")
+                ->button(QDialogButtonBox::Ok)
+                ->click();
+        });
+        w->pictureInteraction()->chooseControllerType();
+        QCOMPARE(w->controllerType(), kind);
+        break;
+    case Flow::Preferences:
+        acceptPreferences(w.w.data(), [](PreferencesDialog *dialog) {
+            dialog->setPcOffset(false);
+            dialog->setPresetToggle(true);
+        });
+        QCOMPARE(w->pcOffset(), 0);
+        break;
+    case Flow::StartFile:
+        break;
+    }
+    if (!buildAtStart)
+        QCOMPARE(builtPanels(w.w.data()), 0);
+    // Back from its dialogs, the window has the keyboard again.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.w.data()));
+
+    if (isPresetPanel(panel))
+        w->togglePresetConfig();
+    else
+        w->toggleGlobalConfig();
+    if (!buildAtStart) {
+        // Only the panel of the open screen, of the kind in use.
+        QCOMPARE(builtPanels(w.w.data()), 1);
+        QVERIFY(builtPanel(w.w.data(), panel));
+    }
+    QWidget *shown = panelOf(w.w.data(), panel);
+    QVERIFY(shown->isVisible());
+    QApplication::processEvents();
+    values << widgetValues(shown) << focusText();
+    if (isPresetPanel(panel)) {
+        for (int sw : {0, 6}) {
+            w->pressSwitch(sw);
+            values << QStringLiteral("switch %1").arg(sw) << widgetValues(shown) << focusText();
+        }
+    }
+}
+} // namespace
+
+// Start-up builds none of the four panels unless a screen opens with the window; then only
+// the open screen's panel of the kind in use. What reaches a panel before (a connection, the
+// preferences, the device's firmware flag) builds nothing; the named accessors build on
+// demand and show the panel only for its kind.
+void TestMainWindow::panelsBuiltWhenShown_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("builtAtStart");
+    QTest::newRow("module, no screen") << 5 << ""
+                                       << "";
+    QTest::newRow("zel, no screen") << 6 << ""
+                                    << "";
+    QTest::newRow("module, preset screen") << 5 << "presetconfig"
+                                           << "module preset";
+    QTest::newRow("module, global screen") << 5 << "globalconfig"
+                                           << "module global";
+    QTest::newRow("zel, preset screen") << 6 << "presetconfig"
+                                        << "classic preset";
+    QTest::newRow("factory, global screen") << 7 << "globalconfig"
+                                            << "classic global";
+}
+
+void TestMainWindow::panelsBuiltWhenShown()
+{
+    QFETCH(int, type);
+    QFETCH(QString, screen);
+    QFETCH(QString, builtAtStart);
+    if (!screen.isEmpty())
+        QSettings().setValue(screen, true);
+    Window w;
+    w->init(type, QString(), emptyModuleSetup(), emptyClassicSetup(type == 6));
+    w->resize(1400, 900);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
+    const EditorPanels *panels = w->editorPanels();
+    auto built = [panels] {
+        QStringList names;
+        if (panels->builtPresetConfig())
+            names << "module preset";
+        if (panels->builtGlobalConfig())
+            names << "module global";
+        if (panels->builtClassicPreset())
+            names << "classic preset";
+        if (panels->builtClassicGlobal())
+            names << "classic global";
+        return names.join(QLatin1Char(','));
+    };
+    QCOMPARE(built(), builtAtStart);
+    // Values for the panels build nothing. (MIDI starts first: without ports it would
+    // disconnect.)
+    QTRY_VERIFY(w->midiStarted());
+    w->setConnected(true);
+    w->editorPanels()->setClassicFirmware103(true);
+    w->refreshPresetName();
+    w->showPresetInEditor(0);
+    w->refreshPresetEditorChoices(true, true);
+    acceptPreferences(w.w.data(), [](PreferencesDialog *dialog) { dialog->setPcOffset(false); });
+    QCOMPARE(built(), builtAtStart);
+    // Opening a screen builds its panel of the kind in use, not the other kind's.
+    if (!w->isPresetConfigOpen())
+        w->togglePresetConfig();
+    const bool module = type == 5;
+    QCOMPARE(bool(panels->builtPresetConfig()), module);
+    QCOMPARE(bool(panels->builtClassicPreset()), !module);
+    // The accessors build on demand: a panel of the other kind comes bound, in its screen,
+    // hidden.
+    auto *presetScreen = w->findChild<QWidget *>("ctrlPresetConfig");
+    QWidget *other =
+        module ? static_cast<QWidget *>(w->classicPresetPanel()) : w->presetConfigPanel();
+    QCOMPARE(other->parentWidget(), presetScreen);
+    QVERIFY(!other->isVisibleTo(presetScreen));
+    QCOMPARE(other->objectName(), module ? QStringLiteral("ctrlPresetConfigContent")
+                                         : QStringLiteral("ctrlPresetConfigContent2"));
+    // Built after the connection, the module global panel offers Calibrate.
+    GlobalConfigCtrl *globals = w->globalConfigPanel();
+    QVERIFY(globals->findChild<QPushButton *>("btnCalibr")->isEnabledTo(globals));
+}
+
+// Each panel opened for the first time after each flow shows what a panel built with the
+// window shows after the same flow: the same values, texts, states and layout of every
+// widget in it, and the same keyboard focus, also after two switches chose presets.
+void TestMainWindow::panelFirstOpened_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<int>("flow");
+    const struct
+    {
+        const char *name;
+        Panel panel;
+    } panels[] = {{"module preset", Panel::ModulePreset},
+                  {"module global", Panel::ModuleGlobal},
+                  {"classic preset", Panel::ClassicPreset},
+                  {"classic global", Panel::ClassicGlobal}};
+    const struct
+    {
+        const char *name;
+        Flow flow;
+    } flows[] = {{"start-up with a file", Flow::StartFile},
+                 {"new", Flow::NewSetup},
+                 {"open", Flow::OpenFile},
+                 {"import", Flow::Import},
+                 {"receive", Flow::Receive},
+                 {"controller switch", Flow::Switch},
+                 {"preferences", Flow::Preferences}};
+    for (const auto &p : panels) {
+        for (const auto &f : flows)
+            QTest::addRow("%s after %s", p.name, f.name) << int(p.panel) << int(f.flow);
+        if (!isModule(p.panel))
+            QTest::addRow("%s after FCB1010 to FCB-Zel", p.name)
+                << int(p.panel) << int(Flow::SwitchClassic);
+    }
+}
+
+void TestMainWindow::panelFirstOpened()
+{
+    QFETCH(int, panel);
+    QFETCH(int, flow);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/panels-XXXXXX"));
+    QVERIFY(dir.isValid());
+    {
+        std::unique_ptr<Setup> module(richModuleSetup());
+        QVERIFY(module->BuildImage());
+        writeFile(dir.filePath("module.dhp"), module->FileData());
+        writeFile(dir.filePath("module.syx"), module->patchdump);
+        std::unique_ptr<FCBSetup> classic(richClassicSetup(true, true));
+        classic->BuildImage();
+        writeFile(dir.filePath("classic.dhp"), classic->FileImage());
+        writeFile(dir.filePath("classic.syx"), classic->Patchdump());
+    }
+    QStringList reference;
+    firstOpening(Panel(panel), Flow(flow), true, dir.path(), reference);
+    if (QTest::currentTestFailed())
+        return;
+    QStringList built;
+    firstOpening(Panel(panel), Flow(flow), false, dir.path(), built);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(built, reference);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,114 @@
+#include "EditorPanels.h"
+
+#include "ClassicViews.h"
+#include "FCBGlobalConfig.h"
+#include "FCBPresetConfig.h"
+#include "GlobalConfigCtrl.h"
+#include "MainWindow.h"
+#include "PresetConfigCtrl.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QPointer>
+
+EditorPanels::EditorPanels(MainWindow &mainWindow, const Screen &presets, const Screen &globals)
+    : window(mainWindow), presetScreen(presets), globalScreen(globals)
+{}
+
+template <class Panel> Panel *EditorPanels::place(const Screen &screen, const char *name, int row)
+{
+    // Built at start, a panel could only name the field that takes the keyboard when its
+    // screen first shows; built in a window in use it would move the focus there at once.
+    // The focus stays where the user left it.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const bool active = window.isActiveWindow();
+    auto *panel = new Panel(screen.widget);
+    panel->setObjectName(QLatin1String(name));
+    // The classic panel in the first row, the module panel under it, as the form had them.
+    screen.layout->addWidget(panel, row, 0);
+    if (active && QApplication::focusWidget() != focused) {
+        if (focused)
+            focused->setFocus(Qt::OtherFocusReason);
+        else if (QWidget *now = QApplication::focusWidget())
+            now->clearFocus();
+    }
+    return panel;
+}
+
+PresetConfigCtrl *EditorPanels::presetConfig()
+{
+    if (!presetConfigPanel) {
+        presetConfigPanel = place<PresetConfigCtrl>(presetScreen, "ctrlPresetConfigContent2", 1);
+        // As the window's rebinding and its switch to the controller kind leave it.
+        const bool module = window.controllerType() == 5;
+        presetConfigPanel->releaseSetup(module ? window.currentSetup() : nullptr);
+        presetConfigPanel->init(&window, window.presetToggle());
+        presetConfigPanel->setVisible(module);
+    }
+    return presetConfigPanel;
+}
+
+GlobalConfigCtrl *EditorPanels::globalConfig()
+{
+    if (!globalConfigPanel) {
+        globalConfigPanel = place<GlobalConfigCtrl>(globalScreen, "ctrlGlobalConfigContent2", 1);
+        const bool module = window.controllerType() == 5;
+        globalConfigPanel->init(&window, module ? window.currentSetup() : nullptr);
+        globalConfigPanel->setCalibrationEnabled(window.isConnected());
+        globalConfigPanel->setVisible(module);
+    }
+    return globalConfigPanel;
+}
+
+FCBPresetConfig *EditorPanels::classicPreset()
+{
+    if (!classicPresetPanel) {
+        classicPresetPanel = place<FCBPresetConfig>(presetScreen, "ctrlPresetConfigContent", 0);
+        ClassicViews::bindPresetPanel(window, classicPresetPanel);
+        classicPresetPanel->setFirmware103(firmware103);
+        classicPresetPanel->setVisible(window.controllerType() != 5);
+    }
+    return classicPresetPanel;
+}
+
+FCBGlobalConfig *EditorPanels::classicGlobal()
+{
+    if (!classicGlobalPanel) {
+        classicGlobalPanel = place<FCBGlobalConfig>(globalScreen, "ctrlGlobalConfigContent", 0);
+        ClassicViews::bindGlobalPanel(window, classicGlobalPanel);
+        classicGlobalPanel->setVisible(window.controllerType() != 5);
+    }
+    return classicGlobalPanel;
+}
+
+void EditorPanels::showCurrentKind()
+{
+    const bool module = window.controllerType() == 5;
+    if (presetConfigPanel)
+        presetConfigPanel->setVisible(module);
+    if (globalConfigPanel)
+        globalConfigPanel->setVisible(module);
+    if (classicPresetPanel)
+        classicPresetPanel->setVisible(!module);
+    if (classicGlobalPanel)
+        classicGlobalPanel->setVisible(!module);
+    if (window.isPresetConfigOpen()) {
+        if (module)
+            presetConfig();
+        else
+            classicPreset();
+    }
+    if (window.isGlobalConfigOpen()) {
+        if (module)
+            globalConfig();
+        else
+            classicGlobal();
+    }
+}
+
+void EditorPanels::setClassicFirmware103(bool on)
+{
+    firmware103 = on;
+    if (classicPresetPanel)
+        classicPresetPanel->setFirmware103(on);
+}

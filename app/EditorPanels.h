@@ -1,0 +1,65 @@
+#pragma once
+
+class FCBGlobalConfig;
+class FCBPresetConfig;
+class GlobalConfigCtrl;
+class MainWindow;
+class PresetConfigCtrl;
+class QGridLayout;
+class QWidget;
+
+// The four configuration panels under the picture: the module preset and global editors
+// and the classic preset and global panels. Each is built the first time it is shown, in
+// the screen the form gives it, and only for the controller kind in use: all four are
+// hidden at start and most sessions open one or two of them, so building them there only
+// delayed the first sight of the window.
+//
+// Until a panel exists, what it would be handed stays where it lives anyway (the window's
+// setups, controller kind, preferences, connection and selection) or here (the device's
+// firmware flag), and building binds the panel to that the way the window binds a panel
+// it already has. From then on the window binds it as before; nothing builds a panel only
+// to hand it a value, so those calls go to the built() panels and skip the missing ones.
+class EditorPanels
+{
+public:
+    struct Screen
+    {
+        QWidget *widget;
+        QGridLayout *layout;
+    };
+
+    EditorPanels(MainWindow &window, const Screen &presetScreen, const Screen &globalScreen);
+
+    // The panels built so far, else null.
+    PresetConfigCtrl *builtPresetConfig() const { return presetConfigPanel; }
+    GlobalConfigCtrl *builtGlobalConfig() const { return globalConfigPanel; }
+    FCBPresetConfig *builtClassicPreset() const { return classicPresetPanel; }
+    FCBGlobalConfig *builtClassicGlobal() const { return classicGlobalPanel; }
+
+    // The panel, built and bound first when it does not exist yet.
+    PresetConfigCtrl *presetConfig();
+    GlobalConfigCtrl *globalConfig();
+    FCBPresetConfig *classicPreset();
+    FCBGlobalConfig *classicGlobal();
+
+    // Shows the built panels of the window's controller kind and hides the others, then
+    // builds what an open screen shows. Run after every change of the kind or of the
+    // open screen.
+    void showCurrentKind();
+
+    // Whether the connected device runs classic firmware 1.0.3 or later; the classic
+    // preset panel keeps PC4 of stompbox-mode presets editable then.
+    void setClassicFirmware103(bool on);
+
+private:
+    template <class Panel> Panel *place(const Screen &screen, const char *name, int row);
+
+    MainWindow &window;
+    Screen presetScreen;
+    Screen globalScreen;
+    PresetConfigCtrl *presetConfigPanel = nullptr;
+    GlobalConfigCtrl *globalConfigPanel = nullptr;
+    FCBPresetConfig *classicPresetPanel = nullptr;
+    FCBGlobalConfig *classicGlobalPanel = nullptr;
+    bool firmware103 = false;
+};
