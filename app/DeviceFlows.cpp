@@ -182,8 +182,7 @@ void DeviceFlows::versionInfoReceived()
     const VersionInfo v = midi() ? midi()->versionInfo() : VersionInfo();
     w->stopBusy();
     if (!v.valid || v.deviceType < 5 || v.deviceType > 7) {
-        w->setDeviceText(NoDevice);
-        w->setConnected(false);
+        forgetDevice();
         w->showError(w->controllerType() == 5 ? QStringLiteral("No DH-FCB module connected.")
                                               : QStringLiteral("No FCB1010 connected."));
         return;
@@ -542,8 +541,7 @@ void DeviceFlows::midiError(const QString &text)
             // Only a time-out leaves the chosen ports worth trying again.
             if (!text.startsWith(QLatin1String("Connection timeout")))
                 w->portsChosen = false;
-            w->setConnected(false);
-            w->setDeviceText(NoDevice);
+            forgetDevice();
         }
         if (connecting) {
             connecting = false;

@@ -59,12 +59,9 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <utility>
 
 namespace {
-const QString NoDevice = QStringLiteral("[ no FCB1010 connected ]");
 
 MidiTransport *nextTransport = nullptr;
 } // namespace
@@ -769,8 +766,7 @@ void MainWindow::startMidi()
     if (midi->InitMidi()) {
         refreshPorts();
     } else {
-        setDeviceText(NoDevice);
-        setConnected(false);
+        flows->forgetDevice();
     }
 }
 
@@ -1049,47 +1045,27 @@ void MainWindow::placeDeviceLabel()
                                    : QStringLiteral("color: rgb(32, 32, 32);"));
         info->setGeometry(where);
     };
-    // Each font size measured loads a font of its own, which costs more than all the rest
-    // of the placement (a good part of the start-up): no size is measured twice, and the
-    // largest size that fits is looked for next to where the normal size's measure puts it.
-    std::map<std::tuple<int, int, int>, QSize> measured;
-    const auto textSize = [&](const QRect &room, int pixels) {
-        const auto key = std::make_tuple(room.width(), room.height(), pixels);
-        auto it = measured.find(key);
-        if (it == measured.end())
-            it = measured
-                     .emplace(key, QFontMetrics(sized(pixels)).boundingRect(room, 0, text).size())
-                     .first;
-        return it->second;
-    };
     const auto fits = [&](const QRect &room, int pixels) {
-        const QSize need = textSize(room, pixels);
+        const QSize need = QFontMetrics(sized(pixels)).boundingRect(room, 0, text).size();
         return need.width() <= room.width() && need.height() <= room.height();
     };
     // The largest size from normalPixels down to MinReadablePixels at which the text fits,
-    // else 0. A text never shrinks as its font grows, so the sizes above a size that does
-    // not fit need no measure, nor those below one that does.
+    // else 0. Each size measured loads a font of its own, a good part of the start-up: as a
+    // text never shrinks when its font grows, halving the range finds it in a few measures.
     const auto largestFitting = [&](const QRect &room) {
         if (normalPixels < MinReadablePixels)
             return 0;
         if (fits(room, normalPixels))
             return normalPixels;
-        const QSize full = textSize(room, normalPixels);
-        int guess = normalPixels - 1;
-        if (full.width() > 0)
-            guess = std::min(guess, normalPixels * room.width() / full.width());
-        if (full.height() > 0)
-            guess = std::min(guess, normalPixels * room.height() / full.height());
-        guess = std::max(guess, int(MinReadablePixels));
-        if (fits(room, guess)) {
-            while (guess + 1 < normalPixels && fits(room, guess + 1))
-                ++guess;
-            return guess;
+        int low = MinReadablePixels - 1, high = normalPixels - 1; // low: fits, or none does
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (fits(room, middle))
+                low = middle;
+            else
+                high = middle - 1;
         }
-        while (--guess >= MinReadablePixels)
-            if (fits(room, guess))
-                return guess;
-        return 0;
+        return low >= MinReadablePixels ? low : 0;
     };
     if (const int pixels = largestFitting(window)) {
         place(window, pixels, Qt::AlignCenter, true);
