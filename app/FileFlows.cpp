@@ -1,5 +1,7 @@
 #include "FileFlows.h"
 
+#include "ActivityGate.h"
+
 #include "FCBSetup.h"
 #include "GlobalData.h"
 #include "ImportThread.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace {
@@ -56,6 +59,8 @@ bool FileFlows::load(const QString &fileName)
 
 void FileFlows::newSetup()
 {
+    if (w.activityGate()->refuse())
+        return;
     w.clearStatus();
     if (!maybeSave())
         return;
@@ -72,6 +77,8 @@ void FileFlows::newSetup()
 
 void FileFlows::open()
 {
+    if (w.activityGate()->refuse())
+        return;
     w.clearStatus();
     if (!maybeSave())
         return;
@@ -89,6 +96,8 @@ void FileFlows::open()
 
 void FileFlows::openRecent(QAction *action)
 {
+    if (w.activityGate()->refuse())
+        return;
     w.clearStatus();
     if (!action || !maybeSave())
         return;
@@ -225,22 +234,19 @@ void FileFlows::exportSysex()
 
 // ------------------------------------------------------------------ import
 
-void FileFlows::setImportActionsEnabled(bool enabled)
+QString FileFlows::runningImport() const
 {
-    // The result replaces the setup without asking again: nothing else may replace it
-    // meanwhile.
-    Ui::MainWindow &ui = *w.ui;
-    for (QAction *action : {ui.actionNew_setup, ui.actionLoad_setup, ui.actionSysEx,
-                            ui.actionText_3, ui.actionSetupAssistent})
-        action->setEnabled(enabled);
-    for (QAction *action : w.recentFileActs)
-        action->setEnabled(enabled);
+    return QStringLiteral("The file %1 is still being imported.").arg(importName);
 }
 
 void FileFlows::startImport(bool text)
 {
+    // The result replaces the setup: nothing else may replace it meanwhile, nor may this
+    // replace what another request is about to deliver.
+    if (closed || w.activityGate()->refuse())
+        return;
     w.clearStatus();
-    if (import || closed || !maybeSave())
+    if (!maybeSave())
         return;
     const QString name = Prompter::instance().openFileName(
         &w, text ? QStringLiteral("Open text file") : QStringLiteral("Open SysEx file"),
@@ -250,6 +256,8 @@ void FileFlows::startImport(bool text)
         return;
     rememberDirectory(name);
     w.startBusy(QStringLiteral("Importing data..."));
+    importName = ImportThread::shortFileName(name);
+    editsAtImport = w.editCount();
     const bool module = text || w.controllerTypeValue == Setup::ControllerTypeDhFcb;
     import = std::make_unique<ImportThread>(name, false, module);
     import->setZelFirmware(w.controllerTypeValue == 6);
@@ -258,7 +266,6 @@ void FileFlows::startImport(bool text)
     else
         connect(import.get(), &ImportThread::fcbSetupImported, &w, &MainWindow::fcbSetupImported);
     connect(import.get(), &ImportThread::importFailed, &w, &MainWindow::importFailed);
-    setImportActionsEnabled(false);
     import->start(QThread::InheritPriority);
 }
 
@@ -269,17 +276,28 @@ void FileFlows::endImport()
         import->wait();
         import.reset();
     }
-    setImportActionsEnabled(true);
     // A file import talks to no device: the connected state stays as it was.
     w.hideBusy();
     w.ui->statusBar->clearMessage();
+}
+
+bool FileFlows::mayTakeImport()
+{
+    if (w.activityGate()->mayReplace(editsAtImport,
+                                     QStringLiteral("%1 was being imported").arg(importName),
+                                     QStringLiteral("the imported setup")))
+        return true;
+    endImport();
+    w.statusBar()->showMessage(
+        QStringLiteral("The setup imported from %1 was not taken.").arg(importName));
+    return false;
 }
 
 void FileFlows::setupImported(Setup *setup)
 {
     // Only the result of the running import is taken; the pointer is not followed before.
     std::unique_ptr<Setup> owned = import ? import->takeSetup(setup) : nullptr;
-    if (!owned)
+    if (!owned || !mayTakeImport())
         return;
     const PedalBoard::Batch batch(w.board.get());
     endImport();
@@ -297,7 +315,7 @@ void FileFlows::setupImported(Setup *setup)
 void FileFlows::fcbSetupImported(FCBSetup *setup)
 {
     std::unique_ptr<FCBSetup> owned = import ? import->takeFcbSetup(setup) : nullptr;
-    if (!owned)
+    if (!owned || !mayTakeImport())
         return;
     const PedalBoard::Batch batch(w.board.get());
     endImport();

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "ActivityGate.h"
 #include "AppResources.h"
 #include "CalibrationDialog.h"
 #include "ClassicViews.h"
@@ -94,6 +95,7 @@ MainWindow::MainWindow(QWidget *parent)
     setActionIcons();
     fileFlows = std::make_unique<FileFlows>(*this);
     resultHold = std::make_unique<ModalHold>();
+    gate = std::make_unique<ActivityGate>(*this);
 
     keyFilter = std::make_unique<KBEventHandler>();
     installEventFilter(keyFilter.get());
@@ -478,6 +480,7 @@ void MainWindow::writeSettings()
 
 void MainWindow::setModified()
 {
+    ++edits;
     modified = true;
     setWindowModified(true);
 }
@@ -795,11 +798,13 @@ void MainWindow::portsChanged()
     CommunicationDialog *ports = communicationDialog();
     portsChosen = ports->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
                   ports->selectedPort(CommunicationDialog::MidiOut) >= 0;
-    setConnected(false);
+    flows->portsTaken();
 }
 
 void MainWindow::refreshPortsRequested()
 {
+    if (gate->refuse())
+        return;
     clearStatus();
     refreshPorts();
 }
@@ -883,10 +888,7 @@ void MainWindow::versionInfoReceived()
 
 void MainWindow::patchdumpReceived()
 {
-    // A received setup is read into the current one in place: it waits like an import.
-    // The dump stays in MidiProc meanwhile: the window counts as not connected until it is
-    // taken, so no other transfer starts.
-    resultHold->run([this] { flows->patchdumpReceived(); });
+    flows->patchdumpArrived();
 }
 
 void MainWindow::calibrReceived()
@@ -1322,7 +1324,7 @@ int MainWindow::selectedPresetIndex() const
 
 void MainWindow::choosePorts()
 {
-    on_actionComm_triggered();
+    flows->choosePorts(true);
 }
 
 void MainWindow::sendPatchdump()
@@ -1438,11 +1440,7 @@ void MainWindow::on_actionPreferences_triggered()
 
 void MainWindow::on_actionComm_triggered()
 {
-    CommunicationDialog *ports = communicationDialog();
-    centreDialog(ports);
-    ports->setModal(true);
-    if (ports->exec() == QDialog::Accepted && midi)
-        midi->SetMonitorPort(ports->selectedPort(CommunicationDialog::MidiMonitor));
+    flows->choosePorts(false);
 }
 
 void MainWindow::on_actionAbout_triggered()
@@ -1463,6 +1461,8 @@ void MainWindow::on_actionSetupAssistent_triggered()
 {
     // Like a received setup, the assistant's setup replaces the module setup without a
     // save question; it comes untitled and modified, so it is asked about in its turn.
+    if (gate->refuse())
+        return;
     SetupWizard *assistant = setupWizard();
     assistant->restartWizard();
     centreDialog(assistant);

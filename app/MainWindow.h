@@ -11,6 +11,7 @@
 #include <vector>
 
 class AboutBox;
+class ActivityGate;
 class CalibrationDialog;
 class DeviceFlows;
 class EditorPanels;
@@ -88,6 +89,9 @@ public:
 
     void writeSettings();
     void setModified();
+    // Counts every edit of the setup on screen (each setModified), so that a result can
+    // tell whether the setup changed since its request began.
+    quint64 editCount() const { return edits; }
     void setExprSetupListModified();
     // True when the caller may replace the setup: no changes, saved, or the user said No.
     bool maybeSave();
@@ -145,6 +149,8 @@ public:
     void sendCalibration(const QByteArray &block);
     void runMidiTest();
     DeviceFlows *deviceFlows() const { return flows; }
+    // The rule of what may start while something runs.
+    ActivityGate *activityGate() const { return gate.get(); }
 
     // Picture geometry: lengths of the 1600 x 520 picture space at the shown scale.
     int scaled(int length) const;
@@ -312,6 +318,7 @@ private slots:
     void midiMsgReceived(MidiMessage *message);
 
 private:
+    friend class ActivityGate;
     friend class FileFlows;
     // Takes the setups a file was read into (either may be null) and the file's name;
     // what they replace is released by init once the views are bound again.
@@ -336,6 +343,7 @@ private:
     std::unique_ptr<FileFlows> fileFlows;
     // Results that would replace the setups wait here while a box is open.
     std::unique_ptr<ModalHold> resultHold;
+    std::unique_ptr<ActivityGate> gate;
     // Setups replaced during init, kept until the views no longer point into them.
     std::vector<std::unique_ptr<QObject>> retiredSetups;
     bool initRunning = false;
@@ -370,6 +378,7 @@ private:
     bool pcOffsetFlag = true;
     bool smallSysexFlag = false;
     bool modified = false;
+    quint64 edits = 0;
     bool errorShown = false;
     QString busyText; // what the status bar says while busy
     QString currentFileName;

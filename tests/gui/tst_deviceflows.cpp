@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -103,11 +104,15 @@ FCBSetup *sampleClassic(bool zel, quint32 seed)
 // The window on an in-process cable with one simulated device on port 0.
 struct Bench
 {
-    MidiCable cable;
+    // Port 0 leads to the device of the bench; port 1 to a second one when a test attaches
+    // it (module2 or fcb2).
+    MidiCable cable{QStringList{QStringLiteral("Cable 1"), QStringLiteral("Cable 2")}};
     ModuleSim module;
     FcbSim fcb;
     LoopbackSim loop;
     JoiningEcho joining;
+    ModuleSim module2;
+    FcbSim fcb2;
     QPointer<MainWindow> w;
 
     Bench(Device device, int type, double timeoutFactor = 0.05)
@@ -170,6 +175,29 @@ struct Bench
         send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
     }
     void clickConnect() const { clickPicture(76, 40); }
+    // Answers the port dialog that opens next: both lists set to entry `index` (-1 keeps
+    // them), then OK; `offered` gets the ports its IN list offers. Without `mustOpen` a
+    // dialog that does not open is no failure.
+    void answerPortDialog(int index, QStringList *offered = nullptr, bool mustOpen = true) const
+    {
+        QTimer::singleShot(0, [index, offered, mustOpen] {
+            auto *dialog = qobject_cast<CommunicationDialog *>(QApplication::activeModalWidget());
+            if (!mustOpen && !dialog)
+                return;
+            QVERIFY(dialog);
+            auto *in = dialog->findChild<QComboBox *>("cmbMidiInPorts");
+            auto *out = dialog->findChild<QComboBox *>("cmbMidiOutPorts");
+            for (int i = 0; offered && i < in->count(); ++i)
+                offered->append(in->itemText(i));
+            if (index >= 0) {
+                in->setCurrentIndex(index);
+                out->setCurrentIndex(index);
+            }
+            dialog->findChild<QDialogButtonBox *>("buttonBox")
+                ->button(QDialogButtonBox::Ok)
+                ->click();
+        });
+    }
     // The controller logo, answering its dialog with the radio button named.
     void switchController(const char *radioButton) const
     {
@@ -1384,6 +1412,232 @@ private slots:
         QVERIFY(FCBSysexGenerator::BuildRequest(FcbVersion, 0, versionRequest));
         QCOMPARE(b.cable.SentMessages(0).first(), versionRequest);
         QTRY_VERIFY(b.idle());
+    }
+
+    // After a controller switch the window no longer knows the device: the next request
+    // asks it what it is first, in the words of the controller type now chosen, and goes
+    // on only with a device of that type.
+    void switchThenRequestAsksFirst_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("switches"); // radio buttons chosen on the logo in turn
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("outcome"); // status text, else error text, else box text
+        const QString mismatch = QStringLiteral("The current setup is for a different MIDI "
+                                                "controller than the one connected!(FCB1010/"
+                                                "FCB_Zel/FCB-DH)");
+        QTest::newRow("module, then FCB-Zel, receive")
+            << int(Module) << 5 << QStringList{"rbFCBZel"} << "receive"
+            << "Connection timeout occurred!";
+        QTest::newRow("FCB-Zel unit, then FCB1010, send")
+            << int(Zel103) << 6 << QStringList{"rbFCB1010"} << "send" << mismatch;
+        QTest::newRow("FCB-Zel unit, there and back, receive")
+            << int(Zel103) << 6 << QStringList{"rbFCB1010", "rbFCBZel"} << "receive"
+            << "Patchdump successfully received.";
+    }
+    void switchThenRequestAsksFirst()
+    {
+        QFETCH(int, device);
+        QFETCH(int, type);
+        QFETCH(QStringList, switches);
+        QFETCH(QString, flow);
+        QFETCH(QString, outcome);
+        ScriptedPrompter prompter;
+        Bench b(Device(device), type);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        for (const QString &radio : switches) {
+            // Yes to an empty setup of the other kind.
+            prompter.buttons = {QMessageBox::Yes};
+            b.switchController(qPrintable(radio));
+        }
+        QCOMPARE(b.deviceLabel(), QStringLiteral("[ no FCB1010 connected ]"));
+        const int asked = prompter.asked.size();
+        // The switch left an unsaved setup: it may go.
+        prompter.buttons = {QMessageBox::No};
+        b.cable.ClearLog();
+        b.action(flow == "receive" ? "actionUpload" : "actionDownload")->trigger();
+        QTRY_VERIFY(b.idle());
+        QByteArray versionRequest;
+        QVERIFY(FCBSysexGenerator::BuildRequest(FcbVersion, 0, versionRequest));
+        const QList<QByteArray> sent = b.cable.SentMessages(0);
+        QVERIFY(!sent.isEmpty());
+        QCOMPARE(sent.first(), versionRequest);
+        if (outcome.startsWith("Patchdump")) {
+            QTRY_COMPARE(b.status(), outcome);
+            QCOMPARE(sent.size(), 2);
+            QCOMPARE(b.deviceLabel(), QStringLiteral("FCB_ZEL (v.1.0.3)"));
+        } else if (outcome.startsWith("Connection")) {
+            // The module does not answer an FCB1010: nothing else went to it.
+            QVERIFY2(b.error().contains(outcome), qPrintable(b.error()));
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(b->controllerType(), 6);
+        } else {
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(prompter.asked.last().kind, QStringLiteral("information"));
+            QCOMPARE(prompter.asked.last().text, outcome);
+            // The choice on the logo stands; the label names the device that answered.
+            QCOMPARE(b->controllerType(), 7);
+            QCOMPARE(b.deviceLabel(), QStringLiteral("FCB_ZEL (v.1.0.3)"));
+        }
+        QVERIFY(prompter.asked.size() > asked);
+    }
+
+    // A reply that breaks off ends the request at once with what was wrong: the time-outs
+    // here are out of reach. The device stays connected, the setup as it was.
+    void garbledReplyEndsRequest_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("byte");
+        QTest::newRow("module, status byte") << int(Module) << 20000 << 0x90;
+        QTest::newRow("factory, new sysex") << int(Factory) << 1000 << 0xF0;
+    }
+    void garbledReplyEndsRequest()
+    {
+        QFETCH(int, device);
+        QFETCH(int, position);
+        QFETCH(int, byte);
+        const int type = device == Module ? 5 : 7;
+        Bench b(Device(device), type, 1000.0);
+        b.module.SetPatchdump(ModuleSim::MakePatchdump(30000, 2));
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b->setCurrentFile("kept.dhp");
+        MidiCable::Fault f;
+        f.kind = MidiCable::FaultKind::ChangeByte;
+        f.position = position;
+        f.value = quint8(byte);
+        b.cable.InjectFault(f);
+        b.action("actionUpload")->trigger();
+        QVERIFY(b.busy());
+        const QString text = QStringLiteral("Invalid reply: the SysEx message broke off at byte "
+                                            "%1, where the status byte 0x%2 came.")
+                                 .arg(position)
+                                 .arg(QString::number(byte, 16).toUpper());
+        QTRY_VERIFY(b.idle());
+        QVERIFY2(b.error().contains(text), qPrintable(b.error()));
+        QCOMPARE(b.status(), QString());
+        QVERIFY(b->isConnected());
+        QCOMPARE(QFileInfo(b->currentFile()).fileName(), QStringLiteral("kept.dhp"));
+        QVERIFY(!b->isModified());
+    }
+
+    // A device whose ports vanish shows so, whether a request finds out or the window while
+    // it waits; the port dialog then lists only the ports there are, and OK connects.
+    void vanishedDevice_data()
+    {
+        QTest::addColumn<bool>("request");
+        QTest::newRow("a request finds out") << true;
+        QTest::newRow("noticed while idle") << false;
+    }
+    void vanishedDevice()
+    {
+        QFETCH(bool, request);
+        ScriptedPrompter prompter;
+        Bench b(Module, 5, 1000.0);
+        b.module2.AttachTo(b.cable, 1);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.cable.ClearLog();
+        b.cable.SetPortPresent(0, false);
+        const QString gone = QStringLiteral("The MIDI OUT port Cable 1 no longer exists.");
+        if (request) {
+            b.action("actionUpload")->trigger();
+            QVERIFY(!b.busy());
+        }
+        QTRY_VERIFY2(b.error().contains(gone), qPrintable(b.error()));
+        QCOMPARE(b.deviceLabel(), QStringLiteral("[ no FCB1010 connected ]"));
+        QVERIFY(!b->isConnected());
+        QVERIFY(!b->portsReady());
+        QVERIFY(b.cable.SentMessages(0).isEmpty());
+        // Connect opens the port dialog, which offers what is there; OK connects to it.
+        QStringList offered;
+        b.answerPortDialog(-1, &offered);
+        b.clickConnect();
+        QCOMPARE(offered, QStringList{"Cable 2"});
+        QTRY_VERIFY(b->isConnected());
+        QCOMPARE(b.deviceLabel(), QStringLiteral("DH_FCB (v.2.1.5)"));
+        QCOMPARE(b.cable.SentMessages(1).size(), 1);
+        QVERIFY(prompter.asked.isEmpty());
+    }
+
+    // After an error that took the chosen ports back, connect opens the port dialog; OK
+    // with the same ports connects, and the next click connects again without it.
+    void connectAfterRefusedReply()
+    {
+        Bench b(Factory, 7);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        QMetaObject::invokeMethod(b.w.data(), "midiError",
+                                  Q_ARG(QString, QString("Invalid response during patchdump.")));
+        QVERIFY(!b->portsReady());
+        b.answerPortDialog(-1);
+        b.clickConnect();
+        QTRY_VERIFY(b->isConnected());
+        QVERIFY(b->portsReady());
+        QCOMPARE(b.deviceLabel(), QStringLiteral("FCB_1010 (v.2.5)"));
+        // No dialog this time.
+        b.cable.ClearLog();
+        b.clickConnect();
+        QVERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY(b->isConnected());
+        QCOMPARE(b.cable.SentMessages(0).size(), 1);
+    }
+
+    // The bytes of a factory image that describe the unit (its calibration among them) go
+    // to a unit as its own, whichever unit or file the setup came from.
+    void unitBytesOfTheConnectedUnit_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("received from another unit") << "receive";
+        QTest::newRow("file of another unit") << "file";
+    }
+    void unitBytesOfTheConnectedUnit()
+    {
+        QFETCH(QString, source);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/units-XXXXXX"));
+        ScriptedPrompter prompter;
+        Bench b(Factory, 7);
+        const QByteArray x = FcbSim::MakeImage(5);
+        const QByteArray y = FcbSim::MakeImage(6);
+        QVERIFY(x.mid(2044) != y.mid(2044));
+        b.fcb.SetImage(x);
+        b.fcb2.SetSettings(fcbSettings(Factory));
+        b.fcb2.SetImage(y);
+        b.fcb2.AttachTo(b.cable, 1);
+        if (source == "receive") {
+            b->connectToDevice();
+            QTRY_VERIFY(b->isConnected());
+            b.action("actionUpload")->trigger();
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+            QVERIFY(b->currentFcbSetup()->HasFactoryBytesFromUnit());
+        } else {
+            FCBSetup unitX;
+            QVERIFY(unitX.FromSysEx(FcbSim::DumpOf(x)));
+            unitX.BuildImage();
+            const QString file = dir.filePath("unit-x.dhp");
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(unitX.FileImage());
+            f.close();
+            QVERIFY(b->loadFile(file));
+        }
+        // Unit Y's ports, then connect and send.
+        b.answerPortDialog(1);
+        b.action("actionComm")->trigger();
+        QVERIFY(!b->isConnected());
+        b.clickConnect();
+        QTRY_VERIFY(b->isConnected());
+        b.action("actionDownload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+        const QByteArray now = b.fcb2.Image();
+        QCOMPARE(now.mid(1600, 416), y.mid(1600, 416));
+        QCOMPARE(now.mid(2034), y.mid(2034));
+        // The presets are those of the setup on screen.
+        b->currentFcbSetup()->BuildImage();
+        QCOMPARE(now.left(1600), b->currentFcbSetup()->MemoryImage().left(1600));
     }
 
     void midiTestVerdict_data()
