@@ -1,6 +1,7 @@
 #include "FileFlows.h"
 
 #include "ActivityGate.h"
+#include "BusyState.h"
 
 #include "FCBSetup.h"
 #include "GlobalData.h"
@@ -255,7 +256,7 @@ void FileFlows::startImport(bool text)
     if (name.isEmpty())
         return;
     rememberDirectory(name);
-    w.startBusy(QStringLiteral("Importing data..."));
+    w.busyState()->start(BusyState::Import, QStringLiteral("Importing data..."));
     importName = ImportThread::shortFileName(name);
     editsAtImport = w.editCount();
     const bool module = text || w.controllerTypeValue == Setup::ControllerTypeDhFcb;
@@ -276,9 +277,9 @@ void FileFlows::endImport()
         import->wait();
         import.reset();
     }
-    // A file import talks to no device: the connected state stays as it was.
-    w.hideBusy();
-    w.ui->statusBar->clearMessage();
+    // A file import talks to no device: the connected state stays as it was, and so does
+    // the busy state of a request.
+    w.busyState()->stop(BusyState::Import);
 }
 
 bool FileFlows::mayTakeImport()

@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "ActivityGate.h"
 #include "AppResources.h"
+#include "BusyState.h"
 #include "CalibrationDialog.h"
 #include "ClassicViews.h"
 #include "CommunicationDialog.h"
@@ -129,6 +130,7 @@ MainWindow::MainWindow(QWidget *parent)
     busyBarWidget->hide();
     ui->statusBar->addPermanentWidget(statusLabelWidget);
     ui->statusBar->addPermanentWidget(busyBarWidget);
+    busy = std::make_unique<BusyState>(*busyBarWidget, *ui->statusBar);
     connect(ui->statusBar, &QStatusBar::messageChanged, this, &MainWindow::busyMessageChanged);
     ui->statusBar->setSizeGripEnabled(true);
 
@@ -668,12 +670,7 @@ void MainWindow::on_actionSetup_details_triggered()
 
 void MainWindow::startBusy(const QString &text)
 {
-    if (busyBarWidget->isHidden()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        busyBarWidget->show();
-    }
-    busyText = text;
-    ui->statusBar->showMessage(text);
+    busy->start(BusyState::Device, text);
 }
 
 void MainWindow::stopBusy()
@@ -686,22 +683,15 @@ void MainWindow::stopBusy()
 
 void MainWindow::hideBusy()
 {
-    if (!busyBarWidget->isHidden()) {
-        busyBarWidget->hide();
-        QApplication::restoreOverrideCursor();
-    }
-    // What the request was doing is over.
-    const QString text = std::exchange(busyText, QString());
-    if (!text.isEmpty() && ui->statusBar->currentMessage() == text)
-        ui->statusBar->clearMessage();
+    busy->stop(BusyState::Device);
 }
 
 void MainWindow::busyMessageChanged(const QString &message)
 {
-    // A menu's status tip wipes the status bar's message when the pointer leaves it; a
-    // request that still runs keeps saying what it does.
-    if (message.isEmpty() && !busyText.isEmpty())
-        ui->statusBar->showMessage(busyText);
+    // A menu's status tip wipes the status bar's message when the pointer leaves it; what
+    // still runs keeps saying what it does.
+    if (message.isEmpty() && !busy->text().isEmpty())
+        ui->statusBar->showMessage(busy->text());
 }
 
 void MainWindow::clearStatus()
@@ -904,8 +894,7 @@ void MainWindow::testFinished(bool ok, const QString &text)
 void MainWindow::updateMidiStatus(const QString &text)
 {
     // The request goes on: this is now what it does.
-    if (!busyText.isEmpty())
-        busyText = text;
+    busy->setText(BusyState::Device, text);
     ui->statusBar->showMessage(text);
 }
 

@@ -12,6 +12,7 @@
 
 class AboutBox;
 class ActivityGate;
+class BusyState;
 class CalibrationDialog;
 class DeviceFlows;
 class EditorPanels;
@@ -251,6 +252,8 @@ public:
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
     void refreshPedalAssignments();
     QProgressBar *busyBar() const { return busyBarWidget; }
+    // The busy states of the device requests and of the imports.
+    BusyState *busyState() const { return busy.get(); }
 
     // Prints the setup overview or details into a PDF file and opens it.
     void createReport(bool details);
@@ -344,6 +347,7 @@ private:
     // Results that would replace the setups wait here while a box is open.
     std::unique_ptr<ModalHold> resultHold;
     std::unique_ptr<ActivityGate> gate;
+    std::unique_ptr<BusyState> busy;
     // Setups replaced during init, kept until the views no longer point into them.
     std::vector<std::unique_ptr<QObject>> retiredSetups;
     bool initRunning = false;
@@ -380,7 +384,6 @@ private:
     bool modified = false;
     quint64 edits = 0;
     bool errorShown = false;
-    QString busyText; // what the status bar says while busy
     QString currentFileName;
     std::array<QAction *, 5> recentFileActs{};
     QAction *recentFileSeparator = nullptr;

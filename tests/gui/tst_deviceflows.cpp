@@ -1,9 +1,12 @@
 #include "AppStartup.h"
+#include "BusyState.h"
 #include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
+#include "ControllerSelectionDialog.h"
 #include "DeviceFlows.h"
 #include "EmptySetups.h"
 #include "FCBPreset.h"
+#include "FCBPresetConfig.h"
 #include "FCBSetup.h"
 #include "FCBSysexGenerator.h"
 #include "FcbSim.h"
@@ -21,17 +24,22 @@
 #include "PedalBoard.h"
 #include "PictureDriver.h"
 #include "Preset.h"
+#include "PresetConfigCtrl.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "SetupFiles.h"
+#include "SetupWizard.h"
 #include "SysexGenerator.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -47,6 +55,11 @@
 #include <QtTest>
 
 #include <functional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 MidiCable noPorts{QStringList{}};
@@ -233,6 +246,57 @@ QByteArray firmwareMessage(const QByteArray &payload)
     if (!builder.BuildFirmwareMessage(payload, SysexGenerator::Firmware, message))
         return QByteArray();
     return message;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The setup on screen as its file would hold it.
+QByteArray setupBytes(MainWindow *w)
+{
+    QByteArray bytes;
+    QString error;
+    SetupFiles::fileBytes(w->controllerType(), w->currentSetup(), w->currentFcbSetup(), bytes,
+                          error);
+    return bytes;
+}
+
+// A file that an import reads for as long as the test likes: a named pipe whose writing
+// end the test holds. Its end comes at the latest with the object, so no import waits on.
+struct Fifo
+{
+    QString path;
+    int fd = -1;
+    explicit Fifo(const QString &name) : path(name)
+    {
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) == 0)
+            fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    }
+    ~Fifo() { finish({}); }
+    void finish(const QByteArray &bytes)
+    {
+        if (fd < 0)
+            return;
+        for (qsizetype done = 0; done < bytes.size();) {
+            const auto n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        ::close(std::exchange(fd, -1));
+    }
+};
+
+// Answers the next dialog of the kind, should one open; none opening is no failure.
+template <class Dialog> void answerNextDialog(std::function<void(QDialog *)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget()))
+            answer(dialog);
+    });
 }
 
 // The cable's pace that keeps `bytes` on the wire for about `seconds`.
@@ -885,6 +949,46 @@ private slots:
         QVERIFY(!b->isModified());
     }
 
+    // A device request and an import keep busy states of their own: the end of one leaves
+    // the other's bar, cursor and text.
+    void busyStatesApart_data()
+    {
+        QTest::addColumn<bool>("importEndsFirst");
+        QTest::newRow("import ends first") << true;
+        QTest::newRow("request ends first") << false;
+    }
+    void busyStatesApart()
+    {
+        QFETCH(bool, importEndsFirst);
+        Bench b(Module, 5);
+        BusyState *busy = b->busyState();
+        const QString receiving = QStringLiteral("Receiving patchdump...");
+        const QString importing = QStringLiteral("Importing data...");
+        b->startBusy(receiving);
+        busy->start(BusyState::Import, importing);
+        QCOMPARE(b.status(), importing);
+        if (importEndsFirst)
+            busy->stop(BusyState::Import);
+        else
+            b->hideBusy();
+        QVERIFY(b.busy());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(b.status(), importEndsFirst ? receiving : importing);
+        // A status tip passes: the text of what still runs comes back.
+        QStatusTipEvent tip(QStringLiteral("Open a setup"));
+        QApplication::sendEvent(b.w.data(), &tip);
+        QStatusTipEvent gone{QString()};
+        QApplication::sendEvent(b.w.data(), &gone);
+        QCOMPARE(b.status(), importEndsFirst ? receiving : importing);
+        if (importEndsFirst)
+            b->hideBusy();
+        else
+            busy->stop(BusyState::Import);
+        QVERIFY(!b.busy());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(b.status(), QString());
+    }
+
     // A long wait keeps saying what it waits for, whatever status tips pass over it.
     void busyTextStaysWhileWaiting()
     {
@@ -1147,125 +1251,241 @@ private slots:
         QCOMPARE(dialog->findChild<QProgressBar *>("progressBar2")->value(), 0);
     }
 
-    // While a request is on the wire or waits for its answer, every action that would start
-    // another one says so and sends nothing; the first request ends as it would alone.
-    void oneRequestAtATime_data()
+    // While a transfer, a result held behind an open menu or an import runs, every action
+    // that would replace the setup, change the ports, switch the controller or start another
+    // transfer says so in one notice that names what runs, and changes nothing: not the
+    // setup, its file name, the mark, the controller, the ports, nor what goes on the cable.
+    // An edit in a panel goes on; a result that would replace it asks first. What runs ends
+    // as it would alone. Each other request and each other action is covered once besides.
+    void whileSomethingRuns_data()
     {
-        QTest::addColumn<QString>("pending");
+        QTest::addColumn<QString>("running");
         QTest::addColumn<QString>("action");
-        const QStringList pendings{"version", "dump request", "send", "firmware", "calibration"};
-        const QStringList actions{"connect", "receive", "send", "firmware", "calibrate"};
-        for (const QString &p : pendings)
-            for (const QString &a : actions)
-                QTest::newRow(qPrintable(p + " / " + a)) << p << a;
+        for (const char *running : {"receive", "send", "firmware", "import", "held result"})
+            for (const char *action : {"Open", "New", "Import", "Receive", "Send", "port dialog",
+                                       "logo", "assistant", "edit"})
+                QTest::addRow("%s / %s", running, action) << running << action;
+        QTest::newRow("connect / firmware") << "connect"
+                                            << "firmware";
+        QTest::newRow("calibration / connect") << "calibration"
+                                               << "connect";
+        QTest::newRow("receive / calibrate") << "receive"
+                                             << "calibrate";
     }
-    void oneRequestAtATime()
+    void whileSomethingRuns()
     {
-        QFETCH(QString, pending);
+        QFETCH(QString, running);
         QFETCH(QString, action);
-        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
-        const QString file = dir.filePath("update.dhf");
-        const QByteArray firmware = writeFirmware(file, 20000);
-        QVERIFY(!firmware.isEmpty());
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/running-XXXXXX"));
+        QVERIFY(dir.isValid());
+        // What an action would take in, were it not refused.
+        const QString otherFile = dir.filePath("other.dhp");
+        const QString otherDump = dir.filePath("other.syx");
+        Setup unit;
+        unit.globalData->SetControllerType(5);
+        unit.globalData->SetOperationMode(DirectSelectMode);
+        QVERIFY(unit.BuildImage());
+        QVERIFY(writeFile(otherDump, unit.patchdump));
+        QVERIFY(writeFile(otherFile, unit.FileData()));
+        const QString firmware = dir.filePath("update.dhf");
+        QVERIFY(!writeFirmware(firmware, 2000).isEmpty());
+        // The preset panel is open, on the preset of switch 0.
+        QSettings().setValue("presetconfig", true);
+
         ScriptedPrompter prompter;
-        Bench b(Module, 5, 1.0);
-        Setup source;
-        source.globalData->SetControllerType(5);
-        source.globalData->SetOperationMode(DirectSelectMode);
-        QVERIFY(source.BuildImage());
-        b.module.SetPatchdump(source.patchdump);
+        const bool classic = running == "send";
+        Bench b(classic ? Factory : Module, classic ? 7 : 5, 1000.0);
+        b.module2.AttachTo(b.cable, 1);
+        b.module.SetPatchdump(unit.patchdump);
         b.module.SetCalibration(QByteArray::fromHex("0AFAC8FA112233445566770102030405"));
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
-        b.cable.ClearLog();
+        b->setCurrentFile(dir.filePath("kept.dhp"));
+        b->pressSwitch(0);
+        std::unique_ptr<Fifo> importing;
 
-        // The answer that ends the request comes late: after the module's WAIT for what it
-        // stores. A send and a firmware take a while on the wire first.
-        const bool stored = pending == "send" || pending == "firmware";
-        MidiCable::Fault late;
-        late.kind = MidiCable::FaultKind::Late;
-        late.skipMessages = stored ? 1 : 0;
-        late.delayMs = 1500;
-        b.cable.InjectFault(late);
-        if (pending == "send") {
-            QVERIFY(b->currentSetup()->BuildImage());
-            paceFor(b.cable, b->currentSetup()->patchdump.size(), 1.0);
-        } else if (pending == "firmware") {
-            paceFor(b.cable, firmwareMessage(firmware).size(), 1.0);
-        }
-
-        if (pending == "version") {
-            b.clickConnect();
-        } else if (pending == "dump request") {
+        // What runs; its answers wait on the cable.
+        const qsizetype sentBefore = b.cable.SentMessages(0).size();
+        b.cable.HoldDeliveries(true);
+        if (running == "receive" || running == "held result") {
             b.action("actionUpload")->trigger();
-        } else if (pending == "send") {
+        } else if (running == "send") {
             b.action("actionDownload")->trigger();
-        } else if (pending == "firmware") {
-            prompter.fileNames << file;
+        } else if (running == "firmware") {
+            prompter.fileNames << firmware;
             prompter.buttons << QMessageBox::Yes;
             b.action("actionFirmware")->trigger();
+        } else if (running == "import") {
+            importing = std::make_unique<Fifo>(dir.filePath("pending.syx"));
+            prompter.fileNames << importing->path;
+            b.action("actionSysEx")->trigger();
+            QVERIFY(b->importRunning());
+        } else if (running == "connect") {
+            b.clickConnect();
         } else {
             b->requestCalibration(11, 12);
         }
-        QVERIFY(b->deviceFlows()->requestPending());
-        QVERIFY(b.busy());
+        QMenu *menu = nullptr;
+        if (running == "held result") {
+            // The dump lands while a menu is open: it waits for the menu, and the action is
+            // picked from it.
+            const QString from = action == "port dialog" ? "menuCommunication"
+                                 : action == "Import"    ? "menuImport_from"
+                                                         : "menuFile";
+            menu = b->findChild<QMenu *>(from);
+            menu->popup(b->mapToGlobal(QPoint(20, 20)));
+            QTRY_VERIFY(QApplication::activePopupWidget() == menu);
+            b.cable.HoldDeliveries(false);
+            QTRY_VERIFY(b->resultsHeld());
+        }
+        const QString runs =
+            running == "receive" || running == "held result"
+                ? "The setup is still being received from the DH-FCB module."
+            : running == "send"     ? "The setup is still being sent to the FCB1010."
+            : running == "firmware" ? "The firmware upgrade of the DH-FCB module is still running."
+            : running == "import"   ? "The file pending.syx is still being imported."
+            : running == "connect"  ? "The program is still connecting to the DH-FCB module."
+                                    : "The calibration data are still being read from the DH-FCB "
+                                      "module.";
+        // What runs has reached the device, and waits for its answer.
+        if (running != "import")
+            QTRY_VERIFY(b.cable.SentMessages(0).size() > sentBefore);
+        Setup *setup = b->currentSetup();
+        FCBSetup *fcb = b->currentFcbSetup();
+        const QByteArray bytes = setupBytes(b.w);
+        const QString file = b->currentFile();
+        const bool mark = b->isWindowModified();
+        CommunicationDialog *ports = b->communicationDialog();
+        const QList<int> portsBefore{ports->selectedPort(CommunicationDialog::MidiIn),
+                                     ports->selectedPort(CommunicationDialog::MidiOut),
+                                     b->midiProc()->openInPort(), b->midiProc()->openOutPort()};
+        const qsizetype sent = b.cable.SentMessages(0).size();
         const int asked = prompter.asked.size();
 
-        const std::function<void()> act = [&] {
-            if (action == "connect")
-                b.clickConnect();
-            else if (action == "receive")
-                b->on_actionUpload_triggered();
-            else if (action == "send")
-                b->on_actionDownload_triggered();
-            else if (action == "firmware")
-                b->on_actionFirmware_triggered();
-            else
-                b->requestCalibration(21, 22);
+        // The action, from where the user takes it.
+        const auto fromMenu = [&](const char *name) {
+            QAction *item = b.action(name);
+            if (!menu) {
+                item->trigger();
+                return;
+            }
+            menu->setActiveAction(item);
+            QTest::keyClick(menu, Qt::Key_Return);
+            menu = nullptr;
         };
-        act();
-        // The click came back at once: the first message is still on its way out.
-        if (stored)
-            QVERIFY(b->midiProc()->sending());
-        QVERIFY(b->deviceFlows()->requestPending());
-        QCOMPARE(prompter.asked.size(), asked + 1);
-        QCOMPARE(prompter.asked.last().kind, QStringLiteral("information"));
-        QCOMPARE(prompter.asked.last().title, QStringLiteral("Attention!"));
-        QVERIFY2(prompter.asked.last().text.contains("still"),
-                 qPrintable(prompter.asked.last().text));
-        QVERIFY(b.busy());
-
-        // Once more while the answer is awaited.
-        QTRY_VERIFY(!b->midiProc()->sending());
-        if (b->deviceFlows()->requestPending()) {
-            act();
-            QCOMPARE(prompter.asked.size(), asked + 2);
-            QCOMPARE(prompter.asked.last().kind, QStringLiteral("information"));
+        if (action == "Open") {
+            prompter.fileNames << otherFile;
+            fromMenu("actionLoad_setup");
+        } else if (action == "New") {
+            fromMenu("actionNew_setup");
+        } else if (action == "Import") {
+            prompter.fileNames << otherDump;
+            fromMenu("actionSysEx");
+        } else if (action == "Receive") {
+            b.action("actionUpload")->trigger();
+        } else if (action == "Send") {
+            b.action("actionDownload")->trigger();
+        } else if (action == "port dialog") {
+            b.answerPortDialog(1, nullptr, false);
+            fromMenu("actionComm");
+        } else if (action == "logo") {
+            answerNextDialog<ControllerSelectionDialog>([](QDialog *dialog) {
+                dialog->findChild<QRadioButton *>("rbFCBZel")->click();
+                dialog->findChild<QDialogButtonBox *>("buttonBox")
+                    ->button(QDialogButtonBox::Ok)
+                    ->click();
+            });
+            b.clickPicture(200, 25);
+        } else if (action == "assistant") {
+            answerNextDialog<SetupWizard>([](QDialog *dialog) { dialog->accept(); });
+            b.action("actionSetupAssistent")->trigger();
+        } else if (action == "edit") {
+            if (classic)
+                b->classicPresetPanel()->findChild<QCheckBox *>("cbNote")->click();
+            else
+                b->presetConfigPanel()->findChild<QLineEdit *>("txtName")->setText("EDITED");
+        } else if (action == "connect") {
+            b.clickConnect();
+        } else if (action == "firmware") {
+            b->on_actionFirmware_triggered();
+        } else {
+            b->requestCalibration(21, 22);
         }
 
-        if (pending == "version") {
-            QTRY_VERIFY(b.idle());
-            QCOMPARE(b.deviceLabel(), QStringLiteral("DH_FCB (v.2.1.5)"));
-        } else if (pending == "dump request") {
-            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
-            QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
-        } else if (pending == "send") {
-            QTRY_COMPARE(b.status(), QStringLiteral("Data transfer completed successfully."));
-            QCOMPARE(b.module.Patchdump(), b->currentSetup()->patchdump);
-        } else if (pending == "firmware") {
+        const bool edited = action == "edit";
+        if (edited) {
+            QCOMPARE(prompter.asked.size(), asked);
+            QVERIFY(b->isWindowModified());
+        } else {
+            QCOMPARE(prompter.asked.size(), asked + 1);
+            QCOMPARE(prompter.asked.last().kind, QStringLiteral("information"));
+            QCOMPARE(prompter.asked.last().title, QStringLiteral("Attention!"));
+            QCOMPARE(prompter.asked.last().text, runs + "\nPlease wait until it has finished.");
+            QCOMPARE(b->currentSetup(), setup);
+            QCOMPARE(b->currentFcbSetup(), fcb);
+            QCOMPARE(setupBytes(b.w), bytes);
+            QCOMPARE(b->currentFile(), file);
+            QCOMPARE(b->isWindowModified(), mark);
+            QCOMPARE(b->controllerType(), classic ? 7 : 5);
+        }
+        QCOMPARE((QList<int>{ports->selectedPort(CommunicationDialog::MidiIn),
+                             ports->selectedPort(CommunicationDialog::MidiOut),
+                             b->midiProc()->openInPort(), b->midiProc()->openOutPort()}),
+                 portsBefore);
+        QCOMPARE(b.cable.SentMessages(0).size(), sent);
+
+        // What ran ends as it would alone.
+        if (menu)
+            menu->hide();
+        if (running == "import")
+            prompter.buttons = {QMessageBox::Yes}; // the imported setup replaces the edit
+        b.cable.HoldDeliveries(false);
+        if (importing)
+            importing->finish(unit.patchdump);
+        const QString replace = QStringLiteral("The setup on screen was changed while %1.\n"
+                                               "Replace it with %2? The changes will be lost.");
+        if (running == "receive" || running == "held result") {
+            if (edited) {
+                // No: the edit stays, the dump is not taken.
+                QTRY_COMPARE(b.status(), QStringLiteral("The received setup was not taken: the "
+                                                        "setup on screen stays."));
+                QCOMPARE(prompter.asked.last().text,
+                         replace.arg("the setup was being received from the DH-FCB module",
+                                     "the received setup"));
+                QCOMPARE(b->currentSetup()->FixedPreset(0)->GetName(), QStringLiteral("EDITED"));
+                QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(RegularMode));
+            } else {
+                QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+                QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+            }
+        } else if (running == "send") {
+            // The read-back is the setup as it went out, whatever was edited meanwhile.
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+            QVERIFY(b.error().isEmpty());
+            QCOMPARE(b->currentFcbSetup()->PresetAt(0)->noteEnabled, edited);
+        } else if (running == "firmware") {
             QTRY_COMPARE(b.status(), QStringLiteral("Firmware upgrade completed successfully."));
-            QCOMPARE(b.module.Firmware().left(firmware.size()), firmware);
+        } else if (running == "import") {
+            QTRY_VERIFY(!b->importRunning());
+            QVERIFY(b->currentSetup() != setup);
+            QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+            QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+            if (edited)
+                QCOMPARE(prompter.asked.last().text,
+                         replace.arg("pending.syx was being imported", "the imported setup"));
+        } else if (running == "connect") {
+            QTRY_VERIFY(b->isConnected());
+            QCOMPARE(b.deviceLabel(), QStringLiteral("DH_FCB (v.2.1.5)"));
         } else {
             QTRY_VERIFY(b->calibrationDialog()->isVisible());
             QCOMPARE(b->calibrationController(0), 11);
             b->calibrationDialog()->reject();
         }
-        QVERIFY(b.idle());
-        QVERIFY(b.error().isEmpty());
-        QVERIFY(b->isConnected());
-        QCOMPARE(b.cable.SentMessages(0).size(), 1);
-        for (int i = asked; i < prompter.asked.size(); ++i)
-            QCOMPARE(prompter.asked[i].kind, QStringLiteral("information"));
+        QTRY_VERIFY(b.idle());
+        QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
+        QVERIFY(b.cable.SentMessages(1).isEmpty());
+        // Nothing the refused action would have opened is open.
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // Waiting for the calibration block shows, and its loss ends the wait with the time-out.
