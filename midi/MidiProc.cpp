@@ -304,10 +304,10 @@ QString MidiProc::MissingPort()
         const bool outBusy = sendThread && sendThread->isRunning();
         if (outClient && openOutIndex >= 0 && !outBusy && !Listed(*outClient, openOutName))
             return QStringLiteral("The MIDI OUT port %1 no longer exists.")
-                .arg(QString::fromLocal8Bit(openOutName));
+                .arg(QString::fromLatin1(openOutName));
         if (inClient && openInIndex >= 0 && !Listed(*inClient, openInName))
             return QStringLiteral("The MIDI IN port %1 no longer exists.")
-                .arg(QString::fromLocal8Bit(openInName));
+                .arg(QString::fromLatin1(openInName));
     } catch (const MidiTransportError &) {
     }
     return QString();

@@ -1218,6 +1218,9 @@ private slots:
         QByteArray expected = before;
         expected[3] = char(240);
         QTRY_COMPARE(b.module.Calibration(), expected);
+        // The module acknowledged them: nothing waits, and no time-out came.
+        QTRY_VERIFY(!b->midiProc()->busy());
+        QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
 
         // An error while the dialog is open ends the live values; the dialog stays.
         QMetaObject::invokeMethod(b.w.data(), "midiError",
@@ -1230,7 +1233,6 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>("lblMon1")->text(),
                  QStringLiteral("Monitored value : 0"));
         dialog->reject();
-        QVERIFY(!b->midiProc()->busy() || true);
     }
 
     void calibrationDialogBlocks()
