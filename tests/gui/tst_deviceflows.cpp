@@ -1257,7 +1257,8 @@ private slots:
     }
 
     // Closing while a firmware upgrade runs asks first. No keeps the window and the
-    // transfer; Yes quits once the whole message has left.
+    // transfer; Yes quits once the message has been closed: it stops at its next piece with
+    // F7, and the module keeps its firmware.
     void quitDuringTransfer_data()
     {
         QTest::addColumn<bool>("quit");
@@ -1297,10 +1298,15 @@ private slots:
             QVERIFY(b.busy());
             QTRY_COMPARE(b.status(), QStringLiteral("Firmware upgrade completed successfully."));
         } else {
-            // The window goes; the program ends only after the message is out.
             QTRY_VERIFY(b.w.isNull());
             QCOMPARE(b.cable.SentMessages(0).size(), 1);
-            QCOMPARE(b.cable.SentMessages(0).at(0), message);
+            const QByteArray cut = b.cable.SentMessages(0).at(0);
+            QVERIFY(cut.size() < message.size());
+            QVERIFY(message.startsWith(cut.chopped(1)));
+            QCOMPARE(quint8(cut.back()), quint8(0xF7));
+            QVERIFY(b.cable.WaitIdle(5000));
+            QVERIFY(b.module.Firmware().isEmpty());
+            return;
         }
         QCOMPARE(b.module.Firmware().left(firmware.size()), firmware);
     }
