@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -39,10 +39,9 @@ TransferStatus::TransferStatus(MainWindow *window, QProgressBar *b)
     button->hide();
     window->statusBar()->addPermanentWidget(button);
     connect(button, &QPushButton::clicked, this, &TransferStatus::cancelRequested);
-    escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    escape->setContext(Qt::WindowShortcut);
-    escape->setEnabled(false);
-    connect(escape, &QShortcut::activated, this, &TransferStatus::cancelRequested);
+    // Esc that no widget of the window took for itself (an editor closing its popup, say)
+    // reaches the window: while a transfer runs, it cancels.
+    window->installEventFilter(this);
     timer = new QTimer(this);
     timer->setInterval(TickMs);
     connect(timer, &QTimer::timeout, this, &TransferStatus::tick);
@@ -65,7 +64,6 @@ void TransferStatus::begin(MidiProc *m, const QString &t)
     if (QApplication::overrideCursor())
         QApplication::changeOverrideCursor(Qt::BusyCursor);
     button->show();
-    escape->setEnabled(true);
     timer->start();
     tick();
 }
@@ -75,8 +73,19 @@ void TransferStatus::end()
     timer->stop();
     midi = nullptr;
     button->hide();
-    escape->setEnabled(false);
     bar->setRange(0, 0);
+}
+
+bool TransferStatus::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == w && running() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            emit cancelRequested();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TransferStatus::tick()

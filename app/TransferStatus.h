@@ -8,13 +8,12 @@ class MainWindow;
 class MidiProc;
 class QProgressBar;
 class QPushButton;
-class QShortcut;
 class QTimer;
 
 // A request to the pedal board while it runs: the busy bar shows how much of its message
 // has left and the status how long the rest takes; an answer nobody knows the size of (a
 // received setup arrives only when whole) shows the time waited. A Cancel button beside the
-// bar, and Esc, end the request.
+// bar, and Esc that no widget of the window takes for itself, end the request.
 class TransferStatus : public QObject
 {
     Q_OBJECT
@@ -36,13 +35,15 @@ public:
 signals:
     void cancelRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void tick();
 
     MainWindow *w;
     QProgressBar *bar;
     QPushButton *button;
-    QShortcut *escape;
     QTimer *timer;
     QPointer<MidiProc> midi;
     QString text;

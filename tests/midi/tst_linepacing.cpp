@@ -173,7 +173,6 @@ private slots:
         QVERIFY(rig.Connect());
         AddLine(rig, true, 8); // about 24,500 bytes a second
         QSignalSpy cancels(rig.proc.get(), &MidiProc::onCancelled);
-        const QByteArray before = rig.module.Patchdump();
         const QByteArray first = ModuleSim::MakePatchdump(40000, 7); // about two seconds
         rig.proc->SendPatchdump(first, true, false);
         QVERIFY(QTest::qWaitFor(
@@ -191,6 +190,10 @@ private slots:
         QCOMPARE(rig.proc->sendProgress().sent, 0);
         QCOMPARE(rig.proc->sendProgress().total, second.size());
         rig.proc->Cancel();
+        // The next request starts clean, at once: it goes out after the device has
+        // refused the cut message, and that refusal does not answer it.
+        const QByteArray third = ModuleSim::MakePatchdump(2000, 9);
+        rig.proc->SendPatchdump(third, true, false);
 
         QVERIFY(QTest::qWaitFor([&] { return cancels.size() == 2; }, 20000));
         // The second is told at once, the first once its piece in hand has gone.
@@ -203,26 +206,18 @@ private slots:
         QCOMPARE(results, (QList<MidiProc::CancelResult>{MidiProc::CancelResult::NothingLeft,
                                                          MidiProc::CancelResult::Cut}));
         QVERIFY(Settle(rig));
-
-        // The device got the first part of the first message, closed by F7, and refused
-        // it; its refusal ended nothing. Of the second it got nothing.
-        const QList<QByteArray> sent = rig.Sent();
-        QCOMPARE(sent.size(), 1);
-        QVERIFY(sent[0].size() < first.size());
-        QCOMPARE(quint8(sent[0].back()), quint8(0xF7));
-        QVERIFY(first.startsWith(sent[0].chopped(1)));
-        QVERIFY(rig.module.Patchdump() == before);
-        QCOMPARE(rig.errors->size(), 0);
-        QCOMPARE(rig.processed->size(), 0);
-
-        // The next request starts clean.
-        const QByteArray third = ModuleSim::MakePatchdump(2000, 9);
-        rig.proc->SendPatchdump(third, true, false);
-        QVERIFY(Settle(rig));
         QVERIFY2(rig.errors->isEmpty(), qPrintable(rig.LastError()));
         QCOMPARE(rig.processed->size(), 1);
         QVERIFY(rig.module.Patchdump() == third);
-        QCOMPARE(rig.Sent().size(), 2);
+
+        // The device got the first part of the first message, closed by F7, nothing of the
+        // second, and the third whole.
+        const QList<QByteArray> sent = rig.Sent();
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent[0].size() < first.size());
+        QCOMPARE(quint8(sent[0].back()), quint8(0xF7));
+        QVERIFY(first.startsWith(sent[0].chopped(1)));
+        QVERIFY(sent[1] == third);
         QCOMPARE(rig.cable.LineDropped(0), 0);
     }
 
