@@ -25,6 +25,8 @@ public:
     void setText(Owner owner, const QString &text);
     // What the status bar says while something runs; empty when nothing does.
     QString text() const;
+    // What the owner's request says it does; empty while it is idle.
+    QString textOf(Owner owner) const { return running[owner] ? texts[owner] : QString(); }
 
 private:
     QProgressBar &bar;

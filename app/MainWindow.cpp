@@ -42,6 +42,7 @@
 #include "SwitchSimulator.h"
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
+#include "TransferStatus.h"
 #include "WizardInfo.h"
 #include "ui_MainWindow.h"
 
@@ -131,6 +132,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->statusBar->addPermanentWidget(statusLabelWidget);
     ui->statusBar->addPermanentWidget(busyBarWidget);
     busy = std::make_unique<BusyState>(*busyBarWidget, *ui->statusBar);
+    transfer = new TransferStatus(this, busyBarWidget);
+    connect(transfer, &TransferStatus::cancelRequested, flows, &DeviceFlows::cancel);
     connect(ui->statusBar, &QStatusBar::messageChanged, this, &MainWindow::busyMessageChanged);
     ui->statusBar->setSizeGripEnabled(true);
 
@@ -683,6 +686,7 @@ void MainWindow::stopBusy()
 
 void MainWindow::hideBusy()
 {
+    transfer->end();
     busy->stop(BusyState::Device);
 }
 
@@ -755,6 +759,7 @@ void MainWindow::startMidi()
     connect(midi, &MidiProc::onMidiMsgReceived, this, &MainWindow::midiMsgReceived);
     connect(midi, &MidiProc::onSysexMsgReceived, this, &MainWindow::sysexMsgReceived);
     connect(midi, &MidiProc::onTestFinished, this, &MainWindow::testFinished);
+    connect(midi, &MidiProc::onCancelled, flows, &DeviceFlows::cancelled);
     errorShown = false;
     if (midi->InitMidi()) {
         refreshPorts();
