@@ -1406,6 +1406,12 @@ private slots:
         b.module.SetCalibration(QByteArray::fromHex("0AFAC8FA112233445566770102030405"));
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
+        if (classic) {
+            // Once sent, the unit's own bytes are known: the next send goes out at once
+            // and waits for its read-back.
+            b.action("actionDownload")->trigger();
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+        }
         b->setCurrentFile(dir.filePath("kept.dhp"));
         b->pressSwitch(0);
         std::unique_ptr<Fifo> importing;
