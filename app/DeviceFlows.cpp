@@ -371,14 +371,19 @@ void DeviceFlows::receive()
         return;
     // Edits made from here on are asked about again before the dump replaces them.
     editsAtReceive = w->editCount();
-    // After a controller switch or a lost answer the device is asked what it is first,
-    // in the words of the controller type the request is for.
-    if (confirmedType != w->controllerType()) {
-        followUp = FollowUp::Receive;
-        connectNow();
-        return;
-    }
-    startReceive();
+    if (!askDeviceFirst(FollowUp::Receive))
+        startReceive();
+}
+
+bool DeviceFlows::askDeviceFirst(FollowUp next)
+{
+    // After a controller switch or a lost answer the device is asked what it is first, in
+    // the words of the controller type the request is for.
+    if (confirmedType == w->controllerType())
+        return false;
+    followUp = next;
+    connectNow();
+    return true;
 }
 
 void DeviceFlows::startReceive()
@@ -405,12 +410,8 @@ void DeviceFlows::send()
     w->clearStatus();
     if (!portsReady())
         return;
-    if (confirmedType != w->controllerType()) {
-        followUp = FollowUp::Send;
-        connectNow();
-        return;
-    }
-    startSend();
+    if (!askDeviceFirst(FollowUp::Send))
+        startSend();
 }
 
 void DeviceFlows::startSend()

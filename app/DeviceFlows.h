@@ -91,6 +91,9 @@ private:
     void relistPorts();
     // Opens the chosen ports and asks the device what it is.
     void connectNow();
+    // While the device is not known to be of the window's controller type: asks it first,
+    // and `next` follows its answer; true then.
+    bool askDeviceFirst(FollowUp next);
     void startReceive();
     void startSend();
     void sendClassic();

@@ -24,6 +24,7 @@
 #include "ModuleSim.h"
 #include "PedalBoard.h"
 #include "PictureDriver.h"
+#include "PortDialogAnswer.h"
 #include "Preset.h"
 #include "PresetConfigCtrl.h"
 #include "ScriptedPrompter.h"
@@ -245,27 +246,20 @@ struct Bench
     }
     void clickConnect() const { clickPicture(76, 40); }
     // Answers the port dialog that opens next: both lists set to entry `index` (-1 keeps
-    // them), then OK; `offered` gets the ports its IN list offers. Without `mustOpen` a
-    // dialog that does not open is no failure.
-    void answerPortDialog(int index, QStringList *offered = nullptr, bool mustOpen = true) const
+    // them), then OK; `offered` gets the ports its IN list offers.
+    void answerPorts(int index, QStringList *offered = nullptr, bool mustOpen = true) const
     {
-        QTimer::singleShot(0, [index, offered, mustOpen] {
-            auto *dialog = qobject_cast<CommunicationDialog *>(QApplication::activeModalWidget());
-            if (!mustOpen && !dialog)
-                return;
-            QVERIFY(dialog);
-            auto *in = dialog->findChild<QComboBox *>("cmbMidiInPorts");
-            auto *out = dialog->findChild<QComboBox *>("cmbMidiOutPorts");
-            for (int i = 0; offered && i < in->count(); ++i)
-                offered->append(in->itemText(i));
-            if (index >= 0) {
-                in->setCurrentIndex(index);
-                out->setCurrentIndex(index);
-            }
-            dialog->findChild<QDialogButtonBox *>("buttonBox")
-                ->button(QDialogButtonBox::Ok)
-                ->click();
-        });
+        answerPortDialog(
+            w.data(),
+            [index, offered](QComboBox *in, QComboBox *out) {
+                for (int i = 0; offered && i < in->count(); ++i)
+                    offered->append(in->itemText(i));
+                if (index >= 0) {
+                    in->setCurrentIndex(index);
+                    out->setCurrentIndex(index);
+                }
+            },
+            mustOpen);
     }
     // The controller logo, answering its dialog with the radio button named.
     void switchController(const char *radioButton) const
@@ -1498,7 +1492,7 @@ private slots:
         } else if (action == "Send") {
             b.action("actionDownload")->trigger();
         } else if (action == "port dialog") {
-            b.answerPortDialog(1, nullptr, false);
+            b.answerPorts(1, nullptr, false);
             fromMenu("actionComm");
         } else if (action == "logo") {
             answerNextDialog<ControllerSelectionDialog>([](QDialog *dialog) {
@@ -2074,7 +2068,7 @@ private slots:
         QVERIFY(b.cable.SentMessages(0).isEmpty());
         // Connect opens the port dialog, which offers what is there; OK connects to it.
         QStringList offered;
-        b.answerPortDialog(-1, &offered);
+        b.answerPorts(-1, &offered);
         b.clickConnect();
         QCOMPARE(offered, QStringList{"Cable 2"});
         QTRY_VERIFY(b->isConnected());
@@ -2093,7 +2087,7 @@ private slots:
         QMetaObject::invokeMethod(b.w.data(), "midiError",
                                   Q_ARG(QString, QString("Invalid response during patchdump.")));
         QVERIFY(!b->portsReady());
-        b.answerPortDialog(-1);
+        b.answerPorts(-1);
         b.clickConnect();
         QTRY_VERIFY(b->isConnected());
         QVERIFY(b->portsReady());
@@ -2145,7 +2139,7 @@ private slots:
             QVERIFY(b->loadFile(file));
         }
         // Unit Y's ports, then connect and send.
-        b.answerPortDialog(1);
+        b.answerPorts(1);
         b.action("actionComm")->trigger();
         QVERIFY(!b->isConnected());
         b.clickConnect();

@@ -11,6 +11,7 @@
 #include "JackRig.h"
 #include "LargestSetup.h"
 #include "MainWindow.h"
+#include "PortDialogAnswer.h"
 #include "MidiOutput.h"
 #include "MidiProc.h"
 #include "MidiTestDialog.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -180,7 +180,7 @@ private slots:
         ScriptedPrompter prompter;
         w->findChild<QAction *>("actionUpload")->trigger();
         QVERIFY(w->midiProc()->busy());
-        answerPortDialog(w.get(), "device b", false);
+        answerPorts(w.get(), "device b", false);
         w->findChild<QAction *>("actionComm")->trigger();
         QCOMPARE(prompter.asked.size(), 1);
         QCOMPARE(prompter.asked[0].text,
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(w->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
 
         // Idle, device B's ports: A is no longer taken to be there.
-        answerPortDialog(w.get(), "device b", true);
+        answerPorts(w.get(), "device b", true);
         w->findChild<QAction *>("actionComm")->trigger();
         QVERIFY(!w->isConnected());
         QCOMPARE(w->findChild<QLabel *>("lblFCBInfo")->text(),
@@ -213,7 +213,7 @@ private slots:
                        : -1;
         };
         QCOMPARE(receivedMode(), int(RegularMode));
-        answerPortDialog(w.get(), "device a", true);
+        answerPorts(w.get(), "device a", true);
         w->findChild<QAction *>("actionComm")->trigger();
         QVERIFY(connectAgain(w.get()));
         QCOMPARE(receivedMode(), int(DirectSelectMode));
@@ -429,26 +429,17 @@ private:
         return true;
     }
 
-    // Answers the port dialog that opens next: the ports of the device program chosen,
-    // then OK. Without mustOpen a dialog that does not open is no failure.
-    static void answerPortDialog(MainWindow *w, const QString &client, bool mustOpen)
+    // Answers the port dialog that opens next with the ports of the device program.
+    static void answerPorts(MainWindow *w, const QString &client, bool mustOpen)
     {
-        QTimer::singleShot(0, w, [client, mustOpen] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog && !mustOpen)
-                return;
-            QVERIFY(dialog);
-            auto *in = dialog->findChild<QComboBox *>("cmbMidiInPorts");
-            auto *out = dialog->findChild<QComboBox *>("cmbMidiOutPorts");
-            const int inAt = in->findText(client + " out:", Qt::MatchStartsWith);
-            const int outAt = out->findText(client + " in:", Qt::MatchStartsWith);
-            QVERIFY(inAt >= 0 && outAt >= 0);
-            in->setCurrentIndex(inAt);
-            out->setCurrentIndex(outAt);
-            dialog->findChild<QDialogButtonBox *>("buttonBox")
-                ->button(QDialogButtonBox::Ok)
-                ->click();
-        });
+        answerPortDialog(
+            w,
+            [client](QComboBox *in, QComboBox *out) {
+                in->setCurrentIndex(in->findText(client + " out:", Qt::MatchStartsWith));
+                out->setCurrentIndex(out->findText(client + " in:", Qt::MatchStartsWith));
+                QVERIFY(in->currentIndex() >= 0 && out->currentIndex() >= 0);
+            },
+            mustOpen);
     }
 
     // Connects to the ports chosen in the dialog.
