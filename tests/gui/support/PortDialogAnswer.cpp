@@ -18,8 +18,6 @@ void answerPortDialog(QObject *context, std::function<void(QComboBox *in, QCombo
             return;
         QVERIFY(in);
         choose(in, dialog->findChild<QComboBox *>("cmbMidiOutPorts"));
-        dialog->findChild<QDialogButtonBox *>("buttonBox")
-            ->button(QDialogButtonBox::Ok)
-            ->click();
+        dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
 }
