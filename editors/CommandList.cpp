@@ -2,9 +2,9 @@
 
 #include "CommandClipboard.h"
 #include "ListLayout.h"
-#include "MainWindow.h"
 #include "MessageStream.h"
 #include "MidiMessage.h"
+#include "PanelHost.h"
 #include "ResourceIconEngine.h"
 
 #include <QAction>
@@ -70,11 +70,11 @@ CommandList::CommandList(QWidget *parent) : QWidget(parent)
     layout->addLayout(buttonRow);
 }
 
-void CommandList::setMainWindow(MainWindow *window)
+void CommandList::setMainWindow(PanelHost *window)
 {
-    mainWindow = window;
-    if (mainWindow)
-        mainWindow->applyFont(tableWidget);
+    host = window;
+    if (host)
+        host->applyFont(tableWidget);
 }
 
 void CommandList::setCommandList(MessageStream *commands)
@@ -144,8 +144,8 @@ void CommandList::refresh()
             if (!tableWidget->verticalHeaderItem(i)) {
                 auto *header =
                     new QTableWidgetItem(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-                if (mainWindow)
-                    mainWindow->applyItemFont(header);
+                if (host)
+                    host->applyItemFont(header);
                 tableWidget->setVerticalHeaderItem(i, header);
             }
         }
@@ -237,10 +237,10 @@ void CommandList::btnAddClicked()
         return;
     const int r = std::min(selectedRow(), int(stream->size()) - 1);
     auto *message = new MidiMessage(CmdProgChange);
-    message->SetChannel(mainWindow ? mainWindow->lastMidiChannel() : 0);
+    message->SetChannel(host ? host->lastMidiChannel() : 0);
     stream->insert(r + 1, message);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     tableWidget->setCurrentCell(r + 1, 0);
     report(r + 1);
@@ -267,8 +267,8 @@ void CommandList::btnDeleteClicked()
         else
             delete command;
     }
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     int m = largest;
     if (tableWidget->rowCount() == m)
@@ -290,8 +290,8 @@ void CommandList::btnUpClicked()
         return;
     for (int r : rows)
         stream->swapItemsAt(r - 1, r);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     QList<int> moved;
     for (int r : rows)
@@ -311,8 +311,8 @@ void CommandList::btnDownClicked()
         return;
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         stream->swapItemsAt(*it, *it + 1);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     QList<int> moved;
     for (int r : rows)
@@ -345,8 +345,8 @@ void CommandList::paste()
     for (const Command *command : buffer)
         stream->insert(at++, command->Clone());
     const int count = at - s;
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     if (count == 1) {
         tableWidget->setCurrentCell(s, 0);
