@@ -41,7 +41,8 @@ public:
     virtual int lastMidiChannel() const = 0;
     virtual void setLastMidiChannel(int channel) = 0;
 
-    // The item picker the module editors' lists share; the host owns it.
+    // The item picker the module editors' lists share (an editors class the host creates
+    // and owns).
     virtual ItemSelectionDialog *itemPicker() = 0;
 
     // Refreshes the panels ask for after an edit.

@@ -50,7 +50,8 @@ bool shootKind(int type, const QString &outDir, const QString &moduleFile, const
     setup->globalData->SetControllerType(5);
     auto *fcbSetup = new FCBSetup(qApp);
     if (!fcbSetup->FromSysEx(dump)) {
-        std::fprintf(stderr, "the classic dump is refused: %s\n", qPrintable(fcbSetup->LastError()));
+        std::fprintf(stderr, "the classic dump is refused: %s\n",
+                     qPrintable(fcbSetup->LastError()));
         return false;
     }
     fcbSetup->SetZelFirmware(type == 6);
