@@ -29,6 +29,8 @@ void SysexContentDialog::showCommand(SysexMessage *message)
     opened = message;
     parsed.reset();
     showText();
+    // Opened to edit the bytes: the text has the keyboard, not a button (OK may be off).
+    ui->txtSysex->setFocus();
 }
 
 const SysexMessage *SysexContentDialog::editedMessage() const

@@ -69,6 +69,12 @@ QByteArray setupFile(int type)
     return SetupFiles::fileBytes(type, &setup, &fcb, bytes, error) ? bytes : QByteArray();
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -395,11 +401,7 @@ void TestControllerDialog::otherKindMakesUntitled()
     const QString file = dir.filePath(QStringLiteral("LIVE.dhp"));
     const QByteArray bytes = setupFile(fileType);
     QVERIFY(!bytes.isEmpty());
-    {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
+    QVERIFY(writeFile(file, bytes));
     ScriptedPrompter prompter;
     prompter.buttons << QMessageBox::Yes;
     PictureDriver d(5, PictureDriver::moduleSetup(), new FCBSetup);
@@ -528,11 +530,7 @@ void TestControllerDialog::savedBeforeEmptied()
                                                     : QStringLiteral("zel_live.dhp"));
     const QByteArray bytes = setupFile(fileType);
     QVERIFY(!bytes.isEmpty());
-    {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
+    QVERIFY(writeFile(file, bytes));
     ScriptedPrompter prompter;
     for (int answer : answers)
         prompter.buttons << QMessageBox::StandardButton(answer);

@@ -1175,6 +1175,8 @@ void TestPresetEditor::sysexStoredStatusByte()
     QCOMPARE(box->toPlainText(), QStringLiteral("43 9F"));
     QCOMPARE(problem->text(), "9F" + stored.arg("00 to 7F"));
     QVERIFY(!ok->isEnabled());
+    // The keys go to the text, not to the one button left.
+    QCOMPARE(dialog->focusWidget(), static_cast<QWidget *>(box));
     // Cancel keeps the command as stored, unmarked.
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(f.preset(0)->GetFirstStream().at(0), sysex);
