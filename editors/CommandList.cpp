@@ -12,11 +12,16 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+const QString SkippedEnding = QStringLiteral(" of another kind now.");
+} // namespace
 
 CommandList::CommandList(QWidget *parent) : QWidget(parent)
 {
@@ -260,12 +265,10 @@ void CommandList::btnDeleteClicked()
     if (rows.isEmpty())
         return;
     const int largest = rows.last();
+    // What was copied is a copy of its own: a deleted command goes for good.
     for (Command *command : std::as_const(doomed)) {
         stream->removeOne(command);
-        if (clipboard)
-            clipboard->release(command);
-        else
-            delete command;
+        delete command;
     }
     if (mainWindow)
         mainWindow->setModified();
@@ -334,9 +337,18 @@ void CommandList::copy()
 
 void CommandList::paste()
 {
-    if (!stream || !clipboard)
+    if (!stream || !clipboard || clipboard->isEmpty())
         return;
-    const QList<Command *> buffer = clipboard->commands();
+    int skipped = 0;
+    const QList<const Command *> buffer = clipboard->commands(&skipped);
+    if (mainWindow) {
+        // The notice of an earlier paste goes with the next one; other messages stay.
+        QStatusBar *bar = mainWindow->statusBar();
+        if (skipped > 0)
+            bar->showMessage(skippedText(skipped));
+        else if (bar->currentMessage().endsWith(SkippedEnding))
+            bar->clearMessage();
+    }
     if (buffer.isEmpty())
         return;
     const int selected = selectedRow();
@@ -358,6 +370,16 @@ void CommandList::paste()
         selectRows(pasted);
         report(-1);
     }
+}
+
+QString CommandList::skippedText(int skipped)
+{
+    if (skipped == 1)
+        return QStringLiteral("1 copied command was not pasted: the item it names is gone or") +
+               SkippedEnding;
+    return QStringLiteral("%1 copied commands were not pasted: the items they name are gone or")
+               .arg(skipped) +
+           SkippedEnding;
 }
 
 bool CommandList::handleKey(QKeyEvent *event)
