@@ -37,6 +37,7 @@ class MidiSimulator;
 class PedalBoard;
 class PictureInteraction;
 class SwitchSimulator;
+class TransferStatus;
 class PreferencesDialog;
 class PresetConfigCtrl;
 class PresetGrid;
@@ -245,6 +246,8 @@ public:
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
     void refreshPedalAssignments();
     QProgressBar *busyBar() const { return busyBarWidget; }
+    // Progress and Cancel of the device request that runs.
+    TransferStatus *transferStatus() const { return transfer; }
 
     // Prints the setup overview or details into a PDF file and opens it.
     void createReport(bool details);
@@ -319,6 +322,7 @@ private:
                      std::unique_ptr<FCBSetup> newFcbSetup, const QString &fileName);
     void retire(QObject *replaced);
     friend class DeviceFlows;
+    friend class TransferStatus;
 
     // Points the panels, the picture's pedal lists, the selection and the grid at the
     // current setups; init runs it before a replaced setup is released.
@@ -356,6 +360,7 @@ private:
     std::unique_ptr<ItemSelectionDialog> picker;
     QLabel *statusLabelWidget = nullptr;
     QProgressBar *busyBarWidget = nullptr;
+    TransferStatus *transfer = nullptr;
     // Installed on the window itself and freed with it.
     std::unique_ptr<KBEventHandler> keyFilter;
     QFont monoFont;

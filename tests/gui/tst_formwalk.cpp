@@ -184,6 +184,8 @@ struct Bench
         // MIDI starts after the first paint, on the transport set then.
         if (!QTest::qWaitFor([this] { return w->midiStarted(); }))
             qWarning("MIDI did not start");
+        else
+            w->midiProc()->SetWireRate(0); // no MIDI line behind the cable to pace sends to
         MainWindow::setMidiTransport(&noPorts);
         if (connect) {
             w->connectToDevice();
