@@ -12,6 +12,7 @@
 #include "Prompter.h"
 #include "Setup.h"
 #include "SysexGenerator.h"
+#include "TransferStatus.h"
 #include "ui_MainWindow.h"
 
 #include <QFile>
@@ -121,8 +122,34 @@ QString DeviceFlows::runningTransfer() const
     }
 }
 
+void DeviceFlows::startRequest(const QString &text)
+{
+    w->startBusy(text);
+    if (MidiProc *m = midi())
+        w->transferStatus()->begin(m, text);
+}
+
+bool DeviceFlows::stopLeavingMessage(const QString &busyText, void (DeviceFlows::*then)())
+{
+    MidiProc *m = midi();
+    if (!m || !m->messageLeaving())
+        return false;
+    // Its request has ended (a refused firmware, say): the rest of it would keep the port
+    // for minutes. It stops at the next piece; the window goes on meanwhile.
+    stoppingMessage = true;
+    w->startBusy(busyText);
+    m->StopSending([this, then] {
+        stoppingMessage = false;
+        w->hideBusy();
+        (this->*then)();
+    });
+    return true;
+}
+
 bool DeviceFlows::refuseWhilePending()
 {
+    if (stoppingMessage)
+        return true;
     if (!requestPending())
         return false;
     // The running request goes on; its status text stays where it is.
@@ -163,6 +190,8 @@ void DeviceFlows::connectToDevice()
         w->showError(NoMidi);
         return;
     }
+    if (stopLeavingMessage(QStringLiteral("Connecting..."), &DeviceFlows::connectToDevice))
+        return;
     CommunicationDialog *ports = w->communicationDialog();
     // A failed open reports itself through the error signal.
     if (!m->OpenInPort(ports->selectedPort(CommunicationDialog::MidiIn)) ||
@@ -173,7 +202,7 @@ void DeviceFlows::connectToDevice()
         m->RequestModuleVersion();
     else
         m->RequestFcbVersion();
-    w->startBusy(QStringLiteral("Connecting..."));
+    startRequest(QStringLiteral("Connecting..."));
 }
 
 void DeviceFlows::versionInfoReceived()
@@ -235,7 +264,7 @@ void DeviceFlows::receive()
         m->RequestModulePatchdump();
     else
         m->RequestFcbPatchdump();
-    w->startBusy(QStringLiteral("Receiving patchdump..."));
+    startRequest(QStringLiteral("Receiving patchdump..."));
 }
 
 void DeviceFlows::send()
@@ -270,7 +299,7 @@ void DeviceFlows::send()
             return;
         }
         w->setConnected(false);
-        w->startBusy(SendingText);
+        startRequest(SendingText);
         verifyAfterSend = false;
         m->SendPatchdump(s->patchdump, true, false);
         return;
@@ -278,7 +307,7 @@ void DeviceFlows::send()
     if (!w->fcbSetup)
         return;
     w->setConnected(false);
-    w->startBusy(SendingText);
+    startRequest(SendingText);
     // A factory setup that never met a unit carries default pedal calibration and the
     // other bytes the program does not edit: read the unit's own first.
     if (type == 7 && !w->fcbSetup->HasFactoryBytesFromUnit()) {
@@ -440,7 +469,7 @@ void DeviceFlows::sendFirmware()
         w->showError(QStringLiteral("The firmware file %1 cannot be sent.").arg(name));
         return;
     }
-    w->startBusy(QStringLiteral("Sending firmware to DH-FCB module..."));
+    startRequest(QStringLiteral("Sending firmware to DH-FCB module..."));
     w->setConnected(false);
     midi()->SendFirmware(message);
 }
@@ -461,7 +490,7 @@ void DeviceFlows::requestCalibration(int cc1, int cc2)
     // reply or its time-out ends it.
     w->setConnected(false);
     midi()->RequestCalibration();
-    w->startBusy(QStringLiteral("Receiving calibration data..."));
+    startRequest(QStringLiteral("Receiving calibration data..."));
 }
 
 void DeviceFlows::calibrReceived()
@@ -565,6 +594,102 @@ void DeviceFlows::midiError(const QString &text)
     }
 }
 
+// ------------------------------------------------------------------ cancel
+
+void DeviceFlows::cancel()
+{
+    MidiProc *m = midi();
+    if (!m || !m->busy())
+        return;
+    cancelledReadBack = verifyAfterSend && m->operation() == FcbDumpRequest;
+    const bool sendingClassic = verifyAfterSend || fetchingUnitBytes;
+    const bool wasConnecting = connecting;
+    connecting = false;
+    verifyAfterSend = false;
+    fetchingUnitBytes = false;
+    // A classic send that fetched the unit's bytes first has sent nothing yet.
+    const int op = m->operation();
+    m->Cancel();
+    w->clearStatus();
+    w->hideBusy();
+    if (sendingClassic && op == FcbDumpRequest && !cancelledReadBack)
+        w->statusBar()->showMessage(cancelledText(FcbDumpSend, MidiProc::CancelResult::NothingLeft, false));
+    else
+        w->statusBar()->showMessage(QStringLiteral("Cancelling..."));
+    // A known device stays connected; an attempt to connect ends unconnected.
+    w->setConnected(!wasConnecting && m->versionInfo().valid);
+    if (op == LoopbackTest || op == EchoTest)
+        w->midiTestDialog()->appendStatusLine(QStringLiteral("Test cancelled"));
+}
+
+void DeviceFlows::cancelled(int operation, MidiProc::CancelResult result)
+{
+    if (w->statusBar()->currentMessage() != QLatin1String("Cancelling..."))
+        return;
+    w->statusBar()->showMessage(cancelledText(operation, result, cancelledReadBack));
+}
+
+QString DeviceFlows::cancelledText(int op, MidiProc::CancelResult result, bool readingBack)
+{
+    using R = MidiProc::CancelResult;
+    switch (op) {
+    case ModuleDumpSend:
+        if (result == R::NothingLeft)
+            return QStringLiteral("Sending cancelled before any data left: the DH-FCB module "
+                                  "keeps its setup.");
+        if (result == R::Cut)
+            return QStringLiteral("Sending cancelled: the DH-FCB module got an incomplete setup, "
+                                  "refuses it and keeps the setup it had.");
+        return QStringLiteral("Sending cancelled after the whole setup had left: the DH-FCB "
+                              "module may have stored it.");
+    case FirmwareUnlock:
+    case FirmwareSend:
+        if (result == R::NothingLeft || op == FirmwareUnlock)
+            return QStringLiteral("Firmware upgrade cancelled before any firmware left: the "
+                                  "DH-FCB module keeps its firmware.");
+        if (result == R::Cut)
+            return QStringLiteral("Firmware upgrade cancelled: the DH-FCB module got incomplete "
+                                  "firmware, refuses it and keeps the firmware it had.");
+        return QStringLiteral("Firmware upgrade cancelled after the whole firmware had left: "
+                              "the DH-FCB module may be installing it. Do not switch it off.");
+    case FcbDumpSend:
+        if (result == R::NothingLeft)
+            return QStringLiteral("Sending cancelled before any data left: the FCB1010 keeps "
+                                  "its setup.");
+        if (result == R::Cut)
+            return QStringLiteral("Sending cancelled: the FCB1010 ignores the incomplete "
+                                  "patchdump and keeps its setup.");
+        return QStringLiteral("Sending cancelled after the whole setup had left: the FCB1010 "
+                              "may have stored it; it was not read back.");
+    case FcbPageSend:
+        return QStringLiteral("Sending cancelled: the FCB1010 may now hold part of the new "
+                              "setup. Send it again, or receive its setup to see what it holds.");
+    case CalibrationSend:
+        if (result == R::AllLeft)
+            return QStringLiteral("Sending the calibration cancelled after it had left: the "
+                                  "DH-FCB module may have stored it.");
+        return QStringLiteral("Sending the calibration cancelled: the DH-FCB module keeps its "
+                              "calibration.");
+    case ModuleVersion:
+    case FcbVersion:
+        return QStringLiteral("Connecting cancelled.");
+    case ModuleDumpRequest:
+    case FcbDumpRequest:
+    case FcbPageRequest:
+        if (readingBack)
+            return QStringLiteral("Sending cancelled while the setup was read back: the FCB1010 "
+                                  "has stored it, but it was not checked.");
+        return QStringLiteral("Receiving cancelled: the setup in the window is unchanged.");
+    case CalibrationRequest:
+        return QStringLiteral("Reading the calibration cancelled.");
+    case LoopbackTest:
+    case EchoTest:
+        return QStringLiteral("MIDI interface test cancelled.");
+    default:
+        return QStringLiteral("Cancelled.");
+    }
+}
+
 // ------------------------------------------------------------------ MIDI interface test
 
 void DeviceFlows::showMidiTest()
@@ -602,6 +727,9 @@ void DeviceFlows::runMidiTest()
         failTest(QStringLiteral("No MIDI OUT port detected"));
         return;
     }
+    if (stopLeavingMessage(QStringLiteral("Testing the MIDI interface..."),
+                           &DeviceFlows::runMidiTest))
+        return;
     if (!m->OpenInPort(in) || !m->OpenOutPort(out)) {
         failTest(QStringLiteral("Unable to open MIDI IN and MIDI OUT port"));
         return;

@@ -4,9 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include "MidiProc.h"
+
 class MainWindow;
 class MidiMessage;
-class MidiProc;
 
 // The window's conversations with the pedal board: connect and version reply, receive,
 // send with read-back, firmware, pedal calibration and the MIDI interface test. The
@@ -46,6 +47,11 @@ public:
     void testFinished(bool ok, const QString &text);
     void runMidiTest();
     void showMidiTest();
+    // Cancel button and Esc: ends the pending request at once.
+    void cancel();
+    // The cancelled request's message has stopped: says what the device now holds.
+    void cancelled(int operation, MidiProc::CancelResult result);
+    static QString cancelledText(int operation, MidiProc::CancelResult result, bool readingBack);
     // During a calibration a monitored Control Change feeds the dialog; true when the
     // message was meant for it (it is then not shown in the monitor).
     bool takeMonitoredMessage(const MidiMessage &message);
@@ -64,6 +70,11 @@ private:
     void sendClassic();
     void adoptUnitBytesAndSend(const QByteArray &dump);
     void startPass(int count, bool corrupt);
+    // The busy state of a request to the device, with its progress and Cancel.
+    void startRequest(const QString &text);
+    // A message of an ended request still leaves: stops it, then runs `then`, without
+    // waiting on the GUI thread. True when it had to.
+    bool stopLeavingMessage(const QString &busyText, void (DeviceFlows::*then)());
     void failTest(const QString &text);
 
     MainWindow *w;
@@ -75,4 +86,7 @@ private:
     int ccPedal1 = -1;
     int ccPedal2 = -1;
     int testStep = 0;
+    // What the status said when Cancel was pressed, for the text that follows.
+    bool cancelledReadBack = false;
+    bool stoppingMessage = false;
 };

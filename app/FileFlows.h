@@ -48,6 +48,7 @@ public:
 private:
     void endImport();
     void setImportActionsEnabled(bool enabled);
+    QString exportCaption() const;
     bool buildBytes(bool sysex, QByteArray &bytes);
     bool writeFile(const QString &path, const QByteArray &bytes, const QString &failure);
     void fail(const QString &text);

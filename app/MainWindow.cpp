@@ -38,6 +38,7 @@
 #include "Setup.h"
 #include "SetupWizard.h"
 #include "SwitchSimulator.h"
+#include "TransferStatus.h"
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
 #include "WizardInfo.h"
@@ -127,6 +128,8 @@ MainWindow::MainWindow(QWidget *parent)
     busyBarWidget->hide();
     ui->statusBar->addPermanentWidget(statusLabelWidget);
     ui->statusBar->addPermanentWidget(busyBarWidget);
+    transfer = new TransferStatus(this, busyBarWidget);
+    connect(transfer, &TransferStatus::cancelRequested, flows, &DeviceFlows::cancel);
     connect(ui->statusBar, &QStatusBar::messageChanged, this, &MainWindow::busyMessageChanged);
     ui->statusBar->setSizeGripEnabled(true);
 
@@ -683,6 +686,7 @@ void MainWindow::stopBusy()
 
 void MainWindow::hideBusy()
 {
+    transfer->end();
     if (!busyBarWidget->isHidden()) {
         busyBarWidget->hide();
         QApplication::restoreOverrideCursor();
@@ -707,6 +711,19 @@ void MainWindow::clearStatus()
     ui->statusBar->clearMessage();
     statusLabelWidget->clear();
     statusLabelWidget->hide();
+}
+
+QString MainWindow::statusMessage() const
+{
+    return statusBar()->currentMessage();
+}
+
+void MainWindow::showStatusMessage(const QString &text)
+{
+    if (text.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(text);
 }
 
 void MainWindow::showError(const QString &text)
@@ -762,6 +779,7 @@ void MainWindow::startMidi()
     connect(midi, &MidiProc::onMidiMsgReceived, this, &MainWindow::midiMsgReceived);
     connect(midi, &MidiProc::onSysexMsgReceived, this, &MainWindow::sysexMsgReceived);
     connect(midi, &MidiProc::onTestFinished, this, &MainWindow::testFinished);
+    connect(midi, &MidiProc::onCancelled, flows, &DeviceFlows::cancelled);
     errorShown = false;
     if (midi->InitMidi()) {
         refreshPorts();

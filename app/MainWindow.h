@@ -39,6 +39,7 @@ class MidiSimulator;
 class PedalBoard;
 class PictureInteraction;
 class SwitchSimulator;
+class TransferStatus;
 class PreferencesDialog;
 class PresetConfigCtrl;
 class PresetGrid;
@@ -245,11 +246,15 @@ public:
     // Module editors: the item picker their lists share (no parent, freed with the
     // window), and what they call back.
     ItemSelectionDialog *itemPicker() override;
+    QString statusMessage() const override;
+    void showStatusMessage(const QString &text) override;
     // The controller numbers of the external pedals kept by the last calibration request.
     int calibrationController(int pedal) const;
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
     void refreshPedalAssignments() override;
     QProgressBar *busyBar() const { return busyBarWidget; }
+    // Progress and Cancel of the device request that runs.
+    TransferStatus *transferStatus() const { return transfer; }
 
     // Prints the setup overview or details into a PDF file and opens it.
     void createReport(bool details);
@@ -324,6 +329,7 @@ private:
                      std::unique_ptr<FCBSetup> newFcbSetup, const QString &fileName);
     void retire(QObject *replaced);
     friend class DeviceFlows;
+    friend class TransferStatus;
 
     // Points the panels, the picture's pedal lists, the selection and the grid at the
     // current setups; init runs it before a replaced setup is released.
@@ -361,6 +367,7 @@ private:
     std::unique_ptr<ItemSelectionDialog> picker;
     QLabel *statusLabelWidget = nullptr;
     QProgressBar *busyBarWidget = nullptr;
+    TransferStatus *transfer = nullptr;
     // Installed on the window itself and freed with it.
     std::unique_ptr<KBEventHandler> keyFilter;
     QFont monoFont;

@@ -18,6 +18,10 @@
 
 #include <algorithm>
 
+namespace {
+const QString SkippedEnding = QStringLiteral(" of another kind now.");
+} // namespace
+
 CommandList::CommandList(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CommandList"));
@@ -260,12 +264,10 @@ void CommandList::btnDeleteClicked()
     if (rows.isEmpty())
         return;
     const int largest = rows.last();
+    // What was copied is a copy of its own: a deleted command goes for good.
     for (Command *command : std::as_const(doomed)) {
         stream->removeOne(command);
-        if (clipboard)
-            clipboard->release(command);
-        else
-            delete command;
+        delete command;
     }
     if (host)
         host->setModified();
@@ -334,9 +336,17 @@ void CommandList::copy()
 
 void CommandList::paste()
 {
-    if (!stream || !clipboard)
+    if (!stream || !clipboard || clipboard->isEmpty())
         return;
-    const QList<Command *> buffer = clipboard->commands();
+    int skipped = 0;
+    const QList<const Command *> buffer = clipboard->commands(&skipped);
+    if (host) {
+        // The notice of an earlier paste goes with the next one; other messages stay.
+        if (skipped > 0)
+            host->showStatusMessage(skippedText(skipped));
+        else if (host->statusMessage().endsWith(SkippedEnding))
+            host->showStatusMessage(QString());
+    }
     if (buffer.isEmpty())
         return;
     const int selected = selectedRow();
@@ -358,6 +368,16 @@ void CommandList::paste()
         selectRows(pasted);
         report(-1);
     }
+}
+
+QString CommandList::skippedText(int skipped)
+{
+    if (skipped == 1)
+        return QStringLiteral("1 copied command was not pasted: the item it names is gone or") +
+               SkippedEnding;
+    return QStringLiteral("%1 copied commands were not pasted: the items they name are gone or")
+               .arg(skipped) +
+           SkippedEnding;
 }
 
 bool CommandList::handleKey(QKeyEvent *event)

@@ -68,6 +68,8 @@ private:
     QList<int> selectedRows() const;
     void selectRows(const QList<int> &rows);
     void report(int row);
+    // The status bar's notice of a paste that left out commands.
+    static QString skippedText(int skipped);
 
     QTableWidget *tableWidget = nullptr;
     QAction *actCopy = nullptr;

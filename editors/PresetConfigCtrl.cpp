@@ -619,7 +619,7 @@ bool PresetConfigCtrl::replaceCommand(Command *command, Command *replacement)
     (*commands)[row] = replacement;
     listOf(streamNumber)->replaceShown(row, replacement);
     current = replacement;
-    clipboard->release(command);
+    delete command;
     applyCurrentCommand();
     return true;
 }

@@ -43,6 +43,13 @@ private slots:
 
 private:
     void showText();
+    // Beside the field: why the message cannot be stored as it stands; OK follows.
+    void showProblem();
+    // The first piece of the text that is a byte from 0x80 on (or no byte at all) which the
+    // shown message does not hold already; empty when there is none.
+    QString newStatusByte(const QString &text) const;
+    QString byteText(int value) const;
+    QString notDataText(const QString &piece) const;
 
     std::unique_ptr<Ui::SysexContentDialog> ui;
     PresetConfigCtrl *owner = nullptr;

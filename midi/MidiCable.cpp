@@ -81,13 +81,23 @@ MidiCable::MidiCable(const QStringList &portNames) : names(portNames)
 {
     for (int i = 0; i < names.size(); ++i) {
         sentLog.append(QList<QByteArray>());
+        pieceLog.append(QList<qsizetype>());
+        pendingSysex.append(QByteArray());
         devices.append(nullptr);
+        rawDevices.append(false);
+        lineJoiners.emplace_back(2 << 20);
     }
     worker = std::thread([this] { Run(); });
 }
 
 MidiCable::~MidiCable()
 {
+    std::vector<std::shared_ptr<LineBuffer>> old;
+    {
+        std::lock_guard lock(mutex);
+        old.swap(lines);
+    }
+    old.clear();
     {
         std::lock_guard lock(mutex);
         stopping = true;
@@ -98,8 +108,67 @@ MidiCable::~MidiCable()
 
 void MidiCable::SetKnobs(const Knobs &k)
 {
+    std::vector<std::shared_ptr<LineBuffer>> old;
+    {
+        std::lock_guard lock(mutex);
+        knobs = k;
+        old.swap(lines);
+        if (k.lineBuffer > 0) {
+            for (int port = 0; port < names.size(); ++port)
+                lines.push_back(std::make_shared<LineBuffer>(
+                    k.lineBuffer, k.lineRate,
+                    [this, port](const QByteArray &bytes) { LineDeliver(port, bytes); }));
+        }
+    }
+    // Outside the lock: a line's thread may be handing bytes to a device that answers.
+    old.clear();
+    std::lock_guard lock(lineJoinMutex);
+    for (MidiInputJoiner &j : lineJoiners)
+        j.Clear();
+}
+
+void MidiCable::LineDeliver(int port, const QByteArray &bytes)
+{
+    DeviceHandler device;
+    bool raw = false;
+    {
+        std::lock_guard lock(mutex);
+        device = devices.value(port);
+        raw = rawDevices.value(port);
+    }
+    if (!device)
+        return;
+    if (raw) {
+        device(bytes);
+        return;
+    }
+    // The device parses what passed as a MIDI line delivers it.
+    QList<QByteArray> messages;
+    {
+        std::lock_guard lock(lineJoinMutex);
+        lineJoiners[std::size_t(port)].Feed(
+            reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size()),
+            [&](QByteArray &&m) { messages.append(std::move(m)); });
+    }
+    for (const QByteArray &m : messages)
+        device(m);
+}
+
+qint64 MidiCable::LineDropped(int port) const
+{
+    std::shared_ptr<LineBuffer> line;
+    {
+        std::lock_guard lock(mutex);
+        if (port >= 0 && std::size_t(port) < lines.size())
+            line = lines[std::size_t(port)];
+    }
+    return line ? line->DroppedBytes() : 0;
+}
+
+QList<qsizetype> MidiCable::SentPieceSizes(int port) const
+{
     std::lock_guard lock(mutex);
-    knobs = k;
+    return port >= 0 && port < pieceLog.size() ? pieceLog[port] : QList<qsizetype>();
 }
 
 MidiCable::Knobs MidiCable::GetKnobs() const
@@ -120,11 +189,13 @@ void MidiCable::SetSendFailure(const QString &text)
     sendFailure = text;
 }
 
-void MidiCable::AttachDevice(int port, DeviceHandler handler)
+void MidiCable::AttachDevice(int port, DeviceHandler handler, bool rawBytes)
 {
     std::lock_guard lock(mutex);
-    if (port >= 0 && port < devices.size())
+    if (port >= 0 && port < devices.size()) {
         devices[port] = std::move(handler);
+        rawDevices[port] = rawBytes;
+    }
 }
 
 void MidiCable::DeviceSend(int port, const QByteArray &message)
@@ -149,10 +220,21 @@ void MidiCable::ClearLog()
     std::lock_guard lock(mutex);
     for (auto &log : sentLog)
         log.clear();
+    for (auto &log : pieceLog)
+        log.clear();
 }
 
 bool MidiCable::WaitIdle(int timeoutMs)
 {
+    std::vector<std::shared_ptr<LineBuffer>> current;
+    {
+        std::lock_guard lock(mutex);
+        current = lines;
+    }
+    for (const auto &line : current) {
+        if (!line->WaitIdle(timeoutMs))
+            return false;
+    }
     std::unique_lock lock(mutex);
     return wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                          [this] { return queue.empty() && !delivering; });
@@ -184,14 +266,18 @@ void MidiCable::ProgramSend(int port, const unsigned char *data, std::size_t siz
 {
     double rate = 0;
     DeviceHandler device;
+    std::shared_ptr<LineBuffer> line;
     {
         std::lock_guard lock(mutex);
         if (!sendFailure.isEmpty())
             throw MidiTransportError(sendFailure.toStdString());
         rate = knobs.bytesPerSecond;
         device = devices.value(port);
+        if (std::size_t(port) < lines.size())
+            line = lines[std::size_t(port)];
     }
-    const QByteArray message(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (size == 0)
+        return;
     if (rate > 0) {
         // The bytes leave at the cable's pace; the device sees the message once its last
         // byte is through.
@@ -200,12 +286,36 @@ void MidiCable::ProgramSend(int port, const unsigned char *data, std::size_t siz
         if (!SleepUntil(until))
             return;
     }
+    const QByteArray piece(reinterpret_cast<const char *>(data), qsizetype(size));
+    QList<QByteArray> complete;
     {
+        // The pieces of one SysEx join into the message the program meant.
         std::lock_guard lock(mutex);
-        sentLog[port].append(message);
+        pieceLog[port].append(piece.size());
+        QByteArray &pending = pendingSysex[port];
+        const bool startsSysex = quint8(piece.front()) == 0xF0;
+        const bool endsSysex = quint8(piece.back()) == 0xF7;
+        if (!pending.isEmpty() && startsSysex)
+            complete.append(std::exchange(pending, QByteArray()));
+        if (pending.isEmpty() && !(startsSysex && !endsSysex)) {
+            complete.append(piece);
+        } else {
+            pending.append(piece);
+            if (endsSysex)
+                complete.append(std::exchange(pending, QByteArray()));
+        }
+        for (const QByteArray &m : complete)
+            sentLog[port].append(m);
     }
-    if (device)
-        device(message);
+    if (line) {
+        // The device gets what passes the port's buffer, once the line has carried it.
+        line->Offer(data, size);
+        return;
+    }
+    if (device) {
+        for (const QByteArray &m : complete)
+            device(m);
+    }
 }
 
 void MidiCable::RegisterInput(MidiCableInput *input)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LineBuffer.h"
+#include "MidiInputJoiner.h"
 #include "MidiTransport.h"
 
 #include <QByteArray>
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 class MidiCableInput;
 class MidiCableOutput;
@@ -32,6 +35,11 @@ public:
         int messagesPerDelivery = 1; // device messages joined into one delivery
         int deliveryDelayMs = 0;     // wait before each delivery
         double bytesPerSecond = 0;   // pace of both directions; 0: no pacing
+        // A hardware port's buffer between the program and the device: what the program
+        // hands over enters `lineBuffer` bytes in 32-byte chunks, leaves at `lineRate`,
+        // and an event that does not fit loses the rest (LineBuffer). 0: no buffer.
+        int lineBuffer = 0;
+        double lineRate = 3125;
     };
 
     enum class FaultKind {
@@ -58,6 +66,7 @@ public:
     explicit MidiCable(const QStringList &portNames = {QStringLiteral("Cable 1")});
     ~MidiCable() override;
 
+    // Set before the program sends: a line buffer is made anew here.
     void SetKnobs(const Knobs &knobs);
     Knobs GetKnobs() const;
     void InjectFault(const Fault &fault);
@@ -66,11 +75,18 @@ public:
 
     // The device end of port `port`: the handler gets each message the program sends, on
     // the sending thread; DeviceSend queues a message for the program's IN clients.
-    void AttachDevice(int port, DeviceHandler handler);
+    // A device that takes raw bytes gets, behind a line buffer, the bytes as they pass;
+    // otherwise (and always without a line buffer) whole messages.
+    void AttachDevice(int port, DeviceHandler handler, bool rawBytes = false);
     void DeviceSend(int port, const QByteArray &message);
 
-    // Everything the program sent to a port, message by message.
+    // Everything the program sent to a port, message by message (pieces of a SysEx
+    // joined as they were handed over).
     QList<QByteArray> SentMessages(int port) const;
+    // The size of every piece the program handed over, in order.
+    QList<qsizetype> SentPieceSizes(int port) const;
+    // Bytes the line buffer of a port dropped.
+    qint64 LineDropped(int port) const;
     void ClearLog();
     // Waits until every queued device message has been delivered.
     bool WaitIdle(int timeoutMs);
@@ -98,6 +114,7 @@ private:
     bool SleepUntil(std::chrono::steady_clock::time_point when);
     void Deliver(int port, const QByteArray &bytes);
     QList<QByteArray> ApplyFaults(const QByteArray &message);
+    void LineDeliver(int port, const QByteArray &bytes);
 
     const QStringList names;
     mutable std::mutex mutex; // knobs, faults, queue, log, devices
@@ -109,7 +126,13 @@ private:
     bool delivering = false;
     bool stopping = false;
     QList<QList<QByteArray>> sentLog;
+    QList<QList<qsizetype>> pieceLog;
+    QList<QByteArray> pendingSysex; // a SysEx of the program whose last piece is to come
     QList<DeviceHandler> devices;
+    QList<bool> rawDevices;
+    std::vector<std::shared_ptr<LineBuffer>> lines;
+    std::mutex lineJoinMutex; // the joiners of what passed the line buffers
+    std::vector<MidiInputJoiner> lineJoiners;
 
     std::mutex deliverMutex; // held while a callback runs; guards the input set
     std::set<MidiCableInput *> inputs;

@@ -1,17 +1,26 @@
 #include "MidiOutThread.h"
 
+#include "LinePacer.h"
 #include "MidiOutput.h"
 
 #include <QElapsedTimer>
 
 #include <exception>
+#include <stdexcept>
 
-MidiOutThread::MidiOutThread(MidiOutput *c, const QByteArray &message, QObject *parent)
-    : QThread(parent), client(c), messages{message}
-{}
+namespace {
+qint64 TotalOf(const QList<QByteArray> &messages)
+{
+    qint64 n = 0;
+    for (const QByteArray &m : messages)
+        n += m.size();
+    return n;
+}
+} // namespace
 
-MidiOutThread::MidiOutThread(MidiOutput *c, const QList<QByteArray> &list, QObject *parent)
-    : QThread(parent), client(c), messages(list)
+MidiOutThread::MidiOutThread(MidiOutput *c, const QList<QByteArray> &list, LinePacer *p,
+                             QObject *parent)
+    : QThread(parent), client(c), pacer(p), messages(list), total(TotalOf(list))
 {}
 
 MidiOutThread::~MidiOutThread()
@@ -19,30 +28,65 @@ MidiOutThread::~MidiOutThread()
     wait();
 }
 
-qint64 MidiOutThread::ByteCount() const
+void MidiOutThread::RequestStop()
 {
-    qint64 n = 0;
-    for (const QByteArray &m : messages)
-        n += m.size();
-    return n;
+    stop = true;
+    if (pacer)
+        pacer->Wake();
+}
+
+void MidiOutThread::SendPiece(const char *data, qsizetype size)
+{
+    client->Send(reinterpret_cast<const unsigned char *>(data), std::size_t(size));
 }
 
 void MidiOutThread::run()
 {
     QElapsedTimer clock;
     clock.start();
+    // A SysEx whose beginning has left and whose end has not.
+    bool open = false;
+    bool stopped = false;
     try {
         if (client == nullptr)
             throw std::runtime_error("no MIDI OUT client");
         for (const QByteArray &m : messages) {
-            if (!m.isEmpty())
-                client->Send(reinterpret_cast<const unsigned char *>(m.constData()),
-                             std::size_t(m.size()));
+            const bool sysex = !m.isEmpty() && quint8(m[0]) == 0xF0;
+            for (qsizetype off = 0; off < m.size() && !stopped; off += LinePacer::PieceBytes) {
+                const qsizetype n = qMin(LinePacer::PieceBytes, m.size() - off);
+                if (stop || (pacer && !pacer->Admit(n, stop))) {
+                    stopped = true;
+                    break;
+                }
+                SendPiece(m.constData() + off, n);
+                sent += n;
+                open = sysex && off + n < m.size();
+            }
+            if (stopped)
+                break;
         }
     } catch (const std::exception &e) {
         errorText = QString::fromLocal8Bit(e.what());
     } catch (...) {
         errorText = QStringLiteral("unknown error");
     }
+    if (open) {
+        // The device drops the cut message at the F7 instead of taking the next one's
+        // bytes into it.
+        try {
+            static const char end = char(0xF7);
+            const std::atomic<bool> never{false};
+            if (pacer)
+                pacer->Admit(1, never);
+            SendPiece(&end, 1);
+        } catch (...) {
+        }
+    }
+    if (!errorText.isEmpty())
+        outcome = Outcome::Failed;
+    else if (stopped)
+        outcome = sent == 0 ? Outcome::NothingLeft : Outcome::Cut;
+    else
+        outcome = Outcome::Complete;
     elapsedMs = clock.elapsed();
 }

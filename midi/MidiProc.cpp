@@ -91,6 +91,11 @@ void MidiProc::Init()
     replyTimer->setTimerType(Qt::PreciseTimer);
     // A direct call: a stopped timer never fires late into the next request.
     connect(replyTimer, &QTimer::timeout, this, &MidiProc::timeout);
+    settleTimer = new QTimer(this);
+    settleTimer->setSingleShot(true);
+    settleTimer->setTimerType(Qt::PreciseTimer);
+    connect(settleTimer, &QTimer::timeout, this, &MidiProc::EndSettle);
+    pacer.SetLineRate(wireRate);
 }
 
 MidiProc::~MidiProc()
@@ -142,7 +147,7 @@ QStringList MidiProc::ListOutPorts()
             outClient = transport->CreateOutput(OutClientName);
         const unsigned n = outClient->PortCount();
         if (n == 0) {
-            WaitForSendThread();
+            StopSendThread();
             outClient.reset();
             openOutIndex = -1;
             return names;
@@ -203,7 +208,7 @@ bool MidiProc::OpenOutPort(int index)
         return false;
     const QString failure = QStringLiteral("Error opening MIDI OUT port.");
     try {
-        WaitForSendThread();
+        StopSendThread();
         const int n = int(outClient->PortCount());
         if (openOutIndex >= 0) {
             const int was = openOutIndex;
@@ -262,7 +267,7 @@ bool MidiProc::OpenInPort(int index)
 
 void MidiProc::ClosePorts()
 {
-    WaitForSendThread();
+    StopSendThread();
     if (outClient) {
         try {
             if (openOutIndex >= 0)
@@ -496,23 +501,42 @@ void MidiProc::StopTimer()
     timerAfterSend = -1;
 }
 
-void MidiProc::WaitForSendThread()
+void MidiProc::SetWireRate(double bytesPerSecond)
 {
-    while (sendThread) {
+    wireRate = bytesPerSecond > 0 ? bytesPerSecond : 0;
+    pacer.SetLineRate(wireRate);
+}
+
+bool MidiProc::messageLeaving() const
+{
+    return queuedSend || (sendThread && !sendThread->isFinished());
+}
+
+void MidiProc::StopSendThread()
+{
+    // The port changes or closes: what is still leaving is cut (closed with F7), and what
+    // waits to leave would no longer go where it was meant to. Only the piece in hand is
+    // waited for.
+    queuedSend = false;
+    queuedMessages.clear();
+    if (sendThread) {
+        sendThread->RequestStop();
         sendThread->wait();
-        if (queuedSend) {
-            StartSendThread();
-            continue;
-        }
-        if (sendInFlight)
-            OnSendFinished(transmitSerial);
-        break;
+        ThreadDone(sendSerial);
     }
+    if (sendInFlight) {
+        // The pending request's message was dropped: its answer can only time out.
+        sendInFlight = false;
+        if (isBusy && timerAfterSend >= 0)
+            replyTimer->start(std::exchange(timerAfterSend, -1));
+    }
+    EndSettle();
 }
 
 void MidiProc::DropSendThread()
 {
     if (sendThread) {
+        sendThread->RequestStop();
         sendThread->wait();
         delete sendThread;
         sendThread = nullptr;
@@ -532,6 +556,7 @@ void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, in
 {
     StopTimer();
     isBusy = true;
+    requestClock.start();
     // Whatever arrived before this request cannot answer it.
     ClearInput();
     ++transmitSerial;
@@ -540,23 +565,27 @@ void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, in
     timerAfterSend =
         int(qMin<qint64>(qint64(pieceTimeout) + qMax(0, lineMs), std::numeric_limits<int>::max()));
     // The new request replaces the pending one: how its send ends no longer matters. A
-    // message still leaving cannot be cut, and both use the one OUT client, so this one
-    // follows when that thread is done; the GUI thread does not wait for it.
+    // message still leaving is not cut, and both use the one OUT client, so this one
+    // follows when that thread is done (or, after a cancelled send, when the device has
+    // answered what it got); the GUI thread does not wait for it.
     queuedMessages = messages;
     queuedSend = true;
-    if (!sendThread || !sendThread->isRunning())
+    if ((!sendThread || sendThread->isFinished()) && !settling)
         StartSendThread();
 }
 
 void MidiProc::StartSendThread()
 {
     if (sendThread) {
-        sendThread->wait(); // finished already, or about to
+        sendThread->wait(); // finished already
+        ThreadDone(sendSerial);
         delete sendThread;
     }
     queuedSend = false;
     const quint64 serial = transmitSerial;
-    sendThread = new MidiOutThread(outClient.get(), std::exchange(queuedMessages, {}));
+    sendSerial = serial;
+    threadReported = false;
+    sendThread = new MidiOutThread(outClient.get(), std::exchange(queuedMessages, {}), &pacer);
     connect(
         sendThread, &QThread::finished, this, [this, serial] { OnSendFinished(serial); },
         Qt::QueuedConnection);
@@ -565,12 +594,54 @@ void MidiProc::StartSendThread()
 
 void MidiProc::OnSendFinished(quint64 serial)
 {
+    if (sendThread && sendThread->isFinished())
+        ThreadDone(serial);
     // The thread that held up a newer transmission is done: that one goes out now.
-    if (queuedSend && sendThread && sendThread->isFinished()) {
+    if (queuedSend && !settling && (!sendThread || sendThread->isFinished()))
         StartSendThread();
+    RunAfterStop();
+}
+
+void MidiProc::RunAfterStop()
+{
+    if (messageLeaving())
         return;
+    for (const auto &then : std::exchange(afterStop, {}))
+        then();
+}
+
+void MidiProc::ThreadDone(quint64 serial)
+{
+    if (!sendThread || serial != sendSerial || threadReported)
+        return;
+    threadReported = true;
+    if (cancelPending && serial == cancelSerial) {
+        cancelPending = false;
+        CancelResult result = CancelResult::AllLeft;
+        switch (sendThread->Result()) {
+        case MidiOutThread::Outcome::Complete:
+            result = CancelResult::AllLeft;
+            break;
+        case MidiOutThread::Outcome::NothingLeft:
+            result = CancelResult::NothingLeft;
+            break;
+        case MidiOutThread::Outcome::Cut:
+        case MidiOutThread::Outcome::Failed:
+            result = sendThread->SentBytes() > 0 ? CancelResult::Cut : CancelResult::NothingLeft;
+            break;
+        }
+        if (settling && !settleArmed) {
+            if (result == CancelResult::NothingLeft) {
+                EndSettle();
+            } else {
+                ArmSettle();
+            }
+        }
+        const int op = cancelledOperation;
+        QMetaObject::invokeMethod(
+            this, [this, op, result] { emit onCancelled(op, result); }, Qt::QueuedConnection);
     }
-    if (serial != transmitSerial || !sendInFlight || !sendThread)
+    if (serial != transmitSerial || !sendInFlight)
         return;
     sendInFlight = false;
     const QString error = sendThread->ErrorText();
@@ -591,11 +662,150 @@ void MidiProc::OnSendFinished(quint64 serial)
     }
     if (!isBusy || timerAfterSend < 0)
         return;
+    // The reply can only come once the line has carried the message.
     const qint64 remaining =
-        qMax<qint64>(0, LineTimeMs(sendThread->ByteCount()) - sendThread->ElapsedMs());
+        qMax(pacer.BacklogMs(),
+             qMax<qint64>(0, LineTimeMs(sendThread->ByteCount()) - sendThread->ElapsedMs()));
     const int ms = int(qMin<qint64>(timerAfterSend + remaining, std::numeric_limits<int>::max()));
     timerAfterSend = -1;
     replyTimer->start(ms);
+}
+
+// ------------------------------------------------------------------------------- cancel
+
+bool MidiProc::IsSendOperation(MidiOperation op)
+{
+    switch (op) {
+    case ModuleDumpSend:
+    case FcbDumpSend:
+    case FcbPageSend:
+    case FirmwareSend:
+    case FirmwareUnlock:
+    case CalibrationSend:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MidiProc::Cancel()
+{
+    if (!isBusy)
+        return;
+    const MidiOperation op = currentOperation;
+    isBusy = false;
+    readBackFlag = false;
+    StopTimer();
+    // A late reply finds no request; the part of it already joined is gone.
+    ClearInput();
+    pageData.clear();
+    cancelledOperation = op;
+    if (queuedSend) {
+        // Its message never started: the device got nothing of it.
+        queuedSend = false;
+        queuedMessages.clear();
+        sendInFlight = false;
+        QMetaObject::invokeMethod(
+            this, [this, op] { emit onCancelled(op, CancelResult::NothingLeft); },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (IsSendOperation(op)) {
+        // The device may still answer what it got (a refusal of the cut message, or the
+        // handshake of a whole one): that answer must not end the next request.
+        settling = true;
+        settleArmed = false;
+        settleOperation = op;
+        settleTimer->stop();
+    }
+    const bool threadOfThis = sendThread && sendSerial == transmitSerial && !threadReported;
+    if (threadOfThis) {
+        cancelPending = true;
+        cancelSerial = transmitSerial;
+        sendThread->RequestStop();
+        if (sendThread->isFinished())
+            ThreadDone(sendSerial);
+        return;
+    }
+    // The message had left; only the answer was awaited.
+    if (settling && !settleArmed)
+        ArmSettle();
+    QMetaObject::invokeMethod(
+        this, [this, op] { emit onCancelled(op, CancelResult::AllLeft); }, Qt::QueuedConnection);
+}
+
+void MidiProc::ArmSettle()
+{
+    // The device answers once the line has carried the message's end.
+    settleArmed = true;
+    settleTimer->start(int(qMin<qint64>(Scaled(SettleTimeout) + pacer.BacklogMs(),
+                                        std::numeric_limits<int>::max())));
+}
+
+bool MidiProc::Settle(const QByteArray &message)
+{
+    if (!settling || !Answers(settleOperation, message))
+        return false;
+    // The module's WAIT: it is storing what it got; its final answer follows.
+    if (settleOperation != FcbDumpSend && settleOperation != FcbPageSend &&
+        At(message, 3) == SysexGenerator::Wait) {
+        settleArmed = true;
+        settleTimer->start(Scaled(settleOperation == FirmwareSend ? FirmwareStoreTimeout
+                                                                  : StoreTimeout));
+        return true;
+    }
+    EndSettle();
+    return true;
+}
+
+void MidiProc::EndSettle()
+{
+    if (!settling)
+        return;
+    settling = false;
+    settleArmed = false;
+    settleTimer->stop();
+    // What waited behind the cancelled send goes out now.
+    if (queuedSend && (!sendThread || sendThread->isFinished()))
+        StartSendThread();
+}
+
+void MidiProc::StopSending(std::function<void()> then)
+{
+    if (then)
+        afterStop.append(std::move(then));
+    if (!messageLeaving()) {
+        QMetaObject::invokeMethod(this, &MidiProc::RunAfterStop, Qt::QueuedConnection);
+        return;
+    }
+    // Only a message whose request has ended is stopped; the caller refuses while one is
+    // pending.
+    if (!isBusy && sendThread)
+        sendThread->RequestStop();
+}
+
+MidiProc::SendProgress MidiProc::sendProgress() const
+{
+    SendProgress p;
+    if (!isBusy)
+        return p;
+    if (queuedSend) {
+        for (const QByteArray &m : queuedMessages)
+            p.total += m.size();
+        p.msLeft = pacer.BacklogMs() + pacer.PaceMs(p.total);
+        return p;
+    }
+    if (sendThread && sendSerial == transmitSerial) {
+        p.total = sendThread->ByteCount();
+        p.sent = sendThread->SentBytes();
+        p.msLeft = pacer.BacklogMs() + pacer.PaceMs(p.total - p.sent);
+    }
+    return p;
+}
+
+qint64 MidiProc::waitedMs() const
+{
+    return isBusy && requestClock.isValid() ? requestClock.elapsed() : 0;
 }
 
 void MidiProc::timeout()
@@ -784,6 +994,8 @@ void MidiProc::HandleMessage(const QByteArray &message)
     if (message.isEmpty())
         return;
     const quint8 first = At(message, 0);
+    if (first == 0xF0 && Settle(message))
+        return;
     if (isBusy) {
         if ((first == 0xF0 || first == 0xCF) &&
             (currentOperation == LoopbackTest || currentOperation == EchoTest)) {
@@ -800,9 +1012,9 @@ void MidiProc::HandleMessage(const QByteArray &message)
 
 // Whether a SysEx message answers the request in progress; late replies to earlier
 // requests and messages of other devices do not.
-bool MidiProc::Answers(const QByteArray &m) const
+bool MidiProc::Answers(MidiOperation op, const QByteArray &m) const
 {
-    switch (currentOperation) {
+    switch (op) {
     case ModuleVersion:
         return IsModuleMessage(m) && At(m, 3) == SysexGenerator::CmdVersionReply;
     case FcbVersion:

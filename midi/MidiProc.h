@@ -1,16 +1,19 @@
 #pragma once
 
+#include "LinePacer.h"
 #include "MidiInputJoiner.h"
 #include "MidiOperation.h"
 #include "VersionInfo.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -41,6 +44,25 @@ public:
     static constexpr int FirmwareStoreTimeout = 120000;
     // 31250 baud, ten bits a byte.
     static constexpr double WireBytesPerSecond = 3125.0;
+    // After a cancelled send the device may still answer what it got: answers of that
+    // request's kind are dropped until this long after the line carried its end.
+    static constexpr int SettleTimeout = 1000;
+
+    // What a cancelled request left with the device.
+    enum class CancelResult {
+        NothingLeft, // none of its message had left: the device got nothing of it
+        Cut,         // part of it had left; the SysEx was closed with F7
+        AllLeft,     // the whole message had left: only its answer is no longer awaited
+    };
+    Q_ENUM(CancelResult)
+
+    // How far the message of the pending request has got.
+    struct SendProgress
+    {
+        qint64 sent = 0;
+        qint64 total = 0;
+        qint64 msLeft = 0; // until the line has carried the last byte
+    };
     // The largest patchdump the module sends: a setup image of the largest size, packed
     // seven bytes into nine and framed.
     static constexpr int MaxModuleDumpBytes = 337030;
@@ -83,6 +105,18 @@ public:
 
     void SetMonitoring(bool on) { monitoring = on; }
 
+    // Ends the pending request at once: its message stops before the next piece (a cut
+    // SysEx is closed with F7), its reply is no longer awaited and a late one is ignored.
+    // onCancelled tells what the device got, once the message has stopped. Does nothing
+    // without a pending request.
+    void Cancel();
+    // Stops a message still leaving after its request ended, then calls `then` on the GUI
+    // thread; at once (queued) when none is leaving. Never waits.
+    void StopSending(std::function<void()> then);
+    SendProgress sendProgress() const;
+    // Time since the pending request was issued.
+    qint64 waitedMs() const;
+
     // Handling of one complete incoming message (normally reached from the input thread).
     void HandleMessage(const QByteArray &message);
 
@@ -96,6 +130,8 @@ public:
     bool busy() const { return isBusy; }
     // A message of the last request is still leaving (or waits for the one before it).
     bool sending() const { return sendInFlight; }
+    // A send thread still hands pieces over, for this request or an ended one.
+    bool messageLeaving() const;
     int operation() const { return currentOperation; }
     bool readBack() const { return readBackFlag; }
     int openInPort() const { return openInIndex; }
@@ -107,7 +143,10 @@ public:
     // Pace of the line behind the library: a sent message's remaining time on it is added
     // to its reply timer, and so is the time the largest module patchdump needs to come
     // in. 0: the library's own pace is the line's.
-    void SetWireRate(double bytesPerSecond) { wireRate = bytesPerSecond; }
+    // Sends are paced to this line (LinePacer); 0 hands them over as fast as the library
+    // takes them.
+    void SetWireRate(double bytesPerSecond);
+    double WireRate() const { return wireRate; }
     // Time in ms that this many bytes take on the line (0 without a line pace).
     qint64 LineTimeMs(qint64 bytes) const;
 
@@ -123,6 +162,8 @@ signals:
     void onMidiMsgReceived(MidiMessage *message);
     void onTestFinished(bool ok, const QString &text);
     void onFwUnlocked();
+    // A request ended by Cancel: what of its message the device got.
+    void onCancelled(int operation, MidiProc::CancelResult result);
 
 private slots:
     void timeout();
@@ -148,7 +189,7 @@ private:
     void TransmitList(const QList<QByteArray> &messages, int timeoutMs, int lineMs = 0);
     void StartSendThread();
     void OnSendFinished(quint64 serial);
-    void WaitForSendThread();
+    void ThreadDone(quint64 serial);
     void DropSendThread();
     void ArmTimer(int timeoutMs);
     void StopTimer();
@@ -163,7 +204,16 @@ private:
     void HandleMonitorMessage(const QByteArray &message);
     void OnReplyProgress();
 
-    bool Answers(const QByteArray &message) const;
+    bool Answers(const QByteArray &message) const { return Answers(currentOperation, message); }
+    bool Answers(MidiOperation op, const QByteArray &message) const;
+    static bool IsSendOperation(MidiOperation op);
+    // Answers of a cancelled send: true when the message was one and was dropped.
+    bool Settle(const QByteArray &message);
+    void ArmSettle();
+    void EndSettle();
+    // Calls what waited for the message leaving to stop, once none is.
+    void RunAfterStop();
+    void StopSendThread();
     void DispatchReply(const QByteArray &message);
     void OnModuleVersionReply(const QByteArray &message);
     void OnFcbVersionReply(const QByteArray &message);
@@ -219,4 +269,19 @@ private:
     int pieceTimeout = 0;
     double timeoutFactor = 1.0;
     double wireRate = WireBytesPerSecond;
+    LinePacer pacer;
+
+    QElapsedTimer requestClock;
+    quint64 sendSerial = 0; // the request whose message the send thread carries
+    bool threadReported = false;
+    // A cancelled request waits for the end of its message to report what the device got.
+    quint64 cancelSerial = 0;
+    bool cancelPending = false;
+    MidiOperation cancelledOperation = NoOperation;
+    // After a cancelled send: its device's answer is dropped, and the next message waits.
+    bool settling = false;
+    bool settleArmed = false;
+    MidiOperation settleOperation = NoOperation;
+    QTimer *settleTimer = nullptr;
+    QList<std::function<void()>> afterStop;
 };

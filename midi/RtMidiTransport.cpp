@@ -1,5 +1,6 @@
 #include "RtMidiTransport.h"
 
+#include "LinePacer.h"
 #include "MidiTransportError.h"
 
 #include <QList>
@@ -15,6 +16,8 @@
 #ifdef FCB_HAVE_JACK
 #include <jack/jack.h>
 #endif
+
+static_assert(RtMidiTransport::PieceBytes == std::size_t(LinePacer::PieceBytes));
 
 namespace {
 
@@ -57,11 +60,13 @@ struct ErrorState
         }
     }
 
-    bool TakeWarning()
+    bool TakeWarning(std::string &warning)
     {
         std::lock_guard lock(mutex);
         const bool w = warned;
         warned = false;
+        if (w)
+            warning = text;
         return w;
     }
 };
@@ -302,24 +307,18 @@ public:
     }
 
 private:
-    // Hands one piece to the library, waiting while its buffer is full.
+    // Hands one piece to the library. A warning means the library did not take all of it
+    // (a full JACK buffer, or ALSA's encoder holding back a piece it found incomplete): a
+    // second try could put bytes on the line twice, so the send fails instead.
     void SendPiece(const unsigned char *data, std::size_t size)
     {
-        using namespace std::chrono;
         // Each message also takes four bytes of RtMidi's ring of sizes.
         if (pacer && !pacer->Reserve(size + 4))
             throw MidiTransportError("MIDI OUT stalled: JACK takes no more data");
-        const auto start = steady_clock::now();
-        auto wait = microseconds(200);
-        for (;;) {
-            Guarded(errors, [&] { client->sendMessage(data, size); });
-            if (!errors.TakeWarning())
-                return;
-            if (steady_clock::now() - start > milliseconds(RtMidiTransport::StallLimitMs))
-                throw MidiTransportError("MIDI OUT stalled: the port takes no more data");
-            std::this_thread::sleep_for(wait);
-            wait = std::min(wait * 2, duration_cast<microseconds>(milliseconds(5)));
-        }
+        Guarded(errors, [&] { client->sendMessage(data, size); });
+        std::string warning;
+        if (errors.TakeWarning(warning))
+            throw MidiTransportError(warning);
     }
 
     ErrorState errors;

@@ -10,14 +10,17 @@
 // then JACK, unless one is forced by name ("alsa" or "jack") here or by the environment
 // variable FCB_MIDI_API.
 //
-// A long SysEx goes out in pieces of at most PieceBytes (under 8 KiB), each waiting until
-// the library has room (JACK cannot carry one event of the whole message); the input side
-// joins the pieces again.
+// A message longer than PieceBytes goes out in pieces of that size (the last may be shorter),
+// each waiting until JACK has room (it cannot carry one event of a long message); the input
+// side joins the pieces again. The size is the line pacer's, so the program's own paced
+// pieces pass whole. ALSA's event encoder needs every piece but the last to be as long as
+// the longest message sent before (it only emits a piece that fills its buffer or ends with
+// F7), which holds only while no longer message ever goes out whole.
 class RtMidiTransport : public MidiTransport
 {
 public:
-    static constexpr std::size_t PieceBytes = 8000;
-    // A send gives up when the library takes nothing for this long.
+    static constexpr std::size_t PieceBytes = 252;
+    // A send gives up when JACK takes nothing for this long.
     static constexpr int StallLimitMs = 5000;
 
     explicit RtMidiTransport(const QString &api = QString());

@@ -2,6 +2,7 @@
 
 class ItemSelectionDialog;
 class QByteArray;
+class QString;
 class QTableWidgetItem;
 class QWidget;
 
@@ -44,6 +45,11 @@ public:
     // The item picker the module editors' lists share (an editors class the host creates
     // and owns).
     virtual ItemSelectionDialog *itemPicker() = 0;
+
+    // The window's status bar: what it says now, and a notice of the panel's own there (an
+    // empty text takes the message away).
+    virtual QString statusMessage() const = 0;
+    virtual void showStatusMessage(const QString &text) = 0;
 
     // Refreshes the panels ask for after an edit.
     // The selected preset's name on the picture.

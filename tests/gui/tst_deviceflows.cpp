@@ -12,6 +12,7 @@
 #include "LoopbackSim.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
+#include "MidiInputJoiner.h"
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
@@ -29,12 +30,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -50,7 +53,44 @@
 namespace {
 MidiCable noPorts{QStringList{}};
 
-enum Device { Module, Factory, Zel102, Zel103, Loopback, Silent, RestartsAtF0 };
+enum Device { Module, Factory, Zel102, Zel103, Loopback, Silent, RestartsAtF0, EarlyRefusal };
+
+// A module that refuses firmware as soon as its first bytes pass the line, while the rest is
+// still on its way; otherwise a module, and an echo of the interface test's messages. It
+// reads the bytes as they pass a port buffer.
+class RefusesAtOnce : public SimDevice
+{
+public:
+    RefusesAtOnce()
+    {
+        module.SetReply([this](const QByteArray &m) { Send(m); });
+    }
+    bool TakesRawBytes() const override { return true; }
+    ModuleSim module;
+
+protected:
+    void Handle(const QByteArray &bytes) override
+    {
+        static const QByteArray firmwareHead = QByteArray::fromHex("F07E7E55");
+        if (!refused && bytes.contains(firmwareHead)) {
+            refused = true;
+            Send(QByteArray::fromHex("F07E7E7DF7"));
+        }
+        joiner.Feed(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                    std::size_t(bytes.size()), [this](QByteArray &&m) {
+                        if (m.startsWith(firmwareHead))
+                            return;
+                        if (quint8(m[0]) == 0xCF)
+                            Send(m);
+                        else
+                            module.Receive(m);
+                    });
+    }
+
+private:
+    MidiInputJoiner joiner{2 << 20};
+    bool refused = false;
+};
 
 // A MIDI interface that joins what it receives the way a SysEx parser does: a second F0
 // starts the message again, so a corrupted test message comes back short.
@@ -103,11 +143,12 @@ FCBSetup *sampleClassic(bool zel, quint32 seed)
 // The window on an in-process cable with one simulated device on port 0.
 struct Bench
 {
-    MidiCable cable;
+    mutable MidiCable cable;
     ModuleSim module;
     FcbSim fcb;
     LoopbackSim loop;
     JoiningEcho joining;
+    RefusesAtOnce early;
     QPointer<MainWindow> w;
 
     Bench(Device device, int type, double timeoutFactor = 0.05)
@@ -125,6 +166,9 @@ struct Bench
             break;
         case RestartsAtF0:
             joining.AttachTo(cable);
+            break;
+        case EarlyRefusal:
+            early.AttachTo(cable);
             break;
         default:
             fcb.SetSettings(fcbSettings(device));
@@ -154,6 +198,17 @@ struct Bench
     QAction *action(const char *name) const { return w->findChild<QAction *>(name); }
     QString deviceLabel() const { return w->findChild<QLabel *>("lblFCBInfo")->text(); }
     bool idle() const { return !busy() && !w->midiProc()->busy(); }
+    QPushButton *cancelButton() const { return w->findChild<QPushButton *>("cancelTransfer"); }
+    // A port buffer of 4,096 bytes in front of the device on a line 1 % slow, k times
+    // faster than a MIDI line; the program's pace follows.
+    void addLine(double k) const
+    {
+        MidiCable::Knobs knobs;
+        knobs.lineBuffer = 4096;
+        knobs.lineRate = MidiProc::WireBytesPerSecond * k * 0.99;
+        cable.SetKnobs(knobs);
+        w->midiProc()->SetWireRate(MidiProc::WireBytesPerSecond * k);
+    }
 
     // A left click on the pedal-board picture at a point of the 1600 x 520 picture.
     void clickPicture(int px, int py) const
@@ -205,6 +260,38 @@ QByteArray firmwareMessage(const QByteArray &payload)
     if (!builder.BuildFirmwareMessage(payload, SysexGenerator::Firmware, message))
         return QByteArray();
     return message;
+}
+
+// The longest time the event loop went without running a timer of 5 ms.
+class PauseMeter
+{
+public:
+    PauseMeter()
+    {
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [this] {
+            worst = qMax(worst, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        clock.start();
+        ticker.start();
+    }
+    qint64 longest() const { return qMax(worst, clock.elapsed() - last); }
+
+private:
+    QTimer ticker;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 worst = 0;
+};
+
+// The patchdump of a module setup in direct select mode (a new setup has another mode).
+QByteArray directSelectDump()
+{
+    Setup source;
+    source.globalData->SetControllerType(5);
+    source.globalData->SetOperationMode(DirectSelectMode);
+    return source.BuildImage() ? source.patchdump : QByteArray();
 }
 
 // The cable's pace that keeps `bytes` on the wire for about `seconds`.
@@ -1141,11 +1228,7 @@ private slots:
         QVERIFY(!firmware.isEmpty());
         ScriptedPrompter prompter;
         Bench b(Module, 5, 1.0);
-        Setup source;
-        source.globalData->SetControllerType(5);
-        source.globalData->SetOperationMode(DirectSelectMode);
-        QVERIFY(source.BuildImage());
-        b.module.SetPatchdump(source.patchdump);
+        b.module.SetPatchdump(directSelectDump());
         b.module.SetCalibration(QByteArray::fromHex("0AFAC8FA112233445566770102030405"));
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
@@ -1257,7 +1340,8 @@ private slots:
     }
 
     // Closing while a firmware upgrade runs asks first. No keeps the window and the
-    // transfer; Yes quits once the whole message has left.
+    // transfer; Yes quits once the message has been closed: it stops at its next piece with
+    // F7, and the module keeps its firmware.
     void quitDuringTransfer_data()
     {
         QTest::addColumn<bool>("quit");
@@ -1297,12 +1381,199 @@ private slots:
             QVERIFY(b.busy());
             QTRY_COMPARE(b.status(), QStringLiteral("Firmware upgrade completed successfully."));
         } else {
-            // The window goes; the program ends only after the message is out.
             QTRY_VERIFY(b.w.isNull());
             QCOMPARE(b.cable.SentMessages(0).size(), 1);
-            QCOMPARE(b.cable.SentMessages(0).at(0), message);
+            const QByteArray cut = b.cable.SentMessages(0).at(0);
+            QVERIFY(cut.size() < message.size());
+            QVERIFY(message.startsWith(cut.chopped(1)));
+            QCOMPARE(quint8(cut.back()), quint8(0xF7));
+            QVERIFY(b.cable.WaitIdle(5000));
+            QVERIFY(b.module.Firmware().isEmpty());
+            return;
         }
         QCOMPARE(b.module.Firmware().left(firmware.size()), firmware);
+    }
+
+    // A send shows how much has left and how long the rest takes, a receive the time
+    // waited. The Cancel button, or Esc, ends the request at once: the status says what the
+    // device now holds, bar and button go, and the next request succeeds.
+    void cancelTransfer_data()
+    {
+        QTest::addColumn<QString>("transfer");
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("setup, Cancel button")
+            << "send" << false
+            << "Sending cancelled: the DH-FCB module got an incomplete setup, refuses it and "
+               "keeps the setup it had.";
+        QTest::newRow("firmware, Esc")
+            << "firmware" << true
+            << "Firmware upgrade cancelled: the DH-FCB module got incomplete firmware, refuses "
+               "it and keeps the firmware it had.";
+        QTest::newRow("receive, Esc")
+            << "receive" << true << "Receiving cancelled: the setup in the window is unchanged.";
+    }
+    void cancelTransfer()
+    {
+        QFETCH(QString, transfer);
+        QFETCH(bool, escape);
+        QFETCH(QString, said);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString file = dir.filePath("update.dhf");
+        const QByteArray firmware = writeFirmware(file, 20000);
+        ScriptedPrompter prompter;
+        Bench b(Module, 5, 1.0);
+        const QByteArray stored = directSelectDump();
+        QVERIFY(!stored.isEmpty());
+        b.module.SetPatchdump(stored);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(b.w));
+        Setup *shown = b->currentSetup();
+        const int mode = shown->globalData->OPERATIONMODE;
+        QVERIFY(mode != int(DirectSelectMode));
+        b.cable.ClearLog();
+        QVERIFY(!b.cancelButton()->isVisible());
+
+        // Each takes about two seconds.
+        QByteArray message;
+        if (transfer == "receive") {
+            paceFor(b.cable, stored.size(), 2.0);
+            b.action("actionUpload")->trigger();
+        } else if (transfer == "send") {
+            QVERIFY(shown->BuildImage());
+            message = shown->patchdump;
+            b.addLine(message.size() / (2 * MidiProc::WireBytesPerSecond));
+            b.action("actionDownload")->trigger();
+        } else {
+            message = firmwareMessage(firmware);
+            b.addLine(message.size() / (2 * MidiProc::WireBytesPerSecond));
+            prompter.fileNames << file;
+            prompter.buttons << QMessageBox::Yes;
+            b.action("actionFirmware")->trigger();
+        }
+        QVERIFY(b.busy());
+        QVERIFY(b.cancelButton()->isVisible());
+        if (transfer == "receive") {
+            QTRY_VERIFY2(b.status().startsWith("Receiving patchdump... waiting 0:0"),
+                         qPrintable(b.status()));
+            QCOMPARE(b->busyBar()->maximum(), 0);
+        } else {
+            QTRY_VERIFY(b->busyBar()->maximum() == 1000 && b->busyBar()->value() >= 333);
+            static const QRegularExpression progress(
+                "^Sending .*\\.\\.\\. \\d+ % sent, about \\d+:\\d\\d left$");
+            QTRY_VERIFY2(progress.match(b.status()).hasMatch(), qPrintable(b.status()));
+        }
+
+        if (escape)
+            QTest::keyClick(b.w, Qt::Key_Escape);
+        else
+            b.cancelButton()->click();
+        QVERIFY(!b.busy());
+        QVERIFY(!b.cancelButton()->isVisible());
+        QVERIFY(!b->midiProc()->busy());
+        QTRY_COMPARE(b.status(), said);
+        QVERIFY(b.error().isEmpty());
+        QVERIFY(b->isConnected());
+
+        // What the device got: a cut message closed by F7, which it refused.
+        QVERIFY(b.cable.WaitIdle(10000));
+        QTest::qWait(100);
+        if (transfer == "receive") {
+            QCOMPARE(b->currentSetup(), shown);
+            QCOMPARE(shown->globalData->OPERATIONMODE, mode);
+        } else {
+            const QList<QByteArray> sent = b.cable.SentMessages(0);
+            QCOMPARE(sent.size(), 1);
+            QVERIFY(sent[0].size() < message.size());
+            QCOMPARE(quint8(sent[0].back()), quint8(0xF7));
+            QVERIFY(message.startsWith(sent[0].chopped(1)));
+            QCOMPARE(b.module.Patchdump(), stored);
+            QVERIFY(b.module.Firmware().isEmpty());
+        }
+        QCOMPARE(b.status(), said);
+
+        // The next request starts clean.
+        b.cable.SetKnobs(MidiCable::Knobs());
+        b->midiProc()->SetWireRate(0);
+        b.action("actionDownload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Data transfer completed successfully."));
+        QCOMPARE(b.module.Patchdump(), b->currentSetup()->patchdump);
+        QVERIFY(b.error().isEmpty());
+    }
+
+    // A request that ended while its message still leaves (a module refusing firmware at its
+    // first bytes): connect, the interface test and a port change stop that message at its
+    // next piece and go on, the window never waiting for the rest; nothing goes out twice.
+    void actWhileMessageLeaves_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::newRow("connect") << "connect";
+        QTest::newRow("MIDI test") << "MIDI test";
+        QTest::newRow("port change") << "port change";
+    }
+    void actWhileMessageLeaves()
+    {
+        QFETCH(QString, act);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString file = dir.filePath("update.dhf");
+        const QByteArray message = firmwareMessage(writeFirmware(file, 20000));
+        QVERIFY(!message.isEmpty());
+        ScriptedPrompter prompter;
+        Bench b(EarlyRefusal, 5, 0.05);
+        qint64 plain = 0;
+        {
+            PauseMeter first;
+            b.clickConnect();
+            QTRY_VERIFY(b->isConnected());
+            plain = first.longest();
+        }
+        // The true rate: the whole firmware would take about eight seconds.
+        b.addLine(1);
+        b.cable.ClearLog();
+        prompter.fileNames << file;
+        prompter.buttons << QMessageBox::Yes;
+        b.action("actionFirmware")->trigger();
+        QTRY_VERIFY2(b.error().contains("Firmware download is disabled"), qPrintable(b.error()));
+        QVERIFY(!b->midiProc()->busy());
+        QVERIFY(b->midiProc()->messageLeaving());
+
+        PauseMeter meter;
+        if (act == "connect") {
+            b.clickConnect();
+        } else if (act == "MIDI test") {
+            b.action("actionTest_MIDI_interface")->trigger();
+            b->runMidiTest();
+        } else {
+            // What the port dialog reports when a list changes; then connect.
+            b->portsChanged();
+            QVERIFY(!b->isConnected());
+            b.clickConnect();
+        }
+        if (act != "MIDI test") {
+            QTRY_VERIFY(b->isConnected());
+            QCOMPARE(b.deviceLabel(), QStringLiteral("DH_FCB (v.2.1.5)"));
+        } else if (act == "MIDI test") {
+            QTRY_COMPARE(b->midiTestDialog()->resultText(),
+                         QStringLiteral("Your MIDI interface is OK for use with the FCB1010"));
+            b->midiTestDialog()->close();
+        }
+        qInfo("longest pause of the event loop: %lld ms (the first connect: %lld ms)",
+              qlonglong(meter.longest()), qlonglong(plain));
+
+        // The firmware went out once, cut at a piece and closed; the device got no byte of
+        // it after that.
+        const QList<QByteArray> sent = b.cable.SentMessages(0);
+        QVERIFY(!sent.isEmpty());
+        QVERIFY(sent[0].size() < message.size());
+        QVERIFY(message.startsWith(sent[0].chopped(1)));
+        QCOMPARE(quint8(sent[0].back()), quint8(0xF7));
+        for (qsizetype i = 1; i < sent.size(); ++i)
+            QVERIFY(!sent[i].startsWith(message.left(4)));
+        if (act != "MIDI test")
+            QCOMPARE(sent.mid(1), QList<QByteArray>{QByteArray::fromHex("F07E7E30F7")});
+        QCOMPARE(b.cable.LineDropped(0), 0);
     }
 
     // Closing with nothing under way asks nothing about transfers.
@@ -1552,6 +1823,22 @@ private slots:
             QTRY_COMPARE(dialog->findChild<QProgressBar *>("progressBar2")->value(), 20);
             QVERIFY(dialog->grab().save(dir + "/calibration.png"));
             dialog->reject();
+        }
+        {
+            // A send on a line that takes about four seconds for it, then cancelled.
+            Bench b(Module, 5, 1.0);
+            b->resize(1000, 620);
+            b->connectToDevice();
+            QTRY_VERIFY(b->isConnected());
+            QVERIFY(b->currentSetup()->BuildImage());
+            b.addLine(b->currentSetup()->patchdump.size() / (4 * MidiProc::WireBytesPerSecond));
+            b.action("actionDownload")->trigger();
+            QTRY_VERIFY(b->busyBar()->maximum() == 1000 && b->busyBar()->value() >= 300);
+            QTest::qWait(300);
+            QVERIFY(b->grab().save(dir + "/sending.png"));
+            b.cancelButton()->click();
+            QTRY_VERIFY(b.status().startsWith("Sending cancelled"));
+            QVERIFY(b->grab().save(dir + "/cancelled.png"));
         }
         {
             Bench b(Loopback, 7);

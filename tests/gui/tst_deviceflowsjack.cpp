@@ -32,13 +32,6 @@
 #include <QtTest>
 
 namespace {
-int indexOf(const QStringList &names, const QString &prefix)
-{
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i].startsWith(prefix))
-            return i;
-    return -1;
-}
 
 bool waitStatus(MainWindow *w, const QString &text, int timeoutMs)
 {
@@ -192,43 +185,14 @@ private slots:
         // Past the plain time-out the dump is still on the line (its last byte cannot have
         // crossed yet): the window waits on, and says what for.
         QTest::qWait(int(MidiProc::DumpTimeout / speedUp) + 500);
-        QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Receiving patchdump..."));
+        QVERIFY2(w->statusBar()->currentMessage().startsWith(QStringLiteral("Receiving patchdump...")),
+                 qPrintable(seen(w.get())));
         QVERIFY(w->busyBar()->isVisible());
         QVERIFY2(!w->statusLabel()->isVisible(), qPrintable(w->statusLabel()->text()));
         QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 90000),
                  qPrintable(seen(w.get())));
         QVERIFY(w->midiProc()->receivedData() == sent);
         QCOMPARE(w->currentSetup()->FixedPreset(0)->GetName(), name);
-    }
-
-    // By hand (FCB_WIRE_SPEED=1): the largest module dump at the true 3,125 bytes a second,
-    // its time in the window beside its time on the line.
-    void wireSpeedDump()
-    {
-        if (qEnvironmentVariableIntValue("FCB_WIRE_SPEED") == 0)
-            QSKIP("FCB_WIRE_SPEED not set: takes two minutes");
-        const QString client = QStringLiteral("wire speed");
-        QVERIFY2(jack->StartDevice(client, {"--device", "module", "--line-rate",
-                                            QString::number(MidiProc::WireBytesPerSecond)}),
-                 qPrintable(jack->Why()));
-        RtMidiTransport transport("jack");
-        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
-        QVERIFY(w);
-        QVERIFY(connectTo(w.get(), client));
-        QByteArray sent;
-        QVERIFY(sendLargeSetup(w.get(), Setup::MaxImageSize, sent));
-        QVERIFY(sent.size() >= 300000);
-        QElapsedTimer clock;
-        clock.start();
-        w->findChild<QAction *>("actionUpload")->trigger();
-        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 300000),
-                 qPrintable(seen(w.get())));
-        const qint64 elapsed = clock.elapsed();
-        QVERIFY(w->midiProc()->receivedData() == sent);
-        const double wire = sent.size() * 1000.0 / MidiProc::WireBytesPerSecond;
-        qInfo("dump of %lld bytes: %.0f ms on the line, received and shown after %lld ms "
-              "(%.4f of the line's time)",
-              qlonglong(sent.size()), wire, qlonglong(elapsed), elapsed / wire);
     }
 
     // Pictures of the window and its device dialogs on a virtual X screen, the devices
@@ -289,9 +253,9 @@ private slots:
             QVERIFY(t->midiProc());
             MidiProc *midi = t->midiProc();
             t->fillPorts(TestWindow::MidiIn, midi->ListInPorts(),
-                         indexOf(midi->ListInPorts(), "shots zel out:"));
+                         JackRig::PortIndex(midi->ListInPorts(), "shots zel out:"));
             t->fillPorts(TestWindow::MidiOut, midi->ListOutPorts(),
-                         indexOf(midi->ListOutPorts(), "shots zel in:"));
+                         JackRig::PortIndex(midi->ListOutPorts(), "shots zel in:"));
             for (int attempt = 0; attempt < 5 && t->step() != 1; ++attempt) {
                 t->findChild<QPushButton *>("pbConnect")->click();
                 (void)QTest::qWaitFor([&] { return t->step() == 1; }, 15000);
@@ -322,6 +286,9 @@ private:
             delete w;
             return nullptr;
         }
+        // Between programs on JACK there is no MIDI line to pace the sends to; a test that
+        // puts one behind the device says so.
+        w->midiProc()->SetWireRate(0);
         return w;
     }
 
@@ -346,8 +313,8 @@ private:
     bool selectPorts(MainWindow *w, const QString &client)
     {
         MidiProc *midi = w->midiProc();
-        const int out = indexOf(midi->ListOutPorts(), client + " in:");
-        const int in = indexOf(midi->ListInPorts(), client + " out:");
+        const int out = JackRig::PortIndex(midi->ListOutPorts(), client + " in:");
+        const int in = JackRig::PortIndex(midi->ListInPorts(), client + " out:");
         if (out < 0 || in < 0)
             return false;
         w->communicationDialog()->fillPorts(CommunicationDialog::MidiOut, midi->ListOutPorts(),

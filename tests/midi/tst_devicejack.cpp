@@ -13,13 +13,6 @@
 #include <QtTest>
 
 namespace {
-int IndexOf(const QStringList &names, const QString &prefix)
-{
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i].startsWith(prefix))
-            return i;
-    return -1;
-}
 
 bool WaitIdle(MidiProc &proc, int timeoutMs)
 {
@@ -65,12 +58,14 @@ class TestDeviceJack : public QObject
         }
         const QStringList outs = proc.ListOutPorts();
         const QStringList ins = proc.ListInPorts();
-        const int out = IndexOf(outs, client + " in:");
-        const int in = IndexOf(ins, client + " out:");
+        const int out = JackRig::PortIndex(outs, client + " in:");
+        const int in = JackRig::PortIndex(ins, client + " out:");
         if (out < 0 || in < 0) {
             qWarning() << "ports" << outs << ins;
             return false;
         }
+        // Between programs on JACK there is no MIDI line: nothing waits for one.
+        proc.SetWireRate(0);
         return proc.OpenOutPort(out) && proc.OpenInPort(in);
     }
 
@@ -142,6 +137,35 @@ private slots:
         QVERIFY(WaitIdle(proc, 60000));
         QCOMPARE(dumps.size(), 2);
         QVERIFY(proc.receivedData() == other);
+    }
+
+    // A module setup of about 141 KB behind a hardware port's 4,096-byte buffer on a line 1 %
+    // slow, everything four times faster than on a real line: the paced send arrives whole
+    // (the module checks every group of it) and is acknowledged.
+    void throughPortBuffer()
+    {
+        constexpr double k = 4;
+        const QString client = QStringLiteral("fcbsim port buffer");
+        QVERIFY2(jack->StartDevice(client, {"--device", "module", "--line-buffer", "4096",
+                                            "--line-rate",
+                                            QString::number(MidiProc::WireBytesPerSecond * k * 0.99)}),
+                 qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        MidiProc proc(&transport);
+        QVERIFY(Connect(proc, client));
+        QSignalSpy processed(&proc, &MidiProc::onMidiProcessed);
+        QSignalSpy errors(&proc, &MidiProc::onMidiError);
+        QSignalSpy versions(&proc, &MidiProc::onVersionInfoReceived);
+        QVERIFY(AskVersion(proc, false, versions, errors));
+
+        proc.SetWireRate(MidiProc::WireBytesPerSecond * k);
+        const QByteArray setup = ModuleSim::MakePatchdump(110000, 21);
+        QVERIFY(setup.size() >= 140000);
+        proc.SendPatchdump(setup, true, false);
+        QVERIFY(WaitIdle(proc, 120000));
+        QVERIFY2(errors.isEmpty(), qPrintable(proc.lastError()));
+        QCOMPARE(processed.size(), 1);
+        QCOMPARE(processed[0][0].toString(), QStringLiteral("Data transfer completed successfully."));
     }
 
     void fcbPagedSendWithReadBack()

@@ -1094,8 +1094,10 @@ private slots:
         QCOMPARE(rig.processed->size(), 0); // the dump's ACK answered nothing any more
     }
 
-    // Closing the ports lets a message still leaving, and one held behind it, go out whole.
-    void closeLetsHeldMessagesLeave()
+    // Closing the ports stops a message still leaving at its next piece, closed with F7 so
+    // that the device drops it, without waiting for the rest; the one held behind it no
+    // longer goes out.
+    void closeStopsLeavingMessage()
     {
         CableRig rig;
         MidiCable::Knobs k;
@@ -1105,11 +1107,14 @@ private slots:
         const QByteArray dump = ModuleSim::MakePatchdump(20000, 6);
         rig.proc->SendPatchdump(dump, true, false);
         rig.proc->RequestModuleVersion();
+        QVERIFY(QTest::qWaitFor([&] { return rig.cable.SentPieceSizes(0).size() >= 2; }));
         rig.proc->ClosePorts();
         QVERIFY(!rig.proc->sending());
-        QCOMPARE(rig.Sent().size(), 2);
-        QCOMPARE(rig.Sent().at(0), dump);
-        QCOMPARE(rig.Sent().at(1), Hex("F07E7E30F7"));
+        QCOMPARE(rig.Sent().size(), 1);
+        const QByteArray cut = rig.Sent().at(0);
+        QVERIFY(cut.size() < dump.size());
+        QVERIFY(dump.startsWith(cut.chopped(1)));
+        QCOMPARE(quint8(cut.back()), quint8(0xF7));
     }
 
     // ------------------------------------------------------------------ loop-back tests

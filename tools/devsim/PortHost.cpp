@@ -1,5 +1,7 @@
 #include "PortHost.h"
 
+#include "JackRawInput.h"
+#include "LineBuffer.h"
 #include "MidiInput.h"
 #include "MidiOutput.h"
 #include "MidiTransport.h"
@@ -36,16 +38,23 @@ void PortHost::Open(const std::string &clientName)
     stopping = false;
     output = transport.CreateOutput(clientName + " out");
     output->OpenVirtualPort("out");
-    input = transport.CreateInput(clientName + " in");
-    input->SetCallback([this](const unsigned char *data, std::size_t size) {
-        std::lock_guard lock(mutex);
-        if (device.TakesRawBytes())
-            queue.emplace_back(reinterpret_cast<const char *>(data), qsizetype(size));
-        else
-            joiner.Feed(data, size, [this](QByteArray &&m) { queue.push_back(std::move(m)); });
-        wake.notify_all();
-    });
-    input->OpenVirtualPort("in");
+    if (lineBufferBytes > 0) {
+        if (transport.ApiName() != QLatin1String("jack"))
+            throw std::runtime_error("a line buffer needs the JACK interface");
+        line = std::make_unique<LineBuffer>(
+            lineBufferBytes, lineRate > 0 ? lineRate : 3125.0, [this](const QByteArray &bytes) {
+                Take(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                     std::size_t(bytes.size()));
+            });
+        rawInput = std::make_unique<JackRawInput>(
+            clientName + " in", "in",
+            [this](const unsigned char *data, std::size_t size) { line->Offer(data, size); });
+    } else {
+        input = transport.CreateInput(clientName + " in");
+        input->SetCallback(
+            [this](const unsigned char *data, std::size_t size) { Take(data, size); });
+        input->OpenVirtualPort("in");
+    }
     lineFree = std::chrono::steady_clock::now();
     device.SetReply([this](const QByteArray &m) {
         if (trace)
@@ -61,6 +70,21 @@ void PortHost::Open(const std::string &clientName)
         }
     });
     worker = std::thread([this] { Run(); });
+}
+
+void PortHost::Take(const unsigned char *data, std::size_t size)
+{
+    std::lock_guard lock(mutex);
+    if (device.TakesRawBytes())
+        queue.emplace_back(reinterpret_cast<const char *>(data), qsizetype(size));
+    else
+        joiner.Feed(data, size, [this](QByteArray &&m) { queue.push_back(std::move(m)); });
+    wake.notify_all();
+}
+
+qint64 PortHost::LineDropped() const
+{
+    return line ? line->DroppedBytes() : 0;
 }
 
 void PortHost::SendPaced(const QByteArray &m)
@@ -99,6 +123,9 @@ void PortHost::Close()
         input->CancelCallback();
         input.reset();
     }
+    // The port first, then the buffer it feeds.
+    rawInput.reset();
+    line.reset();
     device.SetReply(nullptr);
     output.reset();
     std::lock_guard lock(mutex);

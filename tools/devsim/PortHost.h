@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+class JackRawInput;
+class LineBuffer;
 class MidiInput;
 class MidiOutput;
 class MidiTransport;
@@ -38,16 +40,28 @@ public:
     // What the device sends leaves at this many bytes a second, as on a MIDI line (3125
     // at 31250 baud); 0, the default, as fast as the port takes it. Set before Open.
     void SetLineRate(double bytesPerSecond) { lineRate = bytesPerSecond; }
+    // What the device receives first passes a hardware port's buffer of this size, which
+    // the line empties at the line rate (3125 bytes a second when none is set); an event
+    // that does not fit loses the rest (LineBuffer). 0, the default: no buffer. Needs
+    // JACK, where the device reads the pieces as they come. Set before Open.
+    void SetLineBuffer(int bytes) { lineBufferBytes = bytes; }
+    // Bytes the buffer dropped so far.
+    qint64 LineDropped() const;
 
 private:
     void Run();
     // Sends one message at the line's pace: each piece leaves once its last byte would
     // have crossed the line.
     void SendPaced(const QByteArray &message);
+    // Bytes from the port (or from the line buffer) into the device's queue.
+    void Take(const unsigned char *data, std::size_t size);
 
     SimDevice &device;
     MidiTransport &transport;
     std::unique_ptr<MidiInput> input;
+    std::unique_ptr<LineBuffer> line;
+    std::unique_ptr<JackRawInput> rawInput;
+    int lineBufferBytes = 0;
     std::unique_ptr<MidiOutput> output;
     MidiInputJoiner joiner{MaxMessageBytes};
     std::mutex mutex;

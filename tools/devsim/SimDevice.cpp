@@ -13,7 +13,7 @@ void SimDevice::SetReply(ReplyFunction r)
 void SimDevice::AttachTo(MidiCable &cable, int port)
 {
     SetReply([&cable, port](const QByteArray &m) { cable.DeviceSend(port, m); });
-    cable.AttachDevice(port, [this](const QByteArray &m) { Receive(m); });
+    cable.AttachDevice(port, [this](const QByteArray &m) { Receive(m); }, TakesRawBytes());
 }
 
 void SimDevice::Receive(const QByteArray &message)

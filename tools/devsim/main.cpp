@@ -2,7 +2,8 @@
 // processes and for trying the program without hardware.
 //
 //   fcb-devsim --device module|fcb|zel|loopback [--name CLIENT] [--api jack|alsa]
-//              [--dump-payload BYTES] [--seed N] [--line-rate BYTES_PER_SECOND] [--trace]
+//              [--dump-payload BYTES] [--seed N] [--line-rate BYTES_PER_SECOND]
+//              [--line-buffer BYTES] [--trace]
 //
 // Prints "READY" once its ports exist and runs until it is terminated or, when its standard
 // input is a pipe (a parent process), until that pipe closes.
@@ -45,6 +46,11 @@ int main(int argc, char **argv)
                       "bytes a second of what the device sends (3125 on a MIDI line; "
                       "0: as fast as the port takes it)",
                       "bytes", "0"});
+    parser.addOption({"line-buffer",
+                      "a hardware port's buffer of this size in front of the device (4096 "
+                      "behind the ALSA sequencer), emptied at the line rate; what does not "
+                      "fit is lost (JACK only; 0: none)",
+                      "bytes", "0"});
     parser.addOption({"trace", "print every message in and out on standard error"});
     parser.process(app);
 
@@ -71,6 +77,7 @@ int main(int argc, char **argv)
     PortHost host(*device, transport);
     host.SetTrace(parser.isSet("trace"));
     host.SetLineRate(qMax(0.0, parser.value("line-rate").toDouble()));
+    host.SetLineBuffer(qMax(0, parser.value("line-buffer").toInt()));
     try {
         host.Open(parser.value("name").toStdString());
     } catch (const std::exception &e) {
@@ -94,6 +101,9 @@ int main(int argc, char **argv)
     }
     int sig = 0;
     sigwait(&set, &sig);
+    if (host.LineDropped() > 0)
+        std::cerr << "fcb-devsim: the line buffer dropped " << host.LineDropped() << " bytes"
+                  << std::endl;
     host.Close();
     return 0;
 }

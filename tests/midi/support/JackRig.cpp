@@ -33,6 +33,14 @@ QString DevsimPath()
 }
 } // namespace
 
+int JackRig::PortIndex(const QStringList &names, const QString &prefix)
+{
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].startsWith(prefix))
+            return i;
+    return -1;
+}
+
 bool JackRig::Tracing()
 {
     return qEnvironmentVariableIntValue("FCB_JACK_TRACE") != 0;

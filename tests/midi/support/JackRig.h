@@ -24,6 +24,9 @@ public:
     QString ServerName() const { return serverName; }
     // FCB_JACK_TRACE is set: the server's log and the devices' traces go to the output.
     static bool Tracing();
+    // The index of the first port whose name begins with `prefix` (a device program's
+    // ports are named after its client), or -1.
+    static int PortIndex(const QStringList &names, const QString &prefix);
 
 private:
     void Stop(QProcess *process);

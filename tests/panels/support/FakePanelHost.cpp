@@ -24,6 +24,12 @@ void FakePanelHost::setLastMidiChannel(int value)
     calls << QStringLiteral("setLastMidiChannel %1").arg(value);
 }
 
+void FakePanelHost::showStatusMessage(const QString &text)
+{
+    status = text;
+    calls << QStringLiteral("showStatusMessage ") + text;
+}
+
 ItemSelectionDialog *FakePanelHost::itemPicker()
 {
     if (!picker)

@@ -29,6 +29,8 @@ public:
     int lastMidiChannel() const override { return channel; }
     void setLastMidiChannel(int value) override;
     ItemSelectionDialog *itemPicker() override;
+    QString statusMessage() const override { return status; }
+    void showStatusMessage(const QString &text) override;
     void refreshPresetName() override { calls << QStringLiteral("refreshPresetName"); }
     void refreshPedalAssignments() override;
     void drawGridButton(bool selected) override;
@@ -50,6 +52,8 @@ public:
     bool comments = false;
     int channel = 0;
     bool refreshing = false;
+    // What the status bar says.
+    QString status;
     QWidget widget;
 
 private:
