@@ -3,12 +3,14 @@
 // main window, and what they ask of their host is what a user's edits should ask.
 #include "CalibrationDialog.h"
 #include "CommandList.h"
+#include "CustomMessage.h"
 #include "DHCommunicationDialog.h"
 #include "FCBPreset.h"
 #include "FCBPresetConfig.h"
 #include "FCBSetup.h"
 #include "FakePanelHost.h"
 #include "GlobalData.h"
+#include "ItemType.h"
 #include "MidiMessage.h"
 #include "MidiTestDialog.h"
 #include "ModeSelectionDialog.h"
@@ -29,6 +31,9 @@
 #include <QToolButton>
 
 namespace {
+const QString SkippedNotice = QStringLiteral(
+    "1 copied command was not pasted: the item it names is gone or of another kind now.");
+
 template <class T> T *child(QWidget *parent, const char *name)
 {
     T *widget = parent->findChild<T *>(QLatin1String(name));
@@ -46,6 +51,19 @@ void typeOver(QWidget *field, const QString &text)
     else if (auto *box = qobject_cast<QAbstractSpinBox *>(field))
         box->selectAll();
     QTest::keyClicks(field, text);
+}
+
+void clickRow(CommandList *list, int row)
+{
+    QTableWidget *table = list->table();
+    const QRect cell = table->visualRect(table->model()->index(row, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void key(CommandList *list, Qt::Key k)
+{
+    list->table()->setFocus();
+    QTest::keyClick(list->table(), k, Qt::ControlModifier);
 }
 
 QStringList rowTexts(const CommandList *list)
@@ -98,6 +116,18 @@ void TestPanelHost::modulePresetEditor_data()
     QTest::newRow("channel remembered")
         << 1 << 0 << "channel"
         << "setLastMidiChannel 2 setModified" << QStringList{"Ch.03 | ProgChange 002"} << "INTRO";
+    // A paste that leaves out a command whose item changed kind says so in the status bar,
+    // and the next paste takes that notice away but leaves other messages.
+    const QString effect = QStringLiteral("Set stompbox FX OFF");
+    QTest::newRow("paste leaves a notice")
+        << 1 << 0 << "paste stale"
+        << "showStatusMessage " + SkippedNotice << QStringList{pc, effect} << "INTRO";
+    QTest::newRow("paste takes its notice away")
+        << 1 << 0 << "paste after notice"
+        << "showStatusMessage  setModified" << QStringList{pc, pc, effect} << "INTRO";
+    QTest::newRow("paste leaves other messages")
+        << 1 << 0 << "paste after message"
+        << "setModified" << QStringList{pc, pc, effect} << "INTRO";
 }
 
 void TestPanelHost::modulePresetEditor()
@@ -116,6 +146,15 @@ void TestPanelHost::modulePresetEditor()
     auto *pc = new MidiMessage(CmdProgChange);
     pc->data1 = 1;
     preset->GetFirstStream() << pc;
+    const bool paste = action.startsWith(QLatin1String("paste"));
+    if (paste) {
+        Preset *stomp = setup.FixedPreset(3);
+        stomp->SetType(ItemStompbox);
+        stomp->SetName(QStringLiteral("FX"));
+        auto *effect = new CustomMessage(CmdActivateEffect);
+        effect->SetItem(stomp);
+        preset->GetFirstStream() << effect;
+    }
 
     auto *panel = new PresetConfigCtrl(&host.widget);
     panel->init(&host, false);
@@ -133,6 +172,20 @@ void TestPanelHost::modulePresetEditor()
         child<QToolButton>(panel->firstList(), "btnAdd")->click();
     } else if (action == QLatin1String("channel")) {
         typeOver(child<QSpinBox>(panel, "numChannel"), QStringLiteral("3"));
+    } else if (paste) {
+        CommandList *list = panel->firstList();
+        const bool stale = action == QLatin1String("paste stale");
+        clickRow(list, stale ? 1 : 0);
+        key(list, Qt::Key_C);
+        if (stale)
+            setup.FixedPreset(3)->SetType(ItemPatch);
+        else
+            host.status = action == QLatin1String("paste after notice")
+                              ? SkippedNotice
+                              : QStringLiteral("Patchdump successfully received.");
+        clickRow(list, 0);
+        host.calls.clear();
+        key(list, Qt::Key_V);
     }
 
     QTEST(host.takeCalls(), "calls");
