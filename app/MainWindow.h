@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+#include "PanelHost.h"
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -55,8 +57,9 @@ class MainWindow;
 
 // The program's only main window: holds the current setups and controller type, hosts
 // the pedal-board picture, the editor panels and the MIDI simulator, owns the dialogs
-// and the status bar, and keeps the user's preferences.
-class MainWindow : public QMainWindow
+// and the status bar, and keeps the user's preferences. It is the host of every panel and
+// dialog it holds.
+class MainWindow : public QMainWindow, public PanelHost
 {
     Q_OBJECT
 
@@ -77,6 +80,8 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    QWidget *hostWidget() override { return this; }
+
     // Adopts the controller type and every setup object that is not null, then shows the
     // file (an empty name gives the untitled setup).
     void init(int controllerType, const QString &fileName, Setup *setup, FCBSetup *fcbSetup);
@@ -88,8 +93,8 @@ public:
     void applyControllerType();
 
     void writeSettings();
-    void setModified();
-    void setExprSetupListModified();
+    void setModified() override;
+    void setExprSetupListModified() override;
     // True when the caller may replace the setup: no changes, saved, or the user said No.
     bool maybeSave();
     void setCurrentFile(const QString &fileName);
@@ -107,24 +112,24 @@ public:
     // Only a device error (midiError) keeps later device errors from showing.
     void showError(const QString &text);
 
-    int lastMidiChannel() const { return lastChannel; }
-    void setLastMidiChannel(int channel);
-    void applyFont(QWidget *widget) const;
-    void applyItemFont(QTableWidgetItem *item) const;
+    int lastMidiChannel() const override { return lastChannel; }
+    void setLastMidiChannel(int channel) override;
+    void applyFont(QWidget *widget) const override;
+    void applyItemFont(QTableWidgetItem *item) const override;
     const QFont &monospaceFont() const { return monoFont; }
     const QFont &reportFont() const { return reportFontValue; }
 
     // Display settings as last applied, read by the editors.
-    int pcOffset() const { return pcOffsetFlag ? 1 : 0; }
-    bool presetToggle() const { return presetToggleAllowed; }
-    bool commentsShown() const { return showComments; }
-    void setCommentsShown(bool shown) { showComments = shown; }
+    int pcOffset() const override { return pcOffsetFlag ? 1 : 0; }
+    bool presetToggle() const override { return presetToggleAllowed; }
+    bool commentsShown() const override { return showComments; }
+    void setCommentsShown(bool shown) override { showComments = shown; }
     bool smallSysex() const { return smallSysexFlag; }
     QString lastPath() const { return lastPathValue; }
 
     // MIDI ports: the port dialog reports its changes here.
-    void portsChanged();
-    void refreshPortsRequested();
+    void portsChanged() override;
+    void refreshPortsRequested() override;
     void refreshPorts();
     void setConnected(bool on);
     // The ports the next window reaches (not owned; tests use an in-process cable);
@@ -138,13 +143,13 @@ public:
     bool portsReady() const { return portsChosen; }
     bool midiStarted() const { return midiStarts > 0; }
     int midiStartCount() const { return midiStarts; }
-    bool refreshingPorts() const { return refreshingPortsFlag; }
+    bool refreshingPorts() const override { return refreshingPortsFlag; }
 
     // Device flows (DeviceFlows does the work).
     void connectToDevice();
-    void requestCalibration(int ccPedal1, int ccPedal2);
-    void sendCalibration(const QByteArray &block);
-    void runMidiTest();
+    void requestCalibration(int ccPedal1, int ccPedal2) override;
+    void sendCalibration(const QByteArray &block) override;
+    void runMidiTest() override;
     DeviceFlows *deviceFlows() const { return flows; }
 
     // Picture geometry: lengths of the 1600 x 520 picture space at the shown scale.
@@ -165,11 +170,11 @@ public:
     void redrawButtons();
     void drawConnectButton();
     void drawTransferButtons();
-    void drawGridButton(bool selected);
+    void drawGridButton(bool selected) override;
     void redrawStompIndicators();
     void redrawSwitch(int sw);
     // The selected preset's name on the picture, after an editor renamed it.
-    void refreshPresetName();
+    void refreshPresetName() override;
 
     // The simulated controller.
     void pressSwitch(int sw);
@@ -240,11 +245,13 @@ public:
 
     // Module editors: the item picker their lists share (no parent, freed with the
     // window), and what they call back.
-    ItemSelectionDialog *itemPicker();
+    ItemSelectionDialog *itemPicker() override;
+    QString statusMessage() const override;
+    void showStatusMessage(const QString &text) override;
     // The controller numbers of the external pedals kept by the last calibration request.
     int calibrationController(int pedal) const;
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
-    void refreshPedalAssignments();
+    void refreshPedalAssignments() override;
     QProgressBar *busyBar() const { return busyBarWidget; }
     // Progress and Cancel of the device request that runs.
     TransferStatus *transferStatus() const { return transfer; }

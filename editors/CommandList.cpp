@@ -2,9 +2,9 @@
 
 #include "CommandClipboard.h"
 #include "ListLayout.h"
-#include "MainWindow.h"
 #include "MessageStream.h"
 #include "MidiMessage.h"
+#include "PanelHost.h"
 #include "ResourceIconEngine.h"
 
 #include <QAction>
@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
-#include <QStatusBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,11 +74,11 @@ CommandList::CommandList(QWidget *parent) : QWidget(parent)
     layout->addLayout(buttonRow);
 }
 
-void CommandList::setMainWindow(MainWindow *window)
+void CommandList::setMainWindow(PanelHost *window)
 {
-    mainWindow = window;
-    if (mainWindow)
-        mainWindow->applyFont(tableWidget);
+    host = window;
+    if (host)
+        host->applyFont(tableWidget);
 }
 
 void CommandList::setCommandList(MessageStream *commands)
@@ -149,8 +148,8 @@ void CommandList::refresh()
             if (!tableWidget->verticalHeaderItem(i)) {
                 auto *header =
                     new QTableWidgetItem(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-                if (mainWindow)
-                    mainWindow->applyItemFont(header);
+                if (host)
+                    host->applyItemFont(header);
                 tableWidget->setVerticalHeaderItem(i, header);
             }
         }
@@ -242,10 +241,10 @@ void CommandList::btnAddClicked()
         return;
     const int r = std::min(selectedRow(), int(stream->size()) - 1);
     auto *message = new MidiMessage(CmdProgChange);
-    message->SetChannel(mainWindow ? mainWindow->lastMidiChannel() : 0);
+    message->SetChannel(host ? host->lastMidiChannel() : 0);
     stream->insert(r + 1, message);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     tableWidget->setCurrentCell(r + 1, 0);
     report(r + 1);
@@ -270,8 +269,8 @@ void CommandList::btnDeleteClicked()
         stream->removeOne(command);
         delete command;
     }
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     int m = largest;
     if (tableWidget->rowCount() == m)
@@ -293,8 +292,8 @@ void CommandList::btnUpClicked()
         return;
     for (int r : rows)
         stream->swapItemsAt(r - 1, r);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     QList<int> moved;
     for (int r : rows)
@@ -314,8 +313,8 @@ void CommandList::btnDownClicked()
         return;
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         stream->swapItemsAt(*it, *it + 1);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     QList<int> moved;
     for (int r : rows)
@@ -341,13 +340,12 @@ void CommandList::paste()
         return;
     int skipped = 0;
     const QList<const Command *> buffer = clipboard->commands(&skipped);
-    if (mainWindow) {
+    if (host) {
         // The notice of an earlier paste goes with the next one; other messages stay.
-        QStatusBar *bar = mainWindow->statusBar();
         if (skipped > 0)
-            bar->showMessage(skippedText(skipped));
-        else if (bar->currentMessage().endsWith(SkippedEnding))
-            bar->clearMessage();
+            host->showStatusMessage(skippedText(skipped));
+        else if (host->statusMessage().endsWith(SkippedEnding))
+            host->showStatusMessage(QString());
     }
     if (buffer.isEmpty())
         return;
@@ -357,8 +355,8 @@ void CommandList::paste()
     for (const Command *command : buffer)
         stream->insert(at++, command->Clone());
     const int count = at - s;
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     if (count == 1) {
         tableWidget->setCurrentCell(s, 0);

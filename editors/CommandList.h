@@ -5,7 +5,7 @@
 
 #include "Command.h"
 class CommandClipboard;
-class MainWindow;
+class PanelHost;
 class MessageStream;
 class QAction;
 class QHBoxLayout;
@@ -21,7 +21,7 @@ class CommandList : public QWidget
 public:
     explicit CommandList(QWidget *parent = nullptr);
 
-    void setMainWindow(MainWindow *window);
+    void setMainWindow(PanelHost *window);
     void setClipboard(CommandClipboard *buffer) { clipboard = buffer; }
     // Shows the stream (not owned); null shows nothing.
     void setCommandList(MessageStream *commands);
@@ -75,7 +75,7 @@ private:
     QAction *actCopy = nullptr;
     QAction *actPaste = nullptr;
     QHBoxLayout *buttonRow = nullptr;
-    MainWindow *mainWindow = nullptr;
+    PanelHost *host = nullptr;
     MessageStream *stream = nullptr;
     CommandClipboard *clipboard = nullptr;
     // The commands the rows were built from, compared by identity only.

@@ -1,6 +1,6 @@
 #include "SysexContentDialog.h"
 
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "PresetConfigCtrl.h"
 #include "SysexMessage.h"
 #include "ui_SysexContentDialog.h"
@@ -17,7 +17,7 @@ SysexContentDialog::SysexContentDialog(QWidget *parent)
 
 SysexContentDialog::~SysexContentDialog() = default;
 
-void SysexContentDialog::init(MainWindow *fontSource, PresetConfigCtrl *panel)
+void SysexContentDialog::init(PanelHost *fontSource, PresetConfigCtrl *panel)
 {
     owner = panel;
     if (fontSource)

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Command.h"
-class MainWindow;
+class PanelHost;
 class PresetConfigCtrl;
 class SysexMessage;
 
@@ -25,7 +25,7 @@ public:
     explicit SysexContentDialog(QWidget *parent = nullptr);
     ~SysexContentDialog() override;
 
-    void init(MainWindow *fontSource, PresetConfigCtrl *owner);
+    void init(PanelHost *fontSource, PresetConfigCtrl *owner);
     // Opens for the message (a command of the panel's stream).
     void showCommand(SysexMessage *message);
     // The command the dialog was opened for; null when none or gone.
