@@ -6,6 +6,8 @@
 #include "MainWindow.h"
 #include "Setup.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -35,6 +37,10 @@ QString AppStartup::fileFromArguments(const QStringList &arguments)
     if (arguments.size() < 2)
         return QString();
     const QString first = arguments.at(1);
+    // A folder is no setup file: handed on, it is refused with its reason, as a file that
+    // is not there is.
+    if (QFileInfo(first).isDir())
+        return QDir::cleanPath(first);
     return first.toLower().endsWith(QLatin1String(".dhp")) ? first : QString();
 }
 
@@ -89,7 +95,7 @@ MainWindow *AppStartup::start(const QStringList &arguments, const QString &fileO
     setup->globalData->MIDIIN_TO_MIDIOUT = true;
     setup->globalData->MSG_TO_USB = true;
     auto *fcbSetup = new FCBSetup(QCoreApplication::instance());
-    fcbSetup->SetZelFirmware(settings.controllerType == 6);
+    fcbSetup->ResetFor(settings.controllerType == 6);
     auto *window = new MainWindow;
     window->init(settings.controllerType, file, setup, fcbSetup);
     window->resize(settings.size);

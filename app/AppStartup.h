@@ -28,7 +28,7 @@ public:
     // more than the drawing itself. Called by start.
     static void tuneAllocator();
     // The setup file named by the first argument after the program name, when it ends in
-    // ".dhp" (any case); else empty.
+    // ".dhp" (any case) or names a folder (which the window then refuses); else empty.
     static QString fileFromArguments(const QStringList &arguments);
     // Centred 842 x 468 on a screen of the given size (its origin does not enter).
     static QPoint defaultPosition(const QSize &screen);

@@ -197,6 +197,10 @@ void ControllerSelectionDialog::on_buttonBox_accepted()
     }
     const int chosen = controllerType;
     if ((chosen == 5) != (previousType == 5)) {
+        if (saveQuestion && !saveQuestion()) {
+            reject();
+            return;
+        }
         const auto answer = Prompter::instance().question(
             this, QStringLiteral("FCB/Zel Pedal Bench"),
             QStringLiteral("An empty setup will be created. Continue?"),
@@ -206,7 +210,7 @@ void ControllerSelectionDialog::on_buttonBox_accepted()
             return;
         }
         if (classicSetup)
-            classicSetup->Reset(true);
+            classicSetup->ResetFor(chosen == 6);
         if (setup)
             setup->Clear(true);
     }

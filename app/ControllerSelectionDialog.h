@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class FCBSetup;
@@ -28,6 +29,10 @@ public:
 
     // The chosen type (5, 6 or 7), read after an accepted run.
     int controllerType = 7;
+    // Asked on OK before a move between the module and a classic type empties the setups,
+    // ahead of the dialog's own question. False (the user cancelled, or the setup was not
+    // saved) ends the dialog as Cancel does, with nothing written.
+    void setSaveQuestion(std::function<bool()> ask) { saveQuestion = std::move(ask); }
     // After an accepted run: whether the type, mode, bank count or stomp row differ from
     // what init loaded. OK without a change writes nothing.
     bool choiceChanged() const { return changed; }
@@ -61,5 +66,6 @@ private:
     int loadedBanks = 10;
     bool loadedLowerRow = false;
     bool changed = false;
+    std::function<bool()> saveQuestion;
     std::unique_ptr<Ui::ControllerSelectionDialog> ui;
 };

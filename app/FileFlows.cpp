@@ -72,7 +72,7 @@ void FileFlows::newSetup()
     fresh->globalData->MIDIIN_TO_MIDIOUT = true;
     fresh->globalData->MSG_TO_USB = true;
     if (w.fcbSetup)
-        w.fcbSetup->Reset(true);
+        w.fcbSetup->ResetFor(w.controllerTypeValue == 6);
     w.init(w.controllerTypeValue, QString(), fresh, nullptr);
 }
 
@@ -195,12 +195,19 @@ bool FileFlows::saveAs()
 
 // ------------------------------------------------------------------ export
 
+QString FileFlows::exportCaption() const
+{
+    // Named after the kind of setup exported, as Save As is.
+    return w.controllerTypeValue == Setup::ControllerTypeDhFcb
+               ? QStringLiteral("Export DH-FCB setup")
+               : QStringLiteral("Export FCB1010 setup");
+}
+
 void FileFlows::exportText()
 {
     w.clearStatus();
-    const QString name =
-        Prompter::instance().saveFileName(&w, QStringLiteral("Export DH-FCB setup"),
-                                          w.lastPathValue, QStringLiteral("text files (*.txt)"));
+    const QString name = Prompter::instance().saveFileName(
+        &w, exportCaption(), w.lastPathValue, QStringLiteral("text files (*.txt)"));
     if (name.isEmpty())
         return;
     rememberDirectory(name);
@@ -224,9 +231,8 @@ void FileFlows::exportSysex()
     QByteArray bytes;
     if (!buildBytes(true, bytes))
         return;
-    const QString name =
-        Prompter::instance().saveFileName(&w, QStringLiteral("Export DH-FCB setup"),
-                                          w.lastPathValue, QStringLiteral("SysEx files (*.syx)"));
+    const QString name = Prompter::instance().saveFileName(
+        &w, exportCaption(), w.lastPathValue, QStringLiteral("SysEx files (*.syx)"));
     if (name.isEmpty())
         return;
     rememberDirectory(name);
@@ -261,7 +267,6 @@ void FileFlows::startImport(bool text)
     editsAtImport = w.editCount();
     const bool module = text || w.controllerTypeValue == Setup::ControllerTypeDhFcb;
     import = std::make_unique<ImportThread>(name, false, module);
-    import->setZelFirmware(w.controllerTypeValue == 6);
     if (module)
         connect(import.get(), &ImportThread::setupImported, &w, &MainWindow::setupImported);
     else
@@ -320,6 +325,8 @@ void FileFlows::fcbSetupImported(FCBSetup *setup)
         return;
     const PedalBoard::Batch batch(w.board.get());
     endImport();
+    // Read as the firmware that wrote it laid it out; from here on a setup of the window's
+    // own controller type.
     owned->SetZelFirmware(w.controllerTypeValue == 6);
     w.init(w.controllerTypeValue, QString(), nullptr, owned.release());
     w.setModified();

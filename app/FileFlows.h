@@ -53,6 +53,7 @@ private:
     // Whether the import's result may replace the setup on screen: asks when that was
     // edited while the import ran.
     bool mayTakeImport();
+    QString exportCaption() const;
     bool buildBytes(bool sysex, QByteArray &bytes);
     bool writeFile(const QString &path, const QByteArray &bytes, const QString &failure);
     void fail(const QString &text);

@@ -121,14 +121,15 @@ QString ImportThread::readFile()
             return Refusal(setup->lastError);
         setup.reset();
         FCBSetup classic;
-        if (!classic.FromSysEx(bytes))
+        if (!classic.ImportSysEx(bytes))
             return Refusal(classic.LastError());
         setup.reset(Setup::FromFcbSetup(&classic));
         return QString();
     }
+    // Read in the layout of the firmware that wrote it; the window then makes it a setup
+    // of its own controller type, the same content either way.
     fcbSetup = std::make_unique<FCBSetup>();
-    fcbSetup->SetZelFirmware(zel);
-    if (!fcbSetup->FromSysEx(bytes))
+    if (!fcbSetup->ImportSysEx(bytes))
         return Refusal(fcbSetup->LastError());
     return QString();
 }

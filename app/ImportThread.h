@@ -23,8 +23,6 @@ public:
     ~ImportThread() override;
 
     static QString shortFileName(const QString &path);
-    // A classic patchdump is laid out by its firmware: set before start for FCB-Zel.
-    void setZelFirmware(bool on) { zel = on; }
 
     // Hands the result over to the caller when it is the object given; else nullptr.
     std::unique_ptr<Setup> takeSetup(const Setup *given);
@@ -46,7 +44,6 @@ private:
     QString path;
     bool fullFormat;
     bool module;
-    bool zel = false;
     QThread *home;
     std::unique_ptr<Setup> setup;
     std::unique_ptr<FCBSetup> fcbSetup;

@@ -706,6 +706,19 @@ void MainWindow::clearStatus()
     statusLabelWidget->hide();
 }
 
+QString MainWindow::statusMessage() const
+{
+    return statusBar()->currentMessage();
+}
+
+void MainWindow::showStatusMessage(const QString &text)
+{
+    if (text.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(text);
+}
+
 void MainWindow::showError(const QString &text)
 {
     // An error ends what the status bar said was going on.

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+#include "PanelHost.h"
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -57,8 +59,9 @@ class MainWindow;
 
 // The program's only main window: holds the current setups and controller type, hosts
 // the pedal-board picture, the editor panels and the MIDI simulator, owns the dialogs
-// and the status bar, and keeps the user's preferences.
-class MainWindow : public QMainWindow
+// and the status bar, and keeps the user's preferences. It is the host of every panel and
+// dialog it holds.
+class MainWindow : public QMainWindow, public PanelHost
 {
     Q_OBJECT
 
@@ -79,6 +82,8 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    QWidget *hostWidget() override { return this; }
+
     // Adopts the controller type and every setup object that is not null, then shows the
     // file (an empty name gives the untitled setup).
     void init(int controllerType, const QString &fileName, Setup *setup, FCBSetup *fcbSetup);
@@ -90,11 +95,11 @@ public:
     void applyControllerType();
 
     void writeSettings();
-    void setModified();
+    void setModified() override;
     // Counts every edit of the setup on screen (each setModified), so that a result can
     // tell whether the setup changed since its request began.
     quint64 editCount() const { return edits; }
-    void setExprSetupListModified();
+    void setExprSetupListModified() override;
     // True when the caller may replace the setup: no changes, saved, or the user said No.
     bool maybeSave();
     void setCurrentFile(const QString &fileName);
@@ -112,24 +117,24 @@ public:
     // Only a device error (midiError) keeps later device errors from showing.
     void showError(const QString &text);
 
-    int lastMidiChannel() const { return lastChannel; }
-    void setLastMidiChannel(int channel);
-    void applyFont(QWidget *widget) const;
-    void applyItemFont(QTableWidgetItem *item) const;
+    int lastMidiChannel() const override { return lastChannel; }
+    void setLastMidiChannel(int channel) override;
+    void applyFont(QWidget *widget) const override;
+    void applyItemFont(QTableWidgetItem *item) const override;
     const QFont &monospaceFont() const { return monoFont; }
     const QFont &reportFont() const { return reportFontValue; }
 
     // Display settings as last applied, read by the editors.
-    int pcOffset() const { return pcOffsetFlag ? 1 : 0; }
-    bool presetToggle() const { return presetToggleAllowed; }
-    bool commentsShown() const { return showComments; }
-    void setCommentsShown(bool shown) { showComments = shown; }
+    int pcOffset() const override { return pcOffsetFlag ? 1 : 0; }
+    bool presetToggle() const override { return presetToggleAllowed; }
+    bool commentsShown() const override { return showComments; }
+    void setCommentsShown(bool shown) override { showComments = shown; }
     bool smallSysex() const { return smallSysexFlag; }
     QString lastPath() const { return lastPathValue; }
 
     // MIDI ports: the port dialog reports its changes here.
-    void portsChanged();
-    void refreshPortsRequested();
+    void portsChanged() override;
+    void refreshPortsRequested() override;
     void refreshPorts();
     void setConnected(bool on);
     // The ports the next window reaches (not owned; tests use an in-process cable);
@@ -143,13 +148,13 @@ public:
     bool portsReady() const { return portsChosen; }
     bool midiStarted() const { return midiStarts > 0; }
     int midiStartCount() const { return midiStarts; }
-    bool refreshingPorts() const { return refreshingPortsFlag; }
+    bool refreshingPorts() const override { return refreshingPortsFlag; }
 
     // Device flows (DeviceFlows does the work).
     void connectToDevice();
-    void requestCalibration(int ccPedal1, int ccPedal2);
-    void sendCalibration(const QByteArray &block);
-    void runMidiTest();
+    void requestCalibration(int ccPedal1, int ccPedal2) override;
+    void sendCalibration(const QByteArray &block) override;
+    void runMidiTest() override;
     DeviceFlows *deviceFlows() const { return flows; }
     // The rule of what may start while something runs.
     ActivityGate *activityGate() const { return gate.get(); }
@@ -172,11 +177,11 @@ public:
     void redrawButtons();
     void drawConnectButton();
     void drawTransferButtons();
-    void drawGridButton(bool selected);
+    void drawGridButton(bool selected) override;
     void redrawStompIndicators();
     void redrawSwitch(int sw);
     // The selected preset's name on the picture, after an editor renamed it.
-    void refreshPresetName();
+    void refreshPresetName() override;
 
     // The simulated controller.
     void pressSwitch(int sw);
@@ -247,11 +252,13 @@ public:
 
     // Module editors: the item picker their lists share (no parent, freed with the
     // window), and what they call back.
-    ItemSelectionDialog *itemPicker();
+    ItemSelectionDialog *itemPicker() override;
+    QString statusMessage() const override;
+    void showStatusMessage(const QString &text) override;
     // The controller numbers of the external pedals kept by the last calibration request.
     int calibrationController(int pedal) const;
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
-    void refreshPedalAssignments();
+    void refreshPedalAssignments() override;
     QProgressBar *busyBar() const { return busyBarWidget; }
     // The busy states of the device requests and of the imports.
     BusyState *busyState() const { return busy.get(); }

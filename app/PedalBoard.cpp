@@ -233,6 +233,7 @@ void PedalBoard::reloadLogo()
 
 QRect PedalBoard::redrawPicture(QSize windowSize, int panelHeight)
 {
+    ++drawCount;
     const int w = windowSize.width();
     const int h = windowSize.height();
     const QSize room(std::max(1, w - 20), std::max(1, h - panelHeight - 36));

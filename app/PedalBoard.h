@@ -85,6 +85,9 @@ public:
     // window of the given size with panels of height panelHeight; answers the label's
     // geometry.
     QRect redrawPicture(QSize window, int panelHeight);
+    // How often redrawPicture ran: each is a full repaint, and a rescale when the size
+    // changed.
+    int pictureDraws() const { return drawCount; }
     void paintDynamicParts(QPainter &painter);
     void redrawDynamicParts();
     void redrawDisplay();
@@ -140,4 +143,5 @@ private:
     QImage imgPlusOn, imgPlusOff, imgLogo;
     QPixmap scaledFcb; // the picture at the current scale, without overlays
     bool scaledFcbSmooth = false;
+    int drawCount = 0;
 };

@@ -377,6 +377,8 @@ void PictureInteraction::chooseControllerType()
     const int oldType = window.controllerType();
     const int oldMode = window.operationMode();
     dialog->init(oldType, window.currentSetup(), window.currentFcbSetup());
+    // Emptying the setups replaces the one on screen: unsaved edits are asked about first.
+    dialog->setSaveQuestion([this] { return window.maybeSave(); });
     // An OK that changed nothing wrote nothing.
     if (dialog->exec() != QDialog::Accepted || !dialog->choiceChanged())
         return;

@@ -22,8 +22,13 @@ SetupFiles::Loaded SetupFiles::read(const QString &path)
         return result;
     result.outcome = Loaded::Refused;
     // Named but not there (a typo on the command line, a file moved away): said as such.
-    if (!QFileInfo::exists(path)) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
         result.error = QStringLiteral("File not found.");
+        return result;
+    }
+    if (info.isDir()) {
+        result.error = QStringLiteral("This is a folder, not a setup file.");
         return result;
     }
     QFile file(path);

@@ -1,10 +1,11 @@
 #include "CalibrationDialog.h"
 
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "ui_CalibrationDialog.h"
 
-CalibrationDialog::CalibrationDialog(MainWindow *window)
-    : QDialog(window), ui(std::make_unique<Ui::CalibrationDialog>()), mainWindow(window)
+CalibrationDialog::CalibrationDialog(PanelHost *window)
+    : QDialog(PanelHost::widgetOf(window)), ui(std::make_unique<Ui::CalibrationDialog>()),
+      host(window)
 {
     ui->setupUi(this);
 }
@@ -43,5 +44,5 @@ void CalibrationDialog::on_pbSend_clicked()
     block[1] = char(ui->numTip1->value());
     block[2] = char(ui->numHeel2->value());
     block[3] = char(ui->numTip2->value());
-    mainWindow->sendCalibration(block);
+    host->sendCalibration(block);
 }

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class MainWindow;
+class PanelHost;
 
 namespace Ui {
 class CalibrationDialog;
@@ -20,7 +20,7 @@ class CalibrationDialog : public QDialog
 public:
     static constexpr int BlockSize = 16;
 
-    explicit CalibrationDialog(MainWindow *mainWindow);
+    explicit CalibrationDialog(PanelHost *host);
     ~CalibrationDialog() override;
 
     // Takes a copy of the module's calibration block and shows its first four bytes. A
@@ -35,6 +35,6 @@ private slots:
 
 private:
     std::unique_ptr<Ui::CalibrationDialog> ui;
-    MainWindow *mainWindow;
+    PanelHost *host;
     QByteArray block;
 };

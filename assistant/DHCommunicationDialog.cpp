@@ -1,17 +1,18 @@
 #include "DHCommunicationDialog.h"
 
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "ui_DHCommunicationDialog.h"
 
 #include <QMouseEvent>
 #include <QSettings>
 
-DHCommunicationDialog::DHCommunicationDialog(MainWindow *window)
-    : QDialog(window), ui(std::make_unique<Ui::DHCommunicationDialog>()), mainWindow(window)
+DHCommunicationDialog::DHCommunicationDialog(PanelHost *window)
+    : QDialog(PanelHost::widgetOf(window)), ui(std::make_unique<Ui::DHCommunicationDialog>()),
+      host(window)
 {
     ui->setupUi(this);
     for (QComboBox *c : {ui->cmbMidiInPorts, ui->cmbMidiOutPorts, ui->cmbMidiMonPorts})
-        mainWindow->applyFont(c);
+        host->applyFont(c);
     ui->btnRefresh->installEventFilter(this);
     ui->btnRefresh->setMouseTracking(true);
 }
@@ -48,18 +49,18 @@ int DHCommunicationDialog::selectedPort(int kind) const
 void DHCommunicationDialog::on_cmbMidiInPorts_currentIndexChanged(int)
 {
     if (!filling)
-        mainWindow->portsChanged();
+        host->portsChanged();
 }
 
 void DHCommunicationDialog::on_cmbMidiOutPorts_currentIndexChanged(int)
 {
     if (!filling)
-        mainWindow->portsChanged();
+        host->portsChanged();
 }
 
 void DHCommunicationDialog::on_cmbMidiMonPorts_currentIndexChanged(int index)
 {
-    if (mainWindow->refreshingPorts() || index < 0)
+    if (host->refreshingPorts() || index < 0)
         return;
     QSettings().setValue(QStringLiteral("midi_mon"), ui->cmbMidiMonPorts->itemText(index));
 }
@@ -70,7 +71,7 @@ bool DHCommunicationDialog::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress &&
             static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             ui->btnRefresh->setPixmap(QPixmap(QStringLiteral(":/resources/refresh_clicked.png")));
-            mainWindow->refreshPortsRequested();
+            host->refreshPortsRequested();
             refreshPressed = true;
         } else if (event->type() == QEvent::MouseButtonRelease && refreshPressed) {
             ui->btnRefresh->setPixmap(QPixmap(QStringLiteral(":/resources/refresh.png")));

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class MainWindow;
+class PanelHost;
 
 namespace Ui {
 class DHCommunicationDialog;
@@ -19,7 +19,7 @@ class DHCommunicationDialog : public QDialog
 public:
     enum PortKind { MidiIn = 1, MidiOut = 2, MidiMonitor = 3 };
 
-    explicit DHCommunicationDialog(MainWindow *mainWindow);
+    explicit DHCommunicationDialog(PanelHost *host);
     ~DHCommunicationDialog() override;
 
     void fillPorts(int kind, const QStringList &names, int index);
@@ -35,7 +35,7 @@ private:
     class QComboBox *combo(int kind) const;
 
     std::unique_ptr<Ui::DHCommunicationDialog> ui;
-    MainWindow *mainWindow;
+    PanelHost *host;
     bool filling = false;
     bool refreshPressed = false;
 };

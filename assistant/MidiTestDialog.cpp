@@ -1,10 +1,10 @@
 #include "MidiTestDialog.h"
 
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "ui_MidiTestDialog.h"
 
-MidiTestDialog::MidiTestDialog(MainWindow *window)
-    : QDialog(window), ui(std::make_unique<Ui::MidiTestDialog>()), mainWindow(window)
+MidiTestDialog::MidiTestDialog(PanelHost *window)
+    : QDialog(PanelHost::widgetOf(window)), ui(std::make_unique<Ui::MidiTestDialog>()), host(window)
 {
     ui->setupUi(this);
 }
@@ -45,5 +45,5 @@ QString MidiTestDialog::resultText() const
 void MidiTestDialog::on_btnTest_clicked()
 {
     ui->lblResult->setText(QStringLiteral("Doing MIDI communication test..."));
-    mainWindow->runMidiTest();
+    host->runMidiTest();
 }

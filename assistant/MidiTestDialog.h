@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class MainWindow;
+class PanelHost;
 
 namespace Ui {
 class MidiTestDialog;
@@ -17,7 +17,7 @@ class MidiTestDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit MidiTestDialog(MainWindow *mainWindow);
+    explicit MidiTestDialog(PanelHost *host);
     ~MidiTestDialog() override;
 
     void setResult(const QString &text);
@@ -34,5 +34,5 @@ private slots:
 
 private:
     std::unique_ptr<Ui::MidiTestDialog> ui;
-    MainWindow *mainWindow;
+    PanelHost *host;
 };

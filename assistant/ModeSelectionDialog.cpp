@@ -1,13 +1,14 @@
 #include "ModeSelectionDialog.h"
 
 #include "GlobalData.h"
-#include "MainWindow.h"
 #include "OperationModeText.h"
+#include "PanelHost.h"
 #include "Setup.h"
 #include "ui_ModeSelectionDialog.h"
 
-ModeSelectionDialog::ModeSelectionDialog(MainWindow *window)
-    : QDialog(window), ui(std::make_unique<Ui::ModeSelectionDialog>()), mainWindow(window)
+ModeSelectionDialog::ModeSelectionDialog(PanelHost *window)
+    : QDialog(PanelHost::widgetOf(window)), ui(std::make_unique<Ui::ModeSelectionDialog>()),
+      host(window)
 {
     ui->setupUi(this);
 }
@@ -67,5 +68,5 @@ void ModeSelectionDialog::on_buttonBox_accepted()
     setup->globalData->SetOperationMode(chosenMode);
     if (chosenMode == 0)
         setup->globalData->TIPHEEL_DELAY = quint8(ui->numBanks->value());
-    mainWindow->setModified();
+    host->setModified();
 }

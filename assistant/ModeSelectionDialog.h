@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class MainWindow;
+class PanelHost;
 class Setup;
 
 namespace Ui {
@@ -18,7 +18,7 @@ class ModeSelectionDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit ModeSelectionDialog(MainWindow *mainWindow);
+    explicit ModeSelectionDialog(PanelHost *host);
     ~ModeSelectionDialog() override;
 
     // The setup the dialog reads now and writes on OK (not owned).
@@ -36,7 +36,7 @@ private:
     void showMode(int mode);
 
     std::unique_ptr<Ui::ModeSelectionDialog> ui;
-    MainWindow *mainWindow;
+    PanelHost *host;
     Setup *setup = nullptr;
     int chosenMode = 0;
 };

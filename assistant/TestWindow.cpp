@@ -3,7 +3,6 @@
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "GlobalData.h"
-#include "MainWindow.h"
 #include "MidiProc.h"
 #include "Prompter.h"
 #include "ui_TestWindow.h"
@@ -34,8 +33,8 @@ const StepLook Steps[] = {
 };
 } // namespace
 
-TestWindow::TestWindow(QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TestWindow>())
+TestWindow::TestWindow(MidiTransport *ports, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TestWindow>()), transport(ports)
 {
     ui->setupUi(this);
     ui->btnRefresh->installEventFilter(this);
@@ -77,7 +76,6 @@ bool TestWindow::eventFilter(QObject *watched, QEvent *event)
 
 void TestWindow::startMidi()
 {
-    MidiTransport *transport = MainWindow::midiTransport();
     midi = transport ? new MidiProc(transport, this) : new MidiProc(this);
     connect(midi, &MidiProc::onMidiError, this, &TestWindow::midiError);
     connect(midi, &MidiProc::onMidiProcessed, this, &TestWindow::midiProcessed);

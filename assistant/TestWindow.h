@@ -7,6 +7,7 @@
 
 class FCBSetup;
 class MidiProc;
+class MidiTransport;
 
 namespace Ui {
 class TestWindow;
@@ -21,7 +22,9 @@ class TestWindow : public QMainWindow
 public:
     enum PortKind { MidiIn = 1, MidiOut = 2 };
 
-    explicit TestWindow(QWidget *parent = nullptr);
+    // The tester opens ports of the given transport (not owned); nullptr, the default,
+    // means the system's MIDI ports.
+    explicit TestWindow(MidiTransport *transport = nullptr, QWidget *parent = nullptr);
     ~TestWindow() override;
 
     int step() const { return stepValue; }
@@ -71,6 +74,7 @@ private:
     void growForSmallChunks();
 
     std::unique_ptr<Ui::TestWindow> ui;
+    MidiTransport *transport = nullptr;
     MidiProc *midi = nullptr;
     int deviceType = 6;
     std::unique_ptr<FCBSetup> backup;

@@ -2,7 +2,7 @@
 
 #include "FCBPreset.h"
 #include "FCBSetup.h"
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "Prompter.h"
 
 #include <QFontInfo>
@@ -135,8 +135,8 @@ void CustomTextEdit::releaseSetup()
 
 void CustomTextEdit::changed()
 {
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 // ---- stepping

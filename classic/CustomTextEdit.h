@@ -12,7 +12,7 @@
 
 class FCBPreset;
 class FCBSetup;
-class MainWindow;
+class PanelHost;
 
 // The text of the preset grid: one fixed-length line per classic preset, edited cell by
 // cell from the keyboard. Edits go into the presets and rewrite only the changed cells;
@@ -25,7 +25,7 @@ public:
     explicit CustomTextEdit(QWidget *parent = nullptr);
     ~CustomTextEdit() override;
 
-    void setMainWindow(MainWindow *window) { mainWindow = window; }
+    void setMainWindow(PanelHost *window) { host = window; }
     void setGridFont(const QFont &font);
     // Loads the text of the setup (null: the one shown before); the width in pixels it needs.
     int loadGrid(FCBSetup *setup, bool comments, bool pcOffset, bool togglingLayout);
@@ -83,7 +83,7 @@ private:
     void changed();
 
     KBEventHandler_txt *keyHandler;
-    QPointer<MainWindow> mainWindow;
+    PanelHost *host = nullptr;
     // Points into the shown setup; a replaced setup leaves them null, never dangling.
     QPointer<FCBSetup> setup;
     QPointer<FCBPreset> currentPreset;

@@ -1,7 +1,7 @@
 #include "FCBGlobalConfig.h"
 
 #include "FCBSetup.h"
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "ui_FCBGlobalConfig.h"
 
 FCBGlobalConfig::FCBGlobalConfig(QWidget *parent)
@@ -14,9 +14,9 @@ FCBGlobalConfig::FCBGlobalConfig(QWidget *parent)
 
 FCBGlobalConfig::~FCBGlobalConfig() = default;
 
-void FCBGlobalConfig::setSetup(MainWindow *window, FCBSetup *setup)
+void FCBGlobalConfig::setSetup(PanelHost *window, FCBSetup *setup)
 {
-    mainWindow = window;
+    host = window;
     fcbSetup = setup;
     if (!setup)
         return;
@@ -83,8 +83,8 @@ void FCBGlobalConfig::channelChanged(int index, int value)
     if (updating || !fcbSetup)
         return;
     fcbSetup->SetChannel(index, quint8(std::clamp(value - 1, 0, 15)));
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 void FCBGlobalConfig::setByte(int index, quint8 value)
@@ -92,8 +92,8 @@ void FCBGlobalConfig::setByte(int index, quint8 value)
     if (updating || !fcbSetup)
         return;
     fcbSetup->SetGlobal(index, value);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 void FCBGlobalConfig::on_numPC1_valueChanged(int value)

@@ -8,7 +8,7 @@
 #include <memory>
 
 class FCBSetup;
-class MainWindow;
+class PanelHost;
 
 namespace Ui {
 class FCBGlobalConfig;
@@ -24,7 +24,7 @@ public:
     explicit FCBGlobalConfig(QWidget *parent = nullptr);
     ~FCBGlobalConfig() override;
 
-    void setSetup(MainWindow *mainWindow, FCBSetup *setup);
+    void setSetup(PanelHost *host, FCBSetup *setup);
     FCBSetup *setup() const { return fcbSetup; }
 
 private slots:
@@ -59,5 +59,5 @@ private:
     std::unique_ptr<Ui::FCBGlobalConfig> ui;
     bool updating = false;
     QPointer<FCBSetup> fcbSetup;
-    QPointer<MainWindow> mainWindow;
+    PanelHost *host = nullptr;
 };

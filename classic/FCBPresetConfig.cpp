@@ -2,7 +2,7 @@
 
 #include "FCBPreset.h"
 #include "FCBSetup.h"
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "ui_FCBPresetConfig.h"
 
 namespace {
@@ -59,12 +59,12 @@ int FCBPresetConfig::toTriState(Qt::CheckState state)
 
 int FCBPresetConfig::offset() const
 {
-    return mainWindow ? mainWindow->pcOffset() : 0;
+    return host ? host->pcOffset() : 0;
 }
 
-void FCBPresetConfig::init(MainWindow *window, bool triStateAllowed, bool stomps, bool toggling)
+void FCBPresetConfig::init(PanelHost *window, bool triStateAllowed, bool stomps, bool toggling)
 {
-    mainWindow = window;
+    host = window;
     stompMode = stomps;
     togglingAllowed = toggling || stomps;
     setPcOffset(offset() != 0);
@@ -228,8 +228,8 @@ void FCBPresetConfig::setPreset(FCBPreset *preset)
 
 void FCBPresetConfig::changed()
 {
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 // ---- check boxes (user clicks only)
@@ -465,8 +465,8 @@ void FCBPresetConfig::on_txtName_textChanged(const QString &text)
     if (updating || !shown)
         return;
     shown->SetName(text);
-    if (mainWindow)
-        mainWindow->refreshPresetName();
+    if (host)
+        host->refreshPresetName();
     changed();
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 class FCBPreset;
-class MainWindow;
+class PanelHost;
 
 namespace Ui {
 class FCBPresetConfig;
@@ -24,7 +24,7 @@ public:
     explicit FCBPresetConfig(QWidget *parent = nullptr);
     ~FCBPresetConfig() override;
 
-    void init(MainWindow *mainWindow, bool triStateAllowed, bool stompMode, bool togglingAllowed);
+    void init(PanelHost *host, bool triStateAllowed, bool stompMode, bool togglingAllowed);
     void setPreset(FCBPreset *preset);
     FCBPreset *preset() const { return shown; }
     void setStompLabel(int index, const QString &text);
@@ -88,9 +88,9 @@ private:
     void changed();
 
     std::unique_ptr<Ui::FCBPresetConfig> ui;
-    // The preset and the window may go away (a replaced setup, the window's end).
+    // The preset may go away (a replaced setup).
     QPointer<FCBPreset> shown;
-    QPointer<MainWindow> mainWindow;
+    PanelHost *host = nullptr;
     bool updating = false;
     bool stompMode = false;
     bool togglingAllowed = false;

@@ -2,7 +2,7 @@
 
 #include "CustomTextEdit.h"
 #include "FCBSetup.h"
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "ui_PresetGrid.h"
 
 #include <QCloseEvent>
@@ -21,8 +21,8 @@ const QString PlainHeader =
 constexpr int LegendGrowth = 99;
 } // namespace
 
-PresetGrid::PresetGrid(MainWindow *window)
-    : QDialog(window), ui(std::make_unique<Ui::PresetGrid>()), mainWindow(window)
+PresetGrid::PresetGrid(PanelHost *window)
+    : QDialog(PanelHost::widgetOf(window)), ui(std::make_unique<Ui::PresetGrid>()), host(window)
 {
     ui->setupUi(this);
     ui->btnComments->installEventFilter(this);
@@ -57,9 +57,9 @@ void PresetGrid::refresh(FCBSetup *setup)
         cachedStompMode = setup->StompMode();
         cachedZelFirmware = setup->IsZel();
     }
-    const bool comments = mainWindow && mainWindow->commentsShown();
-    const bool pcOffset = mainWindow && mainWindow->pcOffset() != 0;
-    const bool toggling = mainWindow && mainWindow->presetToggle() && cachedZelFirmware;
+    const bool comments = host && host->commentsShown();
+    const bool pcOffset = host && host->pcOffset() != 0;
+    const bool toggling = host && host->presetToggle() && cachedZelFirmware;
     // No event processing here: a queued hand-over of an imported setup must not run
     // while this one is being loaded.
     ui->txtGrid->clear();
@@ -75,8 +75,8 @@ void PresetGrid::refresh(FCBSetup *setup)
 
     ui->txtGrid->setFixedWidth(width);
     setFixedWidth(width + 20);
-    if (mainWindow) {
-        const QRect main = mainWindow->geometry();
+    if (host) {
+        const QRect main = host->hostWidget()->geometry();
         const QRect own = geometry();
         move((main.left() + main.right()) / 2 - (own.right() - own.left()) / 2,
              (main.top() + main.bottom()) / 2 - (own.bottom() - own.top()) / 2);
@@ -91,8 +91,8 @@ bool PresetGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == ui->btnComments && mainWindow) {
-            mainWindow->setCommentsShown(!mainWindow->commentsShown());
+        if (watched == ui->btnComments && host) {
+            host->setCommentsShown(!host->commentsShown());
             refresh(nullptr);
         } else if (watched == ui->btnKeyboard) {
             legendShown = !legendShown;
@@ -112,8 +112,8 @@ bool PresetGrid::eventFilter(QObject *watched, QEvent *event)
 
 void PresetGrid::closeEvent(QCloseEvent *event)
 {
-    if (mainWindow)
-        mainWindow->drawGridButton(false);
+    if (host)
+        host->drawGridButton(false);
     QDialog::closeEvent(event);
 }
 
@@ -126,6 +126,6 @@ void PresetGrid::resizeEvent(QResizeEvent *event)
 void PresetGrid::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    if (mainWindow)
-        mainWindow->drawGridButton(false);
+    if (host)
+        host->drawGridButton(false);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 
 #include <memory>
 
 class CustomTextEdit;
 class FCBSetup;
-class MainWindow;
+class PanelHost;
 
 namespace Ui {
 class PresetGrid;
@@ -20,7 +19,7 @@ class PresetGrid : public QDialog
     Q_OBJECT
 
 public:
-    explicit PresetGrid(MainWindow *mainWindow);
+    explicit PresetGrid(PanelHost *host);
     ~PresetGrid() override;
 
     // Reloads the grid from the setup (null: the setup of the last refresh) with the main
@@ -39,7 +38,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::PresetGrid> ui;
-    QPointer<MainWindow> mainWindow;
+    PanelHost *host = nullptr;
     bool cachedStompMode = false;
     bool cachedZelFirmware = false;
     bool legendShown = false;

@@ -43,3 +43,29 @@ function(fcb_check_model_links_core_only target)
         endif()
     endwhile()
 endfunction()
+
+# A widget library built from one folder: fcb_widget_library(<target> <folder>
+# [EXCLUDE <file>...] LINKS <library>...). It takes the folder's .cpp files and the forms of
+# their classes (forms/<Class>.ui), puts only its own folder on the include path it passes
+# on and links the libraries below it, whose folders come with them: a header of a library
+# above or beside it does not compile there.
+function(fcb_widget_library target folder)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE;LINKS")
+    fcb_collect_sources(sources ${folder})
+    foreach(excluded IN LISTS arg_EXCLUDE)
+        list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
+    endforeach()
+    set(forms)
+    foreach(src IN LISTS sources)
+        get_filename_component(name ${src} NAME_WE)
+        if(EXISTS ${CMAKE_SOURCE_DIR}/forms/${name}.ui)
+            list(APPEND forms ${CMAKE_SOURCE_DIR}/forms/${name}.ui)
+        endif()
+    endforeach()
+    add_library(${target} STATIC ${sources} ${forms})
+    set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/forms)
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/${folder})
+    target_link_libraries(${target} PUBLIC ${arg_LINKS})
+    # Qt's headers are most of what each file compiles.
+    target_precompile_headers(${target} PRIVATE <QtWidgets> <QObject> <QString> <QByteArray> <QList>)
+endfunction()

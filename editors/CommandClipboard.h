@@ -1,20 +1,23 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QPointer>
+
+#include <memory>
+#include <vector>
 
 #include "Command.h"
 #include "SetupItem.h"
 
-// The copy buffer the two command lists of the preset panel share. It holds the copied
-// commands themselves; a paste inserts clones. A command that leaves its stream while it
-// is copied (Delete, a SysEx edit) is kept alive here until the buffer is replaced; a
-// command destroyed elsewhere (a kind change, the setup dropping it) simply drops out.
+// The copy buffer the two command lists of the preset panel share. A copy takes the
+// commands as they are at that moment: the buffer holds copies of its own, and a paste
+// inserts copies of those, so editing, retyping or deleting a copied command afterwards
+// changes nothing that is pasted.
 //
-// The setup clears the references in its streams when an item goes or changes kind, but
-// it never sees a command kept alive here: such a command is not pasted once the item it
-// names is gone or no longer of the kind it had.
+// A copy that names an item (an expression-pedal setup, a stompbox) names the setup's item
+// itself and follows it as the setup renames it. The setup clears the references in its own
+// streams when an item goes or changes kind, but never sees the buffer: such a copy is left
+// out of a paste, which counts it.
 class CommandClipboard
 {
 public:
@@ -23,29 +26,26 @@ public:
     CommandClipboard(const CommandClipboard &) = delete;
     CommandClipboard &operator=(const CommandClipboard &) = delete;
 
-    // Replaces the contents; commands only the buffer kept alive are freed.
+    // Replaces the contents with copies of the commands.
     void set(const QList<Command *> &commands);
-    void clear() { set({}); }
-    // The copied commands a paste may insert, in copy order. One kept alive here whose item
-    // went or changed kind is freed and left out.
-    QList<Command *> commands();
-    bool isEmpty() { return commands().isEmpty(); }
-    bool holds(const Command *command) const;
-    // A command taken out of its stream: kept while copied, destroyed otherwise.
-    void release(Command *command);
+    void clear();
+    bool isEmpty() const { return entries.empty(); }
+    // What a paste inserts copies of, in copy order; the copies whose item went or changed
+    // kind are left out and counted in skipped.
+    QList<const Command *> commands(int *skipped = nullptr) const;
 
 private:
-    // The item a kept command named when it left its stream, and the item's kind then.
-    struct Reference
+    struct Entry
     {
+        std::unique_ptr<Command> command;
+        // The item the command named when it was copied, and the item's kind then.
         bool named = false;
         QPointer<SetupItem> item;
         ItemType kind = ItemNone;
+        bool isStale() const { return named && (!item || item->GetType() != kind); }
     };
-    static bool isStale(const Reference &reference);
-    // Frees a kept command without looking at an item it names that is gone.
-    static void free(Command *command, const Reference &reference);
+    // Frees a copy without looking at an item it names that is gone.
+    static void release(Entry &entry);
 
-    QList<QPointer<Command>> items;
-    QHash<Command *, Reference> orphans;
+    std::vector<Entry> entries;
 };

@@ -2,9 +2,9 @@
 
 #include "CommandClipboard.h"
 #include "ListLayout.h"
-#include "MainWindow.h"
 #include "MessageStream.h"
 #include "MidiMessage.h"
+#include "PanelHost.h"
 #include "ResourceIconEngine.h"
 
 #include <QAction>
@@ -17,6 +17,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+const QString SkippedEnding = QStringLiteral(" of another kind now.");
+} // namespace
 
 CommandList::CommandList(QWidget *parent) : QWidget(parent)
 {
@@ -70,11 +74,11 @@ CommandList::CommandList(QWidget *parent) : QWidget(parent)
     layout->addLayout(buttonRow);
 }
 
-void CommandList::setMainWindow(MainWindow *window)
+void CommandList::setMainWindow(PanelHost *window)
 {
-    mainWindow = window;
-    if (mainWindow)
-        mainWindow->applyFont(tableWidget);
+    host = window;
+    if (host)
+        host->applyFont(tableWidget);
 }
 
 void CommandList::setCommandList(MessageStream *commands)
@@ -144,8 +148,8 @@ void CommandList::refresh()
             if (!tableWidget->verticalHeaderItem(i)) {
                 auto *header =
                     new QTableWidgetItem(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-                if (mainWindow)
-                    mainWindow->applyItemFont(header);
+                if (host)
+                    host->applyItemFont(header);
                 tableWidget->setVerticalHeaderItem(i, header);
             }
         }
@@ -237,10 +241,10 @@ void CommandList::btnAddClicked()
         return;
     const int r = std::min(selectedRow(), int(stream->size()) - 1);
     auto *message = new MidiMessage(CmdProgChange);
-    message->SetChannel(mainWindow ? mainWindow->lastMidiChannel() : 0);
+    message->SetChannel(host ? host->lastMidiChannel() : 0);
     stream->insert(r + 1, message);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     tableWidget->setCurrentCell(r + 1, 0);
     report(r + 1);
@@ -260,15 +264,13 @@ void CommandList::btnDeleteClicked()
     if (rows.isEmpty())
         return;
     const int largest = rows.last();
+    // What was copied is a copy of its own: a deleted command goes for good.
     for (Command *command : std::as_const(doomed)) {
         stream->removeOne(command);
-        if (clipboard)
-            clipboard->release(command);
-        else
-            delete command;
+        delete command;
     }
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     int m = largest;
     if (tableWidget->rowCount() == m)
@@ -290,8 +292,8 @@ void CommandList::btnUpClicked()
         return;
     for (int r : rows)
         stream->swapItemsAt(r - 1, r);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     QList<int> moved;
     for (int r : rows)
@@ -311,8 +313,8 @@ void CommandList::btnDownClicked()
         return;
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         stream->swapItemsAt(*it, *it + 1);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     QList<int> moved;
     for (int r : rows)
@@ -334,9 +336,17 @@ void CommandList::copy()
 
 void CommandList::paste()
 {
-    if (!stream || !clipboard)
+    if (!stream || !clipboard || clipboard->isEmpty())
         return;
-    const QList<Command *> buffer = clipboard->commands();
+    int skipped = 0;
+    const QList<const Command *> buffer = clipboard->commands(&skipped);
+    if (host) {
+        // The notice of an earlier paste goes with the next one; other messages stay.
+        if (skipped > 0)
+            host->showStatusMessage(skippedText(skipped));
+        else if (host->statusMessage().endsWith(SkippedEnding))
+            host->showStatusMessage(QString());
+    }
     if (buffer.isEmpty())
         return;
     const int selected = selectedRow();
@@ -345,8 +355,8 @@ void CommandList::paste()
     for (const Command *command : buffer)
         stream->insert(at++, command->Clone());
     const int count = at - s;
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     if (count == 1) {
         tableWidget->setCurrentCell(s, 0);
@@ -358,6 +368,16 @@ void CommandList::paste()
         selectRows(pasted);
         report(-1);
     }
+}
+
+QString CommandList::skippedText(int skipped)
+{
+    if (skipped == 1)
+        return QStringLiteral("1 copied command was not pasted: the item it names is gone or") +
+               SkippedEnding;
+    return QStringLiteral("%1 copied commands were not pasted: the items they name are gone or")
+               .arg(skipped) +
+           SkippedEnding;
 }
 
 bool CommandList::handleKey(QKeyEvent *event)

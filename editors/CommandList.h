@@ -5,7 +5,7 @@
 
 #include "Command.h"
 class CommandClipboard;
-class MainWindow;
+class PanelHost;
 class MessageStream;
 class QAction;
 class QHBoxLayout;
@@ -21,7 +21,7 @@ class CommandList : public QWidget
 public:
     explicit CommandList(QWidget *parent = nullptr);
 
-    void setMainWindow(MainWindow *window);
+    void setMainWindow(PanelHost *window);
     void setClipboard(CommandClipboard *buffer) { clipboard = buffer; }
     // Shows the stream (not owned); null shows nothing.
     void setCommandList(MessageStream *commands);
@@ -68,12 +68,14 @@ private:
     QList<int> selectedRows() const;
     void selectRows(const QList<int> &rows);
     void report(int row);
+    // The status bar's notice of a paste that left out commands.
+    static QString skippedText(int skipped);
 
     QTableWidget *tableWidget = nullptr;
     QAction *actCopy = nullptr;
     QAction *actPaste = nullptr;
     QHBoxLayout *buttonRow = nullptr;
-    MainWindow *mainWindow = nullptr;
+    PanelHost *host = nullptr;
     MessageStream *stream = nullptr;
     CommandClipboard *clipboard = nullptr;
     // The commands the rows were built from, compared by identity only.

@@ -2,7 +2,7 @@
 
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "Prompter.h"
 #include "Setup.h"
 #include "SetupItemList.h"
@@ -27,9 +27,9 @@ GlobalConfigCtrl::GlobalConfigCtrl(QWidget *parent)
 
 GlobalConfigCtrl::~GlobalConfigCtrl() = default;
 
-void GlobalConfigCtrl::init(MainWindow *window, Setup *newSetup)
+void GlobalConfigCtrl::init(PanelHost *window, Setup *newSetup)
 {
-    mainWindow = window;
+    host = window;
     setup = newSetup;
     GlobalData *g = setup ? setup->globalData : nullptr;
     setEnabled(g != nullptr);
@@ -43,7 +43,7 @@ void GlobalConfigCtrl::init(MainWindow *window, Setup *newSetup)
     reloadAssignments();
     // The details are always loaded again, also when the first setup stays the same.
     current.clear();
-    ui->lstExprPedals->init(mainWindow, setup, ItemExprPedal);
+    ui->lstExprPedals->init(host, setup, ItemExprPedal);
     if (!ui->lstExprPedals->selectFirst())
         showExprSetup();
 }
@@ -60,7 +60,7 @@ void GlobalConfigCtrl::reloadAssignments()
                  {ui->lstGlobalExprAssignment1, 1},
                  {ui->lstGlobalExprAssignment2, 2}};
     for (const auto &entry : lists) {
-        entry.list->init(mainWindow, setup, ItemExprPedal);
+        entry.list->init(host, setup, ItemExprPedal);
         entry.list->setList(g ? g->DefaultExprList(entry.number) : nullptr);
     }
 }
@@ -68,8 +68,8 @@ void GlobalConfigCtrl::reloadAssignments()
 void GlobalConfigCtrl::assignmentsChanged()
 {
     reloadAssignments();
-    if (mainWindow)
-        mainWindow->refreshPedalAssignments();
+    if (host)
+        host->refreshPedalAssignments();
 }
 
 void GlobalConfigCtrl::setCalibrationEnabled(bool on)
@@ -115,8 +115,8 @@ void GlobalConfigCtrl::on_numChannel_valueChanged(int value)
     if (updating || !current)
         return;
     current->SetChannel(value - 1);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 void GlobalConfigCtrl::on_numCCNumber_valueChanged(int value)
@@ -124,8 +124,8 @@ void GlobalConfigCtrl::on_numCCNumber_valueChanged(int value)
     if (updating || !current)
         return;
     current->SetController(quint8(value));
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 void GlobalConfigCtrl::on_numCCFrom_valueChanged(int value)
@@ -133,8 +133,8 @@ void GlobalConfigCtrl::on_numCCFrom_valueChanged(int value)
     if (updating || !current)
         return;
     current->SetRangeMin(quint8(value));
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 void GlobalConfigCtrl::on_numCCTill_valueChanged(int value)
@@ -142,15 +142,15 @@ void GlobalConfigCtrl::on_numCCTill_valueChanged(int value)
     if (updating || !current)
         return;
     current->SetRangeMax(quint8(value));
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 void GlobalConfigCtrl::flagClicked(bool &flag, bool on)
 {
     flag = on;
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 void GlobalConfigCtrl::on_cbGenToMIDI_clicked()
@@ -188,8 +188,8 @@ void GlobalConfigCtrl::wiringClicked(int pedal, bool ring)
     if (!setup || !setup->globalData)
         return;
     setup->globalData->SetPedalWiperToRing(pedal, ring ? 1 : 0);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 void GlobalConfigCtrl::on_rbTip1_clicked()
@@ -214,14 +214,14 @@ void GlobalConfigCtrl::on_rbRing2_clicked()
 
 void GlobalConfigCtrl::attention(const QString &text)
 {
-    Prompter::instance().information(mainWindow ? static_cast<QWidget *>(mainWindow) : this,
-                                     QStringLiteral("Attention!"), text);
+    Prompter::instance().information(host ? host->hostWidget() : this, QStringLiteral("Attention!"),
+                                     text);
 }
 
 void GlobalConfigCtrl::on_btnCalibr_clicked()
 {
     GlobalData *g = setup ? setup->globalData : nullptr;
-    if (!g || !mainWindow)
+    if (!g || !host)
         return;
     if (!g->MSG_TO_USB) {
         attention(QStringLiteral(
@@ -252,5 +252,5 @@ void GlobalConfigCtrl::on_btnCalibr_clicked()
                             "Please assign DIFFERENT CC numbers to the 2 used expr.pedal setups!"));
         return;
     }
-    mainWindow->requestCalibration(pedal1->GetController(), pedal2->GetController());
+    host->requestCalibration(pedal1->GetController(), pedal2->GetController());
 }

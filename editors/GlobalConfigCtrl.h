@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ExpressionPedalSetup.h"
-class MainWindow;
+class PanelHost;
 class Setup;
 
 namespace Ui {
@@ -25,7 +25,7 @@ public:
     ~GlobalConfigCtrl() override;
 
     // Binds the panel to the setup (null unbinds it) and loads every control.
-    void init(MainWindow *window, Setup *setup);
+    void init(PanelHost *window, Setup *setup);
     void setCalibrationEnabled(bool on);
     void showExprSetup();
     ExpressionPedalSetup *currentExprSetup() const { return current.data(); }
@@ -57,7 +57,7 @@ private:
     void attention(const QString &text);
 
     std::unique_ptr<Ui::GlobalConfigCtrl> ui;
-    MainWindow *mainWindow = nullptr;
+    PanelHost *host = nullptr;
     Setup *setup = nullptr;
     QPointer<ExpressionPedalSetup> current;
     bool updating = false;

@@ -1,7 +1,7 @@
 #include "ItemSelectionDialog.h"
 
 #include "ItemType.h"
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "Setup.h"
 #include "SetupItem.h"
 #include "ui_ItemSelectionDialog.h"
@@ -20,7 +20,7 @@ ItemSelectionDialog::ItemSelectionDialog(QWidget *parent)
 
 ItemSelectionDialog::~ItemSelectionDialog() = default;
 
-void ItemSelectionDialog::setup(MainWindow *fontSource, Setup *source, int itemType)
+void ItemSelectionDialog::setup(PanelHost *fontSource, Setup *source, int itemType)
 {
     if (fontSource)
         fontSource->applyFont(ui->lbItems);

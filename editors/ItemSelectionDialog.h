@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class MainWindow;
+class PanelHost;
 class Setup;
 class SetupItem;
 
@@ -22,7 +22,7 @@ public:
     explicit ItemSelectionDialog(QWidget *parent = nullptr);
     ~ItemSelectionDialog() override;
 
-    void setup(MainWindow *fontSource, Setup *setup, int itemType);
+    void setup(PanelHost *fontSource, Setup *setup, int itemType);
     // The items of the chosen rows, in the order the table reports them.
     QList<SetupItem *> selectedItems() const;
 

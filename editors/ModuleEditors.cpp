@@ -3,7 +3,7 @@
 #include "GlobalConfigCtrl.h"
 #include "PresetConfigCtrl.h"
 
-void ModuleEditors::rebind(MainWindow *window, PresetConfigCtrl *presets, GlobalConfigCtrl *globals,
+void ModuleEditors::rebind(PanelHost *window, PresetConfigCtrl *presets, GlobalConfigCtrl *globals,
                            Setup *setup, bool module)
 {
     if (presets)

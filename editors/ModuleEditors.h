@@ -1,7 +1,7 @@
 #pragma once
 
 class GlobalConfigCtrl;
-class MainWindow;
+class PanelHost;
 class PresetConfigCtrl;
 class Setup;
 
@@ -11,6 +11,6 @@ class Setup;
 class ModuleEditors
 {
 public:
-    static void rebind(MainWindow *window, PresetConfigCtrl *presets, GlobalConfigCtrl *globals,
+    static void rebind(PanelHost *window, PresetConfigCtrl *presets, GlobalConfigCtrl *globals,
                        Setup *setup, bool module);
 };

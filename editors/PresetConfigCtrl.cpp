@@ -4,9 +4,9 @@
 #include "CommandList.h"
 #include "CustomMessage.h"
 #include "ExpressionPedalSetup.h"
-#include "MainWindow.h"
 #include "MessageStream.h"
 #include "MidiMessage.h"
+#include "PanelHost.h"
 #include "Preset.h"
 #include "Setup.h"
 #include "SysexContentDialog.h"
@@ -81,16 +81,16 @@ CommandList *PresetConfigCtrl::secondList() const
     return ui->lstSecondMsgStream;
 }
 
-void PresetConfigCtrl::init(MainWindow *window, bool allowed)
+void PresetConfigCtrl::init(PanelHost *window, bool allowed)
 {
     togglingAllowed = allowed;
-    mainWindow = window;
-    if (mainWindow)
-        mainWindow->applyFont(ui->cmbMsgTypeMIDI);
-    sysexDlg->init(mainWindow, this);
-    ui->lstFirstMsgStream->setMainWindow(mainWindow);
-    ui->lstSecondMsgStream->setMainWindow(mainWindow);
-    setPcOffset(mainWindow && mainWindow->pcOffset() != 0);
+    host = window;
+    if (host)
+        host->applyFont(ui->cmbMsgTypeMIDI);
+    sysexDlg->init(host, this);
+    ui->lstFirstMsgStream->setMainWindow(host);
+    ui->lstSecondMsgStream->setMainWindow(host);
+    setPcOffset(host && host->pcOffset() != 0);
 }
 
 void PresetConfigCtrl::releaseSetup(Setup *setup)
@@ -600,8 +600,8 @@ void PresetConfigCtrl::applyCurrentCommand()
         return;
     }
     listOf(streamNumber)->setCurrentRowText(current->GetDisplayText(pcOffset));
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     showCurrentCommand();
 }
 
@@ -619,7 +619,7 @@ bool PresetConfigCtrl::replaceCommand(Command *command, Command *replacement)
     (*commands)[row] = replacement;
     listOf(streamNumber)->replaceShown(row, replacement);
     current = replacement;
-    clipboard->release(command);
+    delete command;
     applyCurrentCommand();
     return true;
 }
@@ -799,8 +799,8 @@ void PresetConfigCtrl::on_rb4_clicked()
 void PresetConfigCtrl::on_numChannel_valueChanged(int value)
 {
     // The last channel shown is the one new messages get, also while loading.
-    if (mainWindow)
-        mainWindow->setLastMidiChannel(value - 1);
+    if (host)
+        host->setLastMidiChannel(value - 1);
     if (updating)
         return;
     auto *message = qobject_cast<MidiMessage *>(current.data());
@@ -848,8 +848,8 @@ void PresetConfigCtrl::on_cbDelay_clicked()
     } else {
         command->SetDelay(nullptr);
     }
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 void PresetConfigCtrl::on_trkDelay_valueChanged(int value)
@@ -861,8 +861,8 @@ void PresetConfigCtrl::on_trkDelay_valueChanged(int value)
         return;
     command->delay->SetParam1(quint8(value));
     ui->cbDelay->setText(delayText(value));
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 void PresetConfigCtrl::ledBoxClicked()
@@ -902,9 +902,9 @@ void PresetConfigCtrl::on_txtName_textChanged(const QString &text)
     if (updating || !presetValue)
         return;
     presetValue->SetName(text);
-    if (mainWindow) {
-        mainWindow->refreshPresetName();
-        mainWindow->setModified();
+    if (host) {
+        host->refreshPresetName();
+        host->setModified();
     }
 }
 
@@ -913,8 +913,8 @@ void PresetConfigCtrl::on_txtComment_textChanged(const QString &text)
     if (updating || !presetValue)
         return;
     presetValue->SetComment(text);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }
 
 void PresetConfigCtrl::on_cbToggling_clicked(bool checked)
@@ -922,6 +922,6 @@ void PresetConfigCtrl::on_cbToggling_clicked(bool checked)
     if (!presetValue)
         return;
     presetValue->SetToggle(checked);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
 }

@@ -9,7 +9,7 @@
 #include "Command.h"
 class CommandClipboard;
 class CommandList;
-class MainWindow;
+class PanelHost;
 class MessageStream;
 #include "Preset.h"
 class Setup;
@@ -34,7 +34,7 @@ public:
     explicit PresetConfigCtrl(QWidget *parent = nullptr);
     ~PresetConfigCtrl() override;
 
-    void init(MainWindow *window, bool togglingAllowed);
+    void init(PanelHost *window, bool togglingAllowed);
     void setPreset(Preset *preset, Setup *setup);
     void setPcOffset(bool on);
     void setTogglingEnabled(bool allowed);
@@ -108,7 +108,7 @@ private:
     SetupItem *choiceItem(int index) const;
 
     std::unique_ptr<Ui::PresetConfigCtrl> ui;
-    MainWindow *mainWindow = nullptr;
+    PanelHost *host = nullptr;
     SysexContentDialog *sysexDlg = nullptr;
     Setup *setupValue = nullptr;
     QPointer<Preset> presetValue;

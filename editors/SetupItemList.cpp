@@ -1,7 +1,7 @@
 #include "SetupItemList.h"
 
 #include "ListLayout.h"
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "Prompter.h"
 #include "Setup.h"
 
@@ -40,13 +40,13 @@ SetupItemList::SetupItemList(QWidget *parent) : QWidget(parent)
     connect(row.buttons[4], &QToolButton::clicked, this, &SetupItemList::btnDeleteClicked);
 }
 
-void SetupItemList::init(MainWindow *window, Setup *newSetup, int type)
+void SetupItemList::init(PanelHost *window, Setup *newSetup, int type)
 {
-    mainWindow = window;
+    host = window;
     setup = newSetup;
     itemType = type;
-    if (mainWindow)
-        mainWindow->applyFont(tableWidget);
+    if (host)
+        host->applyFont(tableWidget);
     refresh();
 }
 
@@ -70,8 +70,8 @@ void SetupItemList::refresh()
         auto *header =
             new QTableWidgetItem(QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')));
         header->setSizeHint(QSize(35, 20));
-        if (mainWindow)
-            mainWindow->applyItemFont(header);
+        if (host)
+            host->applyItemFont(header);
         tableWidget->setVerticalHeaderItem(i, header);
     }
     // No current cell after a rebuild, so the next selection is always reported.
@@ -117,14 +117,14 @@ void SetupItemList::cellClicked(int row, int)
 
 void SetupItemList::refuseFull()
 {
-    Prompter::instance().critical(mainWindow, QStringLiteral("Error"),
+    Prompter::instance().critical(PanelHost::widgetOf(host), QStringLiteral("Error"),
                                   QStringLiteral("Maximum number of items in this list is 1020!"));
 }
 
 void SetupItemList::itemInserted(int row)
 {
-    if (mainWindow)
-        mainWindow->setExprSetupListModified();
+    if (host)
+        host->setExprSetupListModified();
     refresh();
     select(row);
     emit itemsChanged();
@@ -161,8 +161,8 @@ void SetupItemList::btnDeleteClicked()
         return;
     // Takes the item out, clears every reference to it and frees it.
     setup->DeleteItemAt(itemType, r);
-    if (mainWindow)
-        mainWindow->setExprSetupListModified();
+    if (host)
+        host->setExprSetupListModified();
     refresh();
     emit itemsChanged();
     const int row = r < tableWidget->rowCount() ? r : r - 1;
@@ -178,8 +178,8 @@ void SetupItemList::btnUpClicked()
     if (!setup || r < 1 || r >= itemCount())
         return;
     setup->MoveItemUpInType(itemType, r);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     select(r - 1);
 }
@@ -190,8 +190,8 @@ void SetupItemList::btnDownClicked()
     if (!setup || r < 0 || r + 1 >= itemCount())
         return;
     setup->MoveItemDownInType(itemType, r);
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     select(r + 1);
 }
@@ -214,8 +214,8 @@ void SetupItemList::updateItemName(int row, int column)
         refreshing = false;
         emit currentNameChanged();
     }
-    if (mainWindow)
-        mainWindow->setExprSetupListModified();
+    if (host)
+        host->setExprSetupListModified();
 }
 
 void SetupItemList::keyPressEvent(QKeyEvent *event)

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class MainWindow;
+class PanelHost;
 class QTableWidget;
 class Setup;
 
@@ -17,7 +17,7 @@ public:
 
     explicit SetupItemList(QWidget *parent = nullptr);
 
-    void init(MainWindow *window, Setup *setup, int itemType);
+    void init(PanelHost *window, Setup *setup, int itemType);
     void refresh();
     bool selectFirst();
     void clearSelection();
@@ -50,7 +50,7 @@ private:
     int itemCount() const;
 
     QTableWidget *tableWidget = nullptr;
-    MainWindow *mainWindow = nullptr;
+    PanelHost *host = nullptr;
     Setup *setup = nullptr;
     int itemType = 0;
     bool refreshing = false;

@@ -4,7 +4,7 @@
 #include "GlobalData.h"
 #include "ItemSelectionDialog.h"
 #include "ListLayout.h"
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "Prompter.h"
 #include "Setup.h"
 
@@ -38,13 +38,13 @@ SubitemList::SubitemList(QWidget *parent) : QWidget(parent)
     layout->addLayout(row.layout);
 }
 
-void SubitemList::init(MainWindow *window, Setup *newSetup, int type)
+void SubitemList::init(PanelHost *window, Setup *newSetup, int type)
 {
-    mainWindow = window;
+    host = window;
     setup = newSetup;
     itemType = type;
-    if (mainWindow)
-        mainWindow->applyFont(tableWidget);
+    if (host)
+        host->applyFont(tableWidget);
 }
 
 void SubitemList::setList(QList<ExpressionPedalSetup *> *references)
@@ -72,8 +72,8 @@ void SubitemList::refresh()
         tableWidget->setItem(i, 0, cell);
         auto *header =
             new QTableWidgetItem(QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')));
-        if (mainWindow)
-            mainWindow->applyItemFont(header);
+        if (host)
+            host->applyItemFont(header);
         tableWidget->setVerticalHeaderItem(i, header);
     }
     refreshing = false;
@@ -96,8 +96,8 @@ int SubitemList::assignmentCount() const
 
 void SubitemList::finishEdit(int row)
 {
-    if (mainWindow)
-        mainWindow->setModified();
+    if (host)
+        host->setModified();
     refresh();
     // The owner may rebuild the rows again when told; the row is made current after that,
     // so the next Up, Down, Delete or Add acts on it.
@@ -108,17 +108,17 @@ void SubitemList::finishEdit(int row)
 
 void SubitemList::btnAddClicked()
 {
-    if (!list || !mainWindow || !setup)
+    if (!list || !host || !setup)
         return;
     const QString full =
         QStringLiteral("A setup holds at most %1 expression-pedal assignments in all.")
             .arg(MaxAssignments);
     if (assignmentCount() >= MaxAssignments) {
-        Prompter::instance().critical(mainWindow, QStringLiteral("Error"), full);
+        Prompter::instance().critical(PanelHost::widgetOf(host), QStringLiteral("Error"), full);
         return;
     }
-    ItemSelectionDialog *picker = mainWindow->itemPicker();
-    picker->setup(mainWindow, setup, itemType);
+    ItemSelectionDialog *picker = host->itemPicker();
+    picker->setup(host, setup, itemType);
     picker->show();
     if (picker->exec() != QDialog::Accepted)
         return;
@@ -130,7 +130,7 @@ void SubitemList::btnAddClicked()
             pedal && items && items->contains(item))
             chosen.append(pedal);
     if (assignmentCount() + chosen.size() > MaxAssignments) {
-        Prompter::instance().critical(mainWindow, QStringLiteral("Error"), full);
+        Prompter::instance().critical(PanelHost::widgetOf(host), QStringLiteral("Error"), full);
         return;
     }
     const int r = currentRow();

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class ExpressionPedalSetup;
-class MainWindow;
+class PanelHost;
 class QTableWidget;
 class Setup;
 
@@ -22,7 +22,7 @@ public:
 
     explicit SubitemList(QWidget *parent = nullptr);
 
-    void init(MainWindow *window, Setup *setup, int itemType);
+    void init(PanelHost *window, Setup *setup, int itemType);
     void setList(QList<ExpressionPedalSetup *> *references);
     void refresh();
     void clear();
@@ -47,7 +47,7 @@ private:
     int assignmentCount() const;
 
     QTableWidget *tableWidget = nullptr;
-    MainWindow *mainWindow = nullptr;
+    PanelHost *host = nullptr;
     Setup *setup = nullptr;
     QList<ExpressionPedalSetup *> *list = nullptr;
     int itemType = 0;

@@ -1,9 +1,13 @@
 #include "SysexContentDialog.h"
 
-#include "MainWindow.h"
+#include "PanelHost.h"
 #include "PresetConfigCtrl.h"
 #include "SysexMessage.h"
 #include "ui_SysexContentDialog.h"
+
+#include <QMap>
+#include <QPushButton>
+#include <QRegularExpression>
 
 SysexContentDialog::SysexContentDialog(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::SysexContentDialog>())
@@ -13,7 +17,7 @@ SysexContentDialog::SysexContentDialog(QWidget *parent)
 
 SysexContentDialog::~SysexContentDialog() = default;
 
-void SysexContentDialog::init(MainWindow *fontSource, PresetConfigCtrl *panel)
+void SysexContentDialog::init(PanelHost *fontSource, PresetConfigCtrl *panel)
 {
     owner = panel;
     if (fontSource)
@@ -25,6 +29,8 @@ void SysexContentDialog::showCommand(SysexMessage *message)
     opened = message;
     parsed.reset();
     showText();
+    // Opened to edit the bytes: the text has the keyboard, not a button (OK may be off).
+    ui->txtSysex->setFocus();
 }
 
 const SysexMessage *SysexContentDialog::editedMessage() const
@@ -48,6 +54,7 @@ void SysexContentDialog::showText()
     ui->txtSysex->storeValidText();
     ui->txtSysex->moveCursor(QTextCursor::End);
     updating = false;
+    showProblem();
 }
 
 void SysexContentDialog::dismiss()
@@ -57,26 +64,90 @@ void SysexContentDialog::dismiss()
     parsed.reset();
 }
 
+QString SysexContentDialog::byteText(int value) const
+{
+    return ui->rbHex->isChecked()
+               ? QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper()
+               : QString::number(value);
+}
+
+QString SysexContentDialog::notDataText(const QString &piece) const
+{
+    return QStringLiteral("%1 is not a data byte (%2).")
+        .arg(piece, ui->rbHex->isChecked() ? QStringLiteral("00 to 7F")
+                                           : QStringLiteral("0 to 127"));
+}
+
+QString SysexContentDialog::newStatusByte(const QString &text) const
+{
+    // Bytes from 0x80 on that the shown message holds may stay (a stored setup may have
+    // them); any other such piece is new.
+    QMap<int, int> held;
+    if (const SysexMessage *shown = editedMessage())
+        for (const char c : shown->GetData())
+            if (quint8(c) >= 0x80)
+                ++held[quint8(c)];
+    const int base = ui->rbHex->isChecked() ? 16 : 10;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString &piece : text.split(blanks, Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int value = piece.toInt(&ok, base);
+        // A piece that reads as no number counts as 0.
+        if (!ok || (value >= 0 && value < 0x80))
+            continue;
+        if (value <= 0xFF && held.value(value) > 0) {
+            --held[value];
+            continue;
+        }
+        return piece;
+    }
+    return QString();
+}
+
+void SysexContentDialog::showProblem()
+{
+    // A byte from 0x80 on that came with the stored message: the edit goes on around it,
+    // but the message can only be stored without it.
+    const SysexMessage *message = editedMessage();
+    QString problem;
+    if (message)
+        for (const char c : message->GetData())
+            if (quint8(c) >= 0x80) {
+                problem = notDataText(byteText(quint8(c))) +
+                          QStringLiteral(" OK stays off until it is removed.");
+                break;
+            }
+    ui->lblProblem->setText(problem);
+    if (QPushButton *ok = ui->buttonBox->button(QDialogButtonBox::Ok))
+        ok->setEnabled(problem.isEmpty());
+}
+
 void SysexContentDialog::on_txtSysex_textChanged()
 {
     if (updating)
         return;
     const bool hex = ui->rbHex->isChecked();
     const QString text = ui->txtSysex->toPlainText();
-    // A data byte from 0x80 on is refused like any unreadable text: the device would take it
-    // for a status byte and end the message there.
+    // A data byte from 0x80 on is refused like text that reads as no byte: the device would
+    // take it for a status byte and end the message there.
+    const QString refused = newStatusByte(text);
     std::unique_ptr<SysexMessage> message(
         hex ? SysexMessage::FromHexText(QStringLiteral("F0 ") + text + QStringLiteral(" F7"))
             : SysexMessage::FromDecimalText(QStringLiteral("240 ") + text +
                                             QStringLiteral(" 247")));
-    if (message && !message->HoldsStatusByte()) {
+    if (message && refused.isEmpty()) {
         parsed = std::move(message);
         ui->txtSysex->storeValidText();
+        showProblem();
         return;
     }
     updating = true;
     ui->txtSysex->revert();
     updating = false;
+    showProblem();
+    // Said beside the field, so that the refused keystroke is not a mystery.
+    ui->lblProblem->setText(refused.isEmpty() ? QStringLiteral("This text holds no SysEx data.")
+                                              : notDataText(refused));
 }
 
 void SysexContentDialog::on_buttonBox_accepted()
@@ -84,7 +155,8 @@ void SysexContentDialog::on_buttonBox_accepted()
     Command *command = opened.data();
     std::unique_ptr<SysexMessage> message = std::move(parsed);
     opened.clear();
-    if (owner && command && message)
+    // OK is off while the text holds a byte from 0x80 on; the stored message stays then.
+    if (owner && command && message && !message->HoldsStatusByte())
         owner->replaceCommand(command, message.release());
 }
 

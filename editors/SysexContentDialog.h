@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Command.h"
-class MainWindow;
+class PanelHost;
 class PresetConfigCtrl;
 class SysexMessage;
 
@@ -25,7 +25,7 @@ public:
     explicit SysexContentDialog(QWidget *parent = nullptr);
     ~SysexContentDialog() override;
 
-    void init(MainWindow *fontSource, PresetConfigCtrl *owner);
+    void init(PanelHost *fontSource, PresetConfigCtrl *owner);
     // Opens for the message (a command of the panel's stream).
     void showCommand(SysexMessage *message);
     // The command the dialog was opened for; null when none or gone.
@@ -43,6 +43,13 @@ private slots:
 
 private:
     void showText();
+    // Beside the field: why the message cannot be stored as it stands; OK follows.
+    void showProblem();
+    // The first piece of the text that is a byte from 0x80 on (or no byte at all) which the
+    // shown message does not hold already; empty when there is none.
+    QString newStatusByte(const QString &text) const;
+    QString byteText(int value) const;
+    QString notDataText(const QString &piece) const;
 
     std::unique_ptr<Ui::SysexContentDialog> ui;
     PresetConfigCtrl *owner = nullptr;

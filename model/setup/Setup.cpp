@@ -1308,6 +1308,9 @@ bool Setup::LoadImage(const QByteArray &data, bool full)
     if (version < 0x30)
         return RefuseImage(
             QStringLiteral("This setup version is not supported in current PedalBench"));
+    // Classic setup files carry 0x50 to 0x7F; above that the bytes are of no setup at all.
+    if (version >= 0x80)
+        return RefuseImage(QStringLiteral("This is neither a DH-FCB nor an FCB1010 setup."));
     if (version > 0x4F)
         return RefuseImage(
             QStringLiteral("This is an FCB1010 setup, not a Duskhammer or DH-FCB setup!"));

@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FCBSetup setup;
         setup.SetZelFirmware(size % 2);
         const QByteArray before = State(setup);
-        if (setup.LoadImage(bytes, true) ||
-            setup.lastError != QStringLiteral("This is not an FCB1010 setup") ||
+        if (setup.LoadImage(bytes, true) || setup.lastError != FCBSetup::FileRefusal(bytes) ||
+            (setup.lastError != QStringLiteral("This is not an FCB1010 setup") &&
+             !setup.lastError.startsWith(QStringLiteral("This FCB1010 setup is cut short: "))) ||
             State(setup) != before)
             __builtin_trap();
         return 0;

@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -67,6 +69,12 @@ QByteArray setupFile(int type)
     return SetupFiles::fileBytes(type, &setup, &fcb, bytes, error) ? bytes : QByteArray();
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -108,6 +116,8 @@ private slots:
     void otherKindMakesUntitled();
     void okWithoutChangeWritesNothing_data();
     void okWithoutChangeWritesNothing();
+    void savedBeforeEmptied_data();
+    void savedBeforeEmptied();
 };
 
 void TestControllerDialog::initTestCase()
@@ -326,7 +336,8 @@ void TestControllerDialog::moduleAndClassic()
 void TestControllerDialog::pedalListsRebuiltAfterClear()
 {
     ScriptedPrompter prompter;
-    prompter.buttons << QMessageBox::Yes << QMessageBox::Yes;
+    // Empty, then: the blank setup is not saved, and emptied again.
+    prompter.buttons << QMessageBox::Yes << QMessageBox::No << QMessageBox::Yes;
     Setup *setup = PictureDriver::moduleSetup();
     auto *wah = new ExpressionPedalSetup;
     wah->SetController(11);
@@ -390,11 +401,7 @@ void TestControllerDialog::otherKindMakesUntitled()
     const QString file = dir.filePath(QStringLiteral("LIVE.dhp"));
     const QByteArray bytes = setupFile(fileType);
     QVERIFY(!bytes.isEmpty());
-    {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
+    QVERIFY(writeFile(file, bytes));
     ScriptedPrompter prompter;
     prompter.buttons << QMessageBox::Yes;
     PictureDriver d(5, PictureDriver::moduleSetup(), new FCBSetup);
@@ -479,6 +486,107 @@ void TestControllerDialog::okWithoutChangeWritesNothing()
     QCOMPARE(classicImage(fcb), classicBefore);
     QVERIFY(!d.window()->isModified());
     QVERIFY(!d.window()->isWindowModified());
+}
+
+void TestControllerDialog::savedBeforeEmptied_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("typeAfter");
+    QTest::addColumn<bool>("fileSaved");
+    QTest::addColumn<QStringList>("asked");
+    const QString save = QStringLiteral("Save changes in %1?");
+    const QString empty = QStringLiteral("An empty setup will be created. Continue?");
+    const int yes = QMessageBox::Yes, no = QMessageBox::No, cancel = QMessageBox::Cancel;
+    QTest::newRow("DH-FCB to FCB1010, saved") << 5 << "rbFCB1010" << QList<int>{yes, yes} << 7
+                                              << true << QStringList{save, empty};
+    QTest::newRow("DH-FCB to FCB1010, not saved") << 5 << "rbFCB1010" << QList<int>{no, yes}
+                                                  << 7 << false << QStringList{save, empty};
+    QTest::newRow("DH-FCB to FCB1010, cancelled")
+        << 5 << "rbFCB1010" << QList<int>{cancel} << 5 << false << QStringList{save};
+    QTest::newRow("DH-FCB to FCB-Zel, not saved, not emptied")
+        << 5 << "rbFCBZel" << QList<int>{no, no} << 5 << false << QStringList{save, empty};
+    QTest::newRow("FCB-Zel to DH-FCB, saved")
+        << 6 << "rbDHFCB" << QList<int>{yes, yes} << 5 << true << QStringList{save, empty};
+    // Nothing is emptied between the classic types: nothing to ask.
+    QTest::newRow("FCB-Zel to FCB1010") << 6 << "rbFCB1010" << QList<int>{} << 7 << false
+                                        << QStringList{};
+}
+
+// A switch that empties the setups asks to save unsaved edits first, as New and Open do;
+// Cancel there, or No to emptying, keeps the edits on screen and marked.
+void TestControllerDialog::savedBeforeEmptied()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, button);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, typeAfter);
+    QFETCH(bool, fileSaved);
+    QFETCH(QStringList, asked);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/controller-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(fileType == 5 ? QStringLiteral("module_live.dhp")
+                                                    : QStringLiteral("zel_live.dhp"));
+    const QByteArray bytes = setupFile(fileType);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(writeFile(file, bytes));
+    ScriptedPrompter prompter;
+    for (int answer : answers)
+        prompter.buttons << QMessageBox::StandardButton(answer);
+    PictureDriver d(5, PictureDriver::moduleSetup(), new FCBSetup);
+    MainWindow *w = d.window();
+    QVERIFY(w->loadFile(file));
+    // The edit: switch 4's preset renamed on the preset screen.
+    d.click(d.at(700, 25));
+    QVERIFY(w->isPresetConfigOpen());
+    d.pressSwitch(3);
+    QLineEdit *name = nullptr;
+    for (QLineEdit *edit : w->findChildren<QLineEdit *>(QStringLiteral("txtName")))
+        if (edit->isVisibleTo(w))
+            name = edit;
+    QVERIFY(name);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("EDITED"));
+    const auto edited = [&] {
+        return (fileType == 5 ? w->currentSetup()->FixedPreset(3)->GetName()
+                              : w->currentFcbSetup()->PresetAt(3)->GetName()) ==
+               QLatin1String("EDITED");
+    };
+    QVERIFY(edited());
+    QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - %1[*]")
+                                   .arg(QFileInfo(file).fileName()));
+    QVERIFY(w->isWindowModified());
+
+    whenModal([&](QDialog *dialog) { dialog->findChild<QRadioButton *>(button)->click(); },
+              QDialogButtonBox::Ok);
+    d.click(d.at(200, 25));
+    QStringList texts;
+    for (const ScriptedPrompter::Prompt &prompt : std::as_const(prompter.asked))
+        texts << prompt.text;
+    for (QString &text : asked)
+        text = text.replace(QStringLiteral("%1"), file);
+    QCOMPARE(texts, asked);
+    QCOMPARE(w->controllerType(), typeAfter);
+
+    const QByteArray onDisk = readFile(file);
+    if (fileSaved) {
+        QVERIFY(onDisk != bytes);
+        const SetupFiles::Loaded saved = SetupFiles::read(file);
+        QCOMPARE(int(saved.outcome), int(SetupFiles::Loaded::Read));
+        QCOMPARE(saved.setup ? saved.setup->FixedPreset(3)->GetName()
+                             : saved.fcbSetup->PresetAt(3)->GetName(),
+                 QStringLiteral("EDITED"));
+    } else {
+        QCOMPARE(onDisk, bytes);
+    }
+    if (typeAfter == fileType) {
+        // Nothing was emptied: the edits stay, unsaved and marked.
+        QVERIFY(edited());
+        QVERIFY(w->isModified());
+        QVERIFY(w->isWindowModified());
+        QCOMPARE(w->currentFile(), file);
+    }
 }
 
 QTEST_MAIN(TestControllerDialog)

@@ -351,11 +351,9 @@ private slots:
         }
         {
             QVERIFY(jack->StartDevice("shots zel", {"--device", "zel"}));
-            MainWindow::setMidiTransport(&transport);
-            auto t = std::make_unique<TestWindow>();
+            auto t = std::make_unique<TestWindow>(&transport);
             t->move(0, 0);
             t->show();
-            MainWindow::setMidiTransport(nullptr);
             QVERIFY(t->midiProc());
             MidiProc *midi = t->midiProc();
             t->fillPorts(TestWindow::MidiIn, midi->ListInPorts(),

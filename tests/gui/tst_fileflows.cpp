@@ -1,4 +1,5 @@
 #include "AppStartup.h"
+#include "CustomTextEdit.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "FCBSysexGenerator.h"
@@ -9,7 +10,9 @@
 #include "MidiCable.h"
 #include "MidiMessage.h"
 #include "PictureDriver.h"
+#include "PictureInteraction.h"
 #include "Preset.h"
+#include "PresetGrid.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "SubitemList.h"
@@ -17,6 +20,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -212,6 +216,8 @@ private slots:
     void importThreadSignals();
     void importThroughWindow_data();
     void importThroughWindow();
+    void factoryDumpInEitherClassicType_data();
+    void factoryDumpInEitherClassicType();
     void foreignModuleDumpRefused_data();
     void foreignModuleDumpRefused();
     void textImportGivesModuleSetup();
@@ -299,19 +305,47 @@ void TestFileFlows::refusedOpen_data()
     QTest::newRow("truncated module") << truncated << probe.lastError;
     // A classic file the program wrote, cut anywhere: in its header, its memory image or
     // its names and comments. The missing bytes would otherwise read as zeros.
+    // The reason says so, and where the file ends.
     const QByteArray classic = classicFile(true);
     const QString notClassic = QStringLiteral("This is not an FCB1010 setup");
-    for (const qsizetype length :
-         {qsizetype(4), qsizetype(5), qsizetype(1000), qsizetype(2048), qsizetype(2050),
-          qsizetype(2052), qsizetype(2053), qsizetype(2054), qsizetype(3000), classic.size() - 1})
-        QTest::addRow("classic cut at %d of %d", int(length), int(classic.size()))
-            << classic.left(length) << notClassic;
+    const struct
+    {
+        qsizetype length;
+        const char *part;
+    } cuts[] = {{4, "header"},
+                {5, "memory image"},
+                {1000, "memory image"},
+                {2048, "memory image"},
+                {2050, "memory image"},
+                {2052, "memory image"},
+                {2053, "names and comments"},
+                {2054, "names and comments"},
+                {3000, "names and comments"},
+                {classic.size() - 1, "names and comments"}};
+    for (const auto &cut : cuts)
+        QTest::addRow("classic cut at %d of %d", int(cut.length), int(classic.size()))
+            << classic.left(cut.length)
+            << QStringLiteral("This FCB1010 setup is cut short: it ends after %1 of its %2 "
+                              "bytes, in its %3.")
+                   .arg(cut.length)
+                   .arg(classic.size())
+                   .arg(QLatin1String(cut.part));
     // Bytes that only carry the classic version byte: their length field is no file's.
     QByteArray noise(3000, '\0');
     for (qsizetype i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 73 + 19) & 0xFF);
     noise[3] = char(0x50);
     QTest::newRow("noise with the classic version byte") << noise << notClassic;
+    // Bytes whose version byte no setup format has are not taken for an FCB1010 setup.
+    QByteArray random(5000, '\0');
+    quint32 seed = 39;
+    for (char &byte : random) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = char(seed >> 24);
+    }
+    random[3] = char(0x9C);
+    QTest::newRow("random bytes")
+        << random << QStringLiteral("This is neither a DH-FCB nor an FCB1010 setup.");
     QTest::newRow("empty") << QByteArray("", 0) << QStringLiteral("Incorrect setup size");
     QTest::newRow("directory") << QByteArray() << QString();
 }
@@ -327,9 +361,7 @@ void TestFileFlows::refusedOpen()
     QDir(bad).removeRecursively();
     if (bytes.isNull()) {
         QVERIFY(QDir().mkpath(bad));
-        QFile probe(bad);
-        probe.open(QIODevice::ReadOnly);
-        reason = probe.errorString();
+        reason = QStringLiteral("This is a folder, not a setup file.");
     } else {
         writeAll(bad, bytes);
     }
@@ -753,6 +785,64 @@ void TestFileFlows::importThroughWindow()
     }
 }
 
+void TestFileFlows::factoryDumpInEitherClassicType_data()
+{
+    QTest::addColumn<QString>("capture");
+    for (const char *name : {"v-amp.syx", "b-guitar-amps.syx", "bass-v-amp.syx"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A dump of a unit with the factory firmware gives the same setup whichever classic logo is
+// shown, only on that logo's firmware: the window, the controller dialog and the grid agree
+// on its operation mode, and the picture shows what it showed for the blank setup.
+void TestFileFlows::factoryDumpInEitherClassicType()
+{
+    QFETCH(QString, capture);
+    const QString file =
+        qEnvironmentVariable("FCB_TEST_DATA") + QStringLiteral("/fcb1010-factory/") + capture;
+    QStringList seen[2];
+    for (int type : {7, 6}) {
+        ScriptedPrompter prompter;
+        Window w;
+        w->init(type, QString(), nullptr, nullptr);
+        w->resize(1200, 800);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
+        auto *picture = w->findChild<QLabel *>(QStringLiteral("lblFCB"));
+        const QImage blank = picture->pixmap().toImage();
+        prompter.fileNames = {file};
+        action(w, "actionSysEx")->trigger();
+        QTRY_VERIFY(!w->importRunning());
+        QCOMPARE(critical(prompter), 0);
+        QCOMPARE(w->controllerType(), type);
+        QVERIFY(w->isModified());
+        QVERIFY(picture->pixmap().toImage() == blank);
+
+        QString dialogMode;
+        QTimer::singleShot(0, [&dialogMode] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            for (const char *name :
+                 {"rbRegular", "rbStompbox", "rbDirSel", "rbDirSelStomps", "rbDirSelBanks"})
+                if (dialog->findChild<QRadioButton *>(QLatin1String(name))->isChecked())
+                    dialogMode = QLatin1String(name);
+            dialog->reject();
+        });
+        w->pictureInteraction()->chooseControllerType();
+        w->togglePresetGrid();
+        PresetGrid *grid = w->existingPresetGrid();
+        QVERIFY(grid && grid->isVisible());
+        QStringList &state = seen[type == 6];
+        state << QString::number(w->operationMode()) << dialogMode
+              << grid->findChild<QLabel *>(QStringLiteral("lblHeader"))->text()
+              << grid->findChild<CustomTextEdit *>(QStringLiteral("txtGrid"))->toPlainText();
+        QCOMPARE(w->operationMode(), int(RegularMode));
+        QCOMPARE(dialogMode, QStringLiteral("rbRegular"));
+        QVERIFY(state[2].contains(QStringLiteral("CC1:val  CC2:val")));
+    }
+    QCOMPARE(seen[1], seen[0]);
+}
+
 // A module patchdump says nothing of its controller: one that holds items a DH-FCB setup
 // cannot keep is another controller's setup, and taking it in would lose them.
 void TestFileFlows::foreignModuleDumpRefused_data()
@@ -852,7 +942,8 @@ void TestFileFlows::sysexRoundTrip()
     QCOMPARE(w->controllerType(), type);
     prompter.fileNames = {sysex, sysex, copy};
     action(w, "actionSysEx_2")->trigger();
-    QCOMPARE(prompter.asked[0].title, QStringLiteral("Export DH-FCB setup"));
+    QCOMPARE(prompter.asked[0].title, type == 5 ? QStringLiteral("Export DH-FCB setup")
+                                                : QStringLiteral("Export FCB1010 setup"));
     if (type != 5)
         QCOMPARE(readAll(sysex).size(), FCBSetup::DumpSize);
     action(w, "actionSysEx")->trigger();

@@ -37,7 +37,7 @@ MidiCable noPorts{QStringList{}};
 
 // What happens when a trigger fires. "kind:detail", the kinds:
 //   open / save / question:<title>[|<text>]  the prompter was asked first this
-//   dialog:<class>    a modal dialog of that class opened
+//   dialog:<class>    a modal dialog of that class opened ("|<title>": with that title)
 //   cable:<status>    a request went out on the cable with that status text
 //   disabled          the action cannot be triggered
 //   none              nothing at all
@@ -73,6 +73,10 @@ const Row rows[] = {
      "save:Export DH-FCB setup|text files (*.txt)"},
     {"export sysex", "actionSysEx_2", 5, false, false, true,
      "save:Export DH-FCB setup|SysEx files (*.syx)"},
+    {"export text, FCB1010", "actionText_4", 7, false, false, true,
+     "save:Export FCB1010 setup|text files (*.txt)"},
+    {"export sysex, FCB-Zel", "actionSysEx_2", 6, false, false, true,
+     "save:Export FCB1010 setup|SysEx files (*.syx)"},
     {"pdf overview", "actionSetup_overview", 5, false, false, true,
      "save:Create PDF document|PDF files (*.pdf)"},
     {"pdf details", "actionSetup_details", 6, false, false, true,
@@ -86,7 +90,7 @@ const Row rows[] = {
     {"firmware, classic", "actionFirmware", 6, true, false, true, "disabled"},
     {"firmware, module connected", "actionFirmware", 5, true, false, true,
      "open:Load DH-FCB firmware"},
-    {"about", "actionAbout", 5, false, false, true, "dialog:AboutBox"},
+    {"about", "actionAbout", 5, false, false, true, "dialog:AboutBox|About FCB/Zel Pedal Bench"},
     // In no menu: the picture's buttons, a dormant test and the help that never came.
     {"send module", "actionDownload", 5, true, false, true, "cable:Sending data to FCB1010..."},
     {"receive module", "actionUpload", 5, true, false, true, "cable:Receiving patchdump..."},
@@ -297,7 +301,8 @@ void TestFormWalk::walk()
     QString modalClass;
     QTimer::singleShot(0, w, [&modalClass] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
-            modalClass = QString::fromLatin1(modal->metaObject()->className());
+            modalClass = QString::fromLatin1(modal->metaObject()->className()) +
+                         QLatin1Char('|') + modal->windowTitle();
             if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->reject();
             else
@@ -332,9 +337,12 @@ void TestFormWalk::walk()
     } else {
         QVERIFY2(prompter.asked.isEmpty(), qPrintable(prompter.asked.value(0).title));
     }
-    if (kind == QLatin1String("dialog"))
-        QTRY_COMPARE(modalClass, detail);
-    else
+    if (kind == QLatin1String("dialog")) {
+        QTRY_VERIFY(!modalClass.isEmpty());
+        QCOMPARE(detail.contains(QLatin1Char('|')) ? modalClass
+                                                   : modalClass.section(QLatin1Char('|'), 0, 0),
+                 detail);
+    } else
         QCOMPARE(modalClass, QString());
 
     if (kind == QLatin1String("cable")) {

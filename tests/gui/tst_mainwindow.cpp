@@ -740,7 +740,8 @@ void TestMainWindow::shownMaximized_data()
 }
 
 // Shown maximized, the window waits for the size the platform gives it before it draws the
-// picture; when no new size comes, the picture is there when the window is first exposed.
+// picture, and draws it once; when no new size comes, the picture is there when the window
+// is first exposed.
 void TestMainWindow::shownMaximized()
 {
     QFETCH(bool, sizeKnown);
@@ -758,9 +759,14 @@ void TestMainWindow::shownMaximized()
         w->setGeometry(maximized);
     else
         w->resize(MainWindow::DefaultWidth, MainWindow::DefaultHeight);
+    const int drawsBefore = w->pedalBoard()->pictureDraws();
     w->showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
     QTRY_COMPARE(w->geometry(), maximized);
+    // Whatever was still on its way to the window has arrived.
+    QTRY_VERIFY(w->midiStarted());
+    QCoreApplication::processEvents();
+    QCOMPARE(w->pedalBoard()->pictureDraws() - drawsBefore, 1);
     auto *label = w->findChild<QLabel *>("lblFCB");
     const QSize pic = label->pixmap().size();
     QVERIFY(!pic.isEmpty());

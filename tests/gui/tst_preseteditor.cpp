@@ -212,7 +212,8 @@ private slots:
     void listOperations();
     void copyKeepsSystemClipboard();
     void copyDeletePasteAcrossPresets();
-    void pasteAfterKindChangeSkipsDestroyed();
+    void pasteGivesWhatWasCopied_data();
+    void pasteGivesWhatWasCopied();
     void pasteSkipsStaleReferences_data();
     void pasteSkipsStaleReferences();
     void addUsesLastChannel();
@@ -236,7 +237,8 @@ private slots:
     void sysexTyping();
     void sysexAcceptKeepsDelay();
     void sysexAcceptIgnoredAfterSelectionMoved();
-    void sysexStoredStatusByteKept();
+    void sysexStoredStatusByte();
+    void formTexts();
 
     void nameAndComment();
     void roundTripThroughImage();
@@ -393,8 +395,9 @@ void TestPresetEditor::copyKeepsSystemClipboard()
     clickRow(f.list(1), 1);
     key(f.list(1), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
-    QCOMPARE(f.panel->copyBuffer()->commands(),
-             QList<Command *>{f.preset(0)->GetFirstStream().at(1)});
+    const QList<const Command *> copied = f.panel->copyBuffer()->commands();
+    QCOMPARE(copied.size(), 1);
+    QCOMPARE(describe(copied[0]), describe(f.preset(0)->GetFirstStream().at(1)));
     // Ctrl+C with nothing selected empties the buffer.
     f.list(1)->clearSelection();
     key(f.list(1), Qt::Key_C, Qt::ControlModifier);
@@ -423,20 +426,56 @@ void TestPresetEditor::copyDeletePasteAcrossPresets()
     QVERIFY(f.w->isModified());
 }
 
-void TestPresetEditor::pasteAfterKindChangeSkipsDestroyed()
+// Edits through the command editor after the copy: "value1 N", "channel N", "relay",
+// "delay".
+void TestPresetEditor::pasteGivesWhatWasCopied_data()
 {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("edited");
+    QTest::newRow("value changed") << "value1 50"
+                                   << "ProgChange ch1 49 0";
+    QTest::newRow("channel changed") << "channel 5"
+                                     << "ProgChange ch5 41 0";
+    // Relay needs another class: the copied command is destroyed and replaced in its row.
+    QTest::newRow("kind changed") << "relay"
+                                  << "CloseRelay 0 0 0";
+    QTest::newRow("delay added") << "delay"
+                                 << "ProgChange ch1 41 0 delay 2";
+}
+
+// A paste inserts what was copied, as it was at the copy, whatever became of the copied
+// command since.
+void TestPresetEditor::pasteGivesWhatWasCopied()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, edited);
     Fixture f;
-    fillNumbered(f.preset(0)->GetFirstStream(), 2);
+    auto *pc = new MidiMessage(CmdProgChange);
+    pc->data1 = 41;
+    f.preset(0)->GetFirstStream() << pc;
     f.show(f.preset(0));
     clickRow(f.list(1), 0);
+    QCOMPARE(f.list(1)->table()->item(0, 0)->text(), pc->GetDisplayText(true));
+    const QString copiedRow = f.list(1)->table()->item(0, 0)->text();
     key(f.list(1), Qt::Key_C, Qt::ControlModifier);
-    // Relay needs another class: the copied command is destroyed and replaced in its row.
-    f.get<QRadioButton>("rbRelay")->click();
-    QCOMPARE(describe(f.preset(0)->GetFirstStream().at(0)), QStringLiteral("CloseRelay 0 0 0"));
-    QVERIFY(f.panel->copyBuffer()->isEmpty());
-    clickRow(f.list(1), 1);
+
+    const QStringList words = edit.split(QLatin1Char(' '));
+    if (words[0] == QLatin1String("value1"))
+        f.get<QSpinBox>("numValue1")->setValue(words[1].toInt());
+    else if (words[0] == QLatin1String("channel"))
+        f.get<QSpinBox>("numChannel")->setValue(words[1].toInt());
+    else if (words[0] == QLatin1String("relay"))
+        f.get<QRadioButton>("rbRelay")->click();
+    else
+        f.get<QCheckBox>("cbDelay")->click();
+    QCOMPARE(describe(f.preset(0)->GetFirstStream().at(0)), edited);
+
+    clickRow(f.list(1), 0);
     key(f.list(1), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.preset(0)->GetFirstStream().size(), 2);
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()),
+             (QStringList{edited, QStringLiteral("ProgChange ch1 41 0")}));
+    QCOMPARE(f.list(1)->table()->item(1, 0)->text(), copiedRow);
+    QVERIFY(f.w->isModified());
 }
 
 // A command deleted after it was copied lives on in the copy buffer, where the setup no
@@ -446,24 +485,34 @@ void TestPresetEditor::pasteSkipsStaleReferences_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("pasted");
+    QTest::addColumn<QString>("notice");
     const QString pc = QStringLiteral("ProgChange ch1 10 0");
     const QString pedal = QStringLiteral("ActivateContCtrl WAH");
     const QString effect = QStringLiteral("ActivateEffect FX");
-    QTest::newRow("nothing") << "" << QStringList{pc, pedal, effect};
+    const QString one = QStringLiteral(
+        "1 copied command was not pasted: the item it names is gone or of another kind now.");
+    QTest::newRow("nothing") << "" << QStringList{pc, pedal, effect} << "";
     QTest::newRow("pedal setup renamed")
-        << "rename pedal" << QStringList{pc, QStringLiteral("ActivateContCtrl SWELL"), effect};
-    QTest::newRow("pedal setup deleted") << "delete pedal" << QStringList{pc, effect};
-    QTest::newRow("stompbox made a patch") << "stomp" << QStringList{pc, pedal};
-    QTest::newRow("stompbox made a momentary effect") << "momentary" << QStringList{pc, pedal};
-    QTest::newRow("setup opened") << "open" << QStringList{};
-    QTest::newRow("setup imported") << "import" << QStringList{};
-    QTest::newRow("setup received") << "receive" << QStringList{};
+        << "rename pedal" << QStringList{pc, QStringLiteral("ActivateContCtrl SWELL"), effect}
+        << "";
+    QTest::newRow("pedal setup deleted") << "delete pedal" << QStringList{pc, effect} << one;
+    QTest::newRow("stompbox made a patch") << "stomp" << QStringList{pc, pedal} << one;
+    QTest::newRow("stompbox made a momentary effect")
+        << "momentary" << QStringList{pc, pedal} << one;
+    QTest::newRow("pedal setup deleted, stompbox made a patch")
+        << "delete pedal, stomp" << QStringList{pc}
+        << QStringLiteral("2 copied commands were not pasted: the items they name are gone or "
+                          "of another kind now.");
+    QTest::newRow("setup opened") << "open" << QStringList{} << "";
+    QTest::newRow("setup imported") << "import" << QStringList{} << "";
+    QTest::newRow("setup received") << "receive" << QStringList{} << "";
 }
 
 void TestPresetEditor::pasteSkipsStaleReferences()
 {
     QFETCH(QString, change);
     QFETCH(QStringList, pasted);
+    QFETCH(QString, notice);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
     QVERIFY(dir.isValid());
     const auto line = [](const Command *c) {
@@ -506,7 +555,7 @@ void TestPresetEditor::pasteSkipsStaleReferences()
     f.w->init(5, QString(), setup, nullptr);
     f.setup = setup;
 
-    // Copied, then deleted: the buffer keeps all three alive.
+    // Copied, then deleted: the buffer keeps its own copies of all three.
     f.w->pressSwitch(0);
     clickRow(f.list(1), 0);
     clickRow(f.list(1), 2, Qt::ShiftModifier);
@@ -530,7 +579,7 @@ void TestPresetEditor::pasteSkipsStaleReferences()
         onGlobalScreen([](SetupItemList *pedals) {
             pedals->table()->item(0, 0)->setText(QStringLiteral("SWELL"));
         });
-    } else if (change == QLatin1String("delete pedal")) {
+    } else if (change.startsWith(QLatin1String("delete pedal"))) {
         onGlobalScreen([](SetupItemList *pedals) {
             QTableWidget *table = pedals->table();
             const QRect r = table->visualRect(table->model()->index(0, 0));
@@ -538,10 +587,11 @@ void TestPresetEditor::pasteSkipsStaleReferences()
             QTest::mouseClick(pedals->findChild<QWidget *>("btnDelete"), Qt::LeftButton);
         });
         QCOMPARE(setup->ListForType(ItemExprPedal)->size(), 1);
-    } else if (change == QLatin1String("stomp") || change == QLatin1String("momentary")) {
+    }
+    if (change.endsWith(QLatin1String("stomp")) || change == QLatin1String("momentary")) {
         mouse.click(mouse.indicatorPoint(3, change == QLatin1String("momentary")));
         QVERIFY(setup->FixedPreset(3)->GetType() != ItemStompbox);
-    } else if (!change.isEmpty()) {
+    } else if (!change.isEmpty() && !change.contains(QLatin1String("pedal"))) {
         // Saved first, so that nothing asks before the setup is replaced.
         prompter.fileNames = {saved};
         f.w->findChild<QAction *>("actionSave_setup_as")->trigger();
@@ -572,6 +622,11 @@ void TestPresetEditor::pasteSkipsStaleReferences()
     QCOMPARE(f.panel->preset(), shown->FixedPreset(1));
     key(f.list(1), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(lines(shown->FixedPreset(1)->GetFirstStream()), pasted);
+    // Left out, and said so.
+    if (!notice.isEmpty())
+        QCOMPARE(f.w->statusBar()->currentMessage(), notice);
+    else
+        QVERIFY(!f.w->statusBar()->currentMessage().contains(QLatin1String("not pasted")));
     // What is written is what the list shows.
     const QString written = dir.filePath(QStringLiteral("pasted.dhp"));
     prompter.fileNames = {written};
@@ -975,36 +1030,50 @@ void TestPresetEditor::setupReplacedWithSysexOpen()
     QCOMPARE(f.list(1)->table()->rowCount(), 0);
 }
 
-// Typed keys, in hex or decimal: the text kept and the data bytes it gives.
+// Typed keys, in hex or decimal: the text kept, what is said beside it and the data bytes
+// it gives.
 void TestPresetEditor::sysexTyping_data()
 {
     QTest::addColumn<bool>("hex");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem");
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("hex above 255 refused") << true << "431"
-                                           << "43" << QByteArray("\x43", 1);
+    const QString hexRange = QStringLiteral(" is not a data byte (00 to 7F).");
+    const QString decRange = QStringLiteral(" is not a data byte (0 to 127).");
+    QTest::newRow("hex above 255 refused")
+        << true << "431"
+        << "43" << "431" + hexRange << QByteArray("\x43", 1);
     QTest::newRow("hex two bytes") << true << "43 1"
-                                   << "43 1" << QByteArray("\x43\x01", 2);
+                                   << "43 1"
+                                   << "" << QByteArray("\x43\x01", 2);
     QTest::newRow("hex F7 refused") << true << "F7"
-                                    << "F" << QByteArray("\x0F", 1);
+                                    << "F"
+                                    << "F7" + hexRange << QByteArray("\x0F", 1);
     QTest::newRow("hex lower case") << true << "7f"
-                                    << "7f" << QByteArray("\x7F", 1);
+                                    << "7f"
+                                    << "" << QByteArray("\x7F", 1);
     // Data bytes stop at 7F: from 80 on the device takes a byte for a status byte.
     QTest::newRow("hex status byte refused")
         << true << "43 10 4C 00 9F 7F"
-        << "43 10 4C 00 9 7F" << QByteArray::fromHex("43104c00097f");
+        << "43 10 4C 00 9 7F"
+        << "" << QByteArray::fromHex("43104c00097f");
     QTest::newRow("hex 80 refused") << true << "80"
-                                    << "8" << QByteArray("\x08", 1);
+                                    << "8"
+                                    << "80" + hexRange << QByteArray("\x08", 1);
     QTest::newRow("decimal 127 stays") << false << "1278"
-                                       << "127" << QByteArray("\x7F", 1);
+                                       << "127"
+                                       << "1278" + decRange << QByteArray("\x7F", 1);
     QTest::newRow("decimal 255 refused") << false << "255"
-                                         << "25" << QByteArray("\x19", 1);
+                                         << "25"
+                                         << "255" + decRange << QByteArray("\x19", 1);
     QTest::newRow("decimal letters refused") << false << "1a2"
-                                             << "12" << QByteArray("\x0C", 1);
+                                             << "12"
+                                             << "" << QByteArray("\x0C", 1);
     QTest::newRow("punctuation refused") << true << "1,2"
-                                         << "12" << QByteArray("\x12", 1);
+                                         << "12"
+                                         << "" << QByteArray("\x12", 1);
 }
 
 void TestPresetEditor::sysexTyping()
@@ -1012,6 +1081,7 @@ void TestPresetEditor::sysexTyping()
     QFETCH(bool, hex);
     QFETCH(QString, typed);
     QFETCH(QString, text);
+    QFETCH(QString, problem);
     QFETCH(QByteArray, bytes);
     Fixture f;
     auto *sysex = new SysexMessage;
@@ -1024,6 +1094,9 @@ void TestPresetEditor::sysexTyping()
     auto *box = dialog->findChild<MidiTextBox *>("txtSysex");
     box->setFocus();
     QTest::keyClicks(box, typed);
+    QCOMPARE(box->toPlainText(), text);
+    // Beside the field: why the last keystroke was not taken.
+    QCOMPARE(dialog->findChild<QLabel *>("lblProblem")->text(), problem);
     // Return, Delete, Tab and Escape leave a valid text as it is.
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_Tab, Qt::Key_Escape})
         QTest::keyClick(box, k);
@@ -1082,9 +1155,10 @@ void TestPresetEditor::sysexAcceptIgnoredAfterSelectionMoved()
     QCOMPARE(describe(f.preset(0)->GetFirstStream().at(0)), QStringLiteral("SysEx 43 10 4C"));
 }
 
-// A setup read from a file may hold a SysEx byte from 0x80 on: it is shown and kept as
-// stored, and an edit is taken only once that byte is gone.
-void TestPresetEditor::sysexStoredStatusByteKept()
+// A setup read from a file may hold a SysEx byte from 0x80 on: it is shown as stored and
+// said to be no data byte; edits around it are taken, OK waits until it is removed, and a
+// new such byte is refused with its reason.
+void TestPresetEditor::sysexStoredStatusByte()
 {
     Fixture f;
     auto *sysex = new SysexMessage;
@@ -1094,25 +1168,63 @@ void TestPresetEditor::sysexStoredStatusByteKept()
     f.get<QPushButton>("btnSysex")->click();
     SysexContentDialog *dialog = f.panel->sysexDialog();
     auto *box = dialog->findChild<MidiTextBox *>("txtSysex");
+    auto *problem = dialog->findChild<QLabel *>("lblProblem");
+    QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    const QString stored =
+        QStringLiteral(" is not a data byte (%1). OK stays off until it is removed.");
     QCOMPARE(box->toPlainText(), QStringLiteral("43 9F"));
-    box->setFocus();
-    QTest::keyClicks(box, " 1");
-    QCOMPARE(box->toPlainText(), QStringLiteral("43 9F"));
-    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(problem->text(), "9F" + stored.arg("00 to 7F"));
+    QVERIFY(!ok->isEnabled());
+    // The keys go to the text, not to the one button left.
+    QCOMPARE(dialog->focusWidget(), static_cast<QWidget *>(box));
+    // Cancel keeps the command as stored, unmarked.
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(f.preset(0)->GetFirstStream().at(0), sysex);
-    QCOMPARE(describe(sysex), QStringLiteral("SysEx 43 9F"));
     QVERIFY(!f.w->isModified());
 
     f.get<QPushButton>("btnSysex")->click();
     box->setFocus();
+    QTest::keyClicks(box, " 1 8");
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 9F 1 8"));
+    QVERIFY(!ok->isEnabled());
+    // In decimal the same, in decimal.
+    dialog->findChild<QRadioButton *>("rbDec")->click();
+    QCOMPARE(box->toPlainText(), QStringLiteral("067 159 001 008"));
+    QCOMPARE(problem->text(), "159" + stored.arg("0 to 127"));
+    dialog->findChild<QRadioButton *>("rbHex")->click();
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 9F 01 08"));
+    box->setFocus();
+    QTest::keyClicks(box, "0");
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 9F 01 08"));
+    QCOMPARE(problem->text(), QStringLiteral("080 is not a data byte (00 to 7F)."));
+    // Away with the 9F: behind it, two Backspaces.
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(box, Qt::Key_Right);
     QTest::keyClick(box, Qt::Key_Backspace);
-    QCOMPARE(box->toPlainText(), QStringLiteral("43 9"));
-    QTest::keyClicks(box, "7");
-    QCOMPARE(box->toPlainText(), QStringLiteral("43 9"));
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 9 01 08"));
+    QCOMPARE(problem->text(), QString());
+    QVERIFY(ok->isEnabled());
     QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, "1F");
-    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    QCOMPARE(describe(f.preset(0)->GetFirstStream()), QStringList{"SysEx 43 1F"});
+    QCOMPARE(box->toPlainText(), QStringLiteral("43  01 08"));
+    ok->click();
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()), QStringList{"SysEx 43 01 08"});
+    QVERIFY(f.w->isModified());
+}
+
+// Texts the user reads: the kind buttons of the command editor and the SysEx dialog's title.
+void TestPresetEditor::formTexts()
+{
+    Fixture f;
+    f.preset(0)->GetFirstStream() << new SysexMessage;
+    f.show(f.preset(0));
+    QStringList kinds;
+    for (const char *name : {"rbMidi", "rbEffect", "rbExprPedal", "rbRelay", "rbLEDs"})
+        kinds << f.get<QRadioButton>(name)->text();
+    QCOMPARE(kinds, (QStringList{"MIDI", "Stomp", "Expr.", "Relay", "LEDs"}));
+    f.get<QPushButton>("btnSysex")->click();
+    QCOMPARE(f.panel->sysexDialog()->windowTitle(), QStringLiteral("Edit SysEx content"));
+    QCOMPARE(f.get<QPushButton>("btnSysex")->text(), QStringLiteral("Edit SysEx content..."));
 }
 
 void TestPresetEditor::nameAndComment()

@@ -4,6 +4,7 @@
 #include "KBEventHandler.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
+#include "PictureInteraction.h"
 #include "PreferencesDialog.h"
 #include "QFileApplication.h"
 #include "ScriptedPrompter.h"
@@ -12,10 +13,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileOpenEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -60,11 +65,14 @@ private slots:
 
     void startWithoutFile();
     void startWithFileArgument();
-    void startWithMissingFile();
+    void startWithUnreadableArgument_data();
+    void startWithUnreadableArgument();
     void startWithSetupFileArgument();
     void startWithFileOpenEvent();
     void fileOpenEventIsRemembered();
     void secondStartRestoresWhatTheFirstLeft();
+    void oneBlankZelSetup_data();
+    void oneBlankZelSetup();
 
     void keyFilter_data();
     void keyFilter();
@@ -97,6 +105,9 @@ void TestStartup::fileFromArguments_data()
         << QStringList{"prog", "a.dhp", "b.dhp"} << QStringLiteral("a.dhp");
     QTest::newRow("extension only in the middle") << QStringList{"prog", "x.dhp.bak"} << QString();
     QTest::newRow("empty argument list") << QStringList{} << QString();
+    // Handed on, so that the window says why it opens nothing.
+    QTest::newRow("folder") << QStringList{"prog", QDir::tempPath() + QStringLiteral("/")}
+                            << QDir::cleanPath(QDir::tempPath());
 }
 
 void TestStartup::fileFromArguments()
@@ -249,17 +260,36 @@ void TestStartup::startWithFileArgument()
     delete window;
 }
 
-void TestStartup::startWithMissingFile()
+void TestStartup::startWithUnreadableArgument_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "none.dhp" << false << "File not found.";
+    QTest::newRow("folder") << "setups" << true << "This is a folder, not a setup file.";
+    QTest::newRow("folder named like a setup")
+        << "sets.dhp" << true << "This is a folder, not a setup file.";
+}
+
+// A first argument that names no setup file is reported with the reason; the window goes
+// on untitled.
+void TestStartup::startWithUnreadableArgument()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, folder);
+    QFETCH(QString, reason);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    if (folder)
+        QVERIFY(QDir().mkpath(path));
     ScriptedPrompter prompter;
-    QPointer<MainWindow> window = AppStartup::start({"prog", "/nowhere/none.dhp"}, QString());
-    // A file that does not exist is reported like any file that cannot be read; the window
-    // goes on untitled.
+    QPointer<MainWindow> window = AppStartup::start({"prog", path}, QString());
     QCOMPARE(prompter.asked.size(), 1);
     QCOMPARE(prompter.asked[0].kind, QStringLiteral("critical"));
     QCOMPARE(prompter.asked[0].title, QStringLiteral("Error!"));
     QCOMPARE(prompter.asked[0].text,
-             QStringLiteral("Error reading setup none.dhp:\r\nFile not found."));
+             QStringLiteral("Error reading setup %1:\r\n%2").arg(name, reason));
     QCOMPARE(window->currentFile(), QStringLiteral("untitled.dhp"));
     QVERIFY(!window->isModified());
     delete window;
@@ -360,6 +390,69 @@ void TestStartup::secondStartRestoresWhatTheFirstLeft()
     QVERIFY(second->smallSysex());
     QVERIFY(prompter.asked.isEmpty());
     delete second;
+}
+
+void TestStartup::oneBlankZelSetup_data()
+{
+    QTest::addColumn<int>("startType");
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("start-up") << 6 << QStringList{};
+    QTest::newRow("new") << 6 << QStringList{"new"};
+    QTest::newRow("switch from DH-FCB at start-up") << 5 << QStringList{"rbFCBZel"};
+    QTest::newRow("switch to DH-FCB and back") << 6 << QStringList{"rbDHFCB", "rbFCBZel"};
+    QTest::newRow("switch from FCB1010 through DH-FCB")
+        << 7 << QStringList{"rbDHFCB", "rbFCBZel"};
+}
+
+// Every way to a blank FCB-Zel setup gives the same setup, byte for byte on disk: the
+// relays and pedals of every preset keep their state ("unchanged"), as a preset cleared on
+// that firmware does.
+void TestStartup::oneBlankZelSetup()
+{
+    QFETCH(int, startType);
+    QFETCH(QStringList, steps);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString saved = dir.filePath(QStringLiteral("blank.dhp"));
+    QSettings().setValue("fullScreen", false);
+    QSettings().setValue("ctrlType", startType);
+    ScriptedPrompter prompter;
+    QPointer<MainWindow> window = AppStartup::start({"prog"}, QString());
+    for (const QString &step : std::as_const(steps)) {
+        if (step == QLatin1String("new")) {
+            window->findChild<QAction *>("actionNew_setup")->trigger();
+            continue;
+        }
+        // The blank setup a switch leaves counts as changed: not saved.
+        if (window->isModified())
+            prompter.buttons << QMessageBox::No;
+        prompter.buttons << QMessageBox::Yes;
+        QTimer::singleShot(0, [step] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QRadioButton *>(step)->click();
+            dialog->findChild<QDialogButtonBox *>("buttonBox")
+                ->button(QDialogButtonBox::Ok)
+                ->click();
+        });
+        window->pictureInteraction()->chooseControllerType();
+    }
+    QCOMPARE(window->controllerType(), 6);
+    prompter.fileNames = {saved};
+    window->findChild<QAction *>("actionSave_setup_as")->trigger();
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    delete window;
+
+    // The header's FCB-Zel byte, then per preset ExpA, ExpB, SW1 and SW2 "unchanged".
+    QCOMPARE(bytes.size(), 3253);
+    QCOMPARE(quint8(bytes[4]), quint8(1));
+    for (int slot = 0; slot < FCBSetup::PresetCount; ++slot)
+        QCOMPARE(bytes.mid(5 + 16 * slot + 9, 6).toHex(' '), QByteArray("00 80 ff 00 80 ff"));
+    FCBSetup blank;
+    blank.ResetFor(true);
+    QCOMPARE(bytes, blank.FileImage());
 }
 
 void TestStartup::keyFilter_data()

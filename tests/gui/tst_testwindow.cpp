@@ -56,10 +56,8 @@ struct Tester
     {
         fcb.SetSettings(unitSettings(unit));
         fcb.AttachTo(cable);
-        MainWindow::setMidiTransport(&cable);
-        w = new TestWindow;
+        w = new TestWindow(&cable);
         w->show();
-        MainWindow::setMidiTransport(&noPorts);
         if (w->midiProc())
             w->midiProc()->SetTimeoutFactor(0.05);
     }

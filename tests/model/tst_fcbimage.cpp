@@ -382,31 +382,49 @@ void TestFcbImage::fileRefused_data()
 {
     FCBSetup valid;
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    const QString notClassic = QStringLiteral("This is not an FCB1010 setup");
+    const auto cut = [](int size, int whole, const char *part) {
+        return QStringLiteral("This FCB1010 setup is cut short: it ends after %1 of its %2 bytes, "
+                              "in its %3.")
+            .arg(size)
+            .arg(whole)
+            .arg(QLatin1String(part));
+    };
     QByteArray module = valid.FileImage();
     module[3] = 0x30;
     QByteArray signedVersion = valid.FileImage();
     signedVersion[3] = char(0x80);
-    QTest::newRow("module file") << module;
-    QTest::newRow("version byte from 0x80") << signedVersion;
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("three bytes") << hex("000cb5");
-    QTest::newRow("header only") << hex("000cb55001");
-    QTest::newRow("image cut short") << valid.FileImage().left(2052);
+    QTest::newRow("module file") << module << notClassic;
+    QTest::newRow("version byte from 0x80") << signedVersion << notClassic;
+    QTest::newRow("empty") << QByteArray() << notClassic;
+    QTest::newRow("three bytes") << hex("000cb5") << notClassic;
+    QTest::newRow("header only") << hex("000cb55001") << cut(5, 3253, "memory image");
+    QTest::newRow("image cut short")
+        << valid.FileImage().left(2052) << cut(2052, 3253, "memory image");
     // A file shorter than its length field lost bytes the missing part would read as zeros.
-    QTest::newRow("names cut short") << valid.FileImage().left(3000);
-    QTest::newRow("names all cut") << valid.FileImage().left(2053);
+    QTest::newRow("names cut short")
+        << valid.FileImage().left(3000) << cut(3000, 3253, "names and comments");
+    QTest::newRow("names all cut")
+        << valid.FileImage().left(2053) << cut(2053, 3253, "names and comments");
     QByteArray beyond = valid.FileImage();
     beyond[1] = char(beyond[1] + 1);
-    QTest::newRow("length field beyond the data") << beyond;
+    QTest::newRow("length field beyond the data")
+        << beyond << cut(3253, 3253 + 256, "names and comments");
+    // A length field no file of the format has: no FCB1010 setup that lost its end.
+    QByteArray huge = valid.FileImage();
+    huge[0] = char(0x7F);
+    QTest::newRow("length field of no file") << huge << notClassic;
 }
 
 void TestFcbImage::fileRefused()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
     auto setup = RandomSetup(42, {true, true, true, true}, true);
     const QByteArray before = Snapshot(*setup);
     QVERIFY(!setup->LoadImage(bytes, true));
-    QCOMPARE(setup->lastError, QStringLiteral("This is not an FCB1010 setup"));
+    QCOMPARE(setup->lastError, error);
     QCOMPARE(Snapshot(*setup), before);
     QCOMPARE(setup->PresetAt(3)->GetName(),
              RandomSetup(42, {true, true, true, true}, true)->PresetAt(3)->GetName());

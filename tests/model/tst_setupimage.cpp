@@ -114,6 +114,10 @@ void TestSetupImage::versions_data()
     QTest::newRow("30") << 0x30 << "";
     QTest::newRow("4F") << 0x4F << "";
     QTest::newRow("50") << 0x50 << "This is an FCB1010 setup, not a Duskhammer or DH-FCB setup!";
+    QTest::newRow("7F") << 0x7F << "This is an FCB1010 setup, not a Duskhammer or DH-FCB setup!";
+    // No classic file carries these: the bytes are of no setup.
+    QTest::newRow("80") << 0x80 << "This is neither a DH-FCB nor an FCB1010 setup.";
+    QTest::newRow("FF") << 0xFF << "This is neither a DH-FCB nor an FCB1010 setup.";
 }
 
 void TestSetupImage::versions()

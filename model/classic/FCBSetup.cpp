@@ -76,6 +76,13 @@ void FCBSetup::Reset(bool resetNames)
     BuildImage();
 }
 
+void FCBSetup::ResetFor(bool zelFirmware)
+{
+    // The firmware first: a blank preset's states follow it.
+    globals[GlobalZelFirmware] = zelFirmware ? 1 : 0;
+    Reset(true);
+}
+
 void FCBSetup::ResetContent(bool resetNames)
 {
     for (FCBPreset *p : presets)
@@ -350,7 +357,10 @@ void FCBSetup::DecodeFlags2(quint8 f, bool factory)
     if (factory)
         return;
     globals[GlobalDeviceFlag] = Bit(f, 5);
-    globals[GlobalStompMode] = Bit(f, 6);
+    // Both modes at once is no state the program can show: the controller dialog and the
+    // window take such a setup for Direct Select, so the presets are read that way too
+    // (as SetDirectSelect would leave them).
+    globals[GlobalStompMode] = Bit(f, 6) && !Bit(f, 1);
     globals[GlobalStompsLowerRow] = !Bit(f, 7);
 }
 
@@ -514,13 +524,35 @@ bool FCBSetup::IsSetupFile(const QByteArray &bytes)
            bytes.size() >= DeclaredFileLength(bytes);
 }
 
+QString FCBSetup::FileRefusal(const QByteArray &bytes)
+{
+    const QString notClassic = QStringLiteral("This is not an FCB1010 setup");
+    if (!HasFileHeader(bytes) || IsSetupFile(bytes))
+        return notClassic;
+    // A length field no file of this format can have: bytes that only share the version
+    // byte, not a file that lost its end.
+    const int declared = DeclaredFileLength(bytes);
+    if (ByteReader::At(bytes, 1) >= 0x80 || declared > MaxFileLength)
+        return notClassic;
+    const int whole = std::max(declared, FileHeaderSize + ImageSize);
+    const qsizetype size = bytes.size();
+    const QString part = size < FileHeaderSize              ? QStringLiteral("header")
+                         : size < FileHeaderSize + ImageSize ? QStringLiteral("memory image")
+                                                             : QStringLiteral("names and comments");
+    return QStringLiteral("This FCB1010 setup is cut short: it ends after %1 of its %2 bytes, "
+                          "in its %3.")
+        .arg(size)
+        .arg(whole)
+        .arg(part);
+}
+
 bool FCBSetup::LoadImage(const QByteArray &bytes, bool fileForm)
 {
     lastError.clear();
     // Everything is checked before the setup is touched: a refused file leaves it as it
-    // was (the module reader is tried next on exactly this text).
+    // was.
     if (fileForm && !IsSetupFile(bytes)) {
-        lastError = QStringLiteral("This is not an FCB1010 setup");
+        lastError = FileRefusal(bytes);
         return false;
     }
     // The byte forms are left alone: every user of them builds them first.
@@ -611,6 +643,26 @@ void FCBSetup::LoadNames(const QByteArray &bytes)
 
 bool FCBSetup::FromSysEx(const QByteArray &message)
 {
+    QByteArray image;
+    return UnpackDump(message, image) && LoadImage(image, false);
+}
+
+bool FCBSetup::ImportSysEx(const QByteArray &message)
+{
+    QByteArray image;
+    if (!UnpackDump(message, image))
+        return false;
+    globals[GlobalZelFirmware] = IsFactoryImage(image) ? 0 : 1;
+    return LoadImage(image, false);
+}
+
+bool FCBSetup::IsFactoryImage(const QByteArray &image)
+{
+    return ByteReader::At(image, ZelVelocityOffset) >= 0x80;
+}
+
+bool FCBSetup::UnpackDump(const QByteArray &message, QByteArray &image)
+{
     lastError.clear();
     const qsizetype size = message.size();
     if (size != DumpSize && size != PagedDumpSize) {
@@ -623,7 +675,7 @@ bool FCBSetup::FromSysEx(const QByteArray &message)
         lastError = QStringLiteral("SysEx with invalid header or footer");
         return false;
     }
-    QByteArray image;
+    image.clear();
     if (size == DumpSize) {
         FCBSysexGenerator::Unpack7in8(QByteArrayView(message).sliced(7, DumpSize - 8), image,
                                       ImageSize);
@@ -635,7 +687,7 @@ bool FCBSetup::FromSysEx(const QByteArray &message)
             image += page;
         }
     }
-    return LoadImage(image, false);
+    return true;
 }
 
 // ---- table text and text export ----

@@ -66,6 +66,9 @@ public:
     ~FCBSetup() override;
 
     void Reset(bool resetNames);
+    // The blank setup of the firmware: everything Reset gives, names too, with the relay and
+    // pedal states a blank preset has there ("unchanged" with FCB-Zel, off without).
+    void ResetFor(bool zelFirmware);
 
     FCBPreset *PresetAt(int index) const;
     quint8 Global(int index) const;
@@ -97,7 +100,20 @@ public:
     // Whether LoadImage accepts them: the header, the whole memory image and at least the
     // length the header gives. The program always writes that length as the file's size.
     static bool IsSetupFile(const QByteArray &bytes);
+    // Why LoadImage refuses a file: a classic file cut short says where it ends; anything
+    // else is "This is not an FCB1010 setup".
+    static QString FileRefusal(const QByteArray &bytes);
+    // The longest file the format holds: 100 names and 100 comments of 255 characters.
+    static constexpr int MaxFileLength = FileHeaderSize + ImageSize + 200 * 256;
     bool FromSysEx(const QByteArray &message);
+    // A patchdump from a file, whose firmware nothing else tells: read in the layout its
+    // image shows (IsFactoryImage), whatever this setup's FCB-Zel byte was. The byte then
+    // says which layout was read.
+    bool ImportSysEx(const QByteArray &message);
+    // Whether a memory image is laid out by the factory firmware: it keeps its flags where
+    // FCB-Zel keeps its version marks, and leaves the byte FCB-Zel keeps the note velocity
+    // in erased (0xFF), where FCB-Zel always holds a MIDI value (below 0x80).
+    static bool IsFactoryImage(const QByteArray &image);
 
     QString GridText(bool comments, bool pcOffset) const;
     bool ExportText(const QString &path, bool pcOffset) const;
@@ -148,6 +164,8 @@ private:
     void DecodeFlags1(quint8 flags);
     void DecodeFlags2(quint8 flags, bool factory);
     void LoadMemoryImage(const QByteArray &image);
+    // Checks the frame of a patchdump and unpacks its memory image; false with the reason.
+    bool UnpackDump(const QByteArray &message, QByteArray &image);
     void LoadNames(const QByteArray &bytes);
     // The file length L of the header: byte 0 x 32768 + byte 1 x 256 + byte 2.
     static int DeclaredFileLength(const QByteArray &bytes);

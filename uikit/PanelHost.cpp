@@ -1,0 +1,3 @@
+#include "PanelHost.h"
+
+PanelHost::~PanelHost() = default;
