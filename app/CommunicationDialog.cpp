@@ -40,6 +40,12 @@ void CommunicationDialog::fillPorts(int kind, const QStringList &names, int inde
     filling = false;
 }
 
+QString CommunicationDialog::selectedName(int kind) const
+{
+    const QComboBox *list = kind == MidiOut ? ui->cmbMidiOutPorts : ui->cmbMidiInPorts;
+    return list->currentIndex() < 0 ? QString() : list->currentText();
+}
+
 bool CommunicationDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->btnRefresh && event->type() == QEvent::MouseButtonPress &&

@@ -28,6 +28,8 @@ public:
     // Refills the IN (kind 1) or OUT (kind 2) list without telling the main window and
     // selects entry 'index' (the first entry when out of range, none when empty).
     void fillPorts(int kind, const QStringList &names, int index);
+    // The name of the chosen port of the kind (as selectedPort); empty when none is.
+    QString selectedName(int kind) const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

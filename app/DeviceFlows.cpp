@@ -1,5 +1,7 @@
 #include "DeviceFlows.h"
 
+#include "ActivityGate.h"
+
 #include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
 #include "EditorPanels.h"
@@ -9,6 +11,7 @@
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiTestDialog.h"
+#include "ModalHold.h"
 #include "Prompter.h"
 #include "Setup.h"
 #include "SysexGenerator.h"
@@ -20,6 +23,7 @@
 #include <QStatusBar>
 
 #include <memory>
+#include <utility>
 
 namespace {
 const QString NoDevice = QStringLiteral("[ no FCB1010 connected ]");
@@ -56,7 +60,15 @@ bool mayRefuseDumps(const VersionInfo &v)
 }
 } // namespace
 
-DeviceFlows::DeviceFlows(MainWindow *window) : QObject(window), w(window) {}
+DeviceFlows::DeviceFlows(MainWindow *window) : QObject(window), w(window)
+{
+    // No system tells a program that a device went away: a connected one is looked for.
+    portWatch.setInterval(PortWatchMs);
+    connect(&portWatch, &QTimer::timeout, this, &DeviceFlows::watchPorts);
+    portWatch.start();
+}
+
+DeviceFlows::~DeviceFlows() = default;
 
 MidiProc *DeviceFlows::midi() const
 {
@@ -66,10 +78,91 @@ MidiProc *DeviceFlows::midi() const
 bool DeviceFlows::portsReady()
 {
     MidiProc *m = midi();
-    if (m && m->openInPort() >= 0 && m->openOutPort() >= 0)
-        return true;
-    w->showError(m ? NotConnected : NoMidi);
-    return false;
+    if (!m || m->openInPort() < 0 || m->openOutPort() < 0) {
+        w->showError(m ? NotConnected : NoMidi);
+        return false;
+    }
+    // A request to a port that has gone would only wait for its time-out.
+    const QString gone = m->MissingPort();
+    if (!gone.isEmpty()) {
+        portGone(gone);
+        return false;
+    }
+    return true;
+}
+
+void DeviceFlows::portGone(const QString &text)
+{
+    w->clearStatus();
+    w->showError(text);
+    w->errorShown = true;
+    // The next click on the connect button opens the port dialog, which lists what is
+    // there now.
+    w->portsChosen = false;
+    forgetDevice();
+}
+
+void DeviceFlows::watchPorts()
+{
+    MidiProc *m = midi();
+    if (!m || !w->isConnected() || requestPending())
+        return;
+    const QString gone = m->MissingPort();
+    if (!gone.isEmpty())
+        portGone(gone);
+}
+
+void DeviceFlows::relistPorts()
+{
+    MidiProc *m = midi();
+    if (!m)
+        return;
+    CommunicationDialog *ports = w->communicationDialog();
+    const QString inBefore = ports->selectedName(CommunicationDialog::MidiIn);
+    const QString outBefore = ports->selectedName(CommunicationDialog::MidiOut);
+    const QStringList ins = m->ListInPorts();
+    const QStringList outs = m->ListOutPorts();
+    // The chosen port where it still is, else the one of the last connection.
+    const auto choice = [](const QStringList &names, const QString &chosen, int saved) {
+        const int at = names.indexOf(chosen);
+        return at >= 0 ? at : saved;
+    };
+    ports->fillPorts(CommunicationDialog::MidiIn, ins, choice(ins, inBefore, m->savedInPort()));
+    ports->fillPorts(CommunicationDialog::MidiOut, outs,
+                     choice(outs, outBefore, m->savedOutPort()));
+    if (ports->selectedName(CommunicationDialog::MidiIn) != inBefore ||
+        ports->selectedName(CommunicationDialog::MidiOut) != outBefore)
+        w->portsChanged();
+}
+
+void DeviceFlows::choosePorts(bool thenConnect)
+{
+    if (refuseWhilePending())
+        return;
+    CommunicationDialog *ports = w->communicationDialog();
+    relistPorts();
+    w->centreDialog(ports);
+    ports->setModal(true);
+    if (ports->exec() != QDialog::Accepted)
+        return;
+    MidiProc *m = midi();
+    if (m)
+        m->SetMonitorPort(ports->selectedPort(CommunicationDialog::MidiMonitor));
+    // The ports on show are the choice, changed or not: after an error that took the
+    // choice back, OK with the same ports gives it again.
+    w->portsChosen = ports->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
+                     ports->selectedPort(CommunicationDialog::MidiOut) >= 0;
+    w->drawConnectButton();
+    if (thenConnect && w->portsChosen)
+        connectToDevice();
+}
+
+void DeviceFlows::portsTaken()
+{
+    // Nothing more goes to the device of the old ports; the next request needs a connect.
+    if (MidiProc *m = midi())
+        m->CloseRequestPorts();
+    forgetDevice();
 }
 
 // ------------------------------------------------------------------ one request at a time
@@ -78,9 +171,10 @@ bool DeviceFlows::requestPending() const
 {
     // Busy from the request until its answer, error or time-out, so also while its message
     // is still leaving. Once answered, its send thread may still be winding down: a new
-    // request then follows it without waiting (MidiProc).
+    // request then follows it without waiting (MidiProc). An answer held behind a box is
+    // not taken in yet: the request still counts.
     const MidiProc *m = midi();
-    return m && m->busy();
+    return (m && m->busy()) || resultHeld;
 }
 
 QString DeviceFlows::runningTransfer() const
@@ -148,15 +242,10 @@ bool DeviceFlows::stopLeavingMessage(const QString &busyText, void (DeviceFlows:
 
 bool DeviceFlows::refuseWhilePending()
 {
+    // A message of an ended request that is still being stopped keeps the port.
     if (stoppingMessage)
         return true;
-    if (!requestPending())
-        return false;
-    // The running request goes on; its status text stays where it is.
-    Prompter::instance().information(w, QStringLiteral("Attention!"),
-                                     runningTransfer() +
-                                         QStringLiteral("\nPlease wait until it has finished."));
-    return true;
+    return w->activityGate()->refuse();
 }
 
 bool DeviceFlows::mayQuit()
@@ -173,6 +262,8 @@ bool DeviceFlows::mayQuit()
 
 void DeviceFlows::forgetDevice()
 {
+    confirmedType = 0;
+    connectedUnit.reset();
     w->setDeviceText(NoDevice);
     w->setConnected(false);
 }
@@ -183,6 +274,12 @@ void DeviceFlows::connectToDevice()
 {
     if (refuseWhilePending())
         return;
+    followUp = FollowUp::None;
+    connectNow();
+}
+
+void DeviceFlows::connectNow()
+{
     w->clearStatus();
     w->setConnected(false);
     MidiProc *m = midi();
@@ -190,13 +287,15 @@ void DeviceFlows::connectToDevice()
         w->showError(NoMidi);
         return;
     }
-    if (stopLeavingMessage(QStringLiteral("Connecting..."), &DeviceFlows::connectToDevice))
+    if (stopLeavingMessage(QStringLiteral("Connecting..."), &DeviceFlows::connectNow))
         return;
     CommunicationDialog *ports = w->communicationDialog();
     // A failed open reports itself through the error signal.
     if (!m->OpenInPort(ports->selectedPort(CommunicationDialog::MidiIn)) ||
-        !m->OpenOutPort(ports->selectedPort(CommunicationDialog::MidiOut)))
+        !m->OpenOutPort(ports->selectedPort(CommunicationDialog::MidiOut))) {
+        followUp = FollowUp::None;
         return;
+    }
     connecting = true;
     if (w->controllerType() == 5)
         m->RequestModuleVersion();
@@ -208,6 +307,7 @@ void DeviceFlows::connectToDevice()
 void DeviceFlows::versionInfoReceived()
 {
     connecting = false;
+    const FollowUp next = std::exchange(followUp, FollowUp::None);
     const VersionInfo v = midi() ? midi()->versionInfo() : VersionInfo();
     w->stopBusy();
     if (!v.valid || v.deviceType < 5 || v.deviceType > 7) {
@@ -216,6 +316,9 @@ void DeviceFlows::versionInfoReceived()
                                               : QStringLiteral("No FCB1010 connected."));
         return;
     }
+    // A new answer: what was read of the unit before may be another unit's.
+    connectedUnit.reset();
+    confirmedType = v.deviceType;
     w->setDeviceText(deviceText(v));
     w->setConnected(true);
     w->clearStatus();
@@ -225,8 +328,22 @@ void DeviceFlows::versionInfoReceived()
     // The classic panel keeps PC4 of stompbox-mode presets editable on firmware 1.0.3 or later.
     w->editorPanels()->setClassicFirmware103(v.revision > 2);
     const int type = w->controllerType();
-    if (v.deviceType == type)
+    if (v.deviceType == type) {
+        if (next == FollowUp::Receive)
+            startReceive();
+        else if (next == FollowUp::Send)
+            startSend();
         return;
+    }
+    if (next != FollowUp::None) {
+        // The user chose the controller type the request was made for: it goes to no device
+        // of another kind, and the window does not switch back on its own.
+        Prompter::instance().information(
+            w, QStringLiteral("Attention!"),
+            QStringLiteral("The current setup is for a different MIDI controller than the one "
+                           "connected!(FCB1010/FCB_Zel/FCB-DH)"));
+        return;
+    }
     // Between a module and a classic setup the window's setup changes kind: the user
     // may keep unsaved work, and the file name no longer fits what is shown.
     const bool otherKind = (type == 5) != (v.deviceType == 5);
@@ -252,6 +369,25 @@ void DeviceFlows::receive()
     // What arrives replaces the setup on screen: unsaved changes are asked about first.
     if (!w->maybeSave())
         return;
+    // Edits made from here on are asked about again before the dump replaces them.
+    editsAtReceive = w->editCount();
+    if (!askDeviceFirst(FollowUp::Receive))
+        startReceive();
+}
+
+bool DeviceFlows::askDeviceFirst(FollowUp next)
+{
+    // After a controller switch or a lost answer the device is asked what it is first, in
+    // the words of the controller type the request is for.
+    if (confirmedType == w->controllerType())
+        return false;
+    followUp = next;
+    connectNow();
+    return true;
+}
+
+void DeviceFlows::startReceive()
+{
     w->setConnected(false);
     // Whatever arrives now is a setup to adopt, not a read-back.
     verifyAfterSend = false;
@@ -274,21 +410,14 @@ void DeviceFlows::send()
     w->clearStatus();
     if (!portsReady())
         return;
+    if (!askDeviceFirst(FollowUp::Send))
+        startSend();
+}
+
+void DeviceFlows::startSend()
+{
     MidiProc *m = midi();
-    const VersionInfo v = m->versionInfo();
-    if (!v.valid) {
-        w->showError(NotConnected);
-        return;
-    }
     const int type = w->controllerType();
-    if (type != v.deviceType) {
-        w->setConnected(false);
-        Prompter::instance().information(
-            w, QStringLiteral("Attention!"),
-            QStringLiteral("The current setup is for a different MIDI controller than the one "
-                           "connected!(FCB1010/FCB_Zel/FCB-DH)"));
-        return;
-    }
     if (type == 5) {
         Setup *s = w->setup;
         if (!s)
@@ -308,15 +437,29 @@ void DeviceFlows::send()
         return;
     w->setConnected(false);
     startRequest(SendingText);
-    // A factory setup that never met a unit carries default pedal calibration and the
-    // other bytes the program does not edit: read the unit's own first.
-    if (type == 7 && !w->fcbSetup->HasFactoryBytesFromUnit()) {
-        fetchingUnitBytes = true;
-        verifyAfterSend = false;
-        m->RequestFcbPatchdump();
-        return;
+    // The bytes the program does not edit (above all the pedal calibration) are the
+    // unit's own: a setup from a file or from another unit carries those of that one. They
+    // are read from the connected unit before its first send.
+    if (type == 7) {
+        if (!connectedUnit) {
+            fetchingUnitBytes = true;
+            verifyAfterSend = false;
+            m->RequestFcbPatchdump();
+            return;
+        }
+        takeUnitBytes();
     }
     sendClassic();
+}
+
+void DeviceFlows::takeUnitBytes()
+{
+    FCBSetup *classic = w->fcbSetup;
+    const QByteArray before = classic->FactoryBytes();
+    const bool fromUnit = classic->HasFactoryBytesFromUnit();
+    classic->TakeFactoryBytes(*connectedUnit);
+    if (classic->FactoryBytes() != before || !fromUnit)
+        w->setModified();
 }
 
 void DeviceFlows::sendClassic()
@@ -330,6 +473,14 @@ void DeviceFlows::sendClassic()
     else
         classic->SetZelFirmware(false); // as the read-back will be
     classic->BuildImage();
+    // The read-back is compared with what went out, decoded as the read-back will be:
+    // edits made on screen while the setup travels do not count against the unit.
+    sentSetup = std::make_unique<FCBSetup>();
+    sentSetup->SetZelFirmware(type == 6);
+    if (sentSetup->FromSysEx(classic->Patchdump()))
+        sentSetup->SetZelFirmware(type == 6);
+    else
+        sentSetup.reset();
     const bool fw103 = classic->Global(GlobalFirmware103) != 0;
     verifyAfterSend = true;
     const bool readBack = type == 7 || (type == 6 && !fw103);
@@ -342,18 +493,30 @@ void DeviceFlows::sendClassic()
 void DeviceFlows::adoptUnitBytesAndSend(const QByteArray &dump)
 {
     fetchingUnitBytes = false;
-    FCBSetup unit;
-    unit.SetZelFirmware(false);
-    if (!unit.FromSysEx(dump) || !unit.HasFactoryBytesFromUnit()) {
+    auto unit = std::make_unique<FCBSetup>();
+    unit->SetZelFirmware(false);
+    if (!unit->FromSysEx(dump) || !unit->HasFactoryBytesFromUnit()) {
         w->clearStatus();
         w->stopBusy();
-        w->showError(unit.LastError().isEmpty() ? QStringLiteral("Invalid SysEx received.")
-                                                : unit.LastError());
+        w->showError(unit->LastError().isEmpty() ? QStringLiteral("Invalid SysEx received.")
+                                                 : unit->LastError());
         return;
     }
-    w->fcbSetup->TakeFactoryBytes(unit);
-    w->setModified();
+    connectedUnit = std::move(unit);
+    takeUnitBytes();
     sendClassic();
+}
+
+void DeviceFlows::patchdumpArrived()
+{
+    // A received setup replaces the current one: it waits for open boxes like an import.
+    // The dump stays in MidiProc meanwhile, and the request counts as pending until it
+    // is taken in, so nothing else starts before it.
+    resultHeld = true;
+    w->resultHold->run([this] {
+        resultHeld = false;
+        patchdumpReceived();
+    });
 }
 
 void DeviceFlows::patchdumpReceived()
@@ -371,6 +534,17 @@ void DeviceFlows::patchdumpReceived()
     const int type = w->controllerType();
     bool ok = false;
     QString text;
+    // What the user changed while the setup was on its way is not replaced unasked.
+    if (!verifyAfterSend &&
+        !w->activityGate()->mayReplace(
+            editsAtReceive,
+            QStringLiteral("the setup was being received from the %1")
+                .arg(type == 5 ? QStringLiteral("DH-FCB module") : QStringLiteral("FCB1010")),
+            QStringLiteral("the received setup"))) {
+        w->statusBar()->showMessage(
+            QStringLiteral("The received setup was not taken: the setup on screen stays."));
+        return;
+    }
     if (type == 5) {
         if (!w->setup)
             return;
@@ -385,6 +559,13 @@ void DeviceFlows::patchdumpReceived()
         // later read-back of the same setup compares equal.
         if (ok)
             w->fcbSetup->SetZelFirmware(type == 6);
+        // The unit's own bytes are known for this connection now.
+        if (ok && type == 7) {
+            connectedUnit = std::make_unique<FCBSetup>();
+            connectedUnit->SetZelFirmware(false);
+            if (!connectedUnit->FromSysEx(data))
+                connectedUnit.reset();
+        }
     } else {
         verifyAfterSend = false;
         // The FCB-Zel flag decides how the image is laid out, so it is set before decoding.
@@ -392,9 +573,10 @@ void DeviceFlows::patchdumpReceived()
         readBack.SetZelFirmware(type == 6);
         ok = readBack.FromSysEx(data);
         text = readBack.LastError();
+        const std::unique_ptr<FCBSetup> sent = std::move(sentSetup);
         if (ok) {
             readBack.SetZelFirmware(type == 6);
-            if (!readBack.Equals(w->fcbSetup)) {
+            if (!readBack.Equals(sent ? sent.get() : w->fcbSetup)) {
                 ok = false;
                 text = QStringLiteral("Download failed!");
                 if (mayRefuseDumps(m->versionInfo()))
@@ -555,16 +737,20 @@ void DeviceFlows::midiProcessed(const QString &text)
 
 void DeviceFlows::midiError(const QString &text)
 {
-    // The request ended: no read-back and no unit bytes will follow.
+    // The request ended: no read-back, no unit bytes and no request after it will follow.
     verifyAfterSend = false;
     fetchingUnitBytes = false;
+    followUp = FollowUp::None;
+    sentSetup.reset();
     if (!w->errorShown) {
         w->errorShown = true;
         w->showError(text);
         w->stopBusy();
+        // A garbled reply came from the device: it is there.
         if (text == QLatin1String("Patchdump failed") ||
             text.startsWith(QLatin1String("Firmware download is disabled")) ||
-            text == QLatin1String("Receiving calibration data failed")) {
+            text == QLatin1String("Receiving calibration data failed") ||
+            text.startsWith(QLatin1String("Invalid reply:"))) {
             w->setConnected(true);
         } else {
             // Only a time-out leaves the chosen ports worth trying again.
@@ -607,13 +793,17 @@ void DeviceFlows::cancel()
     connecting = false;
     verifyAfterSend = false;
     fetchingUnitBytes = false;
+    // Nothing follows a cancelled question to the device, and nothing is read back.
+    followUp = FollowUp::None;
+    sentSetup.reset();
     // A classic send that fetched the unit's bytes first has sent nothing yet.
     const int op = m->operation();
     m->Cancel();
     w->clearStatus();
     w->hideBusy();
     if (sendingClassic && op == FcbDumpRequest && !cancelledReadBack)
-        w->statusBar()->showMessage(cancelledText(FcbDumpSend, MidiProc::CancelResult::NothingLeft, false));
+        w->statusBar()->showMessage(
+            cancelledText(FcbDumpSend, MidiProc::CancelResult::NothingLeft, false));
     else
         w->statusBar()->showMessage(QStringLiteral("Cancelling..."));
     // A known device stays connected; an attempt to connect ends unconnected.

@@ -3,9 +3,13 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include <memory>
 
 #include "MidiProc.h"
 
+class FCBSetup;
 class MainWindow;
 class MidiMessage;
 
@@ -18,20 +22,28 @@ class DeviceFlows : public QObject
 
 public:
     static constexpr qint64 MaxFirmwareBytes = 1 << 20;
+    // How often the ports of a connected device are looked for while nothing runs.
+    static constexpr int PortWatchMs = 1000;
 
     explicit DeviceFlows(MainWindow *window);
+    ~DeviceFlows() override;
 
-    // A request is on its way or waits for its answer: nothing may start another one.
+    // A request is on its way, waits for its answer, or its result waits behind a box.
     bool requestPending() const;
     // What that request is doing, as one sentence for the user.
     QString runningTransfer() const;
-    // While a request is pending, says so in a notice box and answers true.
+    // While anything runs (ActivityGate), says so in a notice box and answers true.
     bool refuseWhilePending();
     // Asks before quitting while a request is pending; true when the window may close.
     bool mayQuit();
     // The device is no longer taken to be the one named in the label: the next request
     // asks it what it is first.
     void forgetDevice();
+    // The port dialog, over ports listed anew; after OK the ports on show are the chosen
+    // ones, and thenConnect connects to them.
+    void choosePorts(bool thenConnect);
+    // Another choice of ports ends the connection to the device of the old ones.
+    void portsTaken();
 
     void connectToDevice();
     void versionInfoReceived();
@@ -43,6 +55,8 @@ public:
     void sendCalibration(const QByteArray &block);
     void midiError(const QString &text);
     void midiProcessed(const QString &text);
+    // A dump arrived; it is taken in once no box is open (ModalHold).
+    void patchdumpArrived();
     void patchdumpReceived();
     void testFinished(bool ok, const QString &text);
     void runMidiTest();
@@ -64,11 +78,28 @@ public:
     int calibrationCc(int pedal) const { return pedal == 0 ? ccPedal1 : ccPedal2; }
 
 private:
+    // What a request waits for before it starts: the device's answer to who it is.
+    enum class FollowUp { None, Receive, Send };
+
     MidiProc *midi() const;
-    // Both ports open; otherwise the error is shown and nothing starts.
+    // Both ports open and still there; otherwise the error is shown and nothing starts.
     bool portsReady();
+    // The ports of the connected device have gone: said, and the device forgotten.
+    void portGone(const QString &text);
+    void watchPorts();
+    // Lists the ports anew, keeping the chosen ones that still exist.
+    void relistPorts();
+    // Opens the chosen ports and asks the device what it is.
+    void connectNow();
+    // While the device is not known to be of the window's controller type: asks it first,
+    // and `next` follows its answer; true then.
+    bool askDeviceFirst(FollowUp next);
+    void startReceive();
+    void startSend();
     void sendClassic();
     void adoptUnitBytesAndSend(const QByteArray &dump);
+    // The connected factory unit's own bytes go into the setup before it is sent.
+    void takeUnitBytes();
     void startPass(int count, bool corrupt);
     // The busy state of a request to the device, with its progress and Cancel.
     void startRequest(const QString &text);
@@ -80,8 +111,20 @@ private:
     MainWindow *w;
     bool connecting = false;
     bool verifyAfterSend = false;
-    // The first send of a factory setup reads the unit's own bytes before it sends.
+    // The first send of a factory setup over a connection reads the unit's own bytes first.
     bool fetchingUnitBytes = false;
+    // A received dump waits for a box to close.
+    bool resultHeld = false;
+    FollowUp followUp = FollowUp::None;
+    // The device type the connected device gave, 0 while no device is taken to be there.
+    int confirmedType = 0;
+    // What the connected factory unit held when it was last read over this connection.
+    std::unique_ptr<FCBSetup> connectedUnit;
+    // The classic setup as sent, which its read-back is compared with.
+    std::unique_ptr<FCBSetup> sentSetup;
+    // The window's edit count when the running receive began.
+    quint64 editsAtReceive = 0;
+    QTimer portWatch;
     bool calibrationRunning = false;
     int ccPedal1 = -1;
     int ccPedal2 = -1;

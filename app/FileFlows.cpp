@@ -1,5 +1,8 @@
 #include "FileFlows.h"
 
+#include "ActivityGate.h"
+#include "BusyState.h"
+
 #include "FCBSetup.h"
 #include "GlobalData.h"
 #include "ImportThread.h"
@@ -13,6 +16,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace {
@@ -56,6 +60,8 @@ bool FileFlows::load(const QString &fileName)
 
 void FileFlows::newSetup()
 {
+    if (w.activityGate()->refuse())
+        return;
     w.clearStatus();
     if (!maybeSave())
         return;
@@ -72,6 +78,8 @@ void FileFlows::newSetup()
 
 void FileFlows::open()
 {
+    if (w.activityGate()->refuse())
+        return;
     w.clearStatus();
     if (!maybeSave())
         return;
@@ -89,6 +97,8 @@ void FileFlows::open()
 
 void FileFlows::openRecent(QAction *action)
 {
+    if (w.activityGate()->refuse())
+        return;
     w.clearStatus();
     if (!action || !maybeSave())
         return;
@@ -231,22 +241,19 @@ void FileFlows::exportSysex()
 
 // ------------------------------------------------------------------ import
 
-void FileFlows::setImportActionsEnabled(bool enabled)
+QString FileFlows::runningImport() const
 {
-    // The result replaces the setup without asking again: nothing else may replace it
-    // meanwhile.
-    Ui::MainWindow &ui = *w.ui;
-    for (QAction *action : {ui.actionNew_setup, ui.actionLoad_setup, ui.actionSysEx,
-                            ui.actionText_3, ui.actionSetupAssistent})
-        action->setEnabled(enabled);
-    for (QAction *action : w.recentFileActs)
-        action->setEnabled(enabled);
+    return QStringLiteral("The file %1 is still being imported.").arg(importName);
 }
 
 void FileFlows::startImport(bool text)
 {
+    // The result replaces the setup: nothing else may replace it meanwhile, nor may this
+    // replace what another request is about to deliver.
+    if (closed || w.activityGate()->refuse())
+        return;
     w.clearStatus();
-    if (import || closed || !maybeSave())
+    if (!maybeSave())
         return;
     const QString name = Prompter::instance().openFileName(
         &w, text ? QStringLiteral("Open text file") : QStringLiteral("Open SysEx file"),
@@ -255,7 +262,9 @@ void FileFlows::startImport(bool text)
     if (name.isEmpty())
         return;
     rememberDirectory(name);
-    w.startBusy(QStringLiteral("Importing data..."));
+    w.busyState()->start(BusyState::Import, QStringLiteral("Importing data..."));
+    importName = ImportThread::shortFileName(name);
+    editsAtImport = w.editCount();
     const bool module = text || w.controllerTypeValue == Setup::ControllerTypeDhFcb;
     import = std::make_unique<ImportThread>(name, false, module);
     if (module)
@@ -263,7 +272,6 @@ void FileFlows::startImport(bool text)
     else
         connect(import.get(), &ImportThread::fcbSetupImported, &w, &MainWindow::fcbSetupImported);
     connect(import.get(), &ImportThread::importFailed, &w, &MainWindow::importFailed);
-    setImportActionsEnabled(false);
     import->start(QThread::InheritPriority);
 }
 
@@ -274,17 +282,28 @@ void FileFlows::endImport()
         import->wait();
         import.reset();
     }
-    setImportActionsEnabled(true);
-    // A file import talks to no device: the connected state stays as it was.
-    w.hideBusy();
-    w.ui->statusBar->clearMessage();
+    // A file import talks to no device: the connected state stays as it was, and so does
+    // the busy state of a request.
+    w.busyState()->stop(BusyState::Import);
+}
+
+bool FileFlows::mayTakeImport()
+{
+    if (w.activityGate()->mayReplace(editsAtImport,
+                                     QStringLiteral("%1 was being imported").arg(importName),
+                                     QStringLiteral("the imported setup")))
+        return true;
+    endImport();
+    w.statusBar()->showMessage(
+        QStringLiteral("The setup imported from %1 was not taken.").arg(importName));
+    return false;
 }
 
 void FileFlows::setupImported(Setup *setup)
 {
     // Only the result of the running import is taken; the pointer is not followed before.
     std::unique_ptr<Setup> owned = import ? import->takeSetup(setup) : nullptr;
-    if (!owned)
+    if (!owned || !mayTakeImport())
         return;
     const PedalBoard::Batch batch(w.board.get());
     endImport();
@@ -302,7 +321,7 @@ void FileFlows::setupImported(Setup *setup)
 void FileFlows::fcbSetupImported(FCBSetup *setup)
 {
     std::unique_ptr<FCBSetup> owned = import ? import->takeFcbSetup(setup) : nullptr;
-    if (!owned)
+    if (!owned || !mayTakeImport())
         return;
     const PedalBoard::Batch batch(w.board.get());
     endImport();

@@ -36,7 +36,10 @@ public:
     void exportSysex();
 
     void startImport(bool text);
+    // From the start of an import until its result is taken in or refused.
     bool importRunning() const { return import != nullptr; }
+    // What the running import does, as one sentence for the user.
+    QString runningImport() const;
     void setupImported(Setup *setup);
     void fcbSetupImported(FCBSetup *setup);
     void importFailed(const QString &message);
@@ -47,7 +50,9 @@ public:
 
 private:
     void endImport();
-    void setImportActionsEnabled(bool enabled);
+    // Whether the import's result may replace the setup on screen: asks when that was
+    // edited while the import ran.
+    bool mayTakeImport();
     QString exportCaption() const;
     bool buildBytes(bool sysex, QByteArray &bytes);
     bool writeFile(const QString &path, const QByteArray &bytes, const QString &failure);
@@ -56,5 +61,8 @@ private:
 
     MainWindow &w;
     std::unique_ptr<ImportThread> import;
+    QString importName;
+    // The window's edit count when the import began.
+    quint64 editsAtImport = 0;
     bool closed = false;
 };

@@ -1,7 +1,9 @@
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "ActivityGate.h"
 #include "AppResources.h"
+#include "BusyState.h"
 #include "CalibrationDialog.h"
 #include "ClassicViews.h"
 #include "CommunicationDialog.h"
@@ -38,9 +40,9 @@
 #include "Setup.h"
 #include "SetupWizard.h"
 #include "SwitchSimulator.h"
-#include "TransferStatus.h"
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
+#include "TransferStatus.h"
 #include "WizardInfo.h"
 #include "ui_MainWindow.h"
 
@@ -95,6 +97,7 @@ MainWindow::MainWindow(QWidget *parent)
     setActionIcons();
     fileFlows = std::make_unique<FileFlows>(*this);
     resultHold = std::make_unique<ModalHold>();
+    gate = std::make_unique<ActivityGate>(*this);
 
     keyFilter = std::make_unique<KBEventHandler>();
     installEventFilter(keyFilter.get());
@@ -128,6 +131,7 @@ MainWindow::MainWindow(QWidget *parent)
     busyBarWidget->hide();
     ui->statusBar->addPermanentWidget(statusLabelWidget);
     ui->statusBar->addPermanentWidget(busyBarWidget);
+    busy = std::make_unique<BusyState>(*busyBarWidget, *ui->statusBar);
     transfer = new TransferStatus(this, busyBarWidget);
     connect(transfer, &TransferStatus::cancelRequested, flows, &DeviceFlows::cancel);
     connect(ui->statusBar, &QStatusBar::messageChanged, this, &MainWindow::busyMessageChanged);
@@ -481,6 +485,7 @@ void MainWindow::writeSettings()
 
 void MainWindow::setModified()
 {
+    ++edits;
     modified = true;
     setWindowModified(true);
 }
@@ -668,12 +673,7 @@ void MainWindow::on_actionSetup_details_triggered()
 
 void MainWindow::startBusy(const QString &text)
 {
-    if (busyBarWidget->isHidden()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        busyBarWidget->show();
-    }
-    busyText = text;
-    ui->statusBar->showMessage(text);
+    busy->start(BusyState::Device, text);
 }
 
 void MainWindow::stopBusy()
@@ -687,22 +687,15 @@ void MainWindow::stopBusy()
 void MainWindow::hideBusy()
 {
     transfer->end();
-    if (!busyBarWidget->isHidden()) {
-        busyBarWidget->hide();
-        QApplication::restoreOverrideCursor();
-    }
-    // What the request was doing is over.
-    const QString text = std::exchange(busyText, QString());
-    if (!text.isEmpty() && ui->statusBar->currentMessage() == text)
-        ui->statusBar->clearMessage();
+    busy->stop(BusyState::Device);
 }
 
 void MainWindow::busyMessageChanged(const QString &message)
 {
-    // A menu's status tip wipes the status bar's message when the pointer leaves it; a
-    // request that still runs keeps saying what it does.
-    if (message.isEmpty() && !busyText.isEmpty())
-        ui->statusBar->showMessage(busyText);
+    // A menu's status tip wipes the status bar's message when the pointer leaves it; what
+    // still runs keeps saying what it does.
+    if (message.isEmpty() && !busy->text().isEmpty())
+        ui->statusBar->showMessage(busy->text());
 }
 
 void MainWindow::clearStatus()
@@ -813,11 +806,13 @@ void MainWindow::portsChanged()
     CommunicationDialog *ports = communicationDialog();
     portsChosen = ports->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
                   ports->selectedPort(CommunicationDialog::MidiOut) >= 0;
-    setConnected(false);
+    flows->portsTaken();
 }
 
 void MainWindow::refreshPortsRequested()
 {
+    if (gate->refuse())
+        return;
     clearStatus();
     refreshPorts();
 }
@@ -901,10 +896,7 @@ void MainWindow::versionInfoReceived()
 
 void MainWindow::patchdumpReceived()
 {
-    // A received setup is read into the current one in place: it waits like an import.
-    // The dump stays in MidiProc meanwhile: the window counts as not connected until it is
-    // taken, so no other transfer starts.
-    resultHold->run([this] { flows->patchdumpReceived(); });
+    flows->patchdumpArrived();
 }
 
 void MainWindow::calibrReceived()
@@ -920,8 +912,7 @@ void MainWindow::testFinished(bool ok, const QString &text)
 void MainWindow::updateMidiStatus(const QString &text)
 {
     // The request goes on: this is now what it does.
-    if (!busyText.isEmpty())
-        busyText = text;
+    busy->setText(BusyState::Device, text);
     ui->statusBar->showMessage(text);
 }
 
@@ -1340,7 +1331,7 @@ int MainWindow::selectedPresetIndex() const
 
 void MainWindow::choosePorts()
 {
-    on_actionComm_triggered();
+    flows->choosePorts(true);
 }
 
 void MainWindow::sendPatchdump()
@@ -1456,11 +1447,7 @@ void MainWindow::on_actionPreferences_triggered()
 
 void MainWindow::on_actionComm_triggered()
 {
-    CommunicationDialog *ports = communicationDialog();
-    centreDialog(ports);
-    ports->setModal(true);
-    if (ports->exec() == QDialog::Accepted && midi)
-        midi->SetMonitorPort(ports->selectedPort(CommunicationDialog::MidiMonitor));
+    flows->choosePorts(false);
 }
 
 void MainWindow::on_actionAbout_triggered()
@@ -1481,6 +1468,8 @@ void MainWindow::on_actionSetupAssistent_triggered()
 {
     // Like a received setup, the assistant's setup replaces the module setup without a
     // save question; it comes untitled and modified, so it is asked about in its turn.
+    if (gate->refuse())
+        return;
     SetupWizard *assistant = setupWizard();
     assistant->restartWizard();
     centreDialog(assistant);

@@ -13,6 +13,8 @@
 #include <vector>
 
 class AboutBox;
+class ActivityGate;
+class BusyState;
 class CalibrationDialog;
 class DeviceFlows;
 class EditorPanels;
@@ -94,6 +96,9 @@ public:
 
     void writeSettings();
     void setModified() override;
+    // Counts every edit of the setup on screen (each setModified), so that a result can
+    // tell whether the setup changed since its request began.
+    quint64 editCount() const { return edits; }
     void setExprSetupListModified() override;
     // True when the caller may replace the setup: no changes, saved, or the user said No.
     bool maybeSave();
@@ -151,6 +156,8 @@ public:
     void sendCalibration(const QByteArray &block) override;
     void runMidiTest() override;
     DeviceFlows *deviceFlows() const { return flows; }
+    // The rule of what may start while something runs.
+    ActivityGate *activityGate() const { return gate.get(); }
 
     // Picture geometry: lengths of the 1600 x 520 picture space at the shown scale.
     int scaled(int length) const;
@@ -253,6 +260,8 @@ public:
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
     void refreshPedalAssignments() override;
     QProgressBar *busyBar() const { return busyBarWidget; }
+    // The busy states of the device requests and of the imports.
+    BusyState *busyState() const { return busy.get(); }
     // Progress and Cancel of the device request that runs.
     TransferStatus *transferStatus() const { return transfer; }
 
@@ -322,6 +331,7 @@ private slots:
     void midiMsgReceived(MidiMessage *message);
 
 private:
+    friend class ActivityGate;
     friend class FileFlows;
     // Takes the setups a file was read into (either may be null) and the file's name;
     // what they replace is released by init once the views are bound again.
@@ -347,6 +357,8 @@ private:
     std::unique_ptr<FileFlows> fileFlows;
     // Results that would replace the setups wait here while a box is open.
     std::unique_ptr<ModalHold> resultHold;
+    std::unique_ptr<ActivityGate> gate;
+    std::unique_ptr<BusyState> busy;
     // Setups replaced during init, kept until the views no longer point into them.
     std::vector<std::unique_ptr<QObject>> retiredSetups;
     bool initRunning = false;
@@ -382,8 +394,8 @@ private:
     bool pcOffsetFlag = true;
     bool smallSysexFlag = false;
     bool modified = false;
+    quint64 edits = 0;
     bool errorShown = false;
-    QString busyText; // what the status bar says while busy
     QString currentFileName;
     std::array<QAction *, 5> recentFileActs{};
     QAction *recentFileSeparator = nullptr;

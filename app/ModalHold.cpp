@@ -29,6 +29,12 @@ void ModalHold::flush()
     }
     if (calls.empty())
         retry.stop();
-    else if (!retry.isActive())
-        retry.start();
+    else if (!retry.isActive() || retry.interval() != RetryMs)
+        retry.start(RetryMs);
+}
+
+void ModalHold::runSoon()
+{
+    if (!calls.empty())
+        retry.start(0);
 }

@@ -27,6 +27,8 @@ public:
     // keeps it.
     void run(std::function<void()> call);
     bool holding() const { return !calls.empty(); }
+    // Looks again at once, from the event loop, whether held calls can run.
+    void runSoon();
 
 private:
     void flush();

@@ -1,13 +1,14 @@
 #include "TransferStatus.h"
 
+#include "BusyState.h"
 #include "MainWindow.h"
 #include "MidiOperation.h"
 #include "MidiProc.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -93,7 +94,7 @@ void TransferStatus::tick()
     if (!midi || !midi->busy())
         return;
     // Another text came from the device (the module storing what it got): it stays.
-    if (ownText && w->busyText != lastShown)
+    if (ownText && w->busyState()->textOf(BusyState::Device) != lastShown)
         ownText = false;
     const MidiProc::SendProgress p = midi->sendProgress();
     QString shown;

@@ -2,6 +2,8 @@
 
 #include "MidiTransportError.h"
 
+#include <algorithm>
+
 using Clock = std::chrono::steady_clock;
 
 class MidiCableInput : public MidiInput
@@ -14,10 +16,11 @@ public:
     std::string PortName(unsigned index) override { return cable->PortName(index); }
     void OpenPort(unsigned index, const std::string &) override
     {
-        if (index >= cable->PortCount())
+        const int at = cable->PortAt(index);
+        if (at < 0)
             throw MidiTransportError("MidiCable: no such input port");
         std::lock_guard lock(cable->deliverMutex);
-        port = int(index);
+        port = at;
     }
     void OpenVirtualPort(const std::string &) override
     {
@@ -56,9 +59,10 @@ public:
     std::string PortName(unsigned index) override { return cable->PortName(index); }
     void OpenPort(unsigned index, const std::string &) override
     {
-        if (index >= cable->PortCount())
+        const int at = cable->PortAt(index);
+        if (at < 0)
             throw MidiTransportError("MidiCable: no such output port");
-        port = int(index);
+        port = at;
     }
     void OpenVirtualPort(const std::string &) override
     {
@@ -84,6 +88,7 @@ MidiCable::MidiCable(const QStringList &portNames) : names(portNames)
         pieceLog.append(QList<qsizetype>());
         pendingSysex.append(QByteArray());
         devices.append(nullptr);
+        present.append(true);
         rawDevices.append(false);
         lineJoiners.emplace_back(2 << 20);
     }
@@ -250,16 +255,54 @@ std::unique_ptr<MidiOutput> MidiCable::CreateOutput(const std::string &)
     return std::make_unique<MidiCableOutput>(this);
 }
 
+void MidiCable::HoldDeliveries(bool hold)
+{
+    {
+        std::lock_guard lock(mutex);
+        held = hold;
+    }
+    wake.notify_all();
+}
+
+void MidiCable::SetPortPresent(int port, bool on)
+{
+    std::lock_guard lock(mutex);
+    if (port >= 0 && port < present.size())
+        present[port] = on;
+}
+
+bool MidiCable::Present(int port) const
+{
+    std::lock_guard lock(mutex);
+    return port >= 0 && port < present.size() && present[port];
+}
+
+int MidiCable::PortAt(unsigned index) const
+{
+    std::lock_guard lock(mutex);
+    unsigned seen = 0;
+    for (int i = 0; i < present.size(); ++i) {
+        if (!present[i])
+            continue;
+        if (seen == index)
+            return i;
+        ++seen;
+    }
+    return -1;
+}
+
 unsigned MidiCable::PortCount() const
 {
-    return unsigned(names.size());
+    std::lock_guard lock(mutex);
+    return unsigned(std::count(present.cbegin(), present.cend(), true));
 }
 
 std::string MidiCable::PortName(unsigned index) const
 {
-    if (index >= unsigned(names.size()))
+    const int at = PortAt(index);
+    if (at < 0)
         throw MidiTransportError("MidiCable: no such port");
-    return names[int(index)].toStdString();
+    return names[at].toStdString();
 }
 
 void MidiCable::ProgramSend(int port, const unsigned char *data, std::size_t size)
@@ -272,6 +315,9 @@ void MidiCable::ProgramSend(int port, const unsigned char *data, std::size_t siz
         if (!sendFailure.isEmpty())
             throw MidiTransportError(sendFailure.toStdString());
         rate = knobs.bytesPerSecond;
+        // An unplugged port leads nowhere.
+        if (port < 0 || port >= present.size() || !present[port])
+            return;
         device = devices.value(port);
         if (std::size_t(port) < lines.size())
             line = lines[std::size_t(port)];
@@ -390,7 +436,7 @@ void MidiCable::Run()
 {
     std::unique_lock lock(mutex);
     for (;;) {
-        wake.wait(lock, [this] { return stopping || !queue.empty(); });
+        wake.wait(lock, [this] { return stopping || (!queue.empty() && !held); });
         if (stopping)
             return;
         delivering = true;
@@ -471,6 +517,8 @@ void MidiCable::Run()
 
 void MidiCable::Deliver(int port, const QByteArray &bytes)
 {
+    if (!Present(port))
+        return;
     std::lock_guard lock(deliverMutex);
     for (MidiCableInput *input : inputs) {
         if (input->port == port && input->callback)

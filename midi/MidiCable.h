@@ -72,6 +72,12 @@ public:
     void InjectFault(const Fault &fault);
     // While set, every send of the program fails in the "library" with this text.
     void SetSendFailure(const QString &text);
+    // Takes a port off the list of ports, or puts it back, as unplugging an interface or
+    // ending a device program does: what is sent to a missing port arrives nowhere, and
+    // nothing comes from it. The indices of the ports after it shift, as a system's do.
+    void SetPortPresent(int port, bool present);
+    // While held, what the devices send stays on the cable; released, it arrives in order.
+    void HoldDeliveries(bool hold);
 
     // The device end of port `port`: the handler gets each message the program sends, on
     // the sending thread; DeviceSend queues a message for the program's IN clients.
@@ -107,6 +113,9 @@ private:
 
     unsigned PortCount() const;
     std::string PortName(unsigned index) const;
+    // The cable's own number of the port at this place in the list; -1 when none is.
+    int PortAt(unsigned index) const;
+    bool Present(int port) const;
     void ProgramSend(int port, const unsigned char *data, std::size_t size);
     void RegisterInput(MidiCableInput *input);
     void UnregisterInput(MidiCableInput *input);
@@ -125,10 +134,12 @@ private:
     std::deque<Pending> queue;
     bool delivering = false;
     bool stopping = false;
+    bool held = false;
     QList<QList<QByteArray>> sentLog;
     QList<QList<qsizetype>> pieceLog;
     QList<QByteArray> pendingSysex; // a SysEx of the program whose last piece is to come
     QList<DeviceHandler> devices;
+    QList<bool> present;
     QList<bool> rawDevices;
     std::vector<std::shared_ptr<LineBuffer>> lines;
     std::mutex lineJoinMutex; // the joiners of what passed the line buffers

@@ -1,5 +1,7 @@
 #include "MidiInputJoiner.h"
 
+#include <utility>
+
 int MidiInputJoiner::DataBytesFor(unsigned char status)
 {
     if (status < 0x80)
@@ -23,6 +25,26 @@ void MidiInputJoiner::Clear()
 {
     sysex.clear();
     sysexPending = false;
+    hasBroken = false;
+}
+
+bool MidiInputJoiner::TakeBroken(Broken &out)
+{
+    if (!hasBroken)
+        return false;
+    out = std::exchange(broken, Broken());
+    hasBroken = false;
+    return true;
+}
+
+void MidiInputJoiner::Break(unsigned char by)
+{
+    broken.head = sysex.left(BrokenHeadBytes);
+    broken.length = sysex.size();
+    broken.by = by;
+    hasBroken = true;
+    sysex.clear();
+    sysexPending = false;
 }
 
 void MidiInputJoiner::Feed(const unsigned char *data, std::size_t size, const Sink &sink)
@@ -34,7 +56,7 @@ void MidiInputJoiner::Feed(const unsigned char *data, std::size_t size, const Si
     int missing = 0;    // data bytes it still expects
     // A delivery that opens with a status byte while a SysEx is pending comes from another
     // source; none of its bytes belong to that SysEx.
-    const bool foreign =
+    bool foreign =
         sysexPending && data[0] >= 0x80 && data[0] < 0xF8 && data[0] != 0xF0 && data[0] != 0xF7;
 
     auto flushMessage = [&]() {
@@ -55,9 +77,13 @@ void MidiInputJoiner::Feed(const unsigned char *data, std::size_t size, const Si
         }
         if (b == 0xF0) {
             flushMessage();
+            if (sysexPending)
+                Break(b);
             sysex.clear();
             sysex.append(char(b));
             sysexPending = true;
+            // The new SysEx is this delivery's own.
+            foreign = false;
             ++i;
             continue;
         }
@@ -77,8 +103,7 @@ void MidiInputJoiner::Feed(const unsigned char *data, std::size_t size, const Si
             flushMessage();
             if (sysexPending && !foreign) {
                 // A status byte inside SysEx data ends that SysEx unfinished.
-                sysex.clear();
-                sysexPending = false;
+                Break(b);
             }
             message.append(char(b));
             missing = DataBytesFor(b);
@@ -101,9 +126,8 @@ void MidiInputJoiner::Feed(const unsigned char *data, std::size_t size, const Si
                 ++end;
             const std::size_t run = end - i;
             if (sysex.size() + qsizetype(run) > cap) {
-                sysex.clear();
+                Break(0);
                 sysex.squeeze();
-                sysexPending = false;
             } else {
                 sysex.append(reinterpret_cast<const char *>(data + i), qsizetype(run));
             }

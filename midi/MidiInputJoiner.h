@@ -17,11 +17,24 @@
 // - A channel or system message is complete when it has its data bytes or its delivery
 //   ends; data bytes outside any message are dropped.
 // - The pending SysEx is capped; one that grows past the cap is dropped.
+// A SysEx that is dropped unfinished is remembered, so that a request waiting for it can
+// end at once rather than wait for a reply that will not come.
 class MidiInputJoiner
 {
 public:
     static constexpr qsizetype MaxSysexBytes = 1 << 20;
+    // How much of a broken SysEx is kept: enough to tell whose reply it was.
+    static constexpr qsizetype BrokenHeadBytes = 16;
     using Sink = std::function<void(QByteArray &&message)>;
+
+    // A SysEx dropped unfinished: its first bytes, how many it had, and the byte that
+    // broke it (a status byte, a new F0, or 0 when it grew past the cap).
+    struct Broken
+    {
+        QByteArray head;
+        qsizetype length = 0;
+        unsigned char by = 0;
+    };
 
     // The program's own inputs keep the default cap; a simulated module takes the whole
     // firmware message, which is larger.
@@ -30,12 +43,18 @@ public:
     void Feed(const unsigned char *data, std::size_t size, const Sink &sink);
     void Clear();
     bool SysexPending() const { return sysexPending; }
+    // The latest SysEx dropped unfinished since the last call; false when there was none.
+    bool TakeBroken(Broken &broken);
 
     // Number of data bytes a channel or system common message has after its status byte.
     static int DataBytesFor(unsigned char status);
 
 private:
+    void Break(unsigned char by);
+
     qsizetype cap;
     QByteArray sysex;
     bool sysexPending = false;
+    Broken broken;
+    bool hasBroken = false;
 };

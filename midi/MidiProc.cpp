@@ -36,6 +36,15 @@ const QString VersionFailedText = QStringLiteral("Version request failed");
 const QString OldUnitText =
     QStringLiteral("This NEW PedalBench is not compatible with OLDER units!");
 
+template <class Client> bool Listed(Client &client, const std::string &name)
+{
+    const unsigned n = client.PortCount();
+    for (unsigned i = 0; i < n; ++i)
+        if (client.PortName(i) == name)
+            return true;
+    return false;
+}
+
 quint8 At(const QByteArray &m, qsizetype i)
 {
     return i >= 0 && i < m.size() ? quint8(m[i]) : 0;
@@ -142,6 +151,8 @@ QStringList MidiProc::ListOutPorts()
 {
     const QString wanted = QSettings().value(QStringLiteral("midi_out")).toString();
     QStringList names;
+    // A saved port that is no longer listed is no choice any more.
+    savedOut = -1;
     try {
         if (!outClient)
             outClient = transport->CreateOutput(OutClientName);
@@ -171,6 +182,7 @@ QStringList MidiProc::ListInPorts()
     const QString wanted = settings.value(QStringLiteral("midi_in")).toString();
     const QString monitorName = settings.value(QStringLiteral("midi_mon")).toString();
     QStringList names;
+    savedIn = -1;
     try {
         if (!inClient) {
             inClient = transport->CreateInput(InClientName);
@@ -223,6 +235,7 @@ bool MidiProc::OpenOutPort(int index)
         }
         outClient->OpenPort(unsigned(index), OutPortName);
         openOutIndex = index;
+        openOutName = outClient->PortName(unsigned(index));
         ClearInput();
         return true;
     } catch (const MidiTransportError &) {
@@ -255,6 +268,7 @@ bool MidiProc::OpenInPort(int index)
         }
         inClient->OpenPort(unsigned(index), InPortName);
         openInIndex = index;
+        openInName = inClient->PortName(unsigned(index));
         InstallInCallback();
         return true;
     } catch (const MidiTransportError &) {
@@ -263,6 +277,45 @@ bool MidiProc::OpenInPort(int index)
         emit onMidiError(lastErrorText);
         return false;
     }
+}
+
+void MidiProc::CloseRequestPorts()
+{
+    StopSendThread();
+    try {
+        if (outClient && openOutIndex >= 0)
+            outClient->ClosePort();
+    } catch (const MidiTransportError &) {
+    }
+    try {
+        if (inClient && openInIndex >= 0) {
+            CancelInCallback();
+            inClient->ClosePort();
+            InstallInCallback();
+        }
+    } catch (const MidiTransportError &) {
+    }
+    openOutIndex = -1;
+    openInIndex = -1;
+    openOutName.clear();
+    openInName.clear();
+    ClearInput();
+}
+
+QString MidiProc::MissingPort()
+{
+    try {
+        // The OUT client is left alone while a send thread uses it.
+        const bool outBusy = sendThread && sendThread->isRunning();
+        if (outClient && openOutIndex >= 0 && !outBusy && !Listed(*outClient, openOutName))
+            return QStringLiteral("The MIDI OUT port %1 no longer exists.")
+                .arg(QString::fromLatin1(openOutName));
+        if (inClient && openInIndex >= 0 && !Listed(*inClient, openInName))
+            return QStringLiteral("The MIDI IN port %1 no longer exists.")
+                .arg(QString::fromLatin1(openInName));
+    } catch (const MidiTransportError &) {
+    }
+    return QString();
 }
 
 void MidiProc::ClosePorts()
@@ -436,6 +489,20 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
     side.joiner.Feed(data + taken, size - taken, [&](QByteArray &&message) {
         PostMessage(side, monitor, generation, std::move(message));
     });
+    MidiInputJoiner::Broken broken;
+    if (side.joiner.TakeBroken(broken) && !monitor) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, broken] {
+                {
+                    std::lock_guard check(inSide.mutex);
+                    if (inSide.generation != generation)
+                        return;
+                }
+                OnBrokenSysex(broken);
+            },
+            Qt::QueuedConnection);
+    }
     // A long reply is still arriving: its time-out counts from the latest piece. One
     // notice at a time is queued; the GUI thread takes it back when it re-arms.
     if (!monitor && (sysexBefore || side.joiner.SysexPending()) &&
@@ -463,6 +530,25 @@ void MidiProc::OnReplyProgress()
     // whatever time its whole length would have had on the line.
     if (isBusy && replyTimer->isActive())
         replyTimer->start(pieceTimeout);
+}
+
+void MidiProc::OnBrokenSysex(const MidiInputJoiner::Broken &broken)
+{
+    // Only the start of an answer to the request in progress ends it: the rest of that
+    // reply will not come, and waiting out the time-out would only hide what went wrong.
+    if (!isBusy || currentOperation == LoopbackTest || currentOperation == EchoTest ||
+        !Answers(broken.head))
+        return;
+    if (broken.by == 0)
+        Fail(QStringLiteral("Invalid reply: the SysEx message grew past %1 bytes.")
+                 .arg(MidiInputJoiner::MaxSysexBytes));
+    else
+        Fail(
+            QStringLiteral("Invalid reply: the SysEx message broke off at byte %1, where the "
+                           "status byte %2 came.")
+                .arg(broken.length)
+                .arg(QStringLiteral("0x") +
+                     QString::number(broken.by, 16).toUpper().rightJustified(2, QLatin1Char('0'))));
 }
 
 void MidiProc::HandleMonitorMessage(const QByteArray &message)
@@ -560,6 +646,23 @@ void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, in
     // Whatever arrived before this request cannot answer it.
     ClearInput();
     ++transmitSerial;
+    const QString missing = MissingPort();
+    if (!missing.isEmpty()) {
+        // Nothing reaches a port that has gone: the request ends at once, reported from the
+        // event loop as a reply would be.
+        queuedSend = false;
+        queuedMessages.clear();
+        sendInFlight = false;
+        timerAfterSend = -1;
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial = transmitSerial, missing] {
+                if (serial == transmitSerial && isBusy)
+                    Fail(missing);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     sendInFlight = true;
     pieceTimeout = Scaled(timeoutMs);
     timerAfterSend =

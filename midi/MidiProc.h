@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class MidiInput;
 class MidiMessage;
@@ -81,6 +82,12 @@ public:
     bool OpenOutPort(int index);
     bool OpenInPort(int index);
     void ClosePorts();
+    // Closes the IN and OUT ports of the requests (not the clients): after another choice
+    // of ports nothing more goes to the device of the old ones.
+    void CloseRequestPorts();
+    // The text that a port opened for requests no longer exists (a device unplugged or its
+    // program ended); empty while both are there, or when the system cannot be asked.
+    QString MissingPort();
     void SetMonitorPort(int index) { monitorPortChoice = index; }
     bool OpenMonitorPort();
     void CloseMonitorPort();
@@ -203,6 +210,8 @@ private:
     void PostMessage(InputSide &side, bool monitor, quint64 generation, QByteArray &&message);
     void HandleMonitorMessage(const QByteArray &message);
     void OnReplyProgress();
+    // A SysEx that broke off unfinished on the IN port.
+    void OnBrokenSysex(const MidiInputJoiner::Broken &broken);
 
     bool Answers(const QByteArray &message) const { return Answers(currentOperation, message); }
     bool Answers(MidiOperation op, const QByteArray &message) const;
@@ -241,6 +250,9 @@ private:
     int pageIndex = -1;
     int openOutIndex = -1;
     int openInIndex = -1;
+    // The names of the open ports, which a vanished device takes with it.
+    std::string openOutName;
+    std::string openInName;
     int openMonitorIndex = -1;
     int monitorPortChoice = -1;
     int savedOut = -1;

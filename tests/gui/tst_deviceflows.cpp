@@ -1,9 +1,12 @@
 #include "AppStartup.h"
+#include "BusyState.h"
 #include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
+#include "ControllerSelectionDialog.h"
 #include "DeviceFlows.h"
 #include "EmptySetups.h"
 #include "FCBPreset.h"
+#include "FCBPresetConfig.h"
 #include "FCBSetup.h"
 #include "FCBSysexGenerator.h"
 #include "FcbSim.h"
@@ -21,34 +24,47 @@
 #include "ModuleSim.h"
 #include "PedalBoard.h"
 #include "PictureDriver.h"
+#include "PortDialogAnswer.h"
 #include "Preset.h"
+#include "PresetConfigCtrl.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "SetupFiles.h"
+#include "SetupWizard.h"
 #include "SysexGenerator.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 MidiCable noPorts{QStringList{}};
@@ -143,11 +159,15 @@ FCBSetup *sampleClassic(bool zel, quint32 seed)
 // The window on an in-process cable with one simulated device on port 0.
 struct Bench
 {
-    mutable MidiCable cable;
+    // Port 0 leads to the device of the bench; port 1 to a second one when a test attaches
+    // it (module2 or fcb2).
+    mutable MidiCable cable{QStringList{QStringLiteral("Cable 1"), QStringLiteral("Cable 2")}};
     ModuleSim module;
     FcbSim fcb;
     LoopbackSim loop;
     JoiningEcho joining;
+    ModuleSim module2;
+    FcbSim fcb2;
     RefusesAtOnce early;
     QPointer<MainWindow> w;
 
@@ -225,6 +245,22 @@ struct Bench
         send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
     }
     void clickConnect() const { clickPicture(76, 40); }
+    // Answers the port dialog that opens next: both lists set to entry `index` (-1 keeps
+    // them), then OK; `offered` gets the ports its IN list offers.
+    void answerPorts(int index, QStringList *offered = nullptr, bool mustOpen = true) const
+    {
+        answerPortDialog(
+            w.data(),
+            [index, offered](QComboBox *in, QComboBox *out) {
+                for (int i = 0; offered && i < in->count(); ++i)
+                    offered->append(in->itemText(i));
+                if (index >= 0) {
+                    in->setCurrentIndex(index);
+                    out->setCurrentIndex(index);
+                }
+            },
+            mustOpen);
+    }
     // The controller logo, answering its dialog with the radio button named.
     void switchController(const char *radioButton) const
     {
@@ -260,6 +296,73 @@ QByteArray firmwareMessage(const QByteArray &payload)
     if (!builder.BuildFirmwareMessage(payload, SysexGenerator::Firmware, message))
         return QByteArray();
     return message;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The setup on screen as its file would hold it.
+QByteArray setupBytes(MainWindow *w)
+{
+    QByteArray bytes;
+    QString error;
+    SetupFiles::fileBytes(w->controllerType(), w->currentSetup(), w->currentFcbSetup(), bytes,
+                          error);
+    return bytes;
+}
+
+// A file that an import reads for as long as the test likes: a named pipe, written when
+// the test says. The import's open waits for the writer; the object's end gives it one at
+// the latest, so that no import waits on.
+struct Fifo
+{
+    QString path;
+    bool done = false;
+    explicit Fifo(const QString &name) : path(name)
+    {
+        done = ::mkfifo(QFile::encodeName(path).constData(), 0600) != 0;
+    }
+    ~Fifo()
+    {
+        // The import may not have reached its open yet: wait for it a while.
+        for (int i = 0; i < 500 && !done; ++i) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                done = true;
+            } else {
+                QThread::msleep(10);
+            }
+        }
+    }
+    void finish(const QByteArray &bytes)
+    {
+        if (done)
+            return;
+        done = true;
+        // Waits for the import to open its end.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+        for (qsizetype at = 0; fd >= 0 && at < bytes.size();) {
+            const auto n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Answers the next dialog of the kind, should one open; none opening is no failure.
+template <class Dialog> void answerNextDialog(std::function<void(QDialog *)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget()))
+            answer(dialog);
+    });
 }
 
 // The longest time the event loop went without running a timer of 5 ms.
@@ -944,6 +1047,46 @@ private slots:
         QVERIFY(!b->isModified());
     }
 
+    // A device request and an import keep busy states of their own: the end of one leaves
+    // the other's bar, cursor and text.
+    void busyStatesApart_data()
+    {
+        QTest::addColumn<bool>("importEndsFirst");
+        QTest::newRow("import ends first") << true;
+        QTest::newRow("request ends first") << false;
+    }
+    void busyStatesApart()
+    {
+        QFETCH(bool, importEndsFirst);
+        Bench b(Module, 5);
+        BusyState *busy = b->busyState();
+        const QString receiving = QStringLiteral("Receiving patchdump...");
+        const QString importing = QStringLiteral("Importing data...");
+        b->startBusy(receiving);
+        busy->start(BusyState::Import, importing);
+        QCOMPARE(b.status(), importing);
+        if (importEndsFirst)
+            busy->stop(BusyState::Import);
+        else
+            b->hideBusy();
+        QVERIFY(b.busy());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(b.status(), importEndsFirst ? receiving : importing);
+        // A status tip passes: the text of what still runs comes back.
+        QStatusTipEvent tip(QStringLiteral("Open a setup"));
+        QApplication::sendEvent(b.w.data(), &tip);
+        QStatusTipEvent gone{QString()};
+        QApplication::sendEvent(b.w.data(), &gone);
+        QCOMPARE(b.status(), importEndsFirst ? receiving : importing);
+        if (importEndsFirst)
+            b->hideBusy();
+        else
+            busy->stop(BusyState::Import);
+        QVERIFY(!b.busy());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(b.status(), QString());
+    }
+
     // A long wait keeps saying what it waits for, whatever status tips pass over it.
     void busyTextStaysWhileWaiting()
     {
@@ -1173,6 +1316,9 @@ private slots:
         QByteArray expected = before;
         expected[3] = char(240);
         QTRY_COMPARE(b.module.Calibration(), expected);
+        // The module acknowledged them: nothing waits, and no time-out came.
+        QTRY_VERIFY(!b->midiProc()->busy());
+        QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
 
         // An error while the dialog is open ends the live values; the dialog stays.
         QMetaObject::invokeMethod(b.w.data(), "midiError",
@@ -1185,7 +1331,6 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>("lblMon1")->text(),
                  QStringLiteral("Monitored value : 0"));
         dialog->reject();
-        QVERIFY(!b->midiProc()->busy() || true);
     }
 
     void calibrationDialogBlocks()
@@ -1206,121 +1351,247 @@ private slots:
         QCOMPARE(dialog->findChild<QProgressBar *>("progressBar2")->value(), 0);
     }
 
-    // While a request is on the wire or waits for its answer, every action that would start
-    // another one says so and sends nothing; the first request ends as it would alone.
-    void oneRequestAtATime_data()
+    // While a transfer, a result held behind an open menu or an import runs, every action
+    // that would replace the setup, change the ports, switch the controller or start another
+    // transfer says so in one notice that names what runs, and changes nothing: not the
+    // setup, its file name, the mark, the controller, the ports, nor what goes on the cable.
+    // An edit in a panel goes on; a result that would replace it asks first. What runs ends
+    // as it would alone. Each other request and each other action is covered once besides.
+    void whileSomethingRuns_data()
     {
-        QTest::addColumn<QString>("pending");
+        QTest::addColumn<QString>("running");
         QTest::addColumn<QString>("action");
-        const QStringList pendings{"version", "dump request", "send", "firmware", "calibration"};
-        const QStringList actions{"connect", "receive", "send", "firmware", "calibrate"};
-        for (const QString &p : pendings)
-            for (const QString &a : actions)
-                QTest::newRow(qPrintable(p + " / " + a)) << p << a;
+        for (const char *running : {"receive", "send", "firmware", "import", "held result"})
+            for (const char *action : {"Open", "New", "Import", "Receive", "Send", "port dialog",
+                                       "logo", "assistant", "edit"})
+                QTest::addRow("%s / %s", running, action) << running << action;
+        QTest::newRow("connect / firmware") << "connect"
+                                            << "firmware";
+        QTest::newRow("calibration / connect") << "calibration"
+                                               << "connect";
+        QTest::newRow("receive / calibrate") << "receive"
+                                             << "calibrate";
     }
-    void oneRequestAtATime()
+    void whileSomethingRuns()
     {
-        QFETCH(QString, pending);
+        QFETCH(QString, running);
         QFETCH(QString, action);
-        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
-        const QString file = dir.filePath("update.dhf");
-        const QByteArray firmware = writeFirmware(file, 20000);
-        QVERIFY(!firmware.isEmpty());
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/running-XXXXXX"));
+        QVERIFY(dir.isValid());
+        // What an action would take in, were it not refused.
+        const QString otherFile = dir.filePath("other.dhp");
+        const QString otherDump = dir.filePath("other.syx");
+        Setup unit;
+        unit.globalData->SetControllerType(5);
+        unit.globalData->SetOperationMode(DirectSelectMode);
+        QVERIFY(unit.BuildImage());
+        QVERIFY(writeFile(otherDump, unit.patchdump));
+        QVERIFY(writeFile(otherFile, unit.FileData()));
+        const QString firmware = dir.filePath("update.dhf");
+        QVERIFY(!writeFirmware(firmware, 2000).isEmpty());
+        // The preset panel is open, on the preset of switch 0.
+        QSettings().setValue("presetconfig", true);
+
         ScriptedPrompter prompter;
-        Bench b(Module, 5, 1.0);
-        b.module.SetPatchdump(directSelectDump());
+        const bool classic = running == "send";
+        Bench b(classic ? Factory : Module, classic ? 7 : 5, 1000.0);
+        b.module2.AttachTo(b.cable, 1);
+        b.module.SetPatchdump(unit.patchdump);
         b.module.SetCalibration(QByteArray::fromHex("0AFAC8FA112233445566770102030405"));
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
-        b.cable.ClearLog();
-
-        // The answer that ends the request comes late: after the module's WAIT for what it
-        // stores. A send and a firmware take a while on the wire first.
-        const bool stored = pending == "send" || pending == "firmware";
-        MidiCable::Fault late;
-        late.kind = MidiCable::FaultKind::Late;
-        late.skipMessages = stored ? 1 : 0;
-        late.delayMs = 1500;
-        b.cable.InjectFault(late);
-        if (pending == "send") {
-            QVERIFY(b->currentSetup()->BuildImage());
-            paceFor(b.cable, b->currentSetup()->patchdump.size(), 1.0);
-        } else if (pending == "firmware") {
-            paceFor(b.cable, firmwareMessage(firmware).size(), 1.0);
-        }
-
-        if (pending == "version") {
-            b.clickConnect();
-        } else if (pending == "dump request") {
-            b.action("actionUpload")->trigger();
-        } else if (pending == "send") {
+        if (classic) {
+            // Once sent, the unit's own bytes are known: the next send goes out at once
+            // and waits for its read-back.
             b.action("actionDownload")->trigger();
-        } else if (pending == "firmware") {
-            prompter.fileNames << file;
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+        }
+        b->setCurrentFile(dir.filePath("kept.dhp"));
+        b->pressSwitch(0);
+        std::unique_ptr<Fifo> importing;
+
+        // What runs; its answers wait on the cable.
+        const qsizetype sentBefore = b.cable.SentMessages(0).size();
+        b.cable.HoldDeliveries(true);
+        if (running == "receive" || running == "held result") {
+            b.action("actionUpload")->trigger();
+        } else if (running == "send") {
+            b.action("actionDownload")->trigger();
+        } else if (running == "firmware") {
+            prompter.fileNames << firmware;
             prompter.buttons << QMessageBox::Yes;
             b.action("actionFirmware")->trigger();
+        } else if (running == "import") {
+            importing = std::make_unique<Fifo>(dir.filePath("pending.syx"));
+            prompter.fileNames << importing->path;
+            b.action("actionSysEx")->trigger();
+            QVERIFY(b->importRunning());
+        } else if (running == "connect") {
+            b.clickConnect();
         } else {
             b->requestCalibration(11, 12);
         }
-        QVERIFY(b->deviceFlows()->requestPending());
-        QVERIFY(b.busy());
+        QMenu *menu = nullptr;
+        if (running == "held result") {
+            // The dump lands while a menu is open: it waits for the menu, and the action is
+            // picked from it.
+            const QString from = action == "port dialog" ? "menuCommunication"
+                                 : action == "Import"    ? "menuImport_from"
+                                                         : "menuFile";
+            menu = b->findChild<QMenu *>(from);
+            menu->popup(b->mapToGlobal(QPoint(20, 20)));
+            QTRY_VERIFY(QApplication::activePopupWidget() == menu);
+            b.cable.HoldDeliveries(false);
+            QTRY_VERIFY(b->resultsHeld());
+        }
+        const QString runs =
+            running == "receive" || running == "held result"
+                ? "The setup is still being received from the DH-FCB module."
+            : running == "send"     ? "The setup is still being sent to the FCB1010."
+            : running == "firmware" ? "The firmware upgrade of the DH-FCB module is still running."
+            : running == "import"   ? "The file pending.syx is still being imported."
+            : running == "connect"  ? "The program is still connecting to the DH-FCB module."
+                                    : "The calibration data are still being read from the DH-FCB "
+                                      "module.";
+        // What runs has reached the device, and waits for its answer.
+        if (running != "import")
+            QTRY_VERIFY(b.cable.SentMessages(0).size() > sentBefore);
+        Setup *setup = b->currentSetup();
+        FCBSetup *fcb = b->currentFcbSetup();
+        const QByteArray bytes = setupBytes(b.w);
+        const QString file = b->currentFile();
+        const bool mark = b->isWindowModified();
+        CommunicationDialog *ports = b->communicationDialog();
+        const QList<int> portsBefore{ports->selectedPort(CommunicationDialog::MidiIn),
+                                     ports->selectedPort(CommunicationDialog::MidiOut),
+                                     b->midiProc()->openInPort(), b->midiProc()->openOutPort()};
+        const qsizetype sent = b.cable.SentMessages(0).size();
         const int asked = prompter.asked.size();
 
-        const std::function<void()> act = [&] {
-            if (action == "connect")
-                b.clickConnect();
-            else if (action == "receive")
-                b->on_actionUpload_triggered();
-            else if (action == "send")
-                b->on_actionDownload_triggered();
-            else if (action == "firmware")
-                b->on_actionFirmware_triggered();
-            else
-                b->requestCalibration(21, 22);
+        // The action, from where the user takes it.
+        const auto fromMenu = [&](const char *name) {
+            QAction *item = b.action(name);
+            if (!menu) {
+                item->trigger();
+                return;
+            }
+            menu->setActiveAction(item);
+            QTest::keyClick(menu, Qt::Key_Return);
+            menu = nullptr;
         };
-        act();
-        // The click came back at once: the first message is still on its way out.
-        if (stored)
-            QVERIFY(b->midiProc()->sending());
-        QVERIFY(b->deviceFlows()->requestPending());
-        QCOMPARE(prompter.asked.size(), asked + 1);
-        QCOMPARE(prompter.asked.last().kind, QStringLiteral("information"));
-        QCOMPARE(prompter.asked.last().title, QStringLiteral("Attention!"));
-        QVERIFY2(prompter.asked.last().text.contains("still"),
-                 qPrintable(prompter.asked.last().text));
-        QVERIFY(b.busy());
-
-        // Once more while the answer is awaited.
-        QTRY_VERIFY(!b->midiProc()->sending());
-        if (b->deviceFlows()->requestPending()) {
-            act();
-            QCOMPARE(prompter.asked.size(), asked + 2);
-            QCOMPARE(prompter.asked.last().kind, QStringLiteral("information"));
+        if (action == "Open") {
+            prompter.fileNames << otherFile;
+            fromMenu("actionLoad_setup");
+        } else if (action == "New") {
+            fromMenu("actionNew_setup");
+        } else if (action == "Import") {
+            prompter.fileNames << otherDump;
+            fromMenu("actionSysEx");
+        } else if (action == "Receive") {
+            b.action("actionUpload")->trigger();
+        } else if (action == "Send") {
+            b.action("actionDownload")->trigger();
+        } else if (action == "port dialog") {
+            b.answerPorts(1, nullptr, false);
+            fromMenu("actionComm");
+        } else if (action == "logo") {
+            answerNextDialog<ControllerSelectionDialog>([](QDialog *dialog) {
+                dialog->findChild<QRadioButton *>("rbFCBZel")->click();
+                dialog->findChild<QDialogButtonBox *>("buttonBox")
+                    ->button(QDialogButtonBox::Ok)
+                    ->click();
+            });
+            b.clickPicture(200, 25);
+        } else if (action == "assistant") {
+            answerNextDialog<SetupWizard>([](QDialog *dialog) { dialog->accept(); });
+            b.action("actionSetupAssistent")->trigger();
+        } else if (action == "edit") {
+            if (classic)
+                b->classicPresetPanel()->findChild<QCheckBox *>("cbNote")->click();
+            else
+                b->presetConfigPanel()->findChild<QLineEdit *>("txtName")->setText("EDITED");
+        } else if (action == "connect") {
+            b.clickConnect();
+        } else if (action == "firmware") {
+            b->on_actionFirmware_triggered();
+        } else {
+            b->requestCalibration(21, 22);
         }
 
-        if (pending == "version") {
-            QTRY_VERIFY(b.idle());
-            QCOMPARE(b.deviceLabel(), QStringLiteral("DH_FCB (v.2.1.5)"));
-        } else if (pending == "dump request") {
-            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
-            QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
-        } else if (pending == "send") {
-            QTRY_COMPARE(b.status(), QStringLiteral("Data transfer completed successfully."));
-            QCOMPARE(b.module.Patchdump(), b->currentSetup()->patchdump);
-        } else if (pending == "firmware") {
+        const bool edited = action == "edit";
+        if (edited) {
+            QCOMPARE(prompter.asked.size(), asked);
+            QVERIFY(b->isWindowModified());
+        } else {
+            QCOMPARE(prompter.asked.size(), asked + 1);
+            QCOMPARE(prompter.asked.last().kind, QStringLiteral("information"));
+            QCOMPARE(prompter.asked.last().title, QStringLiteral("Attention!"));
+            QCOMPARE(prompter.asked.last().text, runs + "\nPlease wait until it has finished.");
+            QCOMPARE(b->currentSetup(), setup);
+            QCOMPARE(b->currentFcbSetup(), fcb);
+            QCOMPARE(setupBytes(b.w), bytes);
+            QCOMPARE(b->currentFile(), file);
+            QCOMPARE(b->isWindowModified(), mark);
+            QCOMPARE(b->controllerType(), classic ? 7 : 5);
+        }
+        QCOMPARE((QList<int>{ports->selectedPort(CommunicationDialog::MidiIn),
+                             ports->selectedPort(CommunicationDialog::MidiOut),
+                             b->midiProc()->openInPort(), b->midiProc()->openOutPort()}),
+                 portsBefore);
+        QCOMPARE(b.cable.SentMessages(0).size(), sent);
+
+        // What ran ends as it would alone.
+        if (menu)
+            menu->hide();
+        if (running == "import")
+            prompter.buttons = {QMessageBox::Yes}; // the imported setup replaces the edit
+        b.cable.HoldDeliveries(false);
+        if (importing)
+            importing->finish(unit.patchdump);
+        const QString replace = QStringLiteral("The setup on screen was changed while %1.\n"
+                                               "Replace it with %2? The changes will be lost.");
+        if (running == "receive" || running == "held result") {
+            if (edited) {
+                // No: the edit stays, the dump is not taken.
+                QTRY_COMPARE(b.status(), QStringLiteral("The received setup was not taken: the "
+                                                        "setup on screen stays."));
+                QCOMPARE(prompter.asked.last().text,
+                         replace.arg("the setup was being received from the DH-FCB module",
+                                     "the received setup"));
+                QCOMPARE(b->currentSetup()->FixedPreset(0)->GetName(), QStringLiteral("EDITED"));
+                QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(RegularMode));
+            } else {
+                QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+                QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+            }
+        } else if (running == "send") {
+            // The read-back is the setup as it went out, whatever was edited meanwhile.
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+            QVERIFY(b.error().isEmpty());
+            QCOMPARE(b->currentFcbSetup()->PresetAt(0)->noteEnabled, edited);
+        } else if (running == "firmware") {
             QTRY_COMPARE(b.status(), QStringLiteral("Firmware upgrade completed successfully."));
-            QCOMPARE(b.module.Firmware().left(firmware.size()), firmware);
+        } else if (running == "import") {
+            QTRY_VERIFY(!b->importRunning());
+            QVERIFY(b->currentSetup() != setup);
+            QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+            QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+            if (edited)
+                QCOMPARE(prompter.asked.last().text,
+                         replace.arg("pending.syx was being imported", "the imported setup"));
+        } else if (running == "connect") {
+            QTRY_VERIFY(b->isConnected());
+            QCOMPARE(b.deviceLabel(), QStringLiteral("DH_FCB (v.2.1.5)"));
         } else {
             QTRY_VERIFY(b->calibrationDialog()->isVisible());
             QCOMPARE(b->calibrationController(0), 11);
             b->calibrationDialog()->reject();
         }
-        QVERIFY(b.idle());
-        QVERIFY(b.error().isEmpty());
-        QVERIFY(b->isConnected());
-        QCOMPARE(b.cable.SentMessages(0).size(), 1);
-        for (int i = asked; i < prompter.asked.size(); ++i)
-            QCOMPARE(prompter.asked[i].kind, QStringLiteral("information"));
+        QTRY_VERIFY(b.idle());
+        QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
+        QVERIFY(b.cable.SentMessages(1).isEmpty());
+        // Nothing the refused action would have opened is open.
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // Waiting for the calibration block shows, and its loss ends the wait with the time-out.
@@ -1655,6 +1926,232 @@ private slots:
         QVERIFY(FCBSysexGenerator::BuildRequest(FcbVersion, 0, versionRequest));
         QCOMPARE(b.cable.SentMessages(0).first(), versionRequest);
         QTRY_VERIFY(b.idle());
+    }
+
+    // After a controller switch the window no longer knows the device: the next request
+    // asks it what it is first, in the words of the controller type now chosen, and goes
+    // on only with a device of that type.
+    void switchThenRequestAsksFirst_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("switches"); // radio buttons chosen on the logo in turn
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("outcome"); // status text, else error text, else box text
+        const QString mismatch = QStringLiteral("The current setup is for a different MIDI "
+                                                "controller than the one connected!(FCB1010/"
+                                                "FCB_Zel/FCB-DH)");
+        QTest::newRow("module, then FCB-Zel, receive")
+            << int(Module) << 5 << QStringList{"rbFCBZel"} << "receive"
+            << "Connection timeout occurred!";
+        QTest::newRow("FCB-Zel unit, then FCB1010, send")
+            << int(Zel103) << 6 << QStringList{"rbFCB1010"} << "send" << mismatch;
+        QTest::newRow("FCB-Zel unit, there and back, receive")
+            << int(Zel103) << 6 << QStringList{"rbFCB1010", "rbFCBZel"} << "receive"
+            << "Patchdump successfully received.";
+    }
+    void switchThenRequestAsksFirst()
+    {
+        QFETCH(int, device);
+        QFETCH(int, type);
+        QFETCH(QStringList, switches);
+        QFETCH(QString, flow);
+        QFETCH(QString, outcome);
+        ScriptedPrompter prompter;
+        Bench b(Device(device), type);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        for (const QString &radio : switches) {
+            // Yes to an empty setup of the other kind.
+            prompter.buttons = {QMessageBox::Yes};
+            b.switchController(qPrintable(radio));
+        }
+        QCOMPARE(b.deviceLabel(), QStringLiteral("[ no FCB1010 connected ]"));
+        const int asked = prompter.asked.size();
+        // The switch left an unsaved setup: it may go.
+        prompter.buttons = {QMessageBox::No};
+        b.cable.ClearLog();
+        b.action(flow == "receive" ? "actionUpload" : "actionDownload")->trigger();
+        QTRY_VERIFY(b.idle());
+        QByteArray versionRequest;
+        QVERIFY(FCBSysexGenerator::BuildRequest(FcbVersion, 0, versionRequest));
+        const QList<QByteArray> sent = b.cable.SentMessages(0);
+        QVERIFY(!sent.isEmpty());
+        QCOMPARE(sent.first(), versionRequest);
+        if (outcome.startsWith("Patchdump")) {
+            QTRY_COMPARE(b.status(), outcome);
+            QCOMPARE(sent.size(), 2);
+            QCOMPARE(b.deviceLabel(), QStringLiteral("FCB_ZEL (v.1.0.3)"));
+        } else if (outcome.startsWith("Connection")) {
+            // The module does not answer an FCB1010: nothing else went to it.
+            QVERIFY2(b.error().contains(outcome), qPrintable(b.error()));
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(b->controllerType(), 6);
+        } else {
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(prompter.asked.last().kind, QStringLiteral("information"));
+            QCOMPARE(prompter.asked.last().text, outcome);
+            // The choice on the logo stands; the label names the device that answered.
+            QCOMPARE(b->controllerType(), 7);
+            QCOMPARE(b.deviceLabel(), QStringLiteral("FCB_ZEL (v.1.0.3)"));
+        }
+        QVERIFY(prompter.asked.size() > asked);
+    }
+
+    // A reply that breaks off ends the request at once with what was wrong: the time-outs
+    // here are out of reach. The device stays connected, the setup as it was.
+    void garbledReplyEndsRequest_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("byte");
+        QTest::newRow("module, status byte") << int(Module) << 20000 << 0x90;
+        QTest::newRow("factory, new sysex") << int(Factory) << 1000 << 0xF0;
+    }
+    void garbledReplyEndsRequest()
+    {
+        QFETCH(int, device);
+        QFETCH(int, position);
+        QFETCH(int, byte);
+        const int type = device == Module ? 5 : 7;
+        Bench b(Device(device), type, 1000.0);
+        b.module.SetPatchdump(ModuleSim::MakePatchdump(30000, 2));
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b->setCurrentFile("kept.dhp");
+        MidiCable::Fault f;
+        f.kind = MidiCable::FaultKind::ChangeByte;
+        f.position = position;
+        f.value = quint8(byte);
+        b.cable.InjectFault(f);
+        b.action("actionUpload")->trigger();
+        QVERIFY(b.busy());
+        const QString text = QStringLiteral("Invalid reply: the SysEx message broke off at byte "
+                                            "%1, where the status byte 0x%2 came.")
+                                 .arg(position)
+                                 .arg(QString::number(byte, 16).toUpper());
+        QTRY_VERIFY(b.idle());
+        QVERIFY2(b.error().contains(text), qPrintable(b.error()));
+        QCOMPARE(b.status(), QString());
+        QVERIFY(b->isConnected());
+        QCOMPARE(QFileInfo(b->currentFile()).fileName(), QStringLiteral("kept.dhp"));
+        QVERIFY(!b->isModified());
+    }
+
+    // A device whose ports vanish shows so, whether a request finds out or the window while
+    // it waits; the port dialog then lists only the ports there are, and OK connects.
+    void vanishedDevice_data()
+    {
+        QTest::addColumn<bool>("request");
+        QTest::newRow("a request finds out") << true;
+        QTest::newRow("noticed while idle") << false;
+    }
+    void vanishedDevice()
+    {
+        QFETCH(bool, request);
+        ScriptedPrompter prompter;
+        Bench b(Module, 5, 1000.0);
+        b.module2.AttachTo(b.cable, 1);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.cable.ClearLog();
+        b.cable.SetPortPresent(0, false);
+        const QString gone = QStringLiteral("The MIDI OUT port Cable 1 no longer exists.");
+        if (request) {
+            b.action("actionUpload")->trigger();
+            QVERIFY(!b.busy());
+        }
+        QTRY_VERIFY2(b.error().contains(gone), qPrintable(b.error()));
+        QCOMPARE(b.deviceLabel(), QStringLiteral("[ no FCB1010 connected ]"));
+        QVERIFY(!b->isConnected());
+        QVERIFY(!b->portsReady());
+        QVERIFY(b.cable.SentMessages(0).isEmpty());
+        // Connect opens the port dialog, which offers what is there; OK connects to it.
+        QStringList offered;
+        b.answerPorts(-1, &offered);
+        b.clickConnect();
+        QCOMPARE(offered, QStringList{"Cable 2"});
+        QTRY_VERIFY(b->isConnected());
+        QCOMPARE(b.deviceLabel(), QStringLiteral("DH_FCB (v.2.1.5)"));
+        QCOMPARE(b.cable.SentMessages(1).size(), 1);
+        QVERIFY(prompter.asked.isEmpty());
+    }
+
+    // After an error that took the chosen ports back, connect opens the port dialog; OK
+    // with the same ports connects, and the next click connects again without it.
+    void connectAfterRefusedReply()
+    {
+        Bench b(Factory, 7);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        QMetaObject::invokeMethod(b.w.data(), "midiError",
+                                  Q_ARG(QString, QString("Invalid response during patchdump.")));
+        QVERIFY(!b->portsReady());
+        b.answerPorts(-1);
+        b.clickConnect();
+        QTRY_VERIFY(b->isConnected());
+        QVERIFY(b->portsReady());
+        QCOMPARE(b.deviceLabel(), QStringLiteral("FCB_1010 (v.2.5)"));
+        // No dialog this time.
+        b.cable.ClearLog();
+        b.clickConnect();
+        QVERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY(b->isConnected());
+        QCOMPARE(b.cable.SentMessages(0).size(), 1);
+    }
+
+    // The bytes of a factory image that describe the unit (its calibration among them) go
+    // to a unit as its own, whichever unit or file the setup came from.
+    void unitBytesOfTheConnectedUnit_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("received from another unit") << "receive";
+        QTest::newRow("file of another unit") << "file";
+    }
+    void unitBytesOfTheConnectedUnit()
+    {
+        QFETCH(QString, source);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/units-XXXXXX"));
+        ScriptedPrompter prompter;
+        Bench b(Factory, 7);
+        const QByteArray x = FcbSim::MakeImage(5);
+        const QByteArray y = FcbSim::MakeImage(6);
+        QVERIFY(x.mid(2044) != y.mid(2044));
+        b.fcb.SetImage(x);
+        b.fcb2.SetSettings(fcbSettings(Factory));
+        b.fcb2.SetImage(y);
+        b.fcb2.AttachTo(b.cable, 1);
+        if (source == "receive") {
+            b->connectToDevice();
+            QTRY_VERIFY(b->isConnected());
+            b.action("actionUpload")->trigger();
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+            QVERIFY(b->currentFcbSetup()->HasFactoryBytesFromUnit());
+        } else {
+            FCBSetup unitX;
+            QVERIFY(unitX.FromSysEx(FcbSim::DumpOf(x)));
+            unitX.BuildImage();
+            const QString file = dir.filePath("unit-x.dhp");
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(unitX.FileImage());
+            f.close();
+            QVERIFY(b->loadFile(file));
+        }
+        // Unit Y's ports, then connect and send.
+        b.answerPorts(1);
+        b.action("actionComm")->trigger();
+        QVERIFY(!b->isConnected());
+        b.clickConnect();
+        QTRY_VERIFY(b->isConnected());
+        b.action("actionDownload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+        const QByteArray now = b.fcb2.Image();
+        QCOMPARE(now.mid(1600, 416), y.mid(1600, 416));
+        QCOMPARE(now.mid(2034), y.mid(2034));
+        // The presets are those of the setup on screen.
+        b->currentFcbSetup()->BuildImage();
+        QCOMPARE(now.left(1600), b->currentFcbSetup()->MemoryImage().left(1600));
     }
 
     void midiTestVerdict_data()

@@ -11,6 +11,7 @@
 #include "JackRig.h"
 #include "LargestSetup.h"
 #include "MainWindow.h"
+#include "PortDialogAnswer.h"
 #include "MidiOutput.h"
 #include "MidiProc.h"
 #include "MidiTestDialog.h"
@@ -21,6 +22,8 @@
 #include "TestWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -152,6 +155,107 @@ private slots:
                  qPrintable(seen(w.get())));
         QVERIFY(w->isConnected());
         QCOMPARE(w->findChild<QLabel *>("lblFCBInfo")->text(), QStringLiteral("DH_FCB (v.2.1.5)"));
+    }
+
+    // A port change while a receive runs is refused with the notice; the receive ends with
+    // the device it began with. Idle, another device's ports end the connection to the
+    // first, and what is sent then reaches only the new one.
+    void portChangeWhileReceiving()
+    {
+        for (const char *name : {"device a", "device b"})
+            QVERIFY2(jack->StartDevice(name, {"--device", "module", "--dump-payload", "2000",
+                                              "--line-rate", "31250"}),
+                     qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+        QVERIFY(w);
+        QVERIFY(connectTo(w.get(), "device a"));
+        // Device A gets a setup of its own (the mode is in the dump, preset names are not).
+        w->currentSetup()->globalData->SetOperationMode(DirectSelectMode);
+        w->findChild<QAction *>("actionDownload")->trigger();
+        QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 90000),
+                 qPrintable(seen(w.get())));
+        const int outA = w->midiProc()->openOutPort();
+
+        ScriptedPrompter prompter;
+        w->findChild<QAction *>("actionUpload")->trigger();
+        QVERIFY(w->midiProc()->busy());
+        answerPorts(w.get(), "device b", false);
+        w->findChild<QAction *>("actionComm")->trigger();
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked[0].text,
+                 QStringLiteral("The setup is still being received from the DH-FCB module.\n"
+                                "Please wait until it has finished."));
+        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 90000),
+                 qPrintable(seen(w.get())));
+        QVERIFY(w->isConnected());
+        QCOMPARE(w->midiProc()->openOutPort(), outA);
+        QCOMPARE(w->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+
+        // Idle, device B's ports: A is no longer taken to be there.
+        answerPorts(w.get(), "device b", true);
+        w->findChild<QAction *>("actionComm")->trigger();
+        QVERIFY(!w->isConnected());
+        QCOMPARE(w->findChild<QLabel *>("lblFCBInfo")->text(),
+                 QStringLiteral("[ no FCB1010 connected ]"));
+        QCOMPARE(w->midiProc()->openOutPort(), -1);
+        QVERIFY(connectAgain(w.get()));
+        w->currentSetup()->globalData->SetOperationMode(RegularMode);
+        w->findChild<QAction *>("actionDownload")->trigger();
+        QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 90000),
+                 qPrintable(seen(w.get())));
+        // B holds what was sent, A what it had.
+        const auto receivedMode = [&] {
+            prompter.buttons = {QMessageBox::No};
+            w->findChild<QAction *>("actionUpload")->trigger();
+            return waitStatus(w.get(), "Patchdump successfully received.", 90000)
+                       ? w->currentSetup()->globalData->OPERATIONMODE
+                       : -1;
+        };
+        QCOMPARE(receivedMode(), int(RegularMode));
+        answerPorts(w.get(), "device a", true);
+        w->findChild<QAction *>("actionComm")->trigger();
+        QVERIFY(connectAgain(w.get()));
+        QCOMPARE(receivedMode(), int(DirectSelectMode));
+    }
+
+    // A device program that ends takes its ports with it: the window shows so while it
+    // waits, a request fails at once, and the port dialog offers only the ports there are.
+    void deviceProgramEnds()
+    {
+        QVERIFY2(jack->StartDevice("gone soon", {"--device", "module"}), qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+        QVERIFY(w);
+        QVERIFY(connectTo(w.get(), "gone soon"));
+        jack->StopDevice("gone soon");
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isConnected(), 10000);
+        QCOMPARE(w->findChild<QLabel *>("lblFCBInfo")->text(),
+                 QStringLiteral("[ no FCB1010 connected ]"));
+        QVERIFY2(w->statusLabel()->text().contains("no longer exists"), qPrintable(seen(w.get())));
+        QVERIFY(!w->portsReady());
+        // Asked again, a request says so at once.
+        w->clearStatus();
+        w->findChild<QAction *>("actionUpload")->trigger();
+        QVERIFY(!w->busyBar()->isVisible());
+        QVERIFY(!w->midiProc()->busy());
+        QVERIFY2(w->statusLabel()->text().contains("no longer exists"), qPrintable(seen(w.get())));
+        QStringList offered;
+        QTimer::singleShot(0, [&offered] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *in = dialog->findChild<QComboBox *>("cmbMidiInPorts");
+            auto *out = dialog->findChild<QComboBox *>("cmbMidiOutPorts");
+            for (int i = 0; i < in->count(); ++i)
+                offered << in->itemText(i);
+            for (int i = 0; i < out->count(); ++i)
+                offered << out->itemText(i);
+            dialog->reject();
+        });
+        w->findChild<QAction *>("actionComm")->trigger();
+        QVERIFY(!offered.isEmpty()); // the window's own ports at least
+        for (const QString &port : offered)
+            QVERIFY2(!port.contains("gone soon"), qPrintable(port));
     }
 
     // A module patchdump that needs longer on a MIDI line than the reply time-out: RtMidi
@@ -323,16 +427,33 @@ private:
         return true;
     }
 
-    bool connectTo(MainWindow *w, const QString &client)
+    // Answers the port dialog that opens next with the ports of the device program.
+    static void answerPorts(MainWindow *w, const QString &client, bool mustOpen)
     {
-        if (!selectPorts(w, client))
-            return false;
+        answerPortDialog(
+            w,
+            [client](QComboBox *in, QComboBox *out) {
+                in->setCurrentIndex(in->findText(client + " out:", Qt::MatchStartsWith));
+                out->setCurrentIndex(out->findText(client + " in:", Qt::MatchStartsWith));
+                QVERIFY(in->currentIndex() >= 0 && out->currentIndex() >= 0);
+            },
+            mustOpen);
+    }
+
+    // Connects to the ports chosen in the dialog.
+    bool connectAgain(MainWindow *w)
+    {
         // A device program that has just started may miss the first request.
         for (int attempt = 0; attempt < 5 && !w->isConnected(); ++attempt) {
             w->connectToDevice();
             (void)QTest::qWaitFor([&] { return !w->midiProc()->busy(); }, 15000);
         }
         return w->isConnected();
+    }
+
+    bool connectTo(MainWindow *w, const QString &client)
+    {
+        return selectPorts(w, client) && connectAgain(w);
     }
 
     // The X screen as the server shows it, once the window system has drawn.

@@ -748,14 +748,15 @@ void TestFileFlows::importThroughWindow()
     QCOMPARE(prompter.asked[0].title, QStringLiteral("Open SysEx file"));
     QCOMPARE(prompter.asked[0].text, QStringLiteral("SysEx files (*.syx)"));
     QVERIFY(w->importRunning());
-    // Nothing else may replace the setup meanwhile.
-    for (const char *name : {"actionNew_setup", "actionLoad_setup", "actionSysEx", "actionText_3",
-                             "actionSetupAssistent"})
-        QVERIFY2(!action(w, name)->isEnabled(), name);
+    // Nothing else may replace the setup meanwhile: it says so and does nothing.
+    action(w, "actionNew_setup")->trigger();
+    QCOMPARE(prompter.asked.size(), 2);
+    QCOMPARE(prompter.asked[1].kind, QStringLiteral("information"));
+    QCOMPARE(prompter.asked[1].text, QStringLiteral("The file in.syx is still being imported.\n"
+                                                    "Please wait until it has finished."));
+    QCOMPARE(w->currentSetup(), setup);
+    QCOMPARE(w->currentFile(), titled);
     QTRY_VERIFY(!w->importRunning());
-    // The hidden ones stay disabled for being hidden.
-    for (const char *name : {"actionNew_setup", "actionLoad_setup", "actionSysEx"})
-        QVERIFY2(action(w, name)->isEnabled(), name);
     QVERIFY(w->busyBar()->isHidden());
     QVERIFY(!QApplication::overrideCursor());
     // A file import reaches no device: without ports the window is still not connected.
@@ -974,18 +975,20 @@ void TestFileFlows::closeDuringImport()
 void TestFileFlows::importWaitsForOpenBoxes_data()
 {
     QTest::addColumn<QString>("box");
-    QTest::newRow("controller dialog") << "controller";
-    QTest::newRow("global-switch question") << "global";
-    QTest::newRow("loop warning") << "loop";
-    QTest::newRow("item picker") << "picker";
-    QTest::newRow("preferences") << "preferences";
+    QTest::addColumn<bool>("edited"); // the box changed the setup on screen
+    QTest::newRow("global-switch question") << "global" << true;
+    QTest::newRow("loop warning") << "loop" << false;
+    QTest::newRow("item picker") << "picker" << true;
+    QTest::newRow("preferences") << "preferences" << false;
 }
 
 // An import that ends while a box is open over the window is adopted once the box and the
 // code that opened it are done with the setup it replaces (the sanitizers watch the rest).
+// Where the box changed the setup on screen, the import asks before replacing it.
 void TestFileFlows::importWaitsForOpenBoxes()
 {
     QFETCH(QString, box);
+    QFETCH(bool, edited);
     const QString file = path(QStringLiteral("while-open.syx"));
     writeAll(file, moduleSysex());
     if (box == QLatin1String("picker"))
@@ -998,7 +1001,7 @@ void TestFileFlows::importWaitsForOpenBoxes()
     setup->InsertNewItem(0, ItemExprPedal, QStringLiteral("VOLUME"));
 
     ScriptedPrompter prompter;
-    prompter.buttons = {QMessageBox::Yes};
+    prompter.buttons = {QMessageBox::Yes, QMessageBox::Yes};
     PictureDriver d(5, setup, new FCBSetup);
     MainWindow *w = d.window();
     w->show();
@@ -1023,10 +1026,7 @@ void TestFileFlows::importWaitsForOpenBoxes()
             dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
     };
-    if (box == QLatin1String("controller")) {
-        inDialog([](QDialog *dialog) { dialog->findChild<QRadioButton *>("rbDirSel")->click(); });
-        d.click(d.at(200, 25));
-    } else if (box == QLatin1String("global")) {
+    if (box == QLatin1String("global")) {
         prompter.whileNextOpen = meanwhile;
         d.move(d.globalPoint(2));
         d.click(d.globalPoint(2));
@@ -1061,6 +1061,10 @@ void TestFileFlows::importWaitsForOpenBoxes()
         QCOMPARE(w->currentSetup()->FixedPreset(b * 10 + 2)->GetFirstStream().size(), 1);
     QCOMPARE(w->currentSetup()->globalData->OPERATIONMODE, int(RegularMode));
     QVERIFY(!lastCritical(prompter).contains(QStringLiteral("importing")));
+    const QString replace =
+        QStringLiteral("The setup on screen was changed while while-open.syx was being "
+                       "imported.\nReplace it with the imported setup? The changes will be lost.");
+    QCOMPARE(prompter.asked.last().text == replace, edited);
 }
 
 // ------------------------------------------------------------------ PDF

@@ -21,6 +21,18 @@ QStringList Join(MidiInputJoiner &joiner, const QStringList &deliveries)
     }
     return out;
 }
+
+// The SysEx dropped unfinished, as "head@length by", or empty.
+QString Broken(MidiInputJoiner &joiner)
+{
+    MidiInputJoiner::Broken b;
+    if (!joiner.TakeBroken(b))
+        return QString();
+    return QStringLiteral("%1@%2 %3")
+        .arg(QString::fromLatin1(b.head.toHex()))
+        .arg(b.length)
+        .arg(int(b.by), 2, 16, QLatin1Char('0'));
+}
 } // namespace
 
 class TestMidiInputJoiner : public QObject
@@ -33,37 +45,47 @@ private slots:
         QTest::addColumn<QStringList>("deliveries");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("broken");
 
-        QTest::newRow("note on at once") << QStringList{"90407f"} << QStringList{"90407f"} << false;
+        QTest::newRow("note on at once")
+            << QStringList{"90407f"} << QStringList{"90407f"} << false << QString();
         QTest::newRow("sysex in two pieces")
-            << QStringList{"f07e7e", "3005f7"} << QStringList{"f07e7e3005f7"} << false;
-        QTest::newRow("sysex in many pieces")
-            << QStringList{"f0", "01", "02", "03", "f7"} << QStringList{"f0010203f7"} << false;
-        QTest::newRow("pending without end") << QStringList{"f00102"} << QStringList{} << true;
+            << QStringList{"f07e7e", "3005f7"} << QStringList{"f07e7e3005f7"} << false << QString();
+        QTest::newRow("sysex in many pieces") << QStringList{"f0", "01", "02", "03", "f7"}
+                                              << QStringList{"f0010203f7"} << false << QString();
+        QTest::newRow("pending without end")
+            << QStringList{"f00102"} << QStringList{} << true << QString();
         QTest::newRow("several messages in one delivery")
             << QStringList{"f00102f7903c40c005f07ef7"}
-            << QStringList{"f00102f7", "903c40", "c005", "f07ef7"} << false;
+            << QStringList{"f00102f7", "903c40", "c005", "f07ef7"} << false << QString();
         QTest::newRow("bytes after f7 are further messages")
-            << QStringList{"f001", "02f7b00710"} << QStringList{"f00102f7", "b00710"} << false;
+            << QStringList{"f001", "02f7b00710"} << QStringList{"f00102f7", "b00710"} << false
+            << QString();
         QTest::newRow("f0 while pending starts anew")
-            << QStringList{"f00102", "f00304f7"} << QStringList{"f00304f7"} << false;
+            << QStringList{"f00102", "f00304f7"} << QStringList{"f00304f7"} << false
+            << "f00102@3 f0";
         QTest::newRow("f0 inside one delivery starts anew")
-            << QStringList{"f0010203f00405f7"} << QStringList{"f00405f7"} << false;
+            << QStringList{"f0010203f00405f7"} << QStringList{"f00405f7"} << false
+            << "f0010203@4 f0";
         QTest::newRow("real-time bytes never glued in")
-            << QStringList{"f001fa02", "fc03f7"} << QStringList{"fa", "fc", "f0010203f7"} << false;
+            << QStringList{"f001fa02", "fc03f7"} << QStringList{"fa", "fc", "f0010203f7"} << false
+            << QString();
         QTest::newRow("clock and active sensing dropped")
-            << QStringList{"f8fe903c40f8"} << QStringList{"903c40"} << false;
+            << QStringList{"f8fe903c40f8"} << QStringList{"903c40"} << false << QString();
         QTest::newRow("program change alone is short")
-            << QStringList{"c5"} << QStringList{"c5"} << false;
+            << QStringList{"c5"} << QStringList{"c5"} << false << QString();
         QTest::newRow("message from another source between pieces")
             << QStringList{"f00102", "903c40", "0304f7"} << QStringList{"903c40", "f001020304f7"}
-            << false;
+            << false << QString();
         QTest::newRow("status byte inside sysex data breaks it")
-            << QStringList{"f00102903c400304f7"} << QStringList{"903c40"} << false;
+            << QStringList{"f00102903c400304f7"} << QStringList{"903c40"} << false << "f00102@3 90";
+        QTest::newRow("a new sysex from another source")
+            << QStringList{"f00102", "903c40f00304f7"} << QStringList{"903c40", "f00304f7"} << false
+            << "f00102@3 f0";
         QTest::newRow("orphan data and f7 dropped")
-            << QStringList{"0102f7", "c005"} << QStringList{"c005"} << false;
+            << QStringList{"0102f7", "c005"} << QStringList{"c005"} << false << QString();
         QTest::newRow("channel message missing a byte")
-            << QStringList{"903c", "b0"} << QStringList{"903c", "b0"} << false;
+            << QStringList{"903c", "b0"} << QStringList{"903c", "b0"} << false << QString();
     }
 
     void joining()
@@ -71,9 +93,12 @@ private slots:
         QFETCH(QStringList, deliveries);
         QFETCH(QStringList, messages);
         QFETCH(bool, pending);
+        QFETCH(QString, broken);
         MidiInputJoiner joiner;
         QCOMPARE(Join(joiner, deliveries), messages);
         QCOMPARE(joiner.SysexPending(), pending);
+        QCOMPARE(Broken(joiner), broken);
+        QCOMPARE(Broken(joiner), QString());
     }
 
     void clearDropsThePendingSysex()
@@ -82,6 +107,7 @@ private slots:
         QCOMPARE(Join(joiner, {"f00102"}), QStringList());
         joiner.Clear();
         QVERIFY(!joiner.SysexPending());
+        QCOMPARE(Broken(joiner), QString());
         // The rest of the old message is now orphan data.
         QCOMPARE(Join(joiner, {"0304f7", "f005f7"}), QStringList{"f005f7"});
     }
@@ -108,6 +134,10 @@ private slots:
         out += Join(joiner, {"f7", "f00102f7"});
         QCOMPARE(out.size(), kept ? 2 : 1);
         QCOMPARE(out.last(), QStringLiteral("f00102f7"));
+        // A SysEx that would outgrow the cap is reported with what it had before.
+        QCOMPARE(Broken(joiner),
+                 kept ? QString()
+                      : QStringLiteral("f0%1@%2 00").arg(QString(30, '1')).arg(1 + 15 * 64 * 1024));
         if (kept)
             QCOMPARE(out.first().size(), 2 * (17 * 64 * 1024 + 2));
         QVERIFY(!joiner.SysexPending());

@@ -914,6 +914,91 @@ private slots:
         QCOMPARE(rig.tests->size(), 1);
     }
 
+    // A reply that breaks off ends its request at once with what was wrong, not by the
+    // time-out (which is set far out of reach here). A broken SysEx of another device is
+    // no answer: the request goes on and takes its reply.
+    void brokenReplyEndsRequest_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<QByteArray>("before"); // sent ahead of the reply
+        QTest::addColumn<QString>("error");
+        const QByteArray none;
+        QTest::newRow("status byte") << 20000 << 0x90 << none
+                                     << "Invalid reply: the SysEx message broke off at byte "
+                                        "20000, where the status byte 0x90 came.";
+        QTest::newRow("new sysex") << 7 << 0xF0 << none
+                                   << "Invalid reply: the SysEx message broke off at byte 7, "
+                                      "where the status byte 0xF0 came.";
+        QTest::newRow("another device's")
+            << -1 << 0 << Hex("F0002032010C0F0102903C40") << QString();
+    }
+    void brokenReplyEndsRequest()
+    {
+        QFETCH(int, position);
+        QFETCH(int, byte);
+        QFETCH(QByteArray, before);
+        QFETCH(QString, error);
+        CableRig rig;
+        rig.module.SetPatchdump(ModuleSim::MakePatchdump(30000, 4));
+        QVERIFY(rig.Connect());
+        rig.proc->SetTimeoutFactor(1000);
+        if (position >= 0) {
+            MidiCable::Fault fault;
+            fault.kind = MidiCable::FaultKind::ChangeByte;
+            fault.position = position;
+            fault.value = quint8(byte);
+            rig.cable.InjectFault(fault);
+        } else {
+            rig.AnswerWith(before + rig.module.Patchdump());
+        }
+        rig.proc->RequestModulePatchdump();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Outcomes(), 1, 10000);
+        QVERIFY(!rig.proc->busy());
+        if (error.isEmpty()) {
+            QCOMPARE(rig.dumps->size(), 1);
+            QCOMPARE(rig.proc->receivedData(), rig.module.Patchdump());
+        } else {
+            QCOMPARE(rig.LastError(), error);
+            QCOMPARE(rig.proc->lastError(), error);
+        }
+    }
+
+    // A request to a port that has gone (a device unplugged, its program ended) ends at
+    // once and says which; nothing is sent.
+    void vanishedPortEndsRequestAtOnce_data()
+    {
+        QTest::addColumn<int>("port"); // of the cable, taken away
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unplugged") << 0 << "The MIDI OUT port Cable A no longer exists.";
+        QTest::newRow("another one") << 1 << QString();
+    }
+    void vanishedPortEndsRequestAtOnce()
+    {
+        QFETCH(int, port);
+        QFETCH(QString, error);
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        rig.proc->SetTimeoutFactor(1000);
+        rig.cable.SetPortPresent(port, false);
+        QCOMPARE(rig.proc->MissingPort(), error);
+        rig.proc->RequestModuleVersion();
+        QVERIFY(rig.proc->busy());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Outcomes(), 1, 10000);
+        if (error.isEmpty()) {
+            QCOMPARE(rig.versions->size(), 1);
+            QCOMPARE(rig.Sent().size(), 1);
+        } else {
+            QCOMPARE(rig.LastError(), error);
+            QVERIFY(rig.Sent().isEmpty());
+            // Back, it is used again.
+            rig.cable.SetPortPresent(port, true);
+            QVERIFY(rig.proc->MissingPort().isEmpty());
+            rig.proc->RequestModuleVersion();
+            QTRY_COMPARE_WITH_TIMEOUT(rig.versions->size(), 1, 10000);
+        }
+    }
+
     void strayInsideReplyLeavesItWhole()
     {
         CableRig rig;

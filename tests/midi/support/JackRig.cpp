@@ -71,6 +71,18 @@ void JackRig::StopDevices()
         delete device;
     }
     devices.clear();
+    deviceNames.clear();
+}
+
+void JackRig::StopDevice(const QString &clientName)
+{
+    const qsizetype at = deviceNames.indexOf(clientName);
+    if (at < 0)
+        return;
+    QProcess *device = devices.takeAt(at);
+    deviceNames.removeAt(at);
+    Stop(device);
+    delete device;
 }
 
 void JackRig::Stop(QProcess *process)
@@ -158,6 +170,7 @@ bool JackRig::StartDevice(const QString &clientName, const QStringList &argument
                 const QByteArray line = device->readLine();
                 if (line.startsWith("READY")) {
                     devices.append(device);
+                    deviceNames.append(clientName);
                     return true;
                 }
             }

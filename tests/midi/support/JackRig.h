@@ -20,6 +20,9 @@ public:
     bool StartDevice(const QString &clientName, const QStringList &arguments);
     // Ends every device program (each one's clients take part in every JACK cycle).
     void StopDevices();
+    // Ends the device program of that client name, as a user quitting it would; its ports
+    // go with it.
+    void StopDevice(const QString &clientName);
     QString Why() const { return why; }
     QString ServerName() const { return serverName; }
     // FCB_JACK_TRACE is set: the server's log and the devices' traces go to the output.
@@ -35,4 +38,5 @@ private:
     QString why;
     std::unique_ptr<QProcess> server;
     QList<QProcess *> devices;
+    QStringList deviceNames;
 };
