@@ -10,11 +10,13 @@ def main(src, dst):
     data = open(src, 'rb').read()
     fields = struct.unpack('>25I', data[:100])
     header_size, _version, _fmt, depth, width, height = fields[:6]
-    byte_order, bytes_per_line = fields[7], fields[12]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
     red_mask, green_mask, blue_mask = fields[14], fields[15], fields[16]
     ncolors = fields[19]
-    if bytes_per_line < width * 4:
-        sys.exit('only 4-byte pixels are supported')
+    # Xvfb at depth 24 may pack pixels in three bytes or pad them to four.
+    size = bits_per_pixel // 8
+    if size not in (3, 4) or bytes_per_line < width * size:
+        sys.exit('only 3- and 4-byte TrueColor pixels are supported')
     offset = header_size + ncolors * 12
     endian = '<' if byte_order == 0 else '>'
 
@@ -27,8 +29,13 @@ def main(src, dst):
     rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
     rows = []
     for y in range(height):
-        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * 4]
-        px = struct.unpack(endian + '%dI' % width, line)
+        start = offset + y * bytes_per_line
+        line = data[start: start + width * size]
+        if size == 4:
+            px = struct.unpack(endian + '%dI' % width, line)
+        else:
+            order = 'little' if byte_order == 0 else 'big'
+            px = [int.from_bytes(line[i:i + 3], order) for i in range(0, len(line), 3)]
         row = bytearray(b'\x00')
         for v in px:
             row += bytes(((v & red_mask) >> rs, (v & green_mask) >> gs, (v & blue_mask) >> bs))
