@@ -74,10 +74,6 @@ public:
     static constexpr int PresetCount = 1020;
     // MIDI starts after the first paint of the shown window, or after this long.
     static constexpr int MidiStartFallbackMs = 500;
-    // The smallest text of the device label inside the picture that still reads well, and
-    // its distance from the window's edge when it stands beside the picture.
-    static constexpr int MinReadablePixels = 9;
-    static constexpr int SideGap = 6;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;

@@ -839,7 +839,7 @@ void TestMainWindow::deviceLabelCoversNothing()
                                     .arg(need.width())
                                     .arg(need.height())
                                     .arg(QFontInfo(info->font()).pixelSize())));
-    QVERIFY2(QFontInfo(info->font()).pixelSize() >= MainWindow::MinReadablePixels,
+    QVERIFY2(QFontInfo(info->font()).pixelSize() >= PedalBoard::MinReadablePixels,
              qPrintable(where));
     // The toggles and the display beside the info window take the clicks themselves.
     for (const QPoint p : {QPoint(700, 25), QPoint(870, 25), QPoint(1000, 40), QPoint(800, 50)}) {
