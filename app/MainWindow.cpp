@@ -5,7 +5,6 @@
 #include "AppResources.h"
 #include "BusyState.h"
 #include "CalibrationDialog.h"
-#include "ClassicViews.h"
 #include "CommunicationDialog.h"
 #include "ConfigScreens.h"
 #include "ControllerSelectionDialog.h"
@@ -28,7 +27,6 @@
 #include "MidiTestDialog.h"
 #include "ModalHold.h"
 #include "ModeSelectionDialog.h"
-#include "ModuleEditors.h"
 #include "PedalBoard.h"
 #include "PictureInteraction.h"
 #include "PreferencesDialog.h"
@@ -401,9 +399,7 @@ void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup
 void MainWindow::rebindViews()
 {
     simulator->resetPedalAssignments();
-    ModuleEditors::rebind(this, panels->builtPresetConfig(), panels->builtGlobalConfig(), setup,
-                          controllerTypeValue == 5);
-    ClassicViews::bind(*this);
+    panels->rebind();
 }
 
 void MainWindow::refreshPedalAssignments()
@@ -450,15 +446,7 @@ void MainWindow::applyControllerType()
             fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
         ui->actionFirmware->setEnabled(false);
     }
-    if (module) {
-        if (PresetConfigCtrl *presets = panels->builtPresetConfig())
-            presets->init(this, presetToggleAllowed);
-        if (GlobalConfigCtrl *globals = panels->builtGlobalConfig())
-            globals->init(this, setup);
-    }
-    ClassicViews::bind(*this);
-    // Panels of the kind that an open screen shows are built now, bound to all of the above.
-    panels->showCurrentKind();
+    panels->applyControllerType();
 
     refreshPicture();
 }
@@ -820,8 +808,7 @@ void MainWindow::setConnected(bool on)
     connected = on;
     midiSimulator()->setMidiInAvailable(on);
     ui->actionFirmware->setEnabled(on && controllerTypeValue == 5);
-    if (GlobalConfigCtrl *globals = panels->builtGlobalConfig())
-        globals->setCalibrationEnabled(on);
+    panels->setCalibrationEnabled(on);
     drawConnectButton();
     drawTransferButtons();
 }
@@ -1072,7 +1059,7 @@ void MainWindow::refreshPresetName()
     const int selected = simulator->selectedPreset();
     if (controllerTypeValue != 5 && selected > 94)
         if (const FCBPreset *preset = simulator->classicPreset(selected))
-            setClassicStompLabel(selected - 95, preset->GetName());
+            panels->setClassicStompLabel(selected - 95, preset->GetName());
 }
 
 void MainWindow::pressSwitch(int sw)
@@ -1186,57 +1173,7 @@ void MainWindow::on_sliderExprB_valueChanged(int value)
 }
 
 // ------------------------------------------------------------------ calls into other panels
-// The editor panels, the preset grid and the device flows are wired here.
-
-void MainWindow::showPresetInEditor(int preset)
-{
-    // Only an open screen shows a preset, and its panel is built when it opens.
-    if (controllerTypeValue == 5) {
-        Preset *shown = setup && preset >= 0 ? setup->FixedPreset(preset) : nullptr;
-        if (PresetConfigCtrl *presets = panels->builtPresetConfig())
-            presets->setPreset(shown, setup);
-    } else {
-        FCBPreset *shown =
-            fcbSetup && preset >= 0 && preset < 100 ? fcbSetup->PresetAt(preset) : nullptr;
-        if (FCBPresetConfig *presets = panels->builtClassicPreset())
-            presets->setPreset(shown);
-    }
-}
-
-void MainWindow::refreshPresetEditorChoices(bool exprSetups, bool effects)
-{
-    // A panel built later fills its choices from the setup as it is then.
-    PresetConfigCtrl *presets = panels->builtPresetConfig();
-    if (!presets)
-        return;
-    if (exprSetups)
-        presets->refreshExprSetupChoices();
-    if (effects)
-        presets->refreshEffectChoices();
-}
-
-void MainWindow::presetKindChanged(int preset, bool effectLinksChanged)
-{
-    // The editor stays on the selected preset, whichever switch changed kind: it shows again
-    // only what the new kind touches there. A panel built later shows the kinds as they are
-    // then.
-    PresetConfigCtrl *panel = panels->builtPresetConfig();
-    if (!panel)
-        return;
-    if (preset == selectedPresetIndex())
-        panel->setTogglingEnabled(presetToggleAllowed);
-    if (effectLinksChanged) {
-        panel->refreshEffectChoices();
-        panel->refreshCommandLists();
-    }
-}
-
-void MainWindow::setClassicStompLabel(int stomp, const QString &name)
-{
-    // A panel built later takes the labels from the presets' names.
-    if (FCBPresetConfig *presets = panels->builtClassicPreset())
-        presets->setStompLabel(stomp, name);
-}
+// The preset grid and the device flows are wired here.
 
 bool MainWindow::isPresetGridVisible() const
 {
@@ -1353,15 +1290,7 @@ void MainWindow::on_actionPreferences_triggered()
             setModified();
     }
     pcOffsetFlag = prefs->pcOffset();
-    // A panel built later reads both from the window.
-    if (PresetConfigCtrl *presets = panels->builtPresetConfig()) {
-        presets->setPcOffset(pcOffsetFlag);
-        presets->setTogglingEnabled(presetToggleAllowed);
-    }
-    // Toggling and the PC offset change the classic panel and the grid's layout.
-    ClassicViews::bind(*this);
-    if (isPresetConfigOpen() && selectedPresetIndex() >= 0)
-        showPresetInEditor(selectedPresetIndex());
+    panels->applyPreferences();
 }
 
 void MainWindow::on_actionComm_triggered()

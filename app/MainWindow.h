@@ -194,10 +194,6 @@ public:
     QPropertyAnimation *createPanelSlide(QWidget *panel, bool show, bool downward);
 
     // Calls into the editor panels, the preset grid and the device flows.
-    void showPresetInEditor(int preset);
-    void refreshPresetEditorChoices(bool exprSetups, bool effects);
-    void presetKindChanged(int preset, bool effectLinksChanged);
-    void setClassicStompLabel(int stomp, const QString &name);
     void togglePresetGrid();
     bool isPresetGridVisible() const;
     void choosePorts();

@@ -1591,8 +1591,8 @@ void TestMainWindow::panelsBuiltWhenShown()
     w->setConnected(true);
     w->editorPanels()->setClassicFirmware103(true);
     w->refreshPresetName();
-    w->showPresetInEditor(0);
-    w->refreshPresetEditorChoices(true, true);
+    w->editorPanels()->showPreset(0);
+    w->editorPanels()->refreshPresetChoices(true, true);
     acceptPreferences(w.w.data(), [](PreferencesDialog *dialog) { dialog->setPcOffset(false); });
     QCOMPARE(built(), builtAtStart);
     // Opening a screen builds its panel of the kind in use, not the other kind's.
