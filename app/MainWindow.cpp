@@ -11,12 +11,9 @@
 #include "DeviceFlows.h"
 #include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
-#include "FCBGlobalConfig.h"
 #include "FCBPreset.h"
-#include "FCBPresetConfig.h"
 #include "FCBSetup.h"
 #include "FileFlows.h"
-#include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
 #include "ImportThread.h"
 #include "ItemSelectionDialog.h"
@@ -31,7 +28,6 @@
 #include "PictureInteraction.h"
 #include "PreferencesDialog.h"
 #include "Preset.h"
-#include "PresetConfigCtrl.h"
 #include "PresetGrid.h"
 #include "Prompter.h"
 #include "ResourceIconEngine.h"
@@ -299,16 +295,6 @@ SetupWizard *MainWindow::setupWizard()
 }
 
 // ------------------------------------------------------------------ module editors
-
-PresetConfigCtrl *MainWindow::presetConfigPanel()
-{
-    return panels->presetConfig();
-}
-
-GlobalConfigCtrl *MainWindow::globalConfigPanel()
-{
-    return panels->globalConfig();
-}
 
 ItemSelectionDialog *MainWindow::itemPicker()
 {
@@ -844,11 +830,6 @@ void MainWindow::requestCalibration(int ccPedal1, int ccPedal2)
     flows->requestCalibration(ccPedal1, ccPedal2);
 }
 
-int MainWindow::calibrationController(int pedal) const
-{
-    return pedal == 0 || pedal == 1 ? flows->calibrationCc(pedal) : -1;
-}
-
 void MainWindow::sendCalibration(const QByteArray &block)
 {
     flows->sendCalibration(block);
@@ -932,16 +913,6 @@ int MainWindow::scaled(int length) const
 QRect MainWindow::scaledRect(int x, int y, int w, int h, int dx, int dy) const
 {
     return board->scaledRect(x, y, w, h, dx, dy);
-}
-
-FCBPresetConfig *MainWindow::classicPresetPanel()
-{
-    return panels->classicPreset();
-}
-
-FCBGlobalConfig *MainWindow::classicGlobalPanel()
-{
-    return panels->classicGlobal();
 }
 
 PresetGrid *MainWindow::presetGridWindow()
@@ -1039,7 +1010,6 @@ void MainWindow::drawTransferButtons()
 
 void MainWindow::drawGridButton(bool selected)
 {
-    gridButtonSelected = selected;
     board->drawGridButton(selected);
 }
 

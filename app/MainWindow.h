@@ -24,12 +24,9 @@ class ModeSelectionDialog;
 class CommunicationDialog;
 class ConfigScreens;
 class ControllerSelectionDialog;
-class FCBGlobalConfig;
-class FCBPresetConfig;
 class ExpressionPedalSetup;
 class FCBSetup;
 class FileFlows;
-class GlobalConfigCtrl;
 class ItemSelectionDialog;
 class KBEventHandler;
 class MidiMessage;
@@ -43,7 +40,6 @@ class PictureInteraction;
 class SwitchSimulator;
 class TransferStatus;
 class PreferencesDialog;
-class PresetConfigCtrl;
 class PresetGrid;
 class SetupWizard;
 class QLabel;
@@ -231,15 +227,8 @@ public:
     ModeSelectionDialog *modeSelectionDialog();
     QLabel *statusLabel() const { return statusLabelWidget; }
 
-    // The four configuration panels under the picture. Each is built the first time its
-    // screen shows it for the controller kind in use; these accessors build the panel when
-    // it does not exist yet (bound to the current setup, kind and preferences, and shown
-    // only for its kind), so they never return null. The window's own calls into the
-    // panels go through editorPanels() and leave panels that were never built alone.
-    PresetConfigCtrl *presetConfigPanel();
-    GlobalConfigCtrl *globalConfigPanel();
-    FCBPresetConfig *classicPresetPanel();
-    FCBGlobalConfig *classicGlobalPanel();
+    // The four configuration panels under the picture, each built the first time its
+    // screen shows it.
     EditorPanels *editorPanels() const { return panels.get(); }
 
     // Module editors: the item picker their lists share (no parent, freed with the
@@ -247,8 +236,6 @@ public:
     ItemSelectionDialog *itemPicker() override;
     QString statusMessage() const override;
     void showStatusMessage(const QString &text) override;
-    // The controller numbers of the external pedals kept by the last calibration request.
-    int calibrationController(int pedal) const;
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
     void refreshPedalAssignments() override;
     QProgressBar *busyBar() const { return busyBarWidget; }
@@ -267,7 +254,6 @@ public:
     PresetGrid *presetGridWindow();
     PresetGrid *existingPresetGrid() const { return presetGrid; }
     int selectedPresetIndex() const;
-    bool isGridButtonSelected() const { return gridButtonSelected; }
 
 public slots:
     void setupImported(Setup *setup);
@@ -360,7 +346,6 @@ private:
     CommunicationDialog *commDialog = nullptr;
     SetupWizard *wizard = nullptr;
     PresetGrid *presetGrid = nullptr;
-    bool gridButtonSelected = false;
     ControllerSelectionDialog *controllerDialog = nullptr;
     CalibrationDialog *calibrDialog = nullptr;
     MidiTestDialog *testDialog = nullptr;

@@ -483,6 +483,7 @@ void PedalBoard::drawTransferButtons()
 
 void PedalBoard::drawGridButton(bool selected)
 {
+    gridSelected = selected;
     repaint([&](QPainter &painter) {
         const QRect target = scaledRect(475, 15, 52, 55);
         painter.drawPixmap(target, scaledFcb, target);

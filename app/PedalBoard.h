@@ -105,6 +105,8 @@ public:
     void drawTransferButtons();
     void drawConnectButton();
     void drawGridButton(bool selected);
+    // Whether the grid button was last drawn selected.
+    bool gridButtonSelected() const { return gridSelected; }
     void redrawButtons();
     // The controller type changed: its logo is taken again.
     void reloadLogo();
@@ -153,4 +155,5 @@ private:
     QPixmap scaledFcb; // the picture at the current scale, without overlays
     bool scaledFcbSmooth = false;
     int drawCount = 0;
+    bool gridSelected = false;
 };

@@ -448,14 +448,22 @@ void TestMainWindow::formWidgets()
     for (const char *name : {"ctrlPresetConfigContent", "ctrlPresetConfigContent2",
                              "ctrlGlobalConfigContent", "ctrlGlobalConfigContent2"})
         QVERIFY2(!w->findChild<QWidget *>(name), name);
-    QCOMPARE(w->classicPresetPanel()->objectName(), QStringLiteral("ctrlPresetConfigContent"));
-    QCOMPARE(w->presetConfigPanel()->objectName(), QStringLiteral("ctrlPresetConfigContent2"));
-    QCOMPARE(w->classicGlobalPanel()->objectName(), QStringLiteral("ctrlGlobalConfigContent"));
-    QCOMPARE(w->globalConfigPanel()->objectName(), QStringLiteral("ctrlGlobalConfigContent2"));
-    QCOMPARE(w->classicPresetPanel()->parentWidget(), w->findChild<QWidget *>("ctrlPresetConfig"));
-    QCOMPARE(w->presetConfigPanel()->parentWidget(), w->findChild<QWidget *>("ctrlPresetConfig"));
-    QCOMPARE(w->classicGlobalPanel()->parentWidget(), w->findChild<QWidget *>("ctrlGlobalConfig"));
-    QCOMPARE(w->globalConfigPanel()->parentWidget(), w->findChild<QWidget *>("ctrlGlobalConfig"));
+    QCOMPARE(w->editorPanels()->classicPreset()->objectName(),
+             QStringLiteral("ctrlPresetConfigContent"));
+    QCOMPARE(w->editorPanels()->presetConfig()->objectName(),
+             QStringLiteral("ctrlPresetConfigContent2"));
+    QCOMPARE(w->editorPanels()->classicGlobal()->objectName(),
+             QStringLiteral("ctrlGlobalConfigContent"));
+    QCOMPARE(w->editorPanels()->globalConfig()->objectName(),
+             QStringLiteral("ctrlGlobalConfigContent2"));
+    QCOMPARE(w->editorPanels()->classicPreset()->parentWidget(),
+             w->findChild<QWidget *>("ctrlPresetConfig"));
+    QCOMPARE(w->editorPanels()->presetConfig()->parentWidget(),
+             w->findChild<QWidget *>("ctrlPresetConfig"));
+    QCOMPARE(w->editorPanels()->classicGlobal()->parentWidget(),
+             w->findChild<QWidget *>("ctrlGlobalConfig"));
+    QCOMPARE(w->editorPanels()->globalConfig()->parentWidget(),
+             w->findChild<QWidget *>("ctrlGlobalConfig"));
     QCOMPARE(w->findChild<MidiSimulator *>("ctrlMidiSimulatorContent"), w->midiSimulator());
     // Stacking order, bottom to top: the pedal LCDs show over the picture.
     const QObjectList children = w->findChild<QWidget *>("centralWidget")->children();
@@ -548,10 +556,10 @@ void TestMainWindow::applyControllerType()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
     // All four panels exist, so the switch shows those of the type and hides the others.
-    w->presetConfigPanel();
-    w->globalConfigPanel();
-    w->classicPresetPanel();
-    w->classicGlobalPanel();
+    w->editorPanels()->presetConfig();
+    w->editorPanels()->globalConfig();
+    w->editorPanels()->classicPreset();
+    w->editorPanels()->classicGlobal();
     w->init(type, QString(), nullptr, nullptr);
     w->setConnected(connected);
     w->applyControllerType();
@@ -1041,7 +1049,7 @@ void TestMainWindow::preferencesReshowModulePreset()
     QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
     // The open screen shows the first switch's preset, a patch without the toggle box.
     QCOMPARE(w->selectedPresetIndex(), 0);
-    auto *toggling = w->presetConfigPanel()->findChild<QCheckBox *>("cbToggling");
+    auto *toggling = w->editorPanels()->presetConfig()->findChild<QCheckBox *>("cbToggling");
     QVERIFY(!toggling->isVisible());
     QTimer::singleShot(0, w.w.data(), [] {
         auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
@@ -1354,13 +1362,13 @@ QWidget *panelOf(MainWindow *w, Panel panel)
 {
     switch (panel) {
     case Panel::ModulePreset:
-        return w->presetConfigPanel();
+        return w->editorPanels()->presetConfig();
     case Panel::ModuleGlobal:
-        return w->globalConfigPanel();
+        return w->editorPanels()->globalConfig();
     case Panel::ClassicPreset:
-        return w->classicPresetPanel();
+        return w->editorPanels()->classicPreset();
     case Panel::ClassicGlobal:
-        return w->classicGlobalPanel();
+        return w->editorPanels()->classicGlobal();
     }
     return nullptr;
 }
@@ -1434,10 +1442,10 @@ void firstOpening(Panel panel, Flow flow, bool buildAtStart, const QString &dir,
     ScriptedPrompter prompter;
     Window w;
     if (buildAtStart) {
-        w->presetConfigPanel();
-        w->globalConfigPanel();
-        w->classicPresetPanel();
-        w->classicGlobalPanel();
+        w->editorPanels()->presetConfig();
+        w->editorPanels()->globalConfig();
+        w->editorPanels()->classicPreset();
+        w->editorPanels()->classicGlobal();
     }
     switch (flow) {
     case Flow::StartFile:
@@ -1604,14 +1612,14 @@ void TestMainWindow::panelsBuiltWhenShown()
     // The accessors build on demand: a panel of the other kind comes bound, in its screen,
     // hidden.
     auto *presetScreen = w->findChild<QWidget *>("ctrlPresetConfig");
-    QWidget *other =
-        module ? static_cast<QWidget *>(w->classicPresetPanel()) : w->presetConfigPanel();
+    QWidget *other = module ? static_cast<QWidget *>(w->editorPanels()->classicPreset())
+                            : w->editorPanels()->presetConfig();
     QCOMPARE(other->parentWidget(), presetScreen);
     QVERIFY(!other->isVisibleTo(presetScreen));
     QCOMPARE(other->objectName(), module ? QStringLiteral("ctrlPresetConfigContent")
                                          : QStringLiteral("ctrlPresetConfigContent2"));
     // Built after the connection, the module global panel offers Calibrate.
-    GlobalConfigCtrl *globals = w->globalConfigPanel();
+    GlobalConfigCtrl *globals = w->editorPanels()->globalConfig();
     QVERIFY(globals->findChild<QPushButton *>("btnCalibr")->isEnabledTo(globals));
 }
 
