@@ -4,10 +4,8 @@
 #include "ActivityGate.h"
 #include "AppResources.h"
 #include "BusyState.h"
-#include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
 #include "ConfigScreens.h"
-#include "ControllerSelectionDialog.h"
 #include "DeviceFlows.h"
 #include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
@@ -21,9 +19,7 @@
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
-#include "MidiTestDialog.h"
 #include "ModalHold.h"
-#include "ModeSelectionDialog.h"
 #include "PedalBoard.h"
 #include "PictureInteraction.h"
 #include "PreferencesDialog.h"
@@ -62,7 +58,9 @@ MidiTransport *nextTransport = nullptr;
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()),
+      // The dialogs are built when first needed, most never in a session.
+      windowDialogs(std::make_unique<WindowDialogs>(*this))
 {
     AppResources::init();
     setAttribute(Qt::WA_DeleteOnClose);
@@ -98,10 +96,6 @@ MainWindow::MainWindow(QWidget *parent)
     // The dialogs copy the monospace font when they are built, so it comes first.
     monoFont = QFont(QStringLiteral("Consolas"));
     monoFont.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
-
-    // The about box, the preferences and the port dialog are built when first needed
-    // (aboutBox(), preferencesDialog(), communicationDialog()): building them here would
-    // delay the first sight of the window for dialogs most sessions never open.
 
     ui->actionText_3->setVisible(false);
     ui->actionSetupAssistent->setVisible(false);
@@ -216,82 +210,6 @@ void MainWindow::setActionIcons()
 MidiSimulator *MainWindow::midiSimulator() const
 {
     return ui->ctrlMidiSimulatorContent;
-}
-
-AboutBox *MainWindow::aboutBox()
-{
-    if (!aboutDialog) {
-        aboutDialog = new AboutBox(this);
-        aboutDialog->hide();
-    }
-    return aboutDialog;
-}
-
-PreferencesDialog *MainWindow::preferencesDialog()
-{
-    if (!prefDialog) {
-        prefDialog = new PreferencesDialog(this);
-        prefDialog->setSmallSysex(smallSysexFlag);
-        prefDialog->setPresetToggle(presetToggleAllowed);
-        prefDialog->setPcOffset(pcOffsetFlag);
-        prefDialog->hide();
-    }
-    return prefDialog;
-}
-
-ControllerSelectionDialog *MainWindow::controllerSelectionDialog()
-{
-    if (!controllerDialog) {
-        controllerDialog = new ControllerSelectionDialog(this);
-        controllerDialog->hide();
-    }
-    return controllerDialog;
-}
-
-CalibrationDialog *MainWindow::calibrationDialog()
-{
-    if (!calibrDialog) {
-        calibrDialog = new CalibrationDialog(this);
-        calibrDialog->setModal(true);
-        calibrDialog->hide();
-    }
-    return calibrDialog;
-}
-
-MidiTestDialog *MainWindow::midiTestDialog()
-{
-    if (!testDialog) {
-        testDialog = new MidiTestDialog(this);
-        testDialog->hide();
-    }
-    return testDialog;
-}
-
-ModeSelectionDialog *MainWindow::modeSelectionDialog()
-{
-    if (!modeDialog) {
-        modeDialog = new ModeSelectionDialog(this);
-        modeDialog->hide();
-    }
-    return modeDialog;
-}
-
-CommunicationDialog *MainWindow::communicationDialog()
-{
-    if (!commDialog) {
-        commDialog = new CommunicationDialog(this);
-        commDialog->hide();
-    }
-    return commDialog;
-}
-
-SetupWizard *MainWindow::setupWizard()
-{
-    if (!wizard) {
-        wizard = new SetupWizard(this);
-        wizard->hide();
-    }
-    return wizard;
 }
 
 // ------------------------------------------------------------------ module editors
@@ -1242,7 +1160,7 @@ void MainWindow::centreDialog(QWidget *dialog) const
 
 void MainWindow::on_actionPreferences_triggered()
 {
-    PreferencesDialog *prefs = preferencesDialog();
+    PreferencesDialog *prefs = windowDialogs->preferences();
     centreDialog(prefs);
     prefs->setModal(true);
     prefs->setPcOffset(pcOffsetFlag);
@@ -1270,7 +1188,7 @@ void MainWindow::on_actionComm_triggered()
 
 void MainWindow::on_actionAbout_triggered()
 {
-    AboutBox *about = aboutBox();
+    AboutBox *about = windowDialogs->about();
     centreDialog(about);
     about->setModal(true);
     about->setVersion(QString::fromLatin1(ProgramVersion));
@@ -1288,7 +1206,7 @@ void MainWindow::on_actionSetupAssistent_triggered()
     // save question; it comes untitled and modified, so it is asked about in its turn.
     if (gate->refuse())
         return;
-    SetupWizard *assistant = setupWizard();
+    SetupWizard *assistant = windowDialogs->setupWizard();
     assistant->restartWizard();
     centreDialog(assistant);
     if (assistant->exec() != QDialog::Accepted)

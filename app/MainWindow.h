@@ -7,12 +7,12 @@
 #include <QString>
 
 #include "PanelHost.h"
+#include "WindowDialogs.h"
 
 #include <array>
 #include <memory>
 #include <vector>
 
-class AboutBox;
 class ActivityGate;
 class BusyState;
 class CalibrationDialog;
@@ -39,9 +39,7 @@ class PedalBoard;
 class PictureInteraction;
 class SwitchSimulator;
 class TransferStatus;
-class PreferencesDialog;
 class PresetGrid;
-class SetupWizard;
 class QLabel;
 class QProgressBar;
 class QPropertyAnimation;
@@ -217,14 +215,15 @@ public:
 
     MidiSimulator *midiSimulator() const;
     // The dialogs, each built on first use with the window as parent.
-    CommunicationDialog *communicationDialog();
-    PreferencesDialog *preferencesDialog();
-    AboutBox *aboutBox();
-    SetupWizard *setupWizard();
-    ControllerSelectionDialog *controllerSelectionDialog();
-    CalibrationDialog *calibrationDialog();
-    MidiTestDialog *midiTestDialog();
-    ModeSelectionDialog *modeSelectionDialog();
+    WindowDialogs *dialogs() const { return windowDialogs.get(); }
+    CommunicationDialog *communicationDialog() { return windowDialogs->communication(); }
+    ControllerSelectionDialog *controllerSelectionDialog()
+    {
+        return windowDialogs->controllerSelection();
+    }
+    CalibrationDialog *calibrationDialog() { return windowDialogs->calibration(); }
+    MidiTestDialog *midiTestDialog() { return windowDialogs->midiTest(); }
+    ModeSelectionDialog *modeSelectionDialog() { return windowDialogs->modeSelection(); }
     QLabel *statusLabel() const { return statusLabelWidget; }
 
     // The four configuration panels under the picture, each built the first time its
@@ -341,15 +340,8 @@ private:
     std::vector<std::unique_ptr<QObject>> retiredSetups;
     bool initRunning = false;
     bool loadSucceeded = false;
-    AboutBox *aboutDialog = nullptr;
-    PreferencesDialog *prefDialog = nullptr;
-    CommunicationDialog *commDialog = nullptr;
-    SetupWizard *wizard = nullptr;
+    std::unique_ptr<WindowDialogs> windowDialogs;
     PresetGrid *presetGrid = nullptr;
-    ControllerSelectionDialog *controllerDialog = nullptr;
-    CalibrationDialog *calibrDialog = nullptr;
-    MidiTestDialog *testDialog = nullptr;
-    ModeSelectionDialog *modeDialog = nullptr;
     DeviceFlows *flows = nullptr;
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;

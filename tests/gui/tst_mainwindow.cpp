@@ -179,11 +179,11 @@ void TestMainWindow::settingsDefaults()
     QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(w->minimumSize(), QSize(980, 460));
     // Dialogs are built once, hidden, with the window as parent.
-    QCOMPARE(w->preferencesDialog()->parent(), w.w.data());
-    QVERIFY(!w->preferencesDialog()->isVisible());
+    QCOMPARE(w->dialogs()->preferences()->parent(), w.w.data());
+    QVERIFY(!w->dialogs()->preferences()->isVisible());
     QVERIFY(!w->communicationDialog()->isVisible());
-    QVERIFY(!w->aboutBox()->isVisible());
-    QVERIFY(w->preferencesDialog()->pcOffset());
+    QVERIFY(!w->dialogs()->about()->isVisible());
+    QVERIFY(w->dialogs()->preferences()->pcOffset());
 }
 
 void TestMainWindow::settingsRead_data()
@@ -225,9 +225,9 @@ void TestMainWindow::settingsRead()
     QCOMPARE(w->commentsShown(), true);
     QCOMPARE(w->lastPath(), QStringLiteral("/srv/setups"));
     // The preferences dialog starts with the same values.
-    QCOMPARE(w->preferencesDialog()->pcOffset(), false);
-    QCOMPARE(w->preferencesDialog()->smallSysex(), true);
-    QCOMPARE(w->preferencesDialog()->presetToggle(), true);
+    QCOMPARE(w->dialogs()->preferences()->pcOffset(), false);
+    QCOMPARE(w->dialogs()->preferences()->smallSysex(), true);
+    QCOMPARE(w->dialogs()->preferences()->presetToggle(), true);
 }
 
 void TestMainWindow::writeSettingsWritesPreferencesNotModified()
@@ -1007,7 +1007,7 @@ void TestMainWindow::preferencesApplied()
     auto *classic = new FCBSetup;
     w->init(6, QString(), nullptr, classic);
     QVERIFY(classic->TogglingAllowed());
-    PreferencesDialog *dialog = w->preferencesDialog();
+    PreferencesDialog *dialog = w->dialogs()->preferences();
     // Rejected: nothing changes.
     QTimer::singleShot(0, dialog, [dialog] {
         dialog->setPcOffset(false);
@@ -1067,19 +1067,20 @@ void TestMainWindow::aboutShowsVersion()
     Window w;
     w->resize(1200, 800);
     QMetaObject::invokeMethod(w.w.data(), "on_actionAbout_triggered");
-    QVERIFY(w->aboutBox()->isVisible());
-    QVERIFY(w->aboutBox()->isModal());
-    QCOMPARE(w->aboutBox()->findChild<QLabel *>("lblVersion")->text(),
+    QVERIFY(w->dialogs()->about()->isVisible());
+    QVERIFY(w->dialogs()->about()->isModal());
+    QCOMPARE(w->dialogs()->about()->findChild<QLabel *>("lblVersion")->text(),
              QStringLiteral("version 1.0.7"));
     const QRect main = w->geometry();
-    const QRect box = w->aboutBox()->geometry();
+    const QRect box = w->dialogs()->about()->geometry();
     QCOMPARE(box.topLeft(), QPoint((main.left() + main.right()) / 2 - (box.width() - 1) / 2,
                                    (main.top() + main.bottom()) / 2 - (box.height() - 1) / 2));
-    w->aboutBox()
+    w->dialogs()
+        ->about()
         ->findChild<QDialogButtonBox *>("buttonBox_2")
         ->button(QDialogButtonBox::Ok)
         ->click();
-    QVERIFY(!w->aboutBox()->isVisible());
+    QVERIFY(!w->dialogs()->about()->isVisible());
 }
 
 // A slide of the preset screen: in place and the away place P pixels above or below.
@@ -1686,4 +1687,5 @@ void TestMainWindow::panelFirstOpened()
 }
 
 QTEST_MAIN(TestMainWindow)
+#include "WindowDialogs.h"
 #include "tst_mainwindow.moc"
