@@ -10,80 +10,70 @@
 #include "PreferencesDialog.h"
 #include "SetupWizard.h"
 
+namespace {
+
+// The dialog, built on first use with the window as parent, set up by prepare and hidden.
+template <class Dialog, class Prepare>
+Dialog *builtOnce(Dialog *&dialog, MainWindow &window, Prepare prepare)
+{
+    if (!dialog) {
+        dialog = new Dialog(&window);
+        prepare(dialog);
+        dialog->hide();
+    }
+    return dialog;
+}
+
+template <class Dialog> Dialog *builtOnce(Dialog *&dialog, MainWindow &window)
+{
+    return builtOnce(dialog, window, [](Dialog *) {});
+}
+
+} // namespace
+
 WindowDialogs::WindowDialogs(MainWindow &mainWindow) : window(mainWindow) {}
 
 AboutBox *WindowDialogs::about()
 {
-    if (!aboutBox) {
-        aboutBox = new AboutBox(&window);
-        aboutBox->hide();
-    }
-    return aboutBox;
+    return builtOnce(aboutBox, window);
 }
 
 PreferencesDialog *WindowDialogs::preferences()
 {
-    if (!preferencesDialog) {
-        preferencesDialog = new PreferencesDialog(&window);
-        preferencesDialog->setSmallSysex(window.smallSysex());
-        preferencesDialog->setPresetToggle(window.presetToggle());
-        preferencesDialog->setPcOffset(window.pcOffset() != 0);
-        preferencesDialog->hide();
-    }
-    return preferencesDialog;
+    return builtOnce(preferencesDialog, window, [this](PreferencesDialog *dialog) {
+        dialog->setSmallSysex(window.smallSysex());
+        dialog->setPresetToggle(window.presetToggle());
+        dialog->setPcOffset(window.pcOffset() != 0);
+    });
 }
 
 ControllerSelectionDialog *WindowDialogs::controllerSelection()
 {
-    if (!controllerDialog) {
-        controllerDialog = new ControllerSelectionDialog(&window);
-        controllerDialog->hide();
-    }
-    return controllerDialog;
+    return builtOnce(controllerDialog, window);
 }
 
 CalibrationDialog *WindowDialogs::calibration()
 {
-    if (!calibrationDialog) {
-        calibrationDialog = new CalibrationDialog(&window);
-        calibrationDialog->setModal(true);
-        calibrationDialog->hide();
-    }
-    return calibrationDialog;
+    return builtOnce(calibrationDialog, window,
+                     [](CalibrationDialog *dialog) { dialog->setModal(true); });
 }
 
 MidiTestDialog *WindowDialogs::midiTest()
 {
-    if (!midiTestDialog) {
-        midiTestDialog = new MidiTestDialog(&window);
-        midiTestDialog->hide();
-    }
-    return midiTestDialog;
+    return builtOnce(midiTestDialog, window);
 }
 
 ModeSelectionDialog *WindowDialogs::modeSelection()
 {
-    if (!modeDialog) {
-        modeDialog = new ModeSelectionDialog(&window);
-        modeDialog->hide();
-    }
-    return modeDialog;
+    return builtOnce(modeDialog, window);
 }
 
 CommunicationDialog *WindowDialogs::communication()
 {
-    if (!communicationDialog) {
-        communicationDialog = new CommunicationDialog(&window);
-        communicationDialog->hide();
-    }
-    return communicationDialog;
+    return builtOnce(communicationDialog, window);
 }
 
 SetupWizard *WindowDialogs::setupWizard()
 {
-    if (!wizard) {
-        wizard = new SetupWizard(&window);
-        wizard->hide();
-    }
-    return wizard;
+    return builtOnce(wizard, window);
 }
