@@ -43,9 +43,10 @@ void ConfigScreens::togglePresetConfig()
         window.editorPanels()->showCurrentKind();
         swapPanels(fromGlobal ? panels.globalConfig : panels.midiSimulator, panels.presetConfig);
         sim.keepOnlySelectedLit();
-        window.showPresetInEditor(sim.selectedPreset());
+        window.editorPanels()->showPreset(sim.selectedPreset());
         if (window.controllerType() == 5) {
-            window.refreshPresetEditorChoices(sim.exprSetupListChanged, sim.stompLinksChanged);
+            window.editorPanels()->refreshPresetChoices(sim.exprSetupListChanged,
+                                                        sim.stompLinksChanged);
             sim.exprSetupListChanged = sim.stompLinksChanged = false;
         }
     }

@@ -2,10 +2,14 @@
 
 #include "ClassicViews.h"
 #include "FCBGlobalConfig.h"
+#include "FCBPreset.h"
 #include "FCBPresetConfig.h"
+#include "FCBSetup.h"
 #include "GlobalConfigCtrl.h"
 #include "MainWindow.h"
+#include "ModuleEditors.h"
 #include "PresetConfigCtrl.h"
+#include "Setup.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -111,4 +115,93 @@ void EditorPanels::setClassicFirmware103(bool on)
     firmware103 = on;
     if (classicPresetPanel)
         classicPresetPanel->setFirmware103(on);
+}
+
+void EditorPanels::rebind()
+{
+    ModuleEditors::rebind(&window, presetConfigPanel, globalConfigPanel, window.currentSetup(),
+                          window.controllerType() == 5);
+    ClassicViews::bind(window);
+}
+
+void EditorPanels::applyControllerType()
+{
+    if (window.controllerType() == 5) {
+        if (presetConfigPanel)
+            presetConfigPanel->init(&window, window.presetToggle());
+        if (globalConfigPanel)
+            globalConfigPanel->init(&window, window.currentSetup());
+    }
+    ClassicViews::bind(window);
+    // Panels of the kind that an open screen shows are built now, bound to all of the above.
+    showCurrentKind();
+}
+
+void EditorPanels::applyPreferences()
+{
+    // A panel built later reads both from the window.
+    if (presetConfigPanel) {
+        presetConfigPanel->setPcOffset(window.pcOffset() != 0);
+        presetConfigPanel->setTogglingEnabled(window.presetToggle());
+    }
+    // Toggling and the PC offset change the classic panel and the grid's layout.
+    ClassicViews::bind(window);
+    if (window.isPresetConfigOpen() && window.selectedPresetIndex() >= 0)
+        showPreset(window.selectedPresetIndex());
+}
+
+void EditorPanels::showPreset(int preset)
+{
+    // Only an open screen shows a preset, and its panel is built when it opens.
+    if (window.controllerType() == 5) {
+        Setup *setup = window.currentSetup();
+        Preset *shown = setup && preset >= 0 ? setup->FixedPreset(preset) : nullptr;
+        if (presetConfigPanel)
+            presetConfigPanel->setPreset(shown, setup);
+    } else {
+        FCBSetup *setup = window.currentFcbSetup();
+        FCBPreset *shown = setup && preset >= 0 && preset < 100 ? setup->PresetAt(preset) : nullptr;
+        if (classicPresetPanel)
+            classicPresetPanel->setPreset(shown);
+    }
+}
+
+void EditorPanels::refreshPresetChoices(bool exprSetups, bool effects)
+{
+    // A panel built later fills its choices from the setup as it is then.
+    if (!presetConfigPanel)
+        return;
+    if (exprSetups)
+        presetConfigPanel->refreshExprSetupChoices();
+    if (effects)
+        presetConfigPanel->refreshEffectChoices();
+}
+
+void EditorPanels::presetKindChanged(int preset, bool effectLinksChanged)
+{
+    // The editor stays on the selected preset, whichever switch changed kind: it shows again
+    // only what the new kind touches there. A panel built later shows the kinds as they are
+    // then.
+    if (!presetConfigPanel)
+        return;
+    if (preset == window.selectedPresetIndex())
+        presetConfigPanel->setTogglingEnabled(window.presetToggle());
+    if (effectLinksChanged) {
+        presetConfigPanel->refreshEffectChoices();
+        presetConfigPanel->refreshCommandLists();
+    }
+}
+
+void EditorPanels::setClassicStompLabel(int stomp, const QString &name)
+{
+    // A panel built later takes the labels from the presets' names.
+    if (classicPresetPanel)
+        classicPresetPanel->setStompLabel(stomp, name);
+}
+
+void EditorPanels::setCalibrationEnabled(bool on)
+{
+    // A panel built later reads the connection from the window.
+    if (globalConfigPanel)
+        globalConfigPanel->setCalibrationEnabled(on);
 }

@@ -6,6 +6,7 @@ class GlobalConfigCtrl;
 class MainWindow;
 class PresetConfigCtrl;
 class QGridLayout;
+class QString;
 class QWidget;
 
 // The four configuration panels under the picture: the module preset and global editors
@@ -50,6 +51,26 @@ public:
     // Whether the connected device runs classic firmware 1.0.3 or later; the classic
     // preset panel keeps PC4 of stompbox-mode presets editable then.
     void setClassicFirmware103(bool on);
+
+    // Points the built panels at the window's current setups; the window runs it before a
+    // replaced setup is released.
+    void rebind();
+    // Binds the built panels to the window's controller kind, setups and preferences, then
+    // shows the panels of that kind (building what an open screen shows).
+    void applyControllerType();
+    // The PC offset or the toggling preference changed.
+    void applyPreferences();
+
+    // The preset panel of the controller kind shows the given preset (-1: none).
+    void showPreset(int preset);
+    // The module preset panel takes its expression-setup or effect choices again.
+    void refreshPresetChoices(bool exprSetups, bool effects);
+    // A preset's switch changed kind; effectLinksChanged when its effect links changed too.
+    void presetKindChanged(int preset, bool effectLinksChanged);
+    // The name on one of the classic preset panel's stompbox labels.
+    void setClassicStompLabel(int stomp, const QString &name);
+    // Whether the module global panel offers calibration (a device is connected).
+    void setCalibrationEnabled(bool on);
 
 private:
     template <class Panel> Panel *place(const Screen &screen, const char *name, int row);

@@ -4,20 +4,14 @@
 #include "ActivityGate.h"
 #include "AppResources.h"
 #include "BusyState.h"
-#include "CalibrationDialog.h"
-#include "ClassicViews.h"
 #include "CommunicationDialog.h"
 #include "ConfigScreens.h"
-#include "ControllerSelectionDialog.h"
 #include "DeviceFlows.h"
 #include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
-#include "FCBGlobalConfig.h"
 #include "FCBPreset.h"
-#include "FCBPresetConfig.h"
 #include "FCBSetup.h"
 #include "FileFlows.h"
-#include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
 #include "ImportThread.h"
 #include "ItemSelectionDialog.h"
@@ -25,15 +19,11 @@
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
-#include "MidiTestDialog.h"
 #include "ModalHold.h"
-#include "ModeSelectionDialog.h"
-#include "ModuleEditors.h"
 #include "PedalBoard.h"
 #include "PictureInteraction.h"
 #include "PreferencesDialog.h"
 #include "Preset.h"
-#include "PresetConfigCtrl.h"
 #include "PresetGrid.h"
 #include "Prompter.h"
 #include "ResourceIconEngine.h"
@@ -50,8 +40,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QProgressBar>
 #include <QSettings>
@@ -70,7 +58,9 @@ MidiTransport *nextTransport = nullptr;
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()),
+      // The dialogs are built when first needed, most never in a session.
+      windowDialogs(std::make_unique<WindowDialogs>(*this))
 {
     AppResources::init();
     setAttribute(Qt::WA_DeleteOnClose);
@@ -106,10 +96,6 @@ MainWindow::MainWindow(QWidget *parent)
     // The dialogs copy the monospace font when they are built, so it comes first.
     monoFont = QFont(QStringLiteral("Consolas"));
     monoFont.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
-
-    // The about box, the preferences and the port dialog are built when first needed
-    // (aboutBox(), preferencesDialog(), communicationDialog()): building them here would
-    // delay the first sight of the window for dialogs most sessions never open.
 
     ui->actionText_3->setVisible(false);
     ui->actionSetupAssistent->setVisible(false);
@@ -226,93 +212,7 @@ MidiSimulator *MainWindow::midiSimulator() const
     return ui->ctrlMidiSimulatorContent;
 }
 
-AboutBox *MainWindow::aboutBox()
-{
-    if (!aboutDialog) {
-        aboutDialog = new AboutBox(this);
-        aboutDialog->hide();
-    }
-    return aboutDialog;
-}
-
-PreferencesDialog *MainWindow::preferencesDialog()
-{
-    if (!prefDialog) {
-        prefDialog = new PreferencesDialog(this);
-        prefDialog->setSmallSysex(smallSysexFlag);
-        prefDialog->setPresetToggle(presetToggleAllowed);
-        prefDialog->setPcOffset(pcOffsetFlag);
-        prefDialog->hide();
-    }
-    return prefDialog;
-}
-
-ControllerSelectionDialog *MainWindow::controllerSelectionDialog()
-{
-    if (!controllerDialog) {
-        controllerDialog = new ControllerSelectionDialog(this);
-        controllerDialog->hide();
-    }
-    return controllerDialog;
-}
-
-CalibrationDialog *MainWindow::calibrationDialog()
-{
-    if (!calibrDialog) {
-        calibrDialog = new CalibrationDialog(this);
-        calibrDialog->setModal(true);
-        calibrDialog->hide();
-    }
-    return calibrDialog;
-}
-
-MidiTestDialog *MainWindow::midiTestDialog()
-{
-    if (!testDialog) {
-        testDialog = new MidiTestDialog(this);
-        testDialog->hide();
-    }
-    return testDialog;
-}
-
-ModeSelectionDialog *MainWindow::modeSelectionDialog()
-{
-    if (!modeDialog) {
-        modeDialog = new ModeSelectionDialog(this);
-        modeDialog->hide();
-    }
-    return modeDialog;
-}
-
-CommunicationDialog *MainWindow::communicationDialog()
-{
-    if (!commDialog) {
-        commDialog = new CommunicationDialog(this);
-        commDialog->hide();
-    }
-    return commDialog;
-}
-
-SetupWizard *MainWindow::setupWizard()
-{
-    if (!wizard) {
-        wizard = new SetupWizard(this);
-        wizard->hide();
-    }
-    return wizard;
-}
-
 // ------------------------------------------------------------------ module editors
-
-PresetConfigCtrl *MainWindow::presetConfigPanel()
-{
-    return panels->presetConfig();
-}
-
-GlobalConfigCtrl *MainWindow::globalConfigPanel()
-{
-    return panels->globalConfig();
-}
 
 ItemSelectionDialog *MainWindow::itemPicker()
 {
@@ -403,9 +303,7 @@ void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup
 void MainWindow::rebindViews()
 {
     simulator->resetPedalAssignments();
-    ModuleEditors::rebind(this, panels->builtPresetConfig(), panels->builtGlobalConfig(), setup,
-                          controllerTypeValue == 5);
-    ClassicViews::bind(*this);
+    panels->rebind();
 }
 
 void MainWindow::refreshPedalAssignments()
@@ -452,15 +350,7 @@ void MainWindow::applyControllerType()
             fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
         ui->actionFirmware->setEnabled(false);
     }
-    if (module) {
-        if (PresetConfigCtrl *presets = panels->builtPresetConfig())
-            presets->init(this, presetToggleAllowed);
-        if (GlobalConfigCtrl *globals = panels->builtGlobalConfig())
-            globals->init(this, setup);
-    }
-    ClassicViews::bind(*this);
-    // Panels of the kind that an open screen shows are built now, bound to all of the above.
-    panels->showCurrentKind();
+    panels->applyControllerType();
 
     refreshPicture();
 }
@@ -822,8 +712,7 @@ void MainWindow::setConnected(bool on)
     connected = on;
     midiSimulator()->setMidiInAvailable(on);
     ui->actionFirmware->setEnabled(on && controllerTypeValue == 5);
-    if (GlobalConfigCtrl *globals = panels->builtGlobalConfig())
-        globals->setCalibrationEnabled(on);
+    panels->setCalibrationEnabled(on);
     drawConnectButton();
     drawTransferButtons();
 }
@@ -857,11 +746,6 @@ void MainWindow::on_actionFirmware_triggered()
 void MainWindow::requestCalibration(int ccPedal1, int ccPedal2)
 {
     flows->requestCalibration(ccPedal1, ccPedal2);
-}
-
-int MainWindow::calibrationController(int pedal) const
-{
-    return pedal == 0 || pedal == 1 ? flows->calibrationCc(pedal) : -1;
 }
 
 void MainWindow::sendCalibration(const QByteArray &block)
@@ -949,16 +833,6 @@ QRect MainWindow::scaledRect(int x, int y, int w, int h, int dx, int dy) const
     return board->scaledRect(x, y, w, h, dx, dy);
 }
 
-FCBPresetConfig *MainWindow::classicPresetPanel()
-{
-    return panels->classicPreset();
-}
-
-FCBGlobalConfig *MainWindow::classicGlobalPanel()
-{
-    return panels->classicGlobal();
-}
-
 PresetGrid *MainWindow::presetGridWindow()
 {
     if (!presetGrid) {
@@ -1027,88 +901,9 @@ void MainWindow::setDeviceText(const QString &text)
     placeDeviceLabel();
 }
 
-// The device's name belongs in the picture's info window. Where the picture is too small
-// to read it there, it goes to the bare plate under the logo, beside the connect button; on
-// a smaller picture still beside the picture, else above it, and only when none of these
-// has room, small in the info window: never over anything of the picture that is clicked
-// or read.
 void MainWindow::placeDeviceLabel()
 {
-    QLabel *info = ui->lblFCBInfo;
-    const QRect picture = ui->lblFCB->geometry();
-    const QRect window = board->infoWindowRect().translated(picture.topLeft());
-    const QRect plate = board->plateUnderLogoRect().translated(picture.topLeft());
-    const QString text = info->text();
-    const QFont base = ui->centralWidget->font();
-    const int normalPixels = QFontInfo(base).pixelSize();
-    const auto sized = [&](int pixels) {
-        QFont font = base;
-        font.setPixelSize(pixels);
-        return font;
-    };
-    const auto place = [&](const QRect &where, int pixels, Qt::Alignment align, bool inside) {
-        info->setFont(sized(pixels));
-        info->setAlignment(align);
-        info->setWordWrap(!inside);
-        info->setStyleSheet(inside ? QStringLiteral("color: rgb(255, 255, 255);")
-                                   : QStringLiteral("color: rgb(32, 32, 32);"));
-        info->setGeometry(where);
-    };
-    const auto fits = [&](const QRect &room, int pixels) {
-        const QSize need = QFontMetrics(sized(pixels)).boundingRect(room, 0, text).size();
-        return need.width() <= room.width() && need.height() <= room.height();
-    };
-    // The largest size from normalPixels down to MinReadablePixels at which the text fits,
-    // else 0. Each size measured loads a font of its own, a good part of the start-up: as a
-    // text never shrinks when its font grows, halving the range finds it in a few measures.
-    const auto largestFitting = [&](const QRect &room) {
-        if (normalPixels < MinReadablePixels)
-            return 0;
-        if (fits(room, normalPixels))
-            return normalPixels;
-        int low = MinReadablePixels - 1, high = normalPixels - 1; // low: fits, or none does
-        while (low < high) {
-            const int middle = (low + high + 1) / 2;
-            if (fits(room, middle))
-                low = middle;
-            else
-                high = middle - 1;
-        }
-        return low >= MinReadablePixels ? low : 0;
-    };
-    if (const int pixels = largestFitting(window)) {
-        place(window, pixels, Qt::AlignCenter, true);
-        return;
-    }
-    if (const int pixels = largestFitting(plate)) {
-        place(plate, pixels, Qt::AlignLeft | Qt::AlignVCenter, true);
-        return;
-    }
-    const QFontMetrics m(sized(normalPixels));
-    // Beside the picture, level with the connect button, as far as the panels below.
-    const int margin = picture.left() - 2 * SideGap;
-    const int bottom = panelRect().top() - SideGap;
-    if (margin > 0) {
-        const QRect need = m.boundingRect(QRect(0, 0, margin, bottom), Qt::TextWordWrap, text);
-        const int top = std::max(0, picture.top() + scaled(40) - need.height() / 2);
-        if (need.width() <= margin && top + need.height() <= bottom) {
-            place(QRect(SideGap, top, margin, need.height()), normalPixels,
-                  Qt::AlignRight | Qt::AlignVCenter, false);
-            return;
-        }
-    }
-    // Above the picture, over the info window.
-    if (picture.top() >= m.height() && m.horizontalAdvance(text) <= width()) {
-        const int w = m.horizontalAdvance(text) + 2 * SideGap;
-        const int x = std::clamp(window.center().x() - w / 2, 0, std::max(0, width() - w));
-        place(QRect(x, picture.top() - m.height(), w, m.height()), normalPixels, Qt::AlignCenter,
-              false);
-        return;
-    }
-    int pixels = MinReadablePixels - 1;
-    while (pixels > 1 && !fits(window, pixels))
-        --pixels;
-    place(window, pixels, Qt::AlignCenter, true);
+    board->placeDeviceLabel(ui->lblFCBInfo, panelRect().top(), width(), ui->centralWidget->font());
 }
 
 void MainWindow::redrawDynamicParts()
@@ -1133,7 +928,6 @@ void MainWindow::drawTransferButtons()
 
 void MainWindow::drawGridButton(bool selected)
 {
-    gridButtonSelected = selected;
     board->drawGridButton(selected);
 }
 
@@ -1153,7 +947,7 @@ void MainWindow::refreshPresetName()
     const int selected = simulator->selectedPreset();
     if (controllerTypeValue != 5 && selected > 94)
         if (const FCBPreset *preset = simulator->classicPreset(selected))
-            setClassicStompLabel(selected - 95, preset->GetName());
+            panels->setClassicStompLabel(selected - 95, preset->GetName());
 }
 
 void MainWindow::pressSwitch(int sw)
@@ -1267,57 +1061,7 @@ void MainWindow::on_sliderExprB_valueChanged(int value)
 }
 
 // ------------------------------------------------------------------ calls into other panels
-// The editor panels, the preset grid and the device flows are wired here.
-
-void MainWindow::showPresetInEditor(int preset)
-{
-    // Only an open screen shows a preset, and its panel is built when it opens.
-    if (controllerTypeValue == 5) {
-        Preset *shown = setup && preset >= 0 ? setup->FixedPreset(preset) : nullptr;
-        if (PresetConfigCtrl *presets = panels->builtPresetConfig())
-            presets->setPreset(shown, setup);
-    } else {
-        FCBPreset *shown =
-            fcbSetup && preset >= 0 && preset < 100 ? fcbSetup->PresetAt(preset) : nullptr;
-        if (FCBPresetConfig *presets = panels->builtClassicPreset())
-            presets->setPreset(shown);
-    }
-}
-
-void MainWindow::refreshPresetEditorChoices(bool exprSetups, bool effects)
-{
-    // A panel built later fills its choices from the setup as it is then.
-    PresetConfigCtrl *presets = panels->builtPresetConfig();
-    if (!presets)
-        return;
-    if (exprSetups)
-        presets->refreshExprSetupChoices();
-    if (effects)
-        presets->refreshEffectChoices();
-}
-
-void MainWindow::presetKindChanged(int preset, bool effectLinksChanged)
-{
-    // The editor stays on the selected preset, whichever switch changed kind: it shows again
-    // only what the new kind touches there. A panel built later shows the kinds as they are
-    // then.
-    PresetConfigCtrl *panel = panels->builtPresetConfig();
-    if (!panel)
-        return;
-    if (preset == selectedPresetIndex())
-        panel->setTogglingEnabled(presetToggleAllowed);
-    if (effectLinksChanged) {
-        panel->refreshEffectChoices();
-        panel->refreshCommandLists();
-    }
-}
-
-void MainWindow::setClassicStompLabel(int stomp, const QString &name)
-{
-    // A panel built later takes the labels from the presets' names.
-    if (FCBPresetConfig *presets = panels->builtClassicPreset())
-        presets->setStompLabel(stomp, name);
-}
+// The preset grid and the device flows are wired here.
 
 bool MainWindow::isPresetGridVisible() const
 {
@@ -1416,7 +1160,7 @@ void MainWindow::centreDialog(QWidget *dialog) const
 
 void MainWindow::on_actionPreferences_triggered()
 {
-    PreferencesDialog *prefs = preferencesDialog();
+    PreferencesDialog *prefs = windowDialogs->preferences();
     centreDialog(prefs);
     prefs->setModal(true);
     prefs->setPcOffset(pcOffsetFlag);
@@ -1434,15 +1178,7 @@ void MainWindow::on_actionPreferences_triggered()
             setModified();
     }
     pcOffsetFlag = prefs->pcOffset();
-    // A panel built later reads both from the window.
-    if (PresetConfigCtrl *presets = panels->builtPresetConfig()) {
-        presets->setPcOffset(pcOffsetFlag);
-        presets->setTogglingEnabled(presetToggleAllowed);
-    }
-    // Toggling and the PC offset change the classic panel and the grid's layout.
-    ClassicViews::bind(*this);
-    if (isPresetConfigOpen() && selectedPresetIndex() >= 0)
-        showPresetInEditor(selectedPresetIndex());
+    panels->applyPreferences();
 }
 
 void MainWindow::on_actionComm_triggered()
@@ -1452,7 +1188,7 @@ void MainWindow::on_actionComm_triggered()
 
 void MainWindow::on_actionAbout_triggered()
 {
-    AboutBox *about = aboutBox();
+    AboutBox *about = windowDialogs->about();
     centreDialog(about);
     about->setModal(true);
     about->setVersion(QString::fromLatin1(ProgramVersion));
@@ -1470,7 +1206,7 @@ void MainWindow::on_actionSetupAssistent_triggered()
     // save question; it comes untitled and modified, so it is asked about in its turn.
     if (gate->refuse())
         return;
-    SetupWizard *assistant = setupWizard();
+    SetupWizard *assistant = windowDialogs->setupWizard();
     assistant->restartWizard();
     centreDialog(assistant);
     if (assistant->exec() != QDialog::Accepted)

@@ -7,12 +7,12 @@
 #include <QString>
 
 #include "PanelHost.h"
+#include "WindowDialogs.h"
 
 #include <array>
 #include <memory>
 #include <vector>
 
-class AboutBox;
 class ActivityGate;
 class BusyState;
 class CalibrationDialog;
@@ -24,12 +24,9 @@ class ModeSelectionDialog;
 class CommunicationDialog;
 class ConfigScreens;
 class ControllerSelectionDialog;
-class FCBGlobalConfig;
-class FCBPresetConfig;
 class ExpressionPedalSetup;
 class FCBSetup;
 class FileFlows;
-class GlobalConfigCtrl;
 class ItemSelectionDialog;
 class KBEventHandler;
 class MidiMessage;
@@ -42,10 +39,7 @@ class PedalBoard;
 class PictureInteraction;
 class SwitchSimulator;
 class TransferStatus;
-class PreferencesDialog;
-class PresetConfigCtrl;
 class PresetGrid;
-class SetupWizard;
 class QLabel;
 class QProgressBar;
 class QPropertyAnimation;
@@ -74,10 +68,6 @@ public:
     static constexpr int PresetCount = 1020;
     // MIDI starts after the first paint of the shown window, or after this long.
     static constexpr int MidiStartFallbackMs = 500;
-    // The smallest text of the device label inside the picture that still reads well, and
-    // its distance from the window's edge when it stands beside the picture.
-    static constexpr int MinReadablePixels = 9;
-    static constexpr int SideGap = 6;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -198,10 +188,6 @@ public:
     QPropertyAnimation *createPanelSlide(QWidget *panel, bool show, bool downward);
 
     // Calls into the editor panels, the preset grid and the device flows.
-    void showPresetInEditor(int preset);
-    void refreshPresetEditorChoices(bool exprSetups, bool effects);
-    void presetKindChanged(int preset, bool effectLinksChanged);
-    void setClassicStompLabel(int stomp, const QString &name);
     void togglePresetGrid();
     bool isPresetGridVisible() const;
     void choosePorts();
@@ -229,25 +215,19 @@ public:
 
     MidiSimulator *midiSimulator() const;
     // The dialogs, each built on first use with the window as parent.
-    CommunicationDialog *communicationDialog();
-    PreferencesDialog *preferencesDialog();
-    AboutBox *aboutBox();
-    SetupWizard *setupWizard();
-    ControllerSelectionDialog *controllerSelectionDialog();
-    CalibrationDialog *calibrationDialog();
-    MidiTestDialog *midiTestDialog();
-    ModeSelectionDialog *modeSelectionDialog();
+    WindowDialogs *dialogs() const { return windowDialogs.get(); }
+    CommunicationDialog *communicationDialog() { return windowDialogs->communication(); }
+    ControllerSelectionDialog *controllerSelectionDialog()
+    {
+        return windowDialogs->controllerSelection();
+    }
+    CalibrationDialog *calibrationDialog() { return windowDialogs->calibration(); }
+    MidiTestDialog *midiTestDialog() { return windowDialogs->midiTest(); }
+    ModeSelectionDialog *modeSelectionDialog() { return windowDialogs->modeSelection(); }
     QLabel *statusLabel() const { return statusLabelWidget; }
 
-    // The four configuration panels under the picture. Each is built the first time its
-    // screen shows it for the controller kind in use; these accessors build the panel when
-    // it does not exist yet (bound to the current setup, kind and preferences, and shown
-    // only for its kind), so they never return null. The window's own calls into the
-    // panels go through editorPanels() and leave panels that were never built alone.
-    PresetConfigCtrl *presetConfigPanel();
-    GlobalConfigCtrl *globalConfigPanel();
-    FCBPresetConfig *classicPresetPanel();
-    FCBGlobalConfig *classicGlobalPanel();
+    // The four configuration panels under the picture, each built the first time its
+    // screen shows it.
     EditorPanels *editorPanels() const { return panels.get(); }
 
     // Module editors: the item picker their lists share (no parent, freed with the
@@ -255,8 +235,6 @@ public:
     ItemSelectionDialog *itemPicker() override;
     QString statusMessage() const override;
     void showStatusMessage(const QString &text) override;
-    // The controller numbers of the external pedals kept by the last calibration request.
-    int calibrationController(int pedal) const;
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
     void refreshPedalAssignments() override;
     QProgressBar *busyBar() const { return busyBarWidget; }
@@ -275,7 +253,6 @@ public:
     PresetGrid *presetGridWindow();
     PresetGrid *existingPresetGrid() const { return presetGrid; }
     int selectedPresetIndex() const;
-    bool isGridButtonSelected() const { return gridButtonSelected; }
 
 public slots:
     void setupImported(Setup *setup);
@@ -363,16 +340,8 @@ private:
     std::vector<std::unique_ptr<QObject>> retiredSetups;
     bool initRunning = false;
     bool loadSucceeded = false;
-    AboutBox *aboutDialog = nullptr;
-    PreferencesDialog *prefDialog = nullptr;
-    CommunicationDialog *commDialog = nullptr;
-    SetupWizard *wizard = nullptr;
+    std::unique_ptr<WindowDialogs> windowDialogs;
     PresetGrid *presetGrid = nullptr;
-    bool gridButtonSelected = false;
-    ControllerSelectionDialog *controllerDialog = nullptr;
-    CalibrationDialog *calibrDialog = nullptr;
-    MidiTestDialog *testDialog = nullptr;
-    ModeSelectionDialog *modeDialog = nullptr;
     DeviceFlows *flows = nullptr;
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;

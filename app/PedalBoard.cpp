@@ -10,8 +10,12 @@
 #include "Setup.h"
 #include "SwitchSimulator.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 QImage resource(const QString &name)
@@ -263,6 +267,89 @@ QRect PedalBoard::redrawPicture(QSize windowSize, int panelHeight)
     return geometry;
 }
 
+// The device's name belongs in the picture's info window. Where the picture is too small
+// to read it there, it goes to the bare plate under the logo, beside the connect button; on
+// a smaller picture still beside the picture, else above it, and only when none of these
+// has room, small in the info window: never over anything of the picture that is clicked
+// or read.
+void PedalBoard::placeDeviceLabel(QLabel *info, int panelTop, int windowWidth,
+                                  const QFont &base) const
+{
+    const QRect picture = label->geometry();
+    const QRect infoWindow = infoWindowRect().translated(picture.topLeft());
+    const QRect plate = plateUnderLogoRect().translated(picture.topLeft());
+    const QString text = info->text();
+    const int normalPixels = QFontInfo(base).pixelSize();
+    const auto sized = [&](int pixels) {
+        QFont font = base;
+        font.setPixelSize(pixels);
+        return font;
+    };
+    const auto place = [&](const QRect &where, int pixels, Qt::Alignment align, bool inside) {
+        info->setFont(sized(pixels));
+        info->setAlignment(align);
+        info->setWordWrap(!inside);
+        info->setStyleSheet(inside ? QStringLiteral("color: rgb(255, 255, 255);")
+                                   : QStringLiteral("color: rgb(32, 32, 32);"));
+        info->setGeometry(where);
+    };
+    const auto fits = [&](const QRect &room, int pixels) {
+        const QSize need = QFontMetrics(sized(pixels)).boundingRect(room, 0, text).size();
+        return need.width() <= room.width() && need.height() <= room.height();
+    };
+    // The largest size from normalPixels down to MinReadablePixels at which the text fits,
+    // else 0. Each size measured loads a font of its own, a good part of the start-up: as a
+    // text never shrinks when its font grows, halving the range finds it in a few measures.
+    const auto largestFitting = [&](const QRect &room) {
+        if (normalPixels < MinReadablePixels)
+            return 0;
+        if (fits(room, normalPixels))
+            return normalPixels;
+        int low = MinReadablePixels - 1, high = normalPixels - 1; // low: fits, or none does
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (fits(room, middle))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        return low >= MinReadablePixels ? low : 0;
+    };
+    if (const int pixels = largestFitting(infoWindow)) {
+        place(infoWindow, pixels, Qt::AlignCenter, true);
+        return;
+    }
+    if (const int pixels = largestFitting(plate)) {
+        place(plate, pixels, Qt::AlignLeft | Qt::AlignVCenter, true);
+        return;
+    }
+    const QFontMetrics m(sized(normalPixels));
+    // Beside the picture, level with the connect button, as far as the panels below.
+    const int margin = picture.left() - 2 * SideGap;
+    const int bottom = panelTop - SideGap;
+    if (margin > 0) {
+        const QRect need = m.boundingRect(QRect(0, 0, margin, bottom), Qt::TextWordWrap, text);
+        const int top = std::max(0, picture.top() + scaled(40) - need.height() / 2);
+        if (need.width() <= margin && top + need.height() <= bottom) {
+            place(QRect(SideGap, top, margin, need.height()), normalPixels,
+                  Qt::AlignRight | Qt::AlignVCenter, false);
+            return;
+        }
+    }
+    // Above the picture, over the info window.
+    if (picture.top() >= m.height() && m.horizontalAdvance(text) <= windowWidth) {
+        const int w = m.horizontalAdvance(text) + 2 * SideGap;
+        const int x = std::clamp(infoWindow.center().x() - w / 2, 0, std::max(0, windowWidth - w));
+        place(QRect(x, picture.top() - m.height(), w, m.height()), normalPixels, Qt::AlignCenter,
+              false);
+        return;
+    }
+    int pixels = MinReadablePixels - 1;
+    while (pixels > 1 && !fits(infoWindow, pixels))
+        --pixels;
+    place(infoWindow, pixels, Qt::AlignCenter, true);
+}
+
 void PedalBoard::drawImage(QPainter &painter, const QRect &target, const QImage &image) const
 {
     // The bare picture goes under the overlay first, so that overlays with soft edges look
@@ -396,6 +483,7 @@ void PedalBoard::drawTransferButtons()
 
 void PedalBoard::drawGridButton(bool selected)
 {
+    gridSelected = selected;
     repaint([&](QPainter &painter) {
         const QRect target = scaledRect(475, 15, 52, 55);
         painter.drawPixmap(target, scaledFcb, target);

@@ -7,6 +7,7 @@
 #include <QString>
 
 class MainWindow;
+class QFont;
 class QLabel;
 class QPainter;
 class SwitchSimulator;
@@ -19,6 +20,10 @@ class PedalBoard
 {
 public:
     static constexpr int PictureWidth = 1600;
+    // The smallest text of the device label inside the picture that still reads well, and
+    // its distance from the window's edge when it stands beside the picture.
+    static constexpr int MinReadablePixels = 9;
+    static constexpr int SideGap = 6;
 
     // What the mouse is over; the buttons glow while it is.
     struct Hover
@@ -100,9 +105,15 @@ public:
     void drawTransferButtons();
     void drawConnectButton();
     void drawGridButton(bool selected);
+    // Whether the grid button was last drawn selected.
+    bool gridButtonSelected() const { return gridSelected; }
     void redrawButtons();
     // The controller type changed: its logo is taken again.
     void reloadLogo();
+    // Places info, the label naming the connected device, for the picture as it now lies:
+    // panelTop is where the panels under the picture begin, windowWidth the window's width
+    // and base the font of the window's text.
+    void placeDeviceLabel(QLabel *info, int panelTop, int windowWidth, const QFont &base) const;
 
     Hover hover;
 
@@ -144,4 +155,5 @@ private:
     QPixmap scaledFcb; // the picture at the current scale, without overlays
     bool scaledFcbSmooth = false;
     int drawCount = 0;
+    bool gridSelected = false;
 };

@@ -3,6 +3,7 @@
 #include "AppResources.h"
 #include "ControllerSelectionDialog.h"
 #include "DeviceFlows.h"
+#include "EditorPanels.h"
 #include "FCBPreset.h"
 #include "GlobalData.h"
 #include "MainWindow.h"
@@ -278,7 +279,7 @@ void PictureInteraction::clickStompIndicator(int sw, bool momentary)
             setup->RemoveReferences(preset);
         preset->SetType(after);
         if (screenOpen) {
-            window.presetKindChanged(p, linksChanged);
+            window.editorPanels()->presetKindChanged(p, linksChanged);
         } else {
             if (linksChanged)
                 sim.stompLinksChanged = true;
@@ -289,7 +290,7 @@ void PictureInteraction::clickStompIndicator(int sw, bool momentary)
             return;
         preset->toggle = !preset->toggle;
         if (screenOpen && p == sim.selectedPreset())
-            window.showPresetInEditor(p);
+            window.editorPanels()->showPreset(p);
     }
     if (!screenOpen) {
         sim.setPresetState(p, false);

@@ -1,6 +1,7 @@
 #include "SwitchSimulator.h"
 
 #include "Command.h"
+#include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
@@ -283,7 +284,7 @@ void SwitchSimulator::chooseForEditor(int sw)
     setPresetState(selected, true);
     if (pedalBoard)
         pedalBoard->drawSwitchLed(sw, true);
-    window.showPresetInEditor(selected);
+    window.editorPanels()->showPreset(selected);
 }
 
 void SwitchSimulator::updownTick()

@@ -4,6 +4,7 @@
 #include "CommunicationDialog.h"
 #include "ControllerSelectionDialog.h"
 #include "DeviceFlows.h"
+#include "EditorPanels.h"
 #include "EmptySetups.h"
 #include "FCBPreset.h"
 #include "FCBPresetConfig.h"
@@ -1507,9 +1508,10 @@ private slots:
             b.action("actionSetupAssistent")->trigger();
         } else if (action == "edit") {
             if (classic)
-                b->classicPresetPanel()->findChild<QCheckBox *>("cbNote")->click();
+                b->editorPanels()->classicPreset()->findChild<QCheckBox *>("cbNote")->click();
             else
-                b->presetConfigPanel()->findChild<QLineEdit *>("txtName")->setText("EDITED");
+                b->editorPanels()->presetConfig()->findChild<QLineEdit *>("txtName")->setText(
+                    "EDITED");
         } else if (action == "connect") {
             b.clickConnect();
         } else if (action == "firmware") {
@@ -1584,7 +1586,7 @@ private slots:
             QCOMPARE(b.deviceLabel(), QStringLiteral("DH_FCB (v.2.1.5)"));
         } else {
             QTRY_VERIFY(b->calibrationDialog()->isVisible());
-            QCOMPARE(b->calibrationController(0), 11);
+            QCOMPARE(b->deviceFlows()->calibrationCc(0), 11);
             b->calibrationDialog()->reject();
         }
         QTRY_VERIFY(b.idle());

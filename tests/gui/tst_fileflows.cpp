@@ -1,5 +1,6 @@
 #include "AppStartup.h"
 #include "CustomTextEdit.h"
+#include "EditorPanels.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "FCBSysexGenerator.h"
@@ -1043,7 +1044,8 @@ void TestFileFlows::importWaitsForOpenBoxes()
             auto *table = dialog->findChild<QTableWidget *>("lbItems");
             table->selectRow(0);
         });
-        auto *list = w->globalConfigPanel()->findChild<SubitemList *>("lstGlobalExprAssignment1");
+        auto *list =
+            w->editorPanels()->globalConfig()->findChild<SubitemList *>("lstGlobalExprAssignment1");
         QVERIFY(list);
         QTest::mouseClick(list->findChild<QWidget *>("btnAdd"), Qt::LeftButton);
     } else {

@@ -1,4 +1,6 @@
 #include "AppStartup.h"
+#include "DeviceFlows.h"
+#include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
@@ -51,7 +53,7 @@ struct Fixture
         w->resize(1200, 900);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        panel = w->globalConfigPanel();
+        panel = w->editorPanels()->globalConfig();
     }
     ~Fixture() { delete w.data(); }
 
@@ -525,7 +527,7 @@ void TestGlobalEditor::calibrateChecks()
     QCOMPARE(prompter.asked[0].kind, QStringLiteral("information"));
     QCOMPARE(prompter.asked[0].title, QStringLiteral("Attention!"));
     QCOMPARE(prompter.asked[0].text, text);
-    QCOMPARE(f.w->calibrationController(0), -1);
+    QCOMPARE(f.w->deviceFlows()->calibrationCc(0), -1);
 }
 
 void TestGlobalEditor::calibrateSendsRequest()
@@ -549,8 +551,8 @@ void TestGlobalEditor::calibrateSendsRequest()
     QVERIFY(button->isEnabled());
     button->click();
     QVERIFY(prompter.asked.isEmpty());
-    QCOMPARE(f.w->calibrationController(0), 7);
-    QCOMPARE(f.w->calibrationController(1), 9);
+    QCOMPARE(f.w->deviceFlows()->calibrationCc(0), 7);
+    QCOMPARE(f.w->deviceFlows()->calibrationCc(1), 9);
     QTRY_VERIFY(module.Received().contains(QByteArray::fromHex("F07E7E44036020602FF7")));
 }
 

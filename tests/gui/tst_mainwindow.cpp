@@ -179,11 +179,11 @@ void TestMainWindow::settingsDefaults()
     QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(w->minimumSize(), QSize(980, 460));
     // Dialogs are built once, hidden, with the window as parent.
-    QCOMPARE(w->preferencesDialog()->parent(), w.w.data());
-    QVERIFY(!w->preferencesDialog()->isVisible());
+    QCOMPARE(w->dialogs()->preferences()->parent(), w.w.data());
+    QVERIFY(!w->dialogs()->preferences()->isVisible());
     QVERIFY(!w->communicationDialog()->isVisible());
-    QVERIFY(!w->aboutBox()->isVisible());
-    QVERIFY(w->preferencesDialog()->pcOffset());
+    QVERIFY(!w->dialogs()->about()->isVisible());
+    QVERIFY(w->dialogs()->preferences()->pcOffset());
 }
 
 void TestMainWindow::settingsRead_data()
@@ -225,9 +225,9 @@ void TestMainWindow::settingsRead()
     QCOMPARE(w->commentsShown(), true);
     QCOMPARE(w->lastPath(), QStringLiteral("/srv/setups"));
     // The preferences dialog starts with the same values.
-    QCOMPARE(w->preferencesDialog()->pcOffset(), false);
-    QCOMPARE(w->preferencesDialog()->smallSysex(), true);
-    QCOMPARE(w->preferencesDialog()->presetToggle(), true);
+    QCOMPARE(w->dialogs()->preferences()->pcOffset(), false);
+    QCOMPARE(w->dialogs()->preferences()->smallSysex(), true);
+    QCOMPARE(w->dialogs()->preferences()->presetToggle(), true);
 }
 
 void TestMainWindow::writeSettingsWritesPreferencesNotModified()
@@ -448,14 +448,22 @@ void TestMainWindow::formWidgets()
     for (const char *name : {"ctrlPresetConfigContent", "ctrlPresetConfigContent2",
                              "ctrlGlobalConfigContent", "ctrlGlobalConfigContent2"})
         QVERIFY2(!w->findChild<QWidget *>(name), name);
-    QCOMPARE(w->classicPresetPanel()->objectName(), QStringLiteral("ctrlPresetConfigContent"));
-    QCOMPARE(w->presetConfigPanel()->objectName(), QStringLiteral("ctrlPresetConfigContent2"));
-    QCOMPARE(w->classicGlobalPanel()->objectName(), QStringLiteral("ctrlGlobalConfigContent"));
-    QCOMPARE(w->globalConfigPanel()->objectName(), QStringLiteral("ctrlGlobalConfigContent2"));
-    QCOMPARE(w->classicPresetPanel()->parentWidget(), w->findChild<QWidget *>("ctrlPresetConfig"));
-    QCOMPARE(w->presetConfigPanel()->parentWidget(), w->findChild<QWidget *>("ctrlPresetConfig"));
-    QCOMPARE(w->classicGlobalPanel()->parentWidget(), w->findChild<QWidget *>("ctrlGlobalConfig"));
-    QCOMPARE(w->globalConfigPanel()->parentWidget(), w->findChild<QWidget *>("ctrlGlobalConfig"));
+    QCOMPARE(w->editorPanels()->classicPreset()->objectName(),
+             QStringLiteral("ctrlPresetConfigContent"));
+    QCOMPARE(w->editorPanels()->presetConfig()->objectName(),
+             QStringLiteral("ctrlPresetConfigContent2"));
+    QCOMPARE(w->editorPanels()->classicGlobal()->objectName(),
+             QStringLiteral("ctrlGlobalConfigContent"));
+    QCOMPARE(w->editorPanels()->globalConfig()->objectName(),
+             QStringLiteral("ctrlGlobalConfigContent2"));
+    QCOMPARE(w->editorPanels()->classicPreset()->parentWidget(),
+             w->findChild<QWidget *>("ctrlPresetConfig"));
+    QCOMPARE(w->editorPanels()->presetConfig()->parentWidget(),
+             w->findChild<QWidget *>("ctrlPresetConfig"));
+    QCOMPARE(w->editorPanels()->classicGlobal()->parentWidget(),
+             w->findChild<QWidget *>("ctrlGlobalConfig"));
+    QCOMPARE(w->editorPanels()->globalConfig()->parentWidget(),
+             w->findChild<QWidget *>("ctrlGlobalConfig"));
     QCOMPARE(w->findChild<MidiSimulator *>("ctrlMidiSimulatorContent"), w->midiSimulator());
     // Stacking order, bottom to top: the pedal LCDs show over the picture.
     const QObjectList children = w->findChild<QWidget *>("centralWidget")->children();
@@ -548,10 +556,10 @@ void TestMainWindow::applyControllerType()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
     // All four panels exist, so the switch shows those of the type and hides the others.
-    w->presetConfigPanel();
-    w->globalConfigPanel();
-    w->classicPresetPanel();
-    w->classicGlobalPanel();
+    w->editorPanels()->presetConfig();
+    w->editorPanels()->globalConfig();
+    w->editorPanels()->classicPreset();
+    w->editorPanels()->classicGlobal();
     w->init(type, QString(), nullptr, nullptr);
     w->setConnected(connected);
     w->applyControllerType();
@@ -839,7 +847,7 @@ void TestMainWindow::deviceLabelCoversNothing()
                                     .arg(need.width())
                                     .arg(need.height())
                                     .arg(QFontInfo(info->font()).pixelSize())));
-    QVERIFY2(QFontInfo(info->font()).pixelSize() >= MainWindow::MinReadablePixels,
+    QVERIFY2(QFontInfo(info->font()).pixelSize() >= PedalBoard::MinReadablePixels,
              qPrintable(where));
     // The toggles and the display beside the info window take the clicks themselves.
     for (const QPoint p : {QPoint(700, 25), QPoint(870, 25), QPoint(1000, 40), QPoint(800, 50)}) {
@@ -999,7 +1007,7 @@ void TestMainWindow::preferencesApplied()
     auto *classic = new FCBSetup;
     w->init(6, QString(), nullptr, classic);
     QVERIFY(classic->TogglingAllowed());
-    PreferencesDialog *dialog = w->preferencesDialog();
+    PreferencesDialog *dialog = w->dialogs()->preferences();
     // Rejected: nothing changes.
     QTimer::singleShot(0, dialog, [dialog] {
         dialog->setPcOffset(false);
@@ -1041,7 +1049,7 @@ void TestMainWindow::preferencesReshowModulePreset()
     QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
     // The open screen shows the first switch's preset, a patch without the toggle box.
     QCOMPARE(w->selectedPresetIndex(), 0);
-    auto *toggling = w->presetConfigPanel()->findChild<QCheckBox *>("cbToggling");
+    auto *toggling = w->editorPanels()->presetConfig()->findChild<QCheckBox *>("cbToggling");
     QVERIFY(!toggling->isVisible());
     QTimer::singleShot(0, w.w.data(), [] {
         auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
@@ -1059,19 +1067,20 @@ void TestMainWindow::aboutShowsVersion()
     Window w;
     w->resize(1200, 800);
     QMetaObject::invokeMethod(w.w.data(), "on_actionAbout_triggered");
-    QVERIFY(w->aboutBox()->isVisible());
-    QVERIFY(w->aboutBox()->isModal());
-    QCOMPARE(w->aboutBox()->findChild<QLabel *>("lblVersion")->text(),
+    QVERIFY(w->dialogs()->about()->isVisible());
+    QVERIFY(w->dialogs()->about()->isModal());
+    QCOMPARE(w->dialogs()->about()->findChild<QLabel *>("lblVersion")->text(),
              QStringLiteral("version 1.0.7"));
     const QRect main = w->geometry();
-    const QRect box = w->aboutBox()->geometry();
+    const QRect box = w->dialogs()->about()->geometry();
     QCOMPARE(box.topLeft(), QPoint((main.left() + main.right()) / 2 - (box.width() - 1) / 2,
                                    (main.top() + main.bottom()) / 2 - (box.height() - 1) / 2));
-    w->aboutBox()
+    w->dialogs()
+        ->about()
         ->findChild<QDialogButtonBox *>("buttonBox_2")
         ->button(QDialogButtonBox::Ok)
         ->click();
-    QVERIFY(!w->aboutBox()->isVisible());
+    QVERIFY(!w->dialogs()->about()->isVisible());
 }
 
 // A slide of the preset screen: in place and the away place P pixels above or below.
@@ -1354,13 +1363,13 @@ QWidget *panelOf(MainWindow *w, Panel panel)
 {
     switch (panel) {
     case Panel::ModulePreset:
-        return w->presetConfigPanel();
+        return w->editorPanels()->presetConfig();
     case Panel::ModuleGlobal:
-        return w->globalConfigPanel();
+        return w->editorPanels()->globalConfig();
     case Panel::ClassicPreset:
-        return w->classicPresetPanel();
+        return w->editorPanels()->classicPreset();
     case Panel::ClassicGlobal:
-        return w->classicGlobalPanel();
+        return w->editorPanels()->classicGlobal();
     }
     return nullptr;
 }
@@ -1434,10 +1443,10 @@ void firstOpening(Panel panel, Flow flow, bool buildAtStart, const QString &dir,
     ScriptedPrompter prompter;
     Window w;
     if (buildAtStart) {
-        w->presetConfigPanel();
-        w->globalConfigPanel();
-        w->classicPresetPanel();
-        w->classicGlobalPanel();
+        w->editorPanels()->presetConfig();
+        w->editorPanels()->globalConfig();
+        w->editorPanels()->classicPreset();
+        w->editorPanels()->classicGlobal();
     }
     switch (flow) {
     case Flow::StartFile:
@@ -1591,8 +1600,8 @@ void TestMainWindow::panelsBuiltWhenShown()
     w->setConnected(true);
     w->editorPanels()->setClassicFirmware103(true);
     w->refreshPresetName();
-    w->showPresetInEditor(0);
-    w->refreshPresetEditorChoices(true, true);
+    w->editorPanels()->showPreset(0);
+    w->editorPanels()->refreshPresetChoices(true, true);
     acceptPreferences(w.w.data(), [](PreferencesDialog *dialog) { dialog->setPcOffset(false); });
     QCOMPARE(built(), builtAtStart);
     // Opening a screen builds its panel of the kind in use, not the other kind's.
@@ -1604,14 +1613,14 @@ void TestMainWindow::panelsBuiltWhenShown()
     // The accessors build on demand: a panel of the other kind comes bound, in its screen,
     // hidden.
     auto *presetScreen = w->findChild<QWidget *>("ctrlPresetConfig");
-    QWidget *other =
-        module ? static_cast<QWidget *>(w->classicPresetPanel()) : w->presetConfigPanel();
+    QWidget *other = module ? static_cast<QWidget *>(w->editorPanels()->classicPreset())
+                            : w->editorPanels()->presetConfig();
     QCOMPARE(other->parentWidget(), presetScreen);
     QVERIFY(!other->isVisibleTo(presetScreen));
     QCOMPARE(other->objectName(), module ? QStringLiteral("ctrlPresetConfigContent")
                                          : QStringLiteral("ctrlPresetConfigContent2"));
     // Built after the connection, the module global panel offers Calibrate.
-    GlobalConfigCtrl *globals = w->globalConfigPanel();
+    GlobalConfigCtrl *globals = w->editorPanels()->globalConfig();
     QVERIFY(globals->findChild<QPushButton *>("btnCalibr")->isEnabledTo(globals));
 }
 
@@ -1678,4 +1687,5 @@ void TestMainWindow::panelFirstOpened()
 }
 
 QTEST_MAIN(TestMainWindow)
+#include "WindowDialogs.h"
 #include "tst_mainwindow.moc"

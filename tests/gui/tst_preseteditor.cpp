@@ -2,6 +2,7 @@
 #include "CommandClipboard.h"
 #include "CommandList.h"
 #include "CustomMessage.h"
+#include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
@@ -65,7 +66,7 @@ struct Fixture
         w->resize(1200, 900);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        panel = w->presetConfigPanel();
+        panel = w->editorPanels()->presetConfig();
     }
     ~Fixture() { delete w.data(); }
 
@@ -568,7 +569,8 @@ void TestPresetEditor::pasteSkipsStaleReferences()
     const auto onGlobalScreen = [&](const std::function<void(SetupItemList *)> &edit) {
         mouse.click(mouse.at(870, 25));
         QVERIFY(f.w->isGlobalConfigOpen());
-        auto *pedals = f.w->globalConfigPanel()->findChild<SetupItemList *>("lstExprPedals");
+        auto *pedals =
+            f.w->editorPanels()->globalConfig()->findChild<SetupItemList *>("lstExprPedals");
         edit(pedals);
         mouse.click(mouse.at(700, 25));
         QVERIFY(f.w->isPresetConfigOpen());

@@ -5,6 +5,7 @@
 #include "FCBSetup.h"
 #include "KBEventHandler_txt.h"
 #include "MainWindow.h"
+#include "PedalBoard.h"
 #include "PresetGrid.h"
 #include "ScriptedPrompter.h"
 
@@ -661,7 +662,7 @@ void TestPresetGrid::replacedSetupWhileOpen()
     // The module type has no grid.
     w->init(5, QString(), nullptr, nullptr);
     QVERIFY(w.grid()->isHidden());
-    QVERIFY(!w->isGridButtonSelected());
+    QVERIFY(!w->pedalBoard()->gridButtonSelected());
 }
 
 void TestPresetGrid::longCommentKeepsLines()
@@ -699,7 +700,7 @@ void TestPresetGrid::windowLayoutAndLegend()
     Window w(QStringLiteral("zel-stomp"));
     CustomTextEdit *view = w.openGrid();
     PresetGrid *grid = w.grid();
-    QVERIFY(w->isGridButtonSelected());
+    QVERIFY(w->pedalBoard()->gridButtonSelected());
     auto *header = grid->findChild<QLabel *>(QStringLiteral("lblHeader"));
     QVERIFY(header->text().startsWith(QStringLiteral("Index   Preset name")));
     QVERIFY(header->text().endsWith(QStringLiteral("SW  Stomps  ")));
@@ -729,7 +730,7 @@ void TestPresetGrid::windowLayoutAndLegend()
     QCOMPARE(grid->height(), height);
 
     grid->close();
-    QVERIFY(!w->isGridButtonSelected());
+    QVERIFY(!w->pedalBoard()->gridButtonSelected());
 }
 
 // Edits in both panels and the grid survive the file image: a new setup loaded from it

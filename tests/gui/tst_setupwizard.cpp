@@ -7,6 +7,7 @@
 #include "Preset.h"
 #include "Setup.h"
 #include "SetupWizard.h"
+#include "WindowDialogs.h"
 #include "WizardInfo.h"
 
 #include <QAbstractButton>
@@ -405,7 +406,7 @@ void TestSetupWizard::cancelInWindowChangesNothing()
     QCOMPARE(w->currentSetup(), before);
     QVERIFY(!w->isModified());
     QVERIFY(!w->isWindowModified());
-    QCOMPARE(w->setupWizard()->parent(), w.data());
+    QCOMPARE(w->dialogs()->setupWizard()->parent(), w.data());
     delete w.data();
 }
 

@@ -1,5 +1,6 @@
 #include "CommandList.h"
 #include "CustomMessage.h"
+#include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
@@ -629,7 +630,7 @@ void TestSwitchSim::kindChangeKeepsEditorOnSelection()
     d.click(d.at(700, 25));
     QVERIFY(d.window()->isPresetConfigOpen());
     d.pressSwitch(5);
-    PresetConfigCtrl *panel = d.window()->presetConfigPanel();
+    PresetConfigCtrl *panel = d.window()->editorPanels()->presetConfig();
     QCOMPARE(panel->preset(), lead);
 
     d.click(d.indicatorPoint(sw, momentary));

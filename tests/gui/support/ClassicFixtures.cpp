@@ -1,6 +1,7 @@
 #include "ClassicFixtures.h"
 
 #include "CustomTextEdit.h"
+#include "EditorPanels.h"
 #include "FCBGlobalConfig.h"
 #include "FCBPreset.h"
 #include "FCBPresetConfig.h"
@@ -85,12 +86,12 @@ FCBSetup *Window::setup() const
 
 FCBPresetConfig *Window::presetPanel() const
 {
-    return w->classicPresetPanel();
+    return w->editorPanels()->classicPreset();
 }
 
 FCBGlobalConfig *Window::globalPanel() const
 {
-    return w->classicGlobalPanel();
+    return w->editorPanels()->classicGlobal();
 }
 
 CustomTextEdit *Window::openGrid() const
