@@ -94,8 +94,7 @@ bool DeviceFlows::portsReady()
 void DeviceFlows::portGone(const QString &text)
 {
     w->clearStatus();
-    w->showError(text);
-    w->errorShown = true;
+    w->windowStatus()->showDeviceError(text);
     // The next click on the connect button opens the port dialog, which lists what is
     // there now.
     w->portsChosen = false;
@@ -742,9 +741,8 @@ void DeviceFlows::midiError(const QString &text)
     fetchingUnitBytes = false;
     followUp = FollowUp::None;
     sentSetup.reset();
-    if (!w->errorShown) {
-        w->errorShown = true;
-        w->showError(text);
+    if (!w->windowStatus()->deviceErrorShown()) {
+        w->windowStatus()->showDeviceError(text);
         w->stopBusy();
         // A garbled reply came from the device: it is there.
         if (text == QLatin1String("Patchdump failed") ||

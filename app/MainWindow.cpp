@@ -3,7 +3,6 @@
 #include "AboutBox.h"
 #include "ActivityGate.h"
 #include "AppResources.h"
-#include "BusyState.h"
 #include "CalibrationDialog.h"
 #include "ClassicViews.h"
 #include "CommunicationDialog.h"
@@ -53,7 +52,6 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QProgressBar>
 #include <QSettings>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -119,22 +117,8 @@ MainWindow::MainWindow(QWidget *parent)
     midiSimulator()->setTextFont(this);
     connect(midiSimulator(), &MidiSimulator::MonitorChanged, this, &MainWindow::OnMonitorChanged);
 
-    statusLabelWidget = new QLabel(this);
-    QFont bold = statusLabelWidget->font();
-    bold.setWeight(QFont::Bold);
-    statusLabelWidget->setFont(bold);
-    statusLabelWidget->hide();
-    busyBarWidget = new QProgressBar(this);
-    busyBarWidget->setFixedWidth(150);
-    busyBarWidget->setMinimum(0);
-    busyBarWidget->setMaximum(0);
-    busyBarWidget->hide();
-    ui->statusBar->addPermanentWidget(statusLabelWidget);
-    ui->statusBar->addPermanentWidget(busyBarWidget);
-    busy = std::make_unique<BusyState>(*busyBarWidget, *ui->statusBar);
-    transfer = new TransferStatus(this, busyBarWidget);
-    connect(transfer, &TransferStatus::cancelRequested, flows, &DeviceFlows::cancel);
-    connect(ui->statusBar, &QStatusBar::messageChanged, this, &MainWindow::busyMessageChanged);
+    status = new WindowStatus(*this);
+    connect(transferStatus(), &TransferStatus::cancelRequested, flows, &DeviceFlows::cancel);
     ui->statusBar->setSizeGripEnabled(true);
 
     createRecentFileActions();
@@ -671,62 +655,12 @@ void MainWindow::on_actionSetup_details_triggered()
 
 // ------------------------------------------------------------------ status and fonts
 
-void MainWindow::startBusy(const QString &text)
-{
-    busy->start(BusyState::Device, text);
-}
-
 void MainWindow::stopBusy()
 {
     hideBusy();
     // Every end of a request leaves the device connected; the flows decide otherwise
     // after this.
     setConnected(true);
-}
-
-void MainWindow::hideBusy()
-{
-    transfer->end();
-    busy->stop(BusyState::Device);
-}
-
-void MainWindow::busyMessageChanged(const QString &message)
-{
-    // A menu's status tip wipes the status bar's message when the pointer leaves it; what
-    // still runs keeps saying what it does.
-    if (message.isEmpty() && !busy->text().isEmpty())
-        ui->statusBar->showMessage(busy->text());
-}
-
-void MainWindow::clearStatus()
-{
-    errorShown = false;
-    ui->statusBar->clearMessage();
-    statusLabelWidget->clear();
-    statusLabelWidget->hide();
-}
-
-QString MainWindow::statusMessage() const
-{
-    return statusBar()->currentMessage();
-}
-
-void MainWindow::showStatusMessage(const QString &text)
-{
-    if (text.isEmpty())
-        statusBar()->clearMessage();
-    else
-        statusBar()->showMessage(text);
-}
-
-void MainWindow::showError(const QString &text)
-{
-    // An error ends what the status bar said was going on.
-    ui->statusBar->clearMessage();
-    statusLabelWidget->setText(
-        QStringLiteral("<img src=\":/icons/error.png\" width=\"16\" height=\"16\">&nbsp;%1")
-            .arg(text.toHtmlEscaped()));
-    statusLabelWidget->show();
 }
 
 void MainWindow::setLastMidiChannel(int channel)
@@ -773,7 +707,7 @@ void MainWindow::startMidi()
     connect(midi, &MidiProc::onSysexMsgReceived, this, &MainWindow::sysexMsgReceived);
     connect(midi, &MidiProc::onTestFinished, this, &MainWindow::testFinished);
     connect(midi, &MidiProc::onCancelled, flows, &DeviceFlows::cancelled);
-    errorShown = false;
+    status->forgetDeviceError();
     if (midi->InitMidi()) {
         refreshPorts();
     } else {
@@ -784,7 +718,7 @@ void MainWindow::startMidi()
 void MainWindow::refreshPorts()
 {
     refreshingPortsFlag = true;
-    errorShown = false;
+    status->forgetDeviceError();
     CommunicationDialog *ports = communicationDialog();
     const QStringList inPorts = midi ? midi->ListInPorts() : QStringList();
     ports->fillPorts(CommunicationDialog::MidiIn, inPorts, midi ? midi->savedInPort() : -1);
@@ -907,13 +841,6 @@ void MainWindow::calibrReceived()
 void MainWindow::testFinished(bool ok, const QString &text)
 {
     flows->testFinished(ok, text);
-}
-
-void MainWindow::updateMidiStatus(const QString &text)
-{
-    // The request goes on: this is now what it does.
-    busy->setText(BusyState::Device, text);
-    ui->statusBar->showMessage(text);
 }
 
 void MainWindow::sysexMsgReceived(SysexMessage *message)

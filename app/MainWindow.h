@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "PanelHost.h"
+#include "WindowStatus.h"
 
 #include <array>
 #include <memory>
@@ -107,15 +108,16 @@ public:
     void updateRecentFileActions();
     void removeRecentFile(const QString &path);
 
-    // A wait cursor, the busy bar and the text in the status bar until the busy state ends.
-    void startBusy(const QString &text);
+    // The status bar (WindowStatus): a wait cursor, the busy bar and the text of a device
+    // request until it ends; stopBusy leaves the device connected, hideBusy does not touch
+    // the connected state.
+    void startBusy(const QString &text) { status->startBusy(text); }
     void stopBusy();
-    // Ends the busy bar and cursor without touching the connected state.
-    void hideBusy();
-    void clearStatus();
+    void hideBusy() { status->hideBusy(); }
+    void clearStatus() { status->clear(); }
     // An error text in the status bar, behind the error icon; the status message goes.
     // Only a device error (midiError) keeps later device errors from showing.
-    void showError(const QString &text);
+    void showError(const QString &text) { status->showError(text); }
 
     int lastMidiChannel() const override { return lastChannel; }
     void setLastMidiChannel(int channel) override;
@@ -237,7 +239,7 @@ public:
     CalibrationDialog *calibrationDialog();
     MidiTestDialog *midiTestDialog();
     ModeSelectionDialog *modeSelectionDialog();
-    QLabel *statusLabel() const { return statusLabelWidget; }
+    QLabel *statusLabel() const { return status->label(); }
 
     // The four configuration panels under the picture. Each is built the first time its
     // screen shows it for the controller kind in use; these accessors build the panel when
@@ -253,17 +255,18 @@ public:
     // Module editors: the item picker their lists share (no parent, freed with the
     // window), and what they call back.
     ItemSelectionDialog *itemPicker() override;
-    QString statusMessage() const override;
-    void showStatusMessage(const QString &text) override;
+    QString statusMessage() const override { return status->message(); }
+    void showStatusMessage(const QString &text) override { status->showMessage(text); }
     // The controller numbers of the external pedals kept by the last calibration request.
     int calibrationController(int pedal) const;
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
     void refreshPedalAssignments() override;
-    QProgressBar *busyBar() const { return busyBarWidget; }
+    QProgressBar *busyBar() const { return status->busyBar(); }
     // The busy states of the device requests and of the imports.
-    BusyState *busyState() const { return busy.get(); }
+    BusyState *busyState() const { return status->busyState(); }
     // Progress and Cancel of the device request that runs.
-    TransferStatus *transferStatus() const { return transfer; }
+    TransferStatus *transferStatus() const { return status->transferStatus(); }
+    WindowStatus *windowStatus() const { return status; }
 
     // Prints the setup overview or details into a PDF file and opens it.
     void createReport(bool details);
@@ -325,8 +328,8 @@ private slots:
     void on_sliderExprB_valueChanged(int value);
     void OnMonitorChanged(bool on);
     void onSbStateChanged(int index, bool on);
-    void updateMidiStatus(const QString &text);
-    void busyMessageChanged(const QString &message);
+    // The request goes on: this is now what it does.
+    void updateMidiStatus(const QString &text) { status->showDeviceText(text); }
     void sysexMsgReceived(SysexMessage *message);
     void midiMsgReceived(MidiMessage *message);
 
@@ -339,7 +342,6 @@ private:
                      std::unique_ptr<FCBSetup> newFcbSetup, const QString &fileName);
     void retire(QObject *replaced);
     friend class DeviceFlows;
-    friend class TransferStatus;
 
     // Points the panels, the picture's pedal lists, the selection and the grid at the
     // current setups; init runs it before a replaced setup is released.
@@ -358,7 +360,6 @@ private:
     // Results that would replace the setups wait here while a box is open.
     std::unique_ptr<ModalHold> resultHold;
     std::unique_ptr<ActivityGate> gate;
-    std::unique_ptr<BusyState> busy;
     // Setups replaced during init, kept until the views no longer point into them.
     std::vector<std::unique_ptr<QObject>> retiredSetups;
     bool initRunning = false;
@@ -377,9 +378,7 @@ private:
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;
     std::unique_ptr<ItemSelectionDialog> picker;
-    QLabel *statusLabelWidget = nullptr;
-    QProgressBar *busyBarWidget = nullptr;
-    TransferStatus *transfer = nullptr;
+    WindowStatus *status = nullptr;
     // Installed on the window itself and freed with it.
     std::unique_ptr<KBEventHandler> keyFilter;
     QFont monoFont;
@@ -395,7 +394,6 @@ private:
     bool smallSysexFlag = false;
     bool modified = false;
     quint64 edits = 0;
-    bool errorShown = false;
     QString currentFileName;
     std::array<QAction *, 5> recentFileActs{};
     QAction *recentFileSeparator = nullptr;
