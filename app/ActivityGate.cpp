@@ -3,7 +3,6 @@
 #include "DeviceFlows.h"
 #include "FileFlows.h"
 #include "MainWindow.h"
-#include "ModalHold.h"
 #include "Prompter.h"
 
 ActivityGate::ActivityGate(MainWindow &window) : w(window) {}
@@ -29,7 +28,10 @@ bool ActivityGate::refuse()
                                      what + QStringLiteral("\nPlease wait until it has finished."));
     // A result that waited for the box the action came from is taken in now, not later
     // than whatever the user does next.
-    w.resultHold->runSoon();
+    if (DeviceFlows *flows = w.deviceFlows())
+        flows->runHeldSoon();
+    if (w.fileFlows)
+        w.fileFlows->runHeldSoon();
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiTestDialog.h"
-#include "ModalHold.h"
 #include "Prompter.h"
 #include "Setup.h"
 #include "SysexGenerator.h"
@@ -173,7 +172,7 @@ bool DeviceFlows::requestPending() const
     // request then follows it without waiting (MidiProc). An answer held behind a box is
     // not taken in yet: the request still counts.
     const MidiProc *m = midi();
-    return (m && m->busy()) || resultHeld;
+    return (m && m->busy()) || hold.holding();
 }
 
 QString DeviceFlows::runningTransfer() const
@@ -511,11 +510,7 @@ void DeviceFlows::patchdumpArrived()
     // A received setup replaces the current one: it waits for open boxes like an import.
     // The dump stays in MidiProc meanwhile, and the request counts as pending until it
     // is taken in, so nothing else starts before it.
-    resultHeld = true;
-    w->resultHold->run([this] {
-        resultHeld = false;
-        patchdumpReceived();
-    });
+    hold.run([this] { patchdumpReceived(); });
 }
 
 void DeviceFlows::patchdumpReceived()

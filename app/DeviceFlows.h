@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "MidiProc.h"
+#include "ModalHold.h"
 
 class FCBSetup;
 class MainWindow;
@@ -30,6 +31,10 @@ public:
 
     // A request is on its way, waits for its answer, or its result waits behind a box.
     bool requestPending() const;
+    // A received dump waits for a box to close.
+    bool resultHeld() const { return hold.holding(); }
+    // Looks at once whether the held dump can be taken in.
+    void runHeldSoon() { hold.runSoon(); }
     // What that request is doing, as one sentence for the user.
     QString runningTransfer() const;
     // While anything runs (ActivityGate), says so in a notice box and answers true.
@@ -113,8 +118,8 @@ private:
     bool verifyAfterSend = false;
     // The first send of a factory setup over a connection reads the unit's own bytes first.
     bool fetchingUnitBytes = false;
-    // A received dump waits for a box to close.
-    bool resultHeld = false;
+    // A received dump waits here for a box to close.
+    ModalHold hold;
     FollowUp followUp = FollowUp::None;
     // The device type the connected device gave, 0 while no device is taken to be there.
     int confirmedType = 0;

@@ -206,8 +206,8 @@ QString FileFlows::exportCaption() const
 void FileFlows::exportText()
 {
     w.clearStatus();
-    const QString name = Prompter::instance().saveFileName(
-        &w, exportCaption(), w.lastPathValue, QStringLiteral("text files (*.txt)"));
+    const QString name = Prompter::instance().saveFileName(&w, exportCaption(), w.lastPathValue,
+                                                           QStringLiteral("text files (*.txt)"));
     if (name.isEmpty())
         return;
     rememberDirectory(name);
@@ -231,8 +231,8 @@ void FileFlows::exportSysex()
     QByteArray bytes;
     if (!buildBytes(true, bytes))
         return;
-    const QString name = Prompter::instance().saveFileName(
-        &w, exportCaption(), w.lastPathValue, QStringLiteral("SysEx files (*.syx)"));
+    const QString name = Prompter::instance().saveFileName(&w, exportCaption(), w.lastPathValue,
+                                                           QStringLiteral("SysEx files (*.syx)"));
     if (name.isEmpty())
         return;
     rememberDirectory(name);
@@ -301,6 +301,21 @@ bool FileFlows::mayTakeImport()
 
 void FileFlows::setupImported(Setup *setup)
 {
+    hold.run([this, setup] { takeSetup(setup); });
+}
+
+void FileFlows::fcbSetupImported(FCBSetup *setup)
+{
+    hold.run([this, setup] { takeFcbSetup(setup); });
+}
+
+void FileFlows::importFailed(const QString &message)
+{
+    hold.run([this, message] { takeFailure(message); });
+}
+
+void FileFlows::takeSetup(Setup *setup)
+{
     // Only the result of the running import is taken; the pointer is not followed before.
     std::unique_ptr<Setup> owned = import ? import->takeSetup(setup) : nullptr;
     if (!owned || !mayTakeImport())
@@ -318,7 +333,7 @@ void FileFlows::setupImported(Setup *setup)
     w.setModified();
 }
 
-void FileFlows::fcbSetupImported(FCBSetup *setup)
+void FileFlows::takeFcbSetup(FCBSetup *setup)
 {
     std::unique_ptr<FCBSetup> owned = import ? import->takeFcbSetup(setup) : nullptr;
     if (!owned || !mayTakeImport())
@@ -332,7 +347,7 @@ void FileFlows::fcbSetupImported(FCBSetup *setup)
     w.setModified();
 }
 
-void FileFlows::importFailed(const QString &message)
+void FileFlows::takeFailure(const QString &message)
 {
     if (closed)
         return;

@@ -25,7 +25,6 @@
 #include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "MidiTestDialog.h"
-#include "ModalHold.h"
 #include "ModeSelectionDialog.h"
 #include "ModuleEditors.h"
 #include "PedalBoard.h"
@@ -94,7 +93,6 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     setActionIcons();
     fileFlows = std::make_unique<FileFlows>(*this);
-    resultHold = std::make_unique<ModalHold>();
     gate = std::make_unique<ActivityGate>(*this);
 
     keyFilter = std::make_unique<KBEventHandler>();
@@ -616,26 +614,24 @@ bool MainWindow::importRunning() const
     return fileFlows->importRunning();
 }
 
-// The results of an import wait for every open box: the code that opened one may still
-// use the setups the result replaces.
 void MainWindow::setupImported(Setup *imported)
 {
-    resultHold->run([this, imported] { fileFlows->setupImported(imported); });
+    fileFlows->setupImported(imported);
 }
 
 void MainWindow::fcbSetupImported(FCBSetup *imported)
 {
-    resultHold->run([this, imported] { fileFlows->fcbSetupImported(imported); });
+    fileFlows->fcbSetupImported(imported);
 }
 
 void MainWindow::importFailed(const QString &message)
 {
-    resultHold->run([this, message] { fileFlows->importFailed(message); });
+    fileFlows->importFailed(message);
 }
 
 bool MainWindow::resultsHeld() const
 {
-    return resultHold->holding();
+    return fileFlows->resultHeld() || flows->resultHeld();
 }
 
 void MainWindow::createReport(bool details)

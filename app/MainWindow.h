@@ -20,7 +20,6 @@ class CalibrationDialog;
 class DeviceFlows;
 class EditorPanels;
 class MidiTestDialog;
-class ModalHold;
 class ModeSelectionDialog;
 class CommunicationDialog;
 class ConfigScreens;
@@ -357,8 +356,6 @@ private:
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<FileFlows> fileFlows;
-    // Results that would replace the setups wait here while a box is open.
-    std::unique_ptr<ModalHold> resultHold;
     std::unique_ptr<ActivityGate> gate;
     // Setups replaced during init, kept until the views no longer point into them.
     std::vector<std::unique_ptr<QObject>> retiredSetups;
