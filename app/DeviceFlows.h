@@ -11,6 +11,7 @@
 #include "ModalHold.h"
 
 class FCBSetup;
+class FlowHost;
 class MainWindow;
 class MidiMessage;
 
@@ -26,7 +27,7 @@ public:
     // How often the ports of a connected device are looked for while nothing runs.
     static constexpr int PortWatchMs = 1000;
 
-    explicit DeviceFlows(MainWindow *window);
+    DeviceFlows(MainWindow *window, FlowHost &host);
     ~DeviceFlows() override;
 
     // A request is on its way, waits for its answer, or its result waits behind a box.
@@ -114,6 +115,7 @@ private:
     void failTest(const QString &text);
 
     MainWindow *w;
+    FlowHost &host;
     bool connecting = false;
     bool verifyAfterSend = false;
     // The first send of a factory setup over a connection reads the unit's own bytes first.

@@ -8,6 +8,7 @@
 #include <memory>
 
 class FCBSetup;
+class FlowHost;
 class ImportThread;
 class MainWindow;
 class QAction;
@@ -21,7 +22,7 @@ class FileFlows : public QObject
     Q_OBJECT
 
 public:
-    explicit FileFlows(MainWindow &window);
+    FileFlows(MainWindow &window, FlowHost &host);
     ~FileFlows() override;
 
     // Reads a setup file and hands it to the window; a refusal (a missing file too) shows
@@ -71,6 +72,7 @@ private:
     void rememberDirectory(const QString &path);
 
     MainWindow &w;
+    FlowHost &host;
     std::unique_ptr<ImportThread> import;
     ModalHold hold;
     QString importName;

@@ -89,11 +89,12 @@ MainWindow::MainWindow(QWidget *parent)
     repeatTimer->setObjectName(QStringLiteral("repeatTimer"));
     connect(repeatTimer, &QTimer::timeout, this, &MainWindow::updownTick);
 
-    flows = new DeviceFlows(this);
+    flows = new DeviceFlows(this, *this);
     ui->setupUi(this);
     setActionIcons();
-    fileFlows = std::make_unique<FileFlows>(*this);
-    gate = std::make_unique<ActivityGate>(*this);
+    // The flows see the window's FlowHost side too, a private base make_unique cannot reach.
+    fileFlows = std::make_unique<FileFlows>(*this, static_cast<FlowHost &>(*this));
+    gate = std::make_unique<ActivityGate>(*this, *flows, *fileFlows);
 
     keyFilter = std::make_unique<KBEventHandler>();
     installEventFilter(keyFilter.get());

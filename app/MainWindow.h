@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include "FlowHost.h"
 #include "PanelHost.h"
 #include "WindowStatus.h"
 
@@ -61,7 +62,7 @@ class MainWindow;
 // the pedal-board picture, the editor panels and the MIDI simulator, owns the dialogs
 // and the status bar, and keeps the user's preferences. It is the host of every panel and
 // dialog it holds.
-class MainWindow : public QMainWindow, public PanelHost
+class MainWindow : public QMainWindow, public PanelHost, private FlowHost
 {
     Q_OBJECT
 
@@ -333,14 +334,20 @@ private slots:
     void midiMsgReceived(MidiMessage *message);
 
 private:
-    friend class ActivityGate;
-    friend class FileFlows;
-    // Takes the setups a file was read into (either may be null) and the file's name;
-    // what they replace is released by init once the views are bound again.
+    // What the flows change here (FlowHost); init releases the setups a loaded file
+    // replaces once the views are bound again.
     void adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup,
-                     std::unique_ptr<FCBSetup> newFcbSetup, const QString &fileName);
+                     std::unique_ptr<FCBSetup> newFcbSetup, const QString &fileName) override;
+    void markSaved() override
+    {
+        modified = false;
+        setWindowModified(false);
+    }
+    void setLastPath(const QString &folder) override { lastPathValue = folder; }
+    void setReportFont(const QFont &font) override { reportFontValue = font; }
+    void setPortsChosen(bool chosen) override { portsChosen = chosen; }
+    void centreDialog(QWidget *dialog) const override;
     void retire(QObject *replaced);
-    friend class DeviceFlows;
 
     // Points the panels, the picture's pedal lists, the selection and the grid at the
     // current setups; init runs it before a replaced setup is released.
@@ -351,7 +358,6 @@ private:
     void refreshPicture();
     void createRecentFileActions();
     void setActionIcons();
-    void centreDialog(QWidget *dialog) const;
     bool saveCurrentSetup();
 
     std::unique_ptr<Ui::MainWindow> ui;
