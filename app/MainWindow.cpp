@@ -34,6 +34,7 @@
 #include "PresetConfigCtrl.h"
 #include "PresetGrid.h"
 #include "Prompter.h"
+#include "RecentFiles.h"
 #include "ResourceIconEngine.h"
 #include "Setup.h"
 #include "SetupWizard.h"
@@ -495,20 +496,8 @@ void MainWindow::setCurrentFile(const QString &fileName)
     setWindowTitle(
         QStringLiteral("FCB/Zel Pedal Bench - %1[*]").arg(strippedName(currentFileName)));
     setWindowModified(false);
-    if (currentFileName == QLatin1String("untitled.dhp"))
-        return;
-    QSettings settings;
-    const QStringList stored = settings.value(QStringLiteral("recentFileList")).toStringList();
-    QStringList files = stored;
-    files.removeAll(currentFileName);
-    files.prepend(currentFileName);
-    while (files.size() > int(recentFileActs.size()))
-        files.removeLast();
-    // Writing the settings file costs more than reading a setup on a busy disk: only a
-    // changed list is written.
-    if (files != stored)
-        settings.setValue(QStringLiteral("recentFileList"), files);
-    updateRecentFileActions();
+    if (currentFileName != QLatin1String("untitled.dhp"))
+        recentFiles->add(currentFileName);
 }
 
 QString MainWindow::strippedName(const QString &path)
@@ -518,44 +507,9 @@ QString MainWindow::strippedName(const QString &path)
 
 void MainWindow::createRecentFileActions()
 {
-    for (QAction *&action : recentFileActs) {
-        action = new QAction(this);
-        action->setVisible(false);
+    recentFiles = std::make_unique<RecentFiles>(*this, *ui->menuFile, ui->actionExit);
+    for (QAction *action : recentFiles->actions())
         connect(action, &QAction::triggered, this, &MainWindow::actionRecentFile_triggered);
-        ui->menuFile->insertAction(ui->actionExit, action);
-    }
-    recentFileSeparator = ui->menuFile->insertSeparator(ui->actionExit);
-    updateRecentFileActions();
-}
-
-void MainWindow::updateRecentFileActions()
-{
-    const QStringList files = QSettings().value(QStringLiteral("recentFileList")).toStringList();
-    const int n = std::min(int(files.size()), int(recentFileActs.size()));
-    for (int i = 0; i < int(recentFileActs.size()); ++i) {
-        QAction *action = recentFileActs[size_t(i)];
-        if (i < n) {
-            // A '&' of the name would make the next letter a shortcut.
-            QString name = strippedName(files[i]);
-            name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
-            action->setData(files[i]);
-            action->setStatusTip(QStringLiteral("Load %1").arg(files[i]));
-            action->setVisible(true);
-        } else {
-            action->setVisible(false);
-        }
-    }
-    recentFileSeparator->setVisible(n > 0);
-}
-
-void MainWindow::removeRecentFile(const QString &path)
-{
-    QSettings settings;
-    QStringList files = settings.value(QStringLiteral("recentFileList")).toStringList();
-    files.removeAll(path);
-    settings.setValue(QStringLiteral("recentFileList"), files);
-    updateRecentFileActions();
 }
 
 void MainWindow::actionRecentFile_triggered()

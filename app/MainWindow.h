@@ -8,6 +8,7 @@
 
 #include "FlowHost.h"
 #include "PanelHost.h"
+#include "RecentFiles.h"
 #include "WindowStatus.h"
 
 #include <array>
@@ -105,8 +106,9 @@ public:
     bool maybeSave();
     void setCurrentFile(const QString &fileName);
     static QString strippedName(const QString &path);
-    void updateRecentFileActions();
-    void removeRecentFile(const QString &path);
+    // The File menu's recent files (RecentFiles).
+    void updateRecentFileActions() { recentFiles->update(); }
+    void removeRecentFile(const QString &path) { recentFiles->remove(path); }
 
     // The status bar (WindowStatus): a wait cursor, the busy bar and the text of a device
     // request until it ends; stopBusy leaves the device connected, hideBusy does not touch
@@ -398,8 +400,7 @@ private:
     bool modified = false;
     quint64 edits = 0;
     QString currentFileName;
-    std::array<QAction *, 5> recentFileActs{};
-    QAction *recentFileSeparator = nullptr;
+    std::unique_ptr<RecentFiles> recentFiles;
 
     QTimer *repeatTimer = nullptr;
     QTimer *delayedTimer = nullptr;
