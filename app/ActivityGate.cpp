@@ -3,19 +3,20 @@
 #include "DeviceFlows.h"
 #include "FileFlows.h"
 #include "MainWindow.h"
-#include "ModalHold.h"
 #include "Prompter.h"
 
-ActivityGate::ActivityGate(MainWindow &window) : w(window) {}
+ActivityGate::ActivityGate(MainWindow &window, DeviceFlows &deviceFlows, FileFlows &fileFlows)
+    : w(window), device(deviceFlows), files(fileFlows)
+{}
 
 QString ActivityGate::running() const
 {
     // A device request (or its result waiting behind a box) comes first: it talks to the
     // pedal board, and its busy text is the one on show.
-    if (DeviceFlows *flows = w.deviceFlows(); flows && flows->requestPending())
-        return flows->runningTransfer();
-    if (w.fileFlows && w.fileFlows->importRunning())
-        return w.fileFlows->runningImport();
+    if (device.requestPending())
+        return device.runningTransfer();
+    if (files.importRunning())
+        return files.runningImport();
     return QString();
 }
 
@@ -29,7 +30,8 @@ bool ActivityGate::refuse()
                                      what + QStringLiteral("\nPlease wait until it has finished."));
     // A result that waited for the box the action came from is taken in now, not later
     // than whatever the user does next.
-    w.resultHold->runSoon();
+    device.runHeldSoon();
+    files.runHeldSoon();
     return true;
 }
 

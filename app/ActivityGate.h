@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class DeviceFlows;
+class FileFlows;
 class MainWindow;
 
 // What runs in the window now: a device request, a result held behind an open box, or an
@@ -14,7 +16,7 @@ class MainWindow;
 class ActivityGate
 {
 public:
-    explicit ActivityGate(MainWindow &window);
+    ActivityGate(MainWindow &window, DeviceFlows &device, FileFlows &files);
 
     // What runs now, as one sentence for the user; empty when nothing runs.
     QString running() const;
@@ -29,4 +31,6 @@ public:
 
 private:
     MainWindow &w;
+    DeviceFlows &device;
+    FileFlows &files;
 };

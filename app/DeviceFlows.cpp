@@ -6,17 +6,16 @@
 #include "CommunicationDialog.h"
 #include "EditorPanels.h"
 #include "FCBSetup.h"
+#include "FlowHost.h"
 #include "GlobalData.h"
 #include "MainWindow.h"
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiTestDialog.h"
-#include "ModalHold.h"
 #include "Prompter.h"
 #include "Setup.h"
 #include "SysexGenerator.h"
 #include "TransferStatus.h"
-#include "ui_MainWindow.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,7 +59,8 @@ bool mayRefuseDumps(const VersionInfo &v)
 }
 } // namespace
 
-DeviceFlows::DeviceFlows(MainWindow *window) : QObject(window), w(window)
+DeviceFlows::DeviceFlows(MainWindow *window, FlowHost &flowHost)
+    : QObject(window), w(window), host(flowHost)
 {
     // No system tells a program that a device went away: a connected one is looked for.
     portWatch.setInterval(PortWatchMs);
@@ -72,7 +72,7 @@ DeviceFlows::~DeviceFlows() = default;
 
 MidiProc *DeviceFlows::midi() const
 {
-    return w->midi;
+    return w->midiProc();
 }
 
 bool DeviceFlows::portsReady()
@@ -94,11 +94,10 @@ bool DeviceFlows::portsReady()
 void DeviceFlows::portGone(const QString &text)
 {
     w->clearStatus();
-    w->showError(text);
-    w->errorShown = true;
+    w->windowStatus()->showDeviceError(text);
     // The next click on the connect button opens the port dialog, which lists what is
     // there now.
-    w->portsChosen = false;
+    host.setPortsChosen(false);
     forgetDevice();
 }
 
@@ -141,7 +140,7 @@ void DeviceFlows::choosePorts(bool thenConnect)
         return;
     CommunicationDialog *ports = w->communicationDialog();
     relistPorts();
-    w->centreDialog(ports);
+    host.centreDialog(ports);
     ports->setModal(true);
     if (ports->exec() != QDialog::Accepted)
         return;
@@ -150,10 +149,10 @@ void DeviceFlows::choosePorts(bool thenConnect)
         m->SetMonitorPort(ports->selectedPort(CommunicationDialog::MidiMonitor));
     // The ports on show are the choice, changed or not: after an error that took the
     // choice back, OK with the same ports gives it again.
-    w->portsChosen = ports->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
-                     ports->selectedPort(CommunicationDialog::MidiOut) >= 0;
+    host.setPortsChosen(ports->selectedPort(CommunicationDialog::MidiIn) >= 0 &&
+                        ports->selectedPort(CommunicationDialog::MidiOut) >= 0);
     w->drawConnectButton();
-    if (thenConnect && w->portsChosen)
+    if (thenConnect && w->portsReady())
         connectToDevice();
 }
 
@@ -174,7 +173,7 @@ bool DeviceFlows::requestPending() const
     // request then follows it without waiting (MidiProc). An answer held behind a box is
     // not taken in yet: the request still counts.
     const MidiProc *m = midi();
-    return (m && m->busy()) || resultHeld;
+    return (m && m->busy()) || hold.holding();
 }
 
 QString DeviceFlows::runningTransfer() const
@@ -322,7 +321,7 @@ void DeviceFlows::versionInfoReceived()
     w->setDeviceText(deviceText(v));
     w->setConnected(true);
     w->clearStatus();
-    FCBSetup *classic = w->fcbSetup;
+    FCBSetup *classic = w->currentFcbSetup();
     if (v.deviceType == 6 && classic)
         classic->SetFirmware103(v.revision > 2);
     // The classic panel keeps PC4 of stompbox-mode presets editable on firmware 1.0.3 or later.
@@ -349,7 +348,7 @@ void DeviceFlows::versionInfoReceived()
     const bool otherKind = (type == 5) != (v.deviceType == 5);
     if (otherKind && !w->maybeSave())
         return;
-    w->controllerTypeValue = v.deviceType;
+    w->setControllerType(v.deviceType);
     if (classic)
         classic->SetZelFirmware(v.deviceType == 6);
     w->applyControllerType();
@@ -394,7 +393,8 @@ void DeviceFlows::startReceive()
     fetchingUnitBytes = false;
     MidiProc *m = midi();
     const int type = w->controllerType();
-    if (w->smallSysex() && type == 6 && w->fcbSetup && w->fcbSetup->Global(GlobalFirmware103))
+    if (w->smallSysex() && type == 6 && w->currentFcbSetup() &&
+        w->currentFcbSetup()->Global(GlobalFirmware103))
         m->RequestFcbPage(0);
     else if (type == 5)
         m->RequestModulePatchdump();
@@ -419,7 +419,7 @@ void DeviceFlows::startSend()
     MidiProc *m = midi();
     const int type = w->controllerType();
     if (type == 5) {
-        Setup *s = w->setup;
+        Setup *s = w->currentSetup();
         if (!s)
             return;
         if (!s->BuildImage()) {
@@ -433,7 +433,7 @@ void DeviceFlows::startSend()
         m->SendPatchdump(s->patchdump, true, false);
         return;
     }
-    if (!w->fcbSetup)
+    if (!w->currentFcbSetup())
         return;
     w->setConnected(false);
     startRequest(SendingText);
@@ -454,7 +454,7 @@ void DeviceFlows::startSend()
 
 void DeviceFlows::takeUnitBytes()
 {
-    FCBSetup *classic = w->fcbSetup;
+    FCBSetup *classic = w->currentFcbSetup();
     const QByteArray before = classic->FactoryBytes();
     const bool fromUnit = classic->HasFactoryBytesFromUnit();
     classic->TakeFactoryBytes(*connectedUnit);
@@ -465,7 +465,7 @@ void DeviceFlows::takeUnitBytes()
 void DeviceFlows::sendClassic()
 {
     MidiProc *m = midi();
-    FCBSetup *classic = w->fcbSetup;
+    FCBSetup *classic = w->currentFcbSetup();
     const int type = w->controllerType();
     const VersionInfo v = m->versionInfo();
     if (type == 6)
@@ -512,11 +512,7 @@ void DeviceFlows::patchdumpArrived()
     // A received setup replaces the current one: it waits for open boxes like an import.
     // The dump stays in MidiProc meanwhile, and the request counts as pending until it
     // is taken in, so nothing else starts before it.
-    resultHeld = true;
-    w->resultHold->run([this] {
-        resultHeld = false;
-        patchdumpReceived();
-    });
+    hold.run([this] { patchdumpReceived(); });
 }
 
 void DeviceFlows::patchdumpReceived()
@@ -525,7 +521,7 @@ void DeviceFlows::patchdumpReceived()
     if (!m)
         return;
     const QByteArray data = m->receivedData();
-    if (fetchingUnitBytes && w->fcbSetup) {
+    if (fetchingUnitBytes && w->currentFcbSetup()) {
         adoptUnitBytesAndSend(data);
         return;
     }
@@ -545,20 +541,22 @@ void DeviceFlows::patchdumpReceived()
             QStringLiteral("The received setup was not taken: the setup on screen stays."));
         return;
     }
+    Setup *module = w->currentSetup();
+    FCBSetup *classic = w->currentFcbSetup();
     if (type == 5) {
-        if (!w->setup)
+        if (!module)
             return;
-        ok = w->setup->FromSysEx(data);
-        text = w->setup->lastError;
-    } else if (!w->fcbSetup) {
+        ok = module->FromSysEx(data);
+        text = module->lastError;
+    } else if (!classic) {
         return;
     } else if (!verifyAfterSend) {
-        ok = w->fcbSetup->FromSysEx(data);
-        text = w->fcbSetup->LastError();
+        ok = classic->FromSysEx(data);
+        text = classic->LastError();
         // A factory image may carry "unchanged" bits its firmware ignores; dropped here, a
         // later read-back of the same setup compares equal.
         if (ok)
-            w->fcbSetup->SetZelFirmware(type == 6);
+            classic->SetZelFirmware(type == 6);
         // The unit's own bytes are known for this connection now.
         if (ok && type == 7) {
             connectedUnit = std::make_unique<FCBSetup>();
@@ -576,7 +574,7 @@ void DeviceFlows::patchdumpReceived()
         const std::unique_ptr<FCBSetup> sent = std::move(sentSetup);
         if (ok) {
             readBack.SetZelFirmware(type == 6);
-            if (!readBack.Equals(sent ? sent.get() : w->fcbSetup)) {
+            if (!readBack.Equals(sent ? sent.get() : classic)) {
                 ok = false;
                 text = QStringLiteral("Download failed!");
                 if (mayRefuseDumps(m->versionInfo()))
@@ -594,7 +592,7 @@ void DeviceFlows::patchdumpReceived()
         w->showError(text);
         return;
     }
-    w->init(type, QString(), w->setup, w->fcbSetup);
+    w->init(type, QString(), module, classic);
     // The unit's setup is in no file yet.
     w->setModified();
     w->statusBar()->showMessage(QStringLiteral("Patchdump successfully received."));
@@ -608,12 +606,12 @@ void DeviceFlows::sendFirmware()
         return;
     Prompter &prompter = Prompter::instance();
     const QString path =
-        prompter.openFileName(w, QStringLiteral("Load DH-FCB firmware"), w->lastPathValue,
+        prompter.openFileName(w, QStringLiteral("Load DH-FCB firmware"), w->lastPath(),
                               QStringLiteral("DH-FCB firmware files (*.dhf)"));
     if (path.isEmpty())
         return;
     const QFileInfo info(path);
-    w->lastPathValue = info.absolutePath();
+    host.setLastPath(info.absolutePath());
     const QString name = info.fileName();
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
@@ -688,7 +686,7 @@ void DeviceFlows::calibrReceived()
     midi()->SetMonitoring(true);
     if (dialog->isVisible())
         return;
-    w->centreDialog(dialog);
+    host.centreDialog(dialog);
     dialog->setModal(true);
     // Run without a nested event loop: the reply's signal returns at once, and closing
     // the dialog ends the live values.
@@ -742,9 +740,8 @@ void DeviceFlows::midiError(const QString &text)
     fetchingUnitBytes = false;
     followUp = FollowUp::None;
     sentSetup.reset();
-    if (!w->errorShown) {
-        w->errorShown = true;
-        w->showError(text);
+    if (!w->windowStatus()->deviceErrorShown()) {
+        w->windowStatus()->showDeviceError(text);
         w->stopBusy();
         // A garbled reply came from the device: it is there.
         if (text == QLatin1String("Patchdump failed") ||
@@ -755,7 +752,7 @@ void DeviceFlows::midiError(const QString &text)
         } else {
             // Only a time-out leaves the chosen ports worth trying again.
             if (!text.startsWith(QLatin1String("Connection timeout")))
-                w->portsChosen = false;
+                host.setPortsChosen(false);
             forgetDevice();
         }
         if (connecting) {
@@ -885,7 +882,7 @@ QString DeviceFlows::cancelledText(int op, MidiProc::CancelResult result, bool r
 void DeviceFlows::showMidiTest()
 {
     MidiTestDialog *dialog = w->midiTestDialog();
-    w->centreDialog(dialog);
+    host.centreDialog(dialog);
     dialog->setModal(true);
     dialog->clearLabels();
     dialog->show();

@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "MidiProc.h"
+#include "ModalHold.h"
 
 class FCBSetup;
+class FlowHost;
 class MainWindow;
 class MidiMessage;
 
@@ -25,11 +27,15 @@ public:
     // How often the ports of a connected device are looked for while nothing runs.
     static constexpr int PortWatchMs = 1000;
 
-    explicit DeviceFlows(MainWindow *window);
+    DeviceFlows(MainWindow *window, FlowHost &host);
     ~DeviceFlows() override;
 
     // A request is on its way, waits for its answer, or its result waits behind a box.
     bool requestPending() const;
+    // A received dump waits for a box to close.
+    bool resultHeld() const { return hold.holding(); }
+    // Looks at once whether the held dump can be taken in.
+    void runHeldSoon() { hold.runSoon(); }
     // What that request is doing, as one sentence for the user.
     QString runningTransfer() const;
     // While anything runs (ActivityGate), says so in a notice box and answers true.
@@ -109,12 +115,13 @@ private:
     void failTest(const QString &text);
 
     MainWindow *w;
+    FlowHost &host;
     bool connecting = false;
     bool verifyAfterSend = false;
     // The first send of a factory setup over a connection reads the unit's own bytes first.
     bool fetchingUnitBytes = false;
-    // A received dump waits for a box to close.
-    bool resultHeld = false;
+    // A received dump waits here for a box to close.
+    ModalHold hold;
     FollowUp followUp = FollowUp::None;
     // The device type the connected device gave, 0 while no device is taken to be there.
     int confirmedType = 0;

@@ -4,6 +4,7 @@
 #include "BusyState.h"
 
 #include "FCBSetup.h"
+#include "FlowHost.h"
 #include "GlobalData.h"
 #include "ImportThread.h"
 #include "MainWindow.h"
@@ -12,7 +13,6 @@
 #include "ReportPrinter.h"
 #include "Setup.h"
 #include "SetupFiles.h"
-#include "ui_MainWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -24,7 +24,7 @@ const QString ErrorTitle = QStringLiteral("Error!");
 const QString Untitled = QStringLiteral("untitled.dhp");
 } // namespace
 
-FileFlows::FileFlows(MainWindow &window) : w(window) {}
+FileFlows::FileFlows(MainWindow &window, FlowHost &flowHost) : w(window), host(flowHost) {}
 
 // A running import is waited for by the thread's own destructor; its result goes with it.
 FileFlows::~FileFlows() = default;
@@ -36,7 +36,7 @@ void FileFlows::fail(const QString &text)
 
 void FileFlows::rememberDirectory(const QString &path)
 {
-    w.lastPathValue = QFileInfo(path).absolutePath();
+    host.setLastPath(QFileInfo(path).absolutePath());
 }
 
 // ------------------------------------------------------------------ loading
@@ -53,8 +53,8 @@ bool FileFlows::load(const QString &fileName)
                  .arg(MainWindow::strippedName(fileName), loaded.error));
         return false;
     }
-    w.adoptLoaded(loaded.controllerType, std::move(loaded.setup), std::move(loaded.fcbSetup),
-                  fileName);
+    host.adoptLoaded(loaded.controllerType, std::move(loaded.setup), std::move(loaded.fcbSetup),
+                     fileName);
     return true;
 }
 
@@ -71,9 +71,9 @@ void FileFlows::newSetup()
     fresh->globalData->SetControllerType(Setup::ControllerTypeDhFcb);
     fresh->globalData->MIDIIN_TO_MIDIOUT = true;
     fresh->globalData->MSG_TO_USB = true;
-    if (w.fcbSetup)
-        w.fcbSetup->ResetFor(w.controllerTypeValue == 6);
-    w.init(w.controllerTypeValue, QString(), fresh, nullptr);
+    if (w.currentFcbSetup())
+        w.currentFcbSetup()->ResetFor(w.controllerType() == 6);
+    w.init(w.controllerType(), QString(), fresh, nullptr);
 }
 
 void FileFlows::open()
@@ -83,16 +83,16 @@ void FileFlows::open()
     w.clearStatus();
     if (!maybeSave())
         return;
-    const bool module = w.controllerTypeValue == Setup::ControllerTypeDhFcb;
+    const bool module = w.controllerType() == Setup::ControllerTypeDhFcb;
     const QString name = Prompter::instance().openFileName(
         &w, module ? QStringLiteral("Open DH-FCB setup") : QStringLiteral("Open FCB1010 setup"),
-        w.lastPathValue,
+        w.lastPath(),
         module ? QStringLiteral("DH-FCB setup files (*.dhp)")
                : QStringLiteral("FCB1010 setup files (*.dhp)"));
     if (name.isEmpty())
         return;
     rememberDirectory(name);
-    w.init(w.controllerTypeValue, name, nullptr, nullptr);
+    w.init(w.controllerType(), name, nullptr, nullptr);
 }
 
 void FileFlows::openRecent(QAction *action)
@@ -113,18 +113,18 @@ void FileFlows::openRecent(QAction *action)
             w.removeRecentFile(path);
         return;
     }
-    w.init(w.controllerTypeValue, path, nullptr, nullptr);
+    w.init(w.controllerType(), path, nullptr, nullptr);
 }
 
 // ------------------------------------------------------------------ saving
 
 bool FileFlows::maybeSave()
 {
-    if (!w.modified)
+    if (!w.isModified())
         return true;
     const auto answer = Prompter::instance().question(
         &w, QStringLiteral("FCB1010 Pedal Bench"),
-        QStringLiteral("Save changes in %1?").arg(w.currentFileName),
+        QStringLiteral("Save changes in %1?").arg(w.currentFile()),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
     // Yes goes on only once the setup is safe on disk. No keeps the mark: the command
     // that asked clears it when it really replaces the setup.
@@ -136,9 +136,11 @@ bool FileFlows::maybeSave()
 bool FileFlows::buildBytes(bool sysex, QByteArray &bytes)
 {
     QString error;
-    const bool built =
-        sysex ? SetupFiles::sysexBytes(w.controllerTypeValue, w.setup, w.fcbSetup, bytes, error)
-              : SetupFiles::fileBytes(w.controllerTypeValue, w.setup, w.fcbSetup, bytes, error);
+    const int type = w.controllerType();
+    Setup *module = w.currentSetup();
+    FCBSetup *classic = w.currentFcbSetup();
+    const bool built = sysex ? SetupFiles::sysexBytes(type, module, classic, bytes, error)
+                             : SetupFiles::fileBytes(type, module, classic, bytes, error);
     if (built && !bytes.isEmpty())
         return true;
     fail(QStringLiteral("The setup cannot be stored:\r\n%1")
@@ -158,16 +160,15 @@ bool FileFlows::writeFile(const QString &path, const QByteArray &bytes, const QS
 bool FileFlows::save()
 {
     w.clearStatus();
-    if (w.currentFileName.isEmpty() || w.currentFileName == Untitled)
+    if (w.currentFile().isEmpty() || w.currentFile() == Untitled)
         return saveAs();
-    if (!w.modified)
+    if (!w.isModified())
         return true;
     QByteArray bytes;
     if (!buildBytes(false, bytes) ||
-        !writeFile(w.currentFileName, bytes, QStringLiteral("Error writing setup %1:\r\n%2")))
+        !writeFile(w.currentFile(), bytes, QStringLiteral("Error writing setup %1:\r\n%2")))
         return false;
-    w.modified = false;
-    w.setWindowModified(false);
+    host.markSaved();
     return true;
 }
 
@@ -177,10 +178,10 @@ bool FileFlows::saveAs()
     QByteArray bytes;
     if (!buildBytes(false, bytes))
         return false;
-    const bool module = w.controllerTypeValue == Setup::ControllerTypeDhFcb;
+    const bool module = w.controllerType() == Setup::ControllerTypeDhFcb;
     const QString name = Prompter::instance().saveFileName(
         &w, module ? QStringLiteral("Save DH-FCB setup") : QStringLiteral("Save FCB1010 setup"),
-        w.lastPathValue,
+        w.lastPath(),
         module ? QStringLiteral("DH-FCB setup files (*.dhp)")
                : QStringLiteral("FCB1010 setup files (*.dhp)"));
     if (name.isEmpty())
@@ -188,7 +189,7 @@ bool FileFlows::saveAs()
     rememberDirectory(name);
     if (!writeFile(name, bytes, QStringLiteral("Error writing setup %1:\r\n%2")))
         return false;
-    w.modified = false;
+    host.markSaved();
     w.setCurrentFile(name);
     return true;
 }
@@ -198,7 +199,7 @@ bool FileFlows::saveAs()
 QString FileFlows::exportCaption() const
 {
     // Named after the kind of setup exported, as Save As is.
-    return w.controllerTypeValue == Setup::ControllerTypeDhFcb
+    return w.controllerType() == Setup::ControllerTypeDhFcb
                ? QStringLiteral("Export DH-FCB setup")
                : QStringLiteral("Export FCB1010 setup");
 }
@@ -206,17 +207,20 @@ QString FileFlows::exportCaption() const
 void FileFlows::exportText()
 {
     w.clearStatus();
-    const QString name = Prompter::instance().saveFileName(
-        &w, exportCaption(), w.lastPathValue, QStringLiteral("text files (*.txt)"));
+    const QString name = Prompter::instance().saveFileName(&w, exportCaption(), w.lastPath(),
+                                                           QStringLiteral("text files (*.txt)"));
     if (name.isEmpty())
         return;
     rememberDirectory(name);
     QString error;
     bool written = false;
-    if (w.controllerTypeValue == Setup::ControllerTypeDhFcb) {
-        written = w.setup && w.setup->ExportText(name, w.pcOffsetFlag, &error);
+    Setup *module = w.currentSetup();
+    FCBSetup *classic = w.currentFcbSetup();
+    const bool pcOffset = w.pcOffset() != 0;
+    if (w.controllerType() == Setup::ControllerTypeDhFcb) {
+        written = module && module->ExportText(name, pcOffset, &error);
     } else {
-        written = w.fcbSetup && w.fcbSetup->ExportText(name, w.pcOffsetFlag);
+        written = classic && classic->ExportText(name, pcOffset);
         if (!written)
             error = QStringLiteral("The file could not be written.");
     }
@@ -231,8 +235,8 @@ void FileFlows::exportSysex()
     QByteArray bytes;
     if (!buildBytes(true, bytes))
         return;
-    const QString name = Prompter::instance().saveFileName(
-        &w, exportCaption(), w.lastPathValue, QStringLiteral("SysEx files (*.syx)"));
+    const QString name = Prompter::instance().saveFileName(&w, exportCaption(), w.lastPath(),
+                                                           QStringLiteral("SysEx files (*.syx)"));
     if (name.isEmpty())
         return;
     rememberDirectory(name);
@@ -257,7 +261,7 @@ void FileFlows::startImport(bool text)
         return;
     const QString name = Prompter::instance().openFileName(
         &w, text ? QStringLiteral("Open text file") : QStringLiteral("Open SysEx file"),
-        w.lastPathValue,
+        w.lastPath(),
         text ? QStringLiteral("text files (*.txt)") : QStringLiteral("SysEx files (*.syx)"));
     if (name.isEmpty())
         return;
@@ -265,7 +269,7 @@ void FileFlows::startImport(bool text)
     w.busyState()->start(BusyState::Import, QStringLiteral("Importing data..."));
     importName = ImportThread::shortFileName(name);
     editsAtImport = w.editCount();
-    const bool module = text || w.controllerTypeValue == Setup::ControllerTypeDhFcb;
+    const bool module = text || w.controllerType() == Setup::ControllerTypeDhFcb;
     import = std::make_unique<ImportThread>(name, false, module);
     if (module)
         connect(import.get(), &ImportThread::setupImported, &w, &MainWindow::setupImported);
@@ -301,11 +305,26 @@ bool FileFlows::mayTakeImport()
 
 void FileFlows::setupImported(Setup *setup)
 {
+    hold.run([this, setup] { takeSetup(setup); });
+}
+
+void FileFlows::fcbSetupImported(FCBSetup *setup)
+{
+    hold.run([this, setup] { takeFcbSetup(setup); });
+}
+
+void FileFlows::importFailed(const QString &message)
+{
+    hold.run([this, message] { takeFailure(message); });
+}
+
+void FileFlows::takeSetup(Setup *setup)
+{
     // Only the result of the running import is taken; the pointer is not followed before.
     std::unique_ptr<Setup> owned = import ? import->takeSetup(setup) : nullptr;
     if (!owned || !mayTakeImport())
         return;
-    const PedalBoard::Batch batch(w.board.get());
+    const PedalBoard::Batch batch(w.pedalBoard());
     endImport();
     GlobalData *global = owned->globalData;
     const int mode = global->OPERATIONMODE;
@@ -318,21 +337,21 @@ void FileFlows::setupImported(Setup *setup)
     w.setModified();
 }
 
-void FileFlows::fcbSetupImported(FCBSetup *setup)
+void FileFlows::takeFcbSetup(FCBSetup *setup)
 {
     std::unique_ptr<FCBSetup> owned = import ? import->takeFcbSetup(setup) : nullptr;
     if (!owned || !mayTakeImport())
         return;
-    const PedalBoard::Batch batch(w.board.get());
+    const PedalBoard::Batch batch(w.pedalBoard());
     endImport();
     // Read as the firmware that wrote it laid it out; from here on a setup of the window's
     // own controller type.
-    owned->SetZelFirmware(w.controllerTypeValue == 6);
-    w.init(w.controllerTypeValue, QString(), nullptr, owned.release());
+    owned->SetZelFirmware(w.controllerType() == 6);
+    w.init(w.controllerType(), QString(), nullptr, owned.release());
     w.setModified();
 }
 
-void FileFlows::importFailed(const QString &message)
+void FileFlows::takeFailure(const QString &message)
 {
     if (closed)
         return;
@@ -354,8 +373,8 @@ void FileFlows::createReport(bool details)
 {
     w.clearStatus();
     const QString chosen =
-        Prompter::instance().saveFileName(&w, QStringLiteral("Create PDF document"),
-                                          w.lastPathValue, QStringLiteral("PDF files (*.pdf)"));
+        Prompter::instance().saveFileName(&w, QStringLiteral("Create PDF document"), w.lastPath(),
+                                          QStringLiteral("PDF files (*.pdf)"));
     if (chosen.isEmpty())
         return;
     const QString path = ReportPrinter::withPdfEnding(chosen);
@@ -370,21 +389,23 @@ void FileFlows::createReport(bool details)
         return;
 
     // Cancel keeps the font the report had; the report is made all the same.
-    QFont font = w.reportFontValue;
+    QFont font = w.reportFont();
     if (Prompter::instance().chooseFont(&w, QStringLiteral("Report font"), font))
-        w.reportFontValue = font;
+        host.setReportFont(font);
 
     const int kind = details ? 1 : 0;
     QStringList pages;
-    if (w.controllerTypeValue == Setup::ControllerTypeDhFcb) {
-        if (w.setup)
-            pages = w.setup->OverviewPages(w.pcOffsetFlag, kind);
-    } else if (w.fcbSetup) {
-        pages = w.fcbSetup->OverviewPages(w.pcOffsetFlag, kind);
+    Setup *module = w.currentSetup();
+    FCBSetup *classic = w.currentFcbSetup();
+    if (w.controllerType() == Setup::ControllerTypeDhFcb) {
+        if (module)
+            pages = module->OverviewPages(w.pcOffset() != 0, kind);
+    } else if (classic) {
+        pages = classic->OverviewPages(w.pcOffset() != 0, kind);
     }
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool printed = ReportPrinter::print(path, pages, w.reportFontValue, error);
+    const bool printed = ReportPrinter::print(path, pages, w.reportFont(), error);
     QApplication::restoreOverrideCursor();
     if (!printed) {
         fail(QStringLiteral("Error creating PDF document %1:\r\n%2")
@@ -392,6 +413,6 @@ void FileFlows::createReport(bool details)
         return;
     }
     if (!Prompter::instance().openUrl(QUrl::fromLocalFile(path)))
-        w.ui->statusBar->showMessage(
+        w.statusBar()->showMessage(
             QStringLiteral("PDF document written to %1 (no viewer could open it)").arg(path));
 }

@@ -3,9 +3,12 @@
 #include <QObject>
 #include <QString>
 
+#include "ModalHold.h"
+
 #include <memory>
 
 class FCBSetup;
+class FlowHost;
 class ImportThread;
 class MainWindow;
 class QAction;
@@ -19,7 +22,7 @@ class FileFlows : public QObject
     Q_OBJECT
 
 public:
-    explicit FileFlows(MainWindow &window);
+    FileFlows(MainWindow &window, FlowHost &host);
     ~FileFlows() override;
 
     // Reads a setup file and hands it to the window; a refusal (a missing file too) shows
@@ -40,15 +43,24 @@ public:
     bool importRunning() const { return import != nullptr; }
     // What the running import does, as one sentence for the user.
     QString runningImport() const;
+    // The import's results wait for every open box: the code that opened one may still use
+    // the setups they replace.
     void setupImported(Setup *setup);
     void fcbSetupImported(FCBSetup *setup);
     void importFailed(const QString &message);
+    // A result of the import waits for a box to close.
+    bool resultHeld() const { return hold.holding(); }
+    // Looks at once whether a held result can be taken in.
+    void runHeldSoon() { hold.runSoon(); }
     // Waits for a running import; its result is freed, never adopted.
     void finishImport();
 
     void createReport(bool details);
 
 private:
+    void takeSetup(Setup *setup);
+    void takeFcbSetup(FCBSetup *setup);
+    void takeFailure(const QString &message);
     void endImport();
     // Whether the import's result may replace the setup on screen: asks when that was
     // edited while the import ran.
@@ -60,7 +72,9 @@ private:
     void rememberDirectory(const QString &path);
 
     MainWindow &w;
+    FlowHost &host;
     std::unique_ptr<ImportThread> import;
+    ModalHold hold;
     QString importName;
     // The window's edit count when the import began.
     quint64 editsAtImport = 0;

@@ -3,7 +3,6 @@
 #include "AboutBox.h"
 #include "ActivityGate.h"
 #include "AppResources.h"
-#include "BusyState.h"
 #include "CommunicationDialog.h"
 #include "ConfigScreens.h"
 #include "DeviceFlows.h"
@@ -19,13 +18,13 @@
 #include "MidiMessage.h"
 #include "MidiProc.h"
 #include "MidiSimulator.h"
-#include "ModalHold.h"
 #include "PedalBoard.h"
 #include "PictureInteraction.h"
 #include "PreferencesDialog.h"
 #include "Preset.h"
 #include "PresetGrid.h"
 #include "Prompter.h"
+#include "RecentFiles.h"
 #include "ResourceIconEngine.h"
 #include "Setup.h"
 #include "SetupWizard.h"
@@ -41,7 +40,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QProgressBar>
 #include <QSettings>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -82,12 +80,12 @@ MainWindow::MainWindow(QWidget *parent)
     repeatTimer->setObjectName(QStringLiteral("repeatTimer"));
     connect(repeatTimer, &QTimer::timeout, this, &MainWindow::updownTick);
 
-    flows = new DeviceFlows(this);
+    flows = new DeviceFlows(this, *this);
     ui->setupUi(this);
     setActionIcons();
-    fileFlows = std::make_unique<FileFlows>(*this);
-    resultHold = std::make_unique<ModalHold>();
-    gate = std::make_unique<ActivityGate>(*this);
+    // The flows see the window's FlowHost side too, a private base make_unique cannot reach.
+    fileFlows = std::make_unique<FileFlows>(*this, static_cast<FlowHost &>(*this));
+    gate = std::make_unique<ActivityGate>(*this, *flows, *fileFlows);
 
     keyFilter = std::make_unique<KBEventHandler>();
     installEventFilter(keyFilter.get());
@@ -105,22 +103,8 @@ MainWindow::MainWindow(QWidget *parent)
     midiSimulator()->setTextFont(this);
     connect(midiSimulator(), &MidiSimulator::MonitorChanged, this, &MainWindow::OnMonitorChanged);
 
-    statusLabelWidget = new QLabel(this);
-    QFont bold = statusLabelWidget->font();
-    bold.setWeight(QFont::Bold);
-    statusLabelWidget->setFont(bold);
-    statusLabelWidget->hide();
-    busyBarWidget = new QProgressBar(this);
-    busyBarWidget->setFixedWidth(150);
-    busyBarWidget->setMinimum(0);
-    busyBarWidget->setMaximum(0);
-    busyBarWidget->hide();
-    ui->statusBar->addPermanentWidget(statusLabelWidget);
-    ui->statusBar->addPermanentWidget(busyBarWidget);
-    busy = std::make_unique<BusyState>(*busyBarWidget, *ui->statusBar);
-    transfer = new TransferStatus(this, busyBarWidget);
-    connect(transfer, &TransferStatus::cancelRequested, flows, &DeviceFlows::cancel);
-    connect(ui->statusBar, &QStatusBar::messageChanged, this, &MainWindow::busyMessageChanged);
+    status = new WindowStatus(*this);
+    connect(transferStatus(), &TransferStatus::cancelRequested, flows, &DeviceFlows::cancel);
     ui->statusBar->setSizeGripEnabled(true);
 
     createRecentFileActions();
@@ -402,20 +386,8 @@ void MainWindow::setCurrentFile(const QString &fileName)
     setWindowTitle(
         QStringLiteral("FCB/Zel Pedal Bench - %1[*]").arg(strippedName(currentFileName)));
     setWindowModified(false);
-    if (currentFileName == QLatin1String("untitled.dhp"))
-        return;
-    QSettings settings;
-    const QStringList stored = settings.value(QStringLiteral("recentFileList")).toStringList();
-    QStringList files = stored;
-    files.removeAll(currentFileName);
-    files.prepend(currentFileName);
-    while (files.size() > int(recentFileActs.size()))
-        files.removeLast();
-    // Writing the settings file costs more than reading a setup on a busy disk: only a
-    // changed list is written.
-    if (files != stored)
-        settings.setValue(QStringLiteral("recentFileList"), files);
-    updateRecentFileActions();
+    if (currentFileName != QLatin1String("untitled.dhp"))
+        recentFiles->add(currentFileName);
 }
 
 QString MainWindow::strippedName(const QString &path)
@@ -425,44 +397,9 @@ QString MainWindow::strippedName(const QString &path)
 
 void MainWindow::createRecentFileActions()
 {
-    for (QAction *&action : recentFileActs) {
-        action = new QAction(this);
-        action->setVisible(false);
+    recentFiles = std::make_unique<RecentFiles>(*this, *ui->menuFile, ui->actionExit);
+    for (QAction *action : recentFiles->actions())
         connect(action, &QAction::triggered, this, &MainWindow::actionRecentFile_triggered);
-        ui->menuFile->insertAction(ui->actionExit, action);
-    }
-    recentFileSeparator = ui->menuFile->insertSeparator(ui->actionExit);
-    updateRecentFileActions();
-}
-
-void MainWindow::updateRecentFileActions()
-{
-    const QStringList files = QSettings().value(QStringLiteral("recentFileList")).toStringList();
-    const int n = std::min(int(files.size()), int(recentFileActs.size()));
-    for (int i = 0; i < int(recentFileActs.size()); ++i) {
-        QAction *action = recentFileActs[size_t(i)];
-        if (i < n) {
-            // A '&' of the name would make the next letter a shortcut.
-            QString name = strippedName(files[i]);
-            name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
-            action->setData(files[i]);
-            action->setStatusTip(QStringLiteral("Load %1").arg(files[i]));
-            action->setVisible(true);
-        } else {
-            action->setVisible(false);
-        }
-    }
-    recentFileSeparator->setVisible(n > 0);
-}
-
-void MainWindow::removeRecentFile(const QString &path)
-{
-    QSettings settings;
-    QStringList files = settings.value(QStringLiteral("recentFileList")).toStringList();
-    files.removeAll(path);
-    settings.setValue(QStringLiteral("recentFileList"), files);
-    updateRecentFileActions();
 }
 
 void MainWindow::actionRecentFile_triggered()
@@ -522,26 +459,24 @@ bool MainWindow::importRunning() const
     return fileFlows->importRunning();
 }
 
-// The results of an import wait for every open box: the code that opened one may still
-// use the setups the result replaces.
 void MainWindow::setupImported(Setup *imported)
 {
-    resultHold->run([this, imported] { fileFlows->setupImported(imported); });
+    fileFlows->setupImported(imported);
 }
 
 void MainWindow::fcbSetupImported(FCBSetup *imported)
 {
-    resultHold->run([this, imported] { fileFlows->fcbSetupImported(imported); });
+    fileFlows->fcbSetupImported(imported);
 }
 
 void MainWindow::importFailed(const QString &message)
 {
-    resultHold->run([this, message] { fileFlows->importFailed(message); });
+    fileFlows->importFailed(message);
 }
 
 bool MainWindow::resultsHeld() const
 {
-    return resultHold->holding();
+    return fileFlows->resultHeld() || flows->resultHeld();
 }
 
 void MainWindow::createReport(bool details)
@@ -561,62 +496,12 @@ void MainWindow::on_actionSetup_details_triggered()
 
 // ------------------------------------------------------------------ status and fonts
 
-void MainWindow::startBusy(const QString &text)
-{
-    busy->start(BusyState::Device, text);
-}
-
 void MainWindow::stopBusy()
 {
     hideBusy();
     // Every end of a request leaves the device connected; the flows decide otherwise
     // after this.
     setConnected(true);
-}
-
-void MainWindow::hideBusy()
-{
-    transfer->end();
-    busy->stop(BusyState::Device);
-}
-
-void MainWindow::busyMessageChanged(const QString &message)
-{
-    // A menu's status tip wipes the status bar's message when the pointer leaves it; what
-    // still runs keeps saying what it does.
-    if (message.isEmpty() && !busy->text().isEmpty())
-        ui->statusBar->showMessage(busy->text());
-}
-
-void MainWindow::clearStatus()
-{
-    errorShown = false;
-    ui->statusBar->clearMessage();
-    statusLabelWidget->clear();
-    statusLabelWidget->hide();
-}
-
-QString MainWindow::statusMessage() const
-{
-    return statusBar()->currentMessage();
-}
-
-void MainWindow::showStatusMessage(const QString &text)
-{
-    if (text.isEmpty())
-        statusBar()->clearMessage();
-    else
-        statusBar()->showMessage(text);
-}
-
-void MainWindow::showError(const QString &text)
-{
-    // An error ends what the status bar said was going on.
-    ui->statusBar->clearMessage();
-    statusLabelWidget->setText(
-        QStringLiteral("<img src=\":/icons/error.png\" width=\"16\" height=\"16\">&nbsp;%1")
-            .arg(text.toHtmlEscaped()));
-    statusLabelWidget->show();
 }
 
 void MainWindow::setLastMidiChannel(int channel)
@@ -663,7 +548,7 @@ void MainWindow::startMidi()
     connect(midi, &MidiProc::onSysexMsgReceived, this, &MainWindow::sysexMsgReceived);
     connect(midi, &MidiProc::onTestFinished, this, &MainWindow::testFinished);
     connect(midi, &MidiProc::onCancelled, flows, &DeviceFlows::cancelled);
-    errorShown = false;
+    status->forgetDeviceError();
     if (midi->InitMidi()) {
         refreshPorts();
     } else {
@@ -674,7 +559,7 @@ void MainWindow::startMidi()
 void MainWindow::refreshPorts()
 {
     refreshingPortsFlag = true;
-    errorShown = false;
+    status->forgetDeviceError();
     CommunicationDialog *ports = communicationDialog();
     const QStringList inPorts = midi ? midi->ListInPorts() : QStringList();
     ports->fillPorts(CommunicationDialog::MidiIn, inPorts, midi ? midi->savedInPort() : -1);
@@ -791,13 +676,6 @@ void MainWindow::calibrReceived()
 void MainWindow::testFinished(bool ok, const QString &text)
 {
     flows->testFinished(ok, text);
-}
-
-void MainWindow::updateMidiStatus(const QString &text)
-{
-    // The request goes on: this is now what it does.
-    busy->setText(BusyState::Device, text);
-    ui->statusBar->showMessage(text);
 }
 
 void MainWindow::sysexMsgReceived(SysexMessage *message)

@@ -6,8 +6,11 @@
 #include <QRect>
 #include <QString>
 
+#include "FlowHost.h"
 #include "PanelHost.h"
+#include "RecentFiles.h"
 #include "WindowDialogs.h"
+#include "WindowStatus.h"
 
 #include <array>
 #include <memory>
@@ -19,7 +22,6 @@ class CalibrationDialog;
 class DeviceFlows;
 class EditorPanels;
 class MidiTestDialog;
-class ModalHold;
 class ModeSelectionDialog;
 class CommunicationDialog;
 class ConfigScreens;
@@ -55,7 +57,7 @@ class MainWindow;
 // the pedal-board picture, the editor panels and the MIDI simulator, owns the dialogs
 // and the status bar, and keeps the user's preferences. It is the host of every panel and
 // dialog it holds.
-class MainWindow : public QMainWindow, public PanelHost
+class MainWindow : public QMainWindow, public PanelHost, private FlowHost
 {
     Q_OBJECT
 
@@ -94,18 +96,20 @@ public:
     bool maybeSave();
     void setCurrentFile(const QString &fileName);
     static QString strippedName(const QString &path);
-    void updateRecentFileActions();
-    void removeRecentFile(const QString &path);
+    // The File menu's recent files (RecentFiles).
+    void updateRecentFileActions() { recentFiles->update(); }
+    void removeRecentFile(const QString &path) { recentFiles->remove(path); }
 
-    // A wait cursor, the busy bar and the text in the status bar until the busy state ends.
-    void startBusy(const QString &text);
+    // The status bar (WindowStatus): a wait cursor, the busy bar and the text of a device
+    // request until it ends; stopBusy leaves the device connected, hideBusy does not touch
+    // the connected state.
+    void startBusy(const QString &text) { status->startBusy(text); }
     void stopBusy();
-    // Ends the busy bar and cursor without touching the connected state.
-    void hideBusy();
-    void clearStatus();
+    void hideBusy() { status->hideBusy(); }
+    void clearStatus() { status->clear(); }
     // An error text in the status bar, behind the error icon; the status message goes.
     // Only a device error (midiError) keeps later device errors from showing.
-    void showError(const QString &text);
+    void showError(const QString &text) { status->showError(text); }
 
     int lastMidiChannel() const override { return lastChannel; }
     void setLastMidiChannel(int channel) override;
@@ -224,7 +228,7 @@ public:
     CalibrationDialog *calibrationDialog() { return windowDialogs->calibration(); }
     MidiTestDialog *midiTestDialog() { return windowDialogs->midiTest(); }
     ModeSelectionDialog *modeSelectionDialog() { return windowDialogs->modeSelection(); }
-    QLabel *statusLabel() const { return statusLabelWidget; }
+    QLabel *statusLabel() const { return status->label(); }
 
     // The four configuration panels under the picture, each built the first time its
     // screen shows it.
@@ -233,15 +237,16 @@ public:
     // Module editors: the item picker their lists share (no parent, freed with the
     // window), and what they call back.
     ItemSelectionDialog *itemPicker() override;
-    QString statusMessage() const override;
-    void showStatusMessage(const QString &text) override;
+    QString statusMessage() const override { return status->message(); }
+    void showStatusMessage(const QString &text) override { status->showMessage(text); }
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
     void refreshPedalAssignments() override;
-    QProgressBar *busyBar() const { return busyBarWidget; }
+    QProgressBar *busyBar() const { return status->busyBar(); }
     // The busy states of the device requests and of the imports.
-    BusyState *busyState() const { return busy.get(); }
+    BusyState *busyState() const { return status->busyState(); }
     // Progress and Cancel of the device request that runs.
-    TransferStatus *transferStatus() const { return transfer; }
+    TransferStatus *transferStatus() const { return status->transferStatus(); }
+    WindowStatus *windowStatus() const { return status; }
 
     // Prints the setup overview or details into a PDF file and opens it.
     void createReport(bool details);
@@ -302,21 +307,26 @@ private slots:
     void on_sliderExprB_valueChanged(int value);
     void OnMonitorChanged(bool on);
     void onSbStateChanged(int index, bool on);
-    void updateMidiStatus(const QString &text);
-    void busyMessageChanged(const QString &message);
+    // The request goes on: this is now what it does.
+    void updateMidiStatus(const QString &text) { status->showDeviceText(text); }
     void sysexMsgReceived(SysexMessage *message);
     void midiMsgReceived(MidiMessage *message);
 
 private:
-    friend class ActivityGate;
-    friend class FileFlows;
-    // Takes the setups a file was read into (either may be null) and the file's name;
-    // what they replace is released by init once the views are bound again.
+    // What the flows change here (FlowHost); init releases the setups a loaded file
+    // replaces once the views are bound again.
     void adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup,
-                     std::unique_ptr<FCBSetup> newFcbSetup, const QString &fileName);
+                     std::unique_ptr<FCBSetup> newFcbSetup, const QString &fileName) override;
+    void markSaved() override
+    {
+        modified = false;
+        setWindowModified(false);
+    }
+    void setLastPath(const QString &folder) override { lastPathValue = folder; }
+    void setReportFont(const QFont &font) override { reportFontValue = font; }
+    void setPortsChosen(bool chosen) override { portsChosen = chosen; }
+    void centreDialog(QWidget *dialog) const override;
     void retire(QObject *replaced);
-    friend class DeviceFlows;
-    friend class TransferStatus;
 
     // Points the panels, the picture's pedal lists, the selection and the grid at the
     // current setups; init runs it before a replaced setup is released.
@@ -327,15 +337,11 @@ private:
     void refreshPicture();
     void createRecentFileActions();
     void setActionIcons();
-    void centreDialog(QWidget *dialog) const;
     bool saveCurrentSetup();
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<FileFlows> fileFlows;
-    // Results that would replace the setups wait here while a box is open.
-    std::unique_ptr<ModalHold> resultHold;
     std::unique_ptr<ActivityGate> gate;
-    std::unique_ptr<BusyState> busy;
     // Setups replaced during init, kept until the views no longer point into them.
     std::vector<std::unique_ptr<QObject>> retiredSetups;
     bool initRunning = false;
@@ -346,9 +352,7 @@ private:
     MidiProc *midi = nullptr;
     std::unique_ptr<SysexGenerator> firmwareSysex;
     std::unique_ptr<ItemSelectionDialog> picker;
-    QLabel *statusLabelWidget = nullptr;
-    QProgressBar *busyBarWidget = nullptr;
-    TransferStatus *transfer = nullptr;
+    WindowStatus *status = nullptr;
     // Installed on the window itself and freed with it.
     std::unique_ptr<KBEventHandler> keyFilter;
     QFont monoFont;
@@ -364,10 +368,8 @@ private:
     bool smallSysexFlag = false;
     bool modified = false;
     quint64 edits = 0;
-    bool errorShown = false;
     QString currentFileName;
-    std::array<QAction *, 5> recentFileActs{};
-    QAction *recentFileSeparator = nullptr;
+    std::unique_ptr<RecentFiles> recentFiles;
 
     QTimer *repeatTimer = nullptr;
     QTimer *delayedTimer = nullptr;

@@ -1,12 +1,13 @@
 #include "TransferStatus.h"
 
 #include "BusyState.h"
-#include "MainWindow.h"
 #include "MidiOperation.h"
 #include "MidiProc.h"
+#include "WindowStatus.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -30,19 +31,19 @@ bool awaitsData(int op)
 }
 } // namespace
 
-TransferStatus::TransferStatus(MainWindow *window, QProgressBar *b)
-    : QObject(window), w(window), bar(b)
+TransferStatus::TransferStatus(QMainWindow &window, WindowStatus &s)
+    : QObject(&s), w(window), status(s), bar(s.busyBar())
 {
-    button = new QPushButton(tr("Cancel"), window);
+    button = new QPushButton(tr("Cancel"), &window);
     button->setObjectName(QStringLiteral("cancelTransfer"));
     button->setToolTip(tr("End the transfer to or from the pedal board (Esc)"));
     button->setCursor(Qt::ArrowCursor);
     button->hide();
-    window->statusBar()->addPermanentWidget(button);
+    window.statusBar()->addPermanentWidget(button);
     connect(button, &QPushButton::clicked, this, &TransferStatus::cancelRequested);
     // Esc that no widget of the window took for itself (an editor closing its popup, say)
     // reaches the window: while a transfer runs, it cancels.
-    window->installEventFilter(this);
+    window.installEventFilter(this);
     timer = new QTimer(this);
     timer->setInterval(TickMs);
     connect(timer, &QTimer::timeout, this, &TransferStatus::tick);
@@ -79,7 +80,7 @@ void TransferStatus::end()
 
 bool TransferStatus::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == w && running() && event->type() == QEvent::KeyPress) {
+    if (watched == &w && running() && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             emit cancelRequested();
@@ -94,7 +95,7 @@ void TransferStatus::tick()
     if (!midi || !midi->busy())
         return;
     // Another text came from the device (the module storing what it got): it stays.
-    if (ownText && w->busyState()->textOf(BusyState::Device) != lastShown)
+    if (ownText && status.busyState()->textOf(BusyState::Device) != lastShown)
         ownText = false;
     const MidiProc::SendProgress p = midi->sendProgress();
     QString shown;
@@ -117,6 +118,6 @@ void TransferStatus::tick()
     }
     if (ownText && shown != lastShown) {
         lastShown = shown;
-        w->updateMidiStatus(shown);
+        status.showDeviceText(shown);
     }
 }

@@ -4,11 +4,13 @@
 #include <QPointer>
 #include <QString>
 
-class MainWindow;
-class MidiProc;
+#include "MidiProc.h"
+
+class QMainWindow;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class WindowStatus;
 
 // A request to the pedal board while it runs: the busy bar shows how much of its message
 // has left and the status how long the rest takes; an answer nobody knows the size of (a
@@ -21,7 +23,8 @@ class TransferStatus : public QObject
 public:
     static constexpr int TickMs = 250;
 
-    TransferStatus(MainWindow *window, QProgressBar *bar);
+    // The Cancel button joins the window's status bar, beside the busy bar of `status`.
+    TransferStatus(QMainWindow &window, WindowStatus &status);
 
     // The request just issued; `text` is what the status says it does.
     void begin(MidiProc *midi, const QString &text);
@@ -41,7 +44,8 @@ protected:
 private:
     void tick();
 
-    MainWindow *w;
+    QMainWindow &w;
+    WindowStatus &status;
     QProgressBar *bar;
     QPushButton *button;
     QTimer *timer;

@@ -3,7 +3,6 @@
 // image just under the 262127-byte limit. Each step is shown next to a plain copy of the
 // same bytes measured in the same run.
 #include "BenchTiming.h"
-#include "LargestSetup.h"
 #include "CustomMessage.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"

@@ -1,0 +1,104 @@
+#include "WindowStatus.h"
+
+#include "TransferStatus.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QStatusBar>
+
+namespace {
+QLabel *newErrorLabel(QWidget &window)
+{
+    auto *label = new QLabel(&window);
+    QFont bold = label->font();
+    bold.setWeight(QFont::Bold);
+    label->setFont(bold);
+    label->hide();
+    return label;
+}
+
+QProgressBar *newBusyBar(QWidget &window)
+{
+    auto *bar = new QProgressBar(&window);
+    bar->setFixedWidth(150);
+    bar->setMinimum(0);
+    bar->setMaximum(0);
+    bar->hide();
+    return bar;
+}
+} // namespace
+
+WindowStatus::WindowStatus(QMainWindow &window)
+    : QObject(&window), status(*window.statusBar()), errorLabel(newErrorLabel(window)),
+      bar(newBusyBar(window)), busy(*bar, status)
+{
+    status.addPermanentWidget(errorLabel);
+    status.addPermanentWidget(bar);
+    transfer = new TransferStatus(window, *this);
+    connect(&status, &QStatusBar::messageChanged, this, &WindowStatus::messageChanged);
+}
+
+WindowStatus::~WindowStatus() = default;
+
+void WindowStatus::startBusy(const QString &text)
+{
+    busy.start(BusyState::Device, text);
+}
+
+void WindowStatus::hideBusy()
+{
+    transfer->end();
+    busy.stop(BusyState::Device);
+}
+
+void WindowStatus::showDeviceText(const QString &text)
+{
+    busy.setText(BusyState::Device, text);
+    status.showMessage(text);
+}
+
+void WindowStatus::messageChanged(const QString &message)
+{
+    // A menu's status tip wipes the status bar's message when the pointer leaves it; what
+    // still runs keeps saying what it does.
+    if (message.isEmpty() && !busy.text().isEmpty())
+        status.showMessage(busy.text());
+}
+
+void WindowStatus::clear()
+{
+    errorShown = false;
+    status.clearMessage();
+    errorLabel->clear();
+    errorLabel->hide();
+}
+
+void WindowStatus::showError(const QString &text)
+{
+    // An error ends what the status bar said was going on.
+    status.clearMessage();
+    errorLabel->setText(
+        QStringLiteral("<img src=\":/icons/error.png\" width=\"16\" height=\"16\">&nbsp;%1")
+            .arg(text.toHtmlEscaped()));
+    errorLabel->show();
+}
+
+void WindowStatus::showDeviceError(const QString &text)
+{
+    errorShown = true;
+    showError(text);
+}
+
+QString WindowStatus::message() const
+{
+    return status.currentMessage();
+}
+
+void WindowStatus::showMessage(const QString &text)
+{
+    if (text.isEmpty())
+        status.clearMessage();
+    else
+        status.showMessage(text);
+}

@@ -1,0 +1,87 @@
+// The status bar's texts on a bare main window: no MainWindow, no device.
+
+#include "TransferStatus.h"
+#include "WindowStatus.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+
+class TestWindowStatus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void widgetsInOrder();
+    void busyTextSurvivesStatusTips();
+    void firstDeviceErrorStays();
+};
+
+void TestWindowStatus::widgetsInOrder()
+{
+    QMainWindow window;
+    WindowStatus status(window);
+    // Error, busy bar and Cancel stand in this order at the bar's right end, all hidden.
+    const QList<QWidget *> shown =
+        window.statusBar()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const qsizetype label = shown.indexOf(status.label());
+    const qsizetype bar = shown.indexOf(status.busyBar());
+    const qsizetype cancel = shown.indexOf(status.transferStatus()->cancelButton());
+    QVERIFY(label >= 0 && label < bar && bar < cancel);
+    QVERIFY(status.label()->isHidden() && status.busyBar()->isHidden());
+    QVERIFY(status.transferStatus()->cancelButton()->isHidden());
+    QVERIFY(status.label()->font().bold());
+}
+
+void TestWindowStatus::busyTextSurvivesStatusTips()
+{
+    QMainWindow window;
+    WindowStatus status(window);
+    status.startBusy(QStringLiteral("Receiving patchdump..."));
+    QVERIFY(!status.busyBar()->isHidden());
+    QCOMPARE(status.message(), QStringLiteral("Receiving patchdump..."));
+    // A menu's status tip came and went: what runs says so again.
+    window.statusBar()->showMessage(QStringLiteral("Load a setup"));
+    window.statusBar()->clearMessage();
+    QCOMPARE(status.message(), QStringLiteral("Receiving patchdump..."));
+    status.showDeviceText(QStringLiteral("Storing..."));
+    window.statusBar()->clearMessage();
+    QCOMPARE(status.message(), QStringLiteral("Storing..."));
+    status.hideBusy();
+    QVERIFY(status.busyBar()->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(status.message(), QString());
+    // Nothing runs: an empty message stays empty.
+    status.showMessage(QStringLiteral("Patchdump successfully received."));
+    status.showMessage(QString());
+    QCOMPARE(status.message(), QString());
+}
+
+void TestWindowStatus::firstDeviceErrorStays()
+{
+    QMainWindow window;
+    WindowStatus status(window);
+    status.showMessage(QStringLiteral("working"));
+    status.showError(QStringLiteral("not from the device"));
+    QVERIFY(!status.deviceErrorShown());
+    status.showDeviceError(QStringLiteral("Connection timeout <occurred>!"));
+    QVERIFY(status.deviceErrorShown());
+    QCOMPARE(status.message(), QString());
+    QVERIFY(!status.label()->isHidden());
+    QVERIFY(status.label()->text().contains(QStringLiteral("&lt;occurred&gt;")));
+    // A new start of the ports lets the next device error show, the old one still on show.
+    status.forgetDeviceError();
+    QVERIFY(!status.deviceErrorShown());
+    QVERIFY(!status.label()->isHidden());
+    status.showDeviceError(QStringLiteral("again"));
+    status.clear();
+    QVERIFY(!status.deviceErrorShown());
+    QVERIFY(status.label()->isHidden());
+    QVERIFY(status.label()->text().isEmpty());
+}
+
+QTEST_MAIN(TestWindowStatus)
+#include "tst_windowstatus.moc"
