@@ -454,11 +454,6 @@ void MainWindow::on_actionText_3_triggered()
     fileFlows->startImport(true);
 }
 
-bool MainWindow::importRunning() const
-{
-    return fileFlows->importRunning();
-}
-
 void MainWindow::setupImported(Setup *imported)
 {
     fileFlows->setupImported(imported);
@@ -472,11 +467,6 @@ void MainWindow::fcbSetupImported(FCBSetup *imported)
 void MainWindow::importFailed(const QString &message)
 {
     fileFlows->importFailed(message);
-}
-
-bool MainWindow::resultsHeld() const
-{
-    return fileFlows->resultHeld() || flows->resultHeld();
 }
 
 void MainWindow::createReport(bool details)

@@ -150,6 +150,8 @@ public:
     void sendCalibration(const QByteArray &block) override;
     void runMidiTest() override;
     DeviceFlows *deviceFlows() const { return flows; }
+    // Files, imports, exports and reports.
+    FileFlows *files() const { return fileFlows.get(); }
     // The rule of what may start while something runs.
     ActivityGate *activityGate() const { return gate.get(); }
 
@@ -228,7 +230,6 @@ public:
     CalibrationDialog *calibrationDialog() { return windowDialogs->calibration(); }
     MidiTestDialog *midiTestDialog() { return windowDialogs->midiTest(); }
     ModeSelectionDialog *modeSelectionDialog() { return windowDialogs->modeSelection(); }
-    QLabel *statusLabel() const { return status->label(); }
 
     // The four configuration panels under the picture, each built the first time its
     // screen shows it.
@@ -241,7 +242,6 @@ public:
     void showStatusMessage(const QString &text) override { status->showMessage(text); }
     // The internal pedals' assignments are taken again from the setup's lists 5 and 6.
     void refreshPedalAssignments() override;
-    QProgressBar *busyBar() const { return status->busyBar(); }
     // The busy states of the device requests and of the imports.
     BusyState *busyState() const { return status->busyState(); }
     // Progress and Cancel of the device request that runs.
@@ -250,12 +250,8 @@ public:
 
     // Prints the setup overview or details into a PDF file and opens it.
     void createReport(bool details);
-    bool importRunning() const;
-    // An import result or a received patchdump waits for an open box to close.
-    bool resultsHeld() const;
 
     // Classic setups: the preset grid (built on first use).
-    PresetGrid *presetGridWindow();
     PresetGrid *existingPresetGrid() const { return presetGrid; }
     int selectedPresetIndex() const;
 
@@ -331,6 +327,8 @@ private:
     // Points the panels, the picture's pedal lists, the selection and the grid at the
     // current setups; init runs it before a replaced setup is released.
     void rebindViews();
+    // The classic preset grid, built on first use.
+    PresetGrid *presetGridWindow();
     void startMidi();
     void placeDeviceLabel();
     // Redraws and lays out the picture when the window is visible.

@@ -5,6 +5,7 @@
 #include "AppStartup.h"
 #include "BenchTiming.h"
 #include "FCBSetup.h"
+#include "FileFlows.h"
 #include "LargestSetup.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
@@ -152,7 +153,7 @@ int main(int argc, char **argv)
         BestInTurns([&] { sink = received.FromSysEx(patchdump); },
                     [&] {
                         importAction->trigger();
-                        while (window->importRunning())
+                        while (window->files()->importRunning())
                             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
                         sink = window->currentSetup() != nullptr;
                     });

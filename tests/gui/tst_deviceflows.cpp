@@ -11,6 +11,7 @@
 #include "FCBSetup.h"
 #include "FCBSysexGenerator.h"
 #include "FcbSim.h"
+#include "FileFlows.h"
 #include "GlobalData.h"
 #include "ImageMatch.h"
 #include "LoopbackSim.h"
@@ -213,9 +214,9 @@ struct Bench
     QString status() const { return w->statusBar()->currentMessage(); }
     QString error() const
     {
-        return w->statusLabel()->isVisible() ? w->statusLabel()->text() : QString();
+        return w->windowStatus()->label()->isVisible() ? w->windowStatus()->label()->text() : QString();
     }
-    bool busy() const { return w->busyBar()->isVisible(); }
+    bool busy() const { return w->windowStatus()->busyBar()->isVisible(); }
     QAction *action(const char *name) const { return w->findChild<QAction *>(name); }
     QString deviceLabel() const { return w->findChild<QLabel *>("lblFCBInfo")->text(); }
     bool idle() const { return !busy() && !w->midiProc()->busy(); }
@@ -824,7 +825,7 @@ private slots:
         const QString done = QStringLiteral("Patchdump successfully received.");
         bool keptInBox = false;
         prompter.whileNextOpen = [&] {
-            keptInBox = QTest::qWaitFor([&] { return w->resultsHeld() || status() == done; }) &&
+            keptInBox = QTest::qWaitFor([&] { return w->deviceFlows()->resultHeld() || status() == done; }) &&
                         status() != done && w->currentSetup()->globalData->OPERATIONMODE == 0;
         };
         w->findChild<QAction *>("actionUpload")->trigger();
@@ -1426,7 +1427,7 @@ private slots:
             importing = std::make_unique<Fifo>(dir.filePath("pending.syx"));
             prompter.fileNames << importing->path;
             b.action("actionSysEx")->trigger();
-            QVERIFY(b->importRunning());
+            QVERIFY(b->files()->importRunning());
         } else if (running == "connect") {
             b.clickConnect();
         } else {
@@ -1443,7 +1444,7 @@ private slots:
             menu->popup(b->mapToGlobal(QPoint(20, 20)));
             QTRY_VERIFY(QApplication::activePopupWidget() == menu);
             b.cable.HoldDeliveries(false);
-            QTRY_VERIFY(b->resultsHeld());
+            QTRY_VERIFY(b->deviceFlows()->resultHeld());
         }
         const QString runs =
             running == "receive" || running == "held result"
@@ -1574,7 +1575,7 @@ private slots:
         } else if (running == "firmware") {
             QTRY_COMPARE(b.status(), QStringLiteral("Firmware upgrade completed successfully."));
         } else if (running == "import") {
-            QTRY_VERIFY(!b->importRunning());
+            QTRY_VERIFY(!b->files()->importRunning());
             QVERIFY(b->currentSetup() != setup);
             QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
             QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
@@ -1731,9 +1732,9 @@ private slots:
         if (transfer == "receive") {
             QTRY_VERIFY2(b.status().startsWith("Receiving patchdump... waiting 0:0"),
                          qPrintable(b.status()));
-            QCOMPARE(b->busyBar()->maximum(), 0);
+            QCOMPARE(b->windowStatus()->busyBar()->maximum(), 0);
         } else {
-            QTRY_VERIFY(b->busyBar()->maximum() == 1000 && b->busyBar()->value() >= 333);
+            QTRY_VERIFY(b->windowStatus()->busyBar()->maximum() == 1000 && b->windowStatus()->busyBar()->value() >= 333);
             static const QRegularExpression progress(
                 "^Sending .*\\.\\.\\. \\d+ % sent, about \\d+:\\d\\d left$");
             QTRY_VERIFY2(progress.match(b.status()).hasMatch(), qPrintable(b.status()));
@@ -2332,7 +2333,7 @@ private slots:
             QVERIFY(b->currentSetup()->BuildImage());
             b.addLine(b->currentSetup()->patchdump.size() / (4 * MidiProc::WireBytesPerSecond));
             b.action("actionDownload")->trigger();
-            QTRY_VERIFY(b->busyBar()->maximum() == 1000 && b->busyBar()->value() >= 300);
+            QTRY_VERIFY(b->windowStatus()->busyBar()->maximum() == 1000 && b->windowStatus()->busyBar()->value() >= 300);
             QTest::qWait(300);
             QVERIFY(b->grab().save(dir + "/sending.png"));
             b.cancelButton()->click();

@@ -43,7 +43,7 @@ bool waitStatus(MainWindow *w, const QString &text, int timeoutMs)
 
 QString seen(MainWindow *w)
 {
-    return w->statusBar()->currentMessage() + QStringLiteral(" | ") + w->statusLabel()->text();
+    return w->statusBar()->currentMessage() + QStringLiteral(" | ") + w->windowStatus()->label()->text();
 }
 } // namespace
 
@@ -232,14 +232,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConnected(), 10000);
         QCOMPARE(w->findChild<QLabel *>("lblFCBInfo")->text(),
                  QStringLiteral("[ no FCB1010 connected ]"));
-        QVERIFY2(w->statusLabel()->text().contains("no longer exists"), qPrintable(seen(w.get())));
+        QVERIFY2(w->windowStatus()->label()->text().contains("no longer exists"), qPrintable(seen(w.get())));
         QVERIFY(!w->portsReady());
         // Asked again, a request says so at once.
         w->clearStatus();
         w->findChild<QAction *>("actionUpload")->trigger();
-        QVERIFY(!w->busyBar()->isVisible());
+        QVERIFY(!w->windowStatus()->busyBar()->isVisible());
         QVERIFY(!w->midiProc()->busy());
-        QVERIFY2(w->statusLabel()->text().contains("no longer exists"), qPrintable(seen(w.get())));
+        QVERIFY2(w->windowStatus()->label()->text().contains("no longer exists"), qPrintable(seen(w.get())));
         QStringList offered;
         QTimer::singleShot(0, [&offered] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -291,8 +291,8 @@ private slots:
         QTest::qWait(int(MidiProc::DumpTimeout / speedUp) + 500);
         QVERIFY2(w->statusBar()->currentMessage().startsWith(QStringLiteral("Receiving patchdump...")),
                  qPrintable(seen(w.get())));
-        QVERIFY(w->busyBar()->isVisible());
-        QVERIFY2(!w->statusLabel()->isVisible(), qPrintable(w->statusLabel()->text()));
+        QVERIFY(w->windowStatus()->busyBar()->isVisible());
+        QVERIFY2(!w->windowStatus()->label()->isVisible(), qPrintable(w->windowStatus()->label()->text()));
         QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 90000),
                  qPrintable(seen(w.get())));
         QVERIFY(w->midiProc()->receivedData() == sent);

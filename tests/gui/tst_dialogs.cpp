@@ -94,7 +94,7 @@ void TestDialogs::fillingDoesNotReachWindow()
     dialog->fillPorts(1, {"in"}, 0);
     dialog->fillPorts(2, {"out"}, 0);
     // portsChanged would have cleared the status.
-    QVERIFY(w->statusLabel()->isVisibleTo(w));
+    QVERIFY(w->windowStatus()->label()->isVisibleTo(w));
     QVERIFY(!w->portsReady());
     delete w;
 }
@@ -107,7 +107,7 @@ void TestDialogs::userChoiceReachesWindow()
     dialog->fillPorts(2, {"out 0", "out 1"}, 0);
     w->showError(QStringLiteral("old error"));
     dialog->findChild<QComboBox *>("cmbMidiOutPorts")->setCurrentIndex(1);
-    QVERIFY(!w->statusLabel()->isVisibleTo(w));
+    QVERIFY(!w->windowStatus()->label()->isVisibleTo(w));
     QVERIFY(w->portsReady());
     QVERIFY(!w->isConnected());
     delete w;

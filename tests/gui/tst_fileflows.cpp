@@ -4,6 +4,7 @@
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "FCBSysexGenerator.h"
+#include "FileFlows.h"
 #include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
 #include "ImportThread.h"
@@ -748,7 +749,7 @@ void TestFileFlows::importThroughWindow()
     action(w, "actionSysEx")->trigger();
     QCOMPARE(prompter.asked[0].title, QStringLiteral("Open SysEx file"));
     QCOMPARE(prompter.asked[0].text, QStringLiteral("SysEx files (*.syx)"));
-    QVERIFY(w->importRunning());
+    QVERIFY(w->files()->importRunning());
     // Nothing else may replace the setup meanwhile: it says so and does nothing.
     action(w, "actionNew_setup")->trigger();
     QCOMPARE(prompter.asked.size(), 2);
@@ -757,8 +758,8 @@ void TestFileFlows::importThroughWindow()
                                                     "Please wait until it has finished."));
     QCOMPARE(w->currentSetup(), setup);
     QCOMPARE(w->currentFile(), titled);
-    QTRY_VERIFY(!w->importRunning());
-    QVERIFY(w->busyBar()->isHidden());
+    QTRY_VERIFY(!w->files()->importRunning());
+    QVERIFY(w->windowStatus()->busyBar()->isHidden());
     QVERIFY(!QApplication::overrideCursor());
     // A file import reaches no device: without ports the window is still not connected.
     QVERIFY(!w->isConnected());
@@ -814,7 +815,7 @@ void TestFileFlows::factoryDumpInEitherClassicType()
         const QImage blank = picture->pixmap().toImage();
         prompter.fileNames = {file};
         action(w, "actionSysEx")->trigger();
-        QTRY_VERIFY(!w->importRunning());
+        QTRY_VERIFY(!w->files()->importRunning());
         QCOMPARE(critical(prompter), 0);
         QCOMPARE(w->controllerType(), type);
         QVERIFY(w->isModified());
@@ -875,7 +876,7 @@ void TestFileFlows::foreignModuleDumpRefused()
     Setup *setup = w->currentSetup();
     prompter.fileNames = {file, saved};
     action(w, "actionSysEx")->trigger();
-    QTRY_VERIFY(!w->importRunning());
+    QTRY_VERIFY(!w->files()->importRunning());
     if (kind == ItemNone) {
         QCOMPARE(critical(prompter), 0);
         QVERIFY(w->currentSetup() != setup);
@@ -907,7 +908,7 @@ void TestFileFlows::textImportGivesModuleSetup()
     action(w, "actionText_3")->trigger();
     QCOMPARE(prompter.asked[0].title, QStringLiteral("Open text file"));
     QCOMPARE(prompter.asked[0].text, QStringLiteral("text files (*.txt)"));
-    QTRY_VERIFY(!w->importRunning());
+    QTRY_VERIFY(!w->files()->importRunning());
     QCOMPARE(critical(prompter), 0);
     QCOMPARE(w->controllerType(), 5);
     QCOMPARE(w->currentSetup()->FixedPreset(12)->GetName(), QStringLiteral("SONG 2"));
@@ -949,7 +950,7 @@ void TestFileFlows::sysexRoundTrip()
     if (type != 5)
         QCOMPARE(readAll(sysex).size(), FCBSetup::DumpSize);
     action(w, "actionSysEx")->trigger();
-    QTRY_VERIFY(!w->importRunning());
+    QTRY_VERIFY(!w->files()->importRunning());
     QCOMPARE(critical(prompter), 0);
     action(w, "actionSave_setup_as")->trigger();
     QCOMPARE(readAll(copy), file);
@@ -1009,14 +1010,14 @@ void TestFileFlows::importWaitsForOpenBoxes()
     QVERIFY(QTest::qWaitForWindowExposed(w));
     prompter.fileNames = {file};
     w->findChild<QAction *>("actionSysEx")->trigger();
-    QVERIFY(w->importRunning());
+    QVERIFY(w->files()->importRunning());
 
     // The user reads the box while the import ends.
     bool keptInBox = false;
     const auto meanwhile = [&] {
         keptInBox =
-            QTest::qWaitFor([&] { return w->resultsHeld() || w->currentSetup() != setup; }) &&
-            w->currentSetup() == setup && w->importRunning();
+            QTest::qWaitFor([&] { return w->files()->resultHeld() || w->currentSetup() != setup; }) &&
+            w->currentSetup() == setup && w->files()->importRunning();
     };
     const auto inDialog = [&](std::function<void(QDialog *)> answer) {
         QTimer::singleShot(0, w, [&, answer] {
@@ -1053,7 +1054,7 @@ void TestFileFlows::importWaitsForOpenBoxes()
         w->findChild<QAction *>("actionPreferences")->trigger();
     }
     QVERIFY(keptInBox);
-    QTRY_VERIFY(!w->importRunning());
+    QTRY_VERIFY(!w->files()->importRunning());
     QVERIFY(w->currentSetup() != setup);
     QCOMPARE(w->controllerType(), 5);
     QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));

@@ -323,7 +323,7 @@ void TestFormWalk::walk()
     }
     // What a request shows while it runs, read before the device can answer it.
     const QString statusAtStart = w->statusBar()->currentMessage();
-    const bool busyAtStart = w->busyBar()->isVisible();
+    const bool busyAtStart = w->windowStatus()->busyBar()->isVisible();
     // Let the timer run for a dialog shown without its own event loop.
     QCoreApplication::processEvents();
 
@@ -351,7 +351,7 @@ void TestFormWalk::walk()
         QTRY_VERIFY(bench.cable.SentMessages(0).size() > sentBefore);
         QCOMPARE(quint8(bench.cable.SentMessages(0).at(sentBefore).at(0)), quint8(0xF0));
         // The device answers; the request ends before the window goes.
-        QTRY_VERIFY_WITH_TIMEOUT(!w->busyBar()->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->windowStatus()->busyBar()->isVisible(), 20000);
     } else {
         QCOMPARE(int(bench.cable.SentMessages(0).size()), sentBefore);
     }
@@ -361,7 +361,7 @@ void TestFormWalk::walk()
         return;
     }
     QVERIFY(bench.w);
-    const QString label = w->statusLabel()->isVisible() ? w->statusLabel()->text() : QString();
+    const QString label = w->windowStatus()->label()->isVisible() ? w->windowStatus()->label()->text() : QString();
     if (kind == QLatin1String("status"))
         QCOMPARE(w->statusBar()->currentMessage(), detail);
     if (kind == QLatin1String("error"))
@@ -381,7 +381,7 @@ void TestFormWalk::walk()
                  qPrintable(w->midiTestDialog()->resultText()));
     if (kind == QLatin1String("none") || kind == QLatin1String("disabled")) {
         QCOMPARE(w->statusBar()->currentMessage(), QString());
-        QVERIFY(!w->busyBar()->isVisible());
+        QVERIFY(!w->windowStatus()->busyBar()->isVisible());
     }
     // Nothing was replaced or saved on the way, except that a setup received from the
     // unit is in no file.

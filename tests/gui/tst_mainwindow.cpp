@@ -9,6 +9,7 @@
 #include "FCBPresetConfig.h"
 #include "FCBSetup.h"
 #include "FcbSim.h"
+#include "FileFlows.h"
 #include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
 #include "ImageMatch.h"
@@ -475,11 +476,11 @@ void TestMainWindow::formWidgets()
              (QStringList{"ctrlGlobalConfig", "ctrlMidiSimulator", "ctrlPresetConfig", "lblFCB",
                           "lblFCBInfo", "sliderExprA", "sliderExprB", "pnlExprA", "pnlExprB"}));
     // Status bar: bold label, then the endless busy bar, both hidden.
-    QVERIFY(w->statusLabel()->isHidden());
-    QVERIFY(w->statusLabel()->font().bold());
-    QVERIFY(w->busyBar()->isHidden());
-    QCOMPARE(w->busyBar()->width(), 150);
-    QCOMPARE(w->busyBar()->maximum(), 0);
+    QVERIFY(w->windowStatus()->label()->isHidden());
+    QVERIFY(w->windowStatus()->label()->font().bold());
+    QVERIFY(w->windowStatus()->busyBar()->isHidden());
+    QCOMPARE(w->windowStatus()->busyBar()->width(), 150);
+    QCOMPARE(w->windowStatus()->busyBar()->maximum(), 0);
 }
 
 void TestMainWindow::modifiedMark()
@@ -507,11 +508,11 @@ void TestMainWindow::busyState()
     w->startBusy(QStringLiteral("Receiving patchdump..."));
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    QVERIFY(w->busyBar()->isVisibleTo(w.w.data()));
+    QVERIFY(w->windowStatus()->busyBar()->isVisibleTo(w.w.data()));
     QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Receiving patchdump..."));
     w->stopBusy();
     QVERIFY(!QApplication::overrideCursor());
-    QVERIFY(!w->busyBar()->isVisibleTo(w.w.data()));
+    QVERIFY(!w->windowStatus()->busyBar()->isVisibleTo(w.w.data()));
     w->stopBusy();
     QVERIFY(!QApplication::overrideCursor());
 }
@@ -523,12 +524,12 @@ void TestMainWindow::statusError()
     w->showError(QStringLiteral("Connection timeout <occurred>!"));
     // What the status bar said was going on ends with the error.
     QCOMPARE(w->statusBar()->currentMessage(), QString());
-    QVERIFY(w->statusLabel()->isVisibleTo(w.w.data()));
-    QVERIFY(w->statusLabel()->text().contains(QStringLiteral(":/icons/error.png")));
-    QVERIFY(w->statusLabel()->text().contains(QStringLiteral("&lt;occurred&gt;")));
+    QVERIFY(w->windowStatus()->label()->isVisibleTo(w.w.data()));
+    QVERIFY(w->windowStatus()->label()->text().contains(QStringLiteral(":/icons/error.png")));
+    QVERIFY(w->windowStatus()->label()->text().contains(QStringLiteral("&lt;occurred&gt;")));
     w->clearStatus();
-    QVERIFY(!w->statusLabel()->isVisibleTo(w.w.data()));
-    QVERIFY(w->statusLabel()->text().isEmpty());
+    QVERIFY(!w->windowStatus()->label()->isVisibleTo(w.w.data()));
+    QVERIFY(w->windowStatus()->label()->text().isEmpty());
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
 }
 
@@ -1480,7 +1481,7 @@ void firstOpening(Panel panel, Flow flow, bool buildAtStart, const QString &dir,
     case Flow::Import:
         prompter.fileNames << dump;
         action("actionSysEx")->trigger();
-        QTRY_VERIFY(!w->importRunning());
+        QTRY_VERIFY(!w->files()->importRunning());
         break;
     case Flow::Receive:
         QTRY_VERIFY(w->midiStarted());

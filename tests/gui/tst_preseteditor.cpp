@@ -4,6 +4,7 @@
 #include "CustomMessage.h"
 #include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
+#include "FileFlows.h"
 #include "GlobalConfigCtrl.h"
 #include "GlobalData.h"
 #include "MainWindow.h"
@@ -605,7 +606,7 @@ void TestPresetEditor::pasteSkipsStaleReferences()
             prompter.fileNames = {sysex, sysex};
             f.w->findChild<QAction *>("actionSysEx_2")->trigger();
             f.w->findChild<QAction *>("actionSysEx")->trigger();
-            QTRY_VERIFY(!f.w->importRunning());
+            QTRY_VERIFY(!f.w->files()->importRunning());
         } else {
             f.w->connectToDevice();
             QTRY_VERIFY(f.w->isConnected());
