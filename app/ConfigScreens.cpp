@@ -9,6 +9,8 @@
 #include <QPropertyAnimation>
 #include <QWidget>
 
+#include <utility>
+
 ConfigScreens::ConfigScreens(MainWindow &mainWindow, SwitchSimulator &simulator,
                              const Panels &widgets, bool presetScreen, bool globalScreen)
     : window(mainWindow), sim(simulator), panels(widgets), presetOpen(presetScreen),
@@ -90,10 +92,11 @@ QPropertyAnimation *ConfigScreens::createPanelSlide(QWidget *panel, bool show, b
     return slide;
 }
 
-void ConfigScreens::slideFinished()
+bool ConfigScreens::slideFinished()
 {
     sliding = false;
     if (slidingOut)
         slidingOut->hide();
     slidingIn = slidingOut = nullptr;
+    return std::exchange(layoutOwed, false);
 }

@@ -29,9 +29,12 @@ public:
     // built but not started; the caller starts it. Its end reaches the window's
     // animationFinished.
     QPropertyAnimation *createPanelSlide(QWidget *panel, bool show, bool downward);
-    // Ends a slide: the panel that slid out is hidden.
-    void slideFinished();
+    // Ends a slide: the panel that slid out is hidden. True when the window was resized
+    // during the slide, so that its panels are laid out again now.
+    bool slideFinished();
     bool slideRunning() const { return sliding; }
+    // A resize during a slide leaves the panel to the slide and is made up at its end.
+    void resizedWhileSliding() { layoutOwed = true; }
 
     bool configScreenOpen() const { return presetOpen || globalOpen; }
     bool presetConfigOpen() const { return presetOpen; }
@@ -47,4 +50,5 @@ private:
     QWidget *slidingIn = nullptr;
     QWidget *slidingOut = nullptr;
     bool sliding = false;
+    bool layoutOwed = false;
 };

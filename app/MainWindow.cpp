@@ -860,7 +860,8 @@ QPropertyAnimation *MainWindow::createPanelSlide(QWidget *panel, bool show, bool
 
 void MainWindow::animationFinished()
 {
-    screens->slideFinished();
+    if (screens->slideFinished())
+        refreshPicture();
 }
 
 bool MainWindow::isConfigScreenOpen() const
@@ -975,7 +976,9 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     // A running slide owns the panel's geometry until it ends.
-    if (!screens->slideRunning())
+    if (screens->slideRunning())
+        screens->resizedWhileSliding();
+    else
         refreshPicture();
 }
 

@@ -1123,9 +1123,11 @@ void TestMainWindow::panelSlide()
     w->resize(1210, 800);
     QTRY_COMPARE(w->panelRect().left(), inPlace.left() + 5);
     QCOMPARE(panel->geometry().left(), inPlace.left());
-    // The end: a panel that slid out is hidden, one that slid in stays.
-    QTRY_COMPARE(panel->geometry(), show ? inPlace : away);
+    // The end: a panel that slid out is hidden; one that slid in stands where the resized
+    // window puts it.
     QTRY_COMPARE(panel->isVisible(), show);
+    if (show)
+        QTRY_COMPARE(panel->geometry(), w->panelRect());
     // Resizing lays out again once the slide is over.
     w->resize(1300, 820);
     QTRY_COMPARE(panel->geometry(), w->panelRect());
