@@ -103,6 +103,9 @@ void TransferStatus::tick()
         const int permille = int(p.sent * 1000 / p.total);
         bar->setRange(0, 1000);
         bar->setValue(permille);
+        // The bar's own percent repaints only every ten steps of the range; it shows the
+        // figure the status text gives.
+        bar->setFormat(tr("%1%").arg(permille / 10));
         shown = tr("%1 %2 % sent, about %3 left")
                     .arg(text)
                     .arg(permille / 10)

@@ -1734,10 +1734,13 @@ private slots:
                          qPrintable(b.status()));
             QCOMPARE(b->windowStatus()->busyBar()->maximum(), 0);
         } else {
-            QTRY_VERIFY(b->windowStatus()->busyBar()->maximum() == 1000 && b->windowStatus()->busyBar()->value() >= 333);
+            const QProgressBar *bar = b->windowStatus()->busyBar();
+            QTRY_VERIFY(bar->maximum() == 1000 && bar->value() >= 333);
             static const QRegularExpression progress(
-                "^Sending .*\\.\\.\\. \\d+ % sent, about \\d+:\\d\\d left$");
+                "^Sending .*\\.\\.\\. (\\d+) % sent, about \\d+:\\d\\d left$");
             QTRY_VERIFY2(progress.match(b.status()).hasMatch(), qPrintable(b.status()));
+            // The bar gives the figure the text gives.
+            QCOMPARE(bar->text(), progress.match(b.status()).captured(1) + "%");
         }
 
         if (escape)
