@@ -214,7 +214,8 @@ struct Bench
     QString status() const { return w->statusBar()->currentMessage(); }
     QString error() const
     {
-        return w->windowStatus()->label()->isVisible() ? w->windowStatus()->label()->text() : QString();
+        return w->windowStatus()->label()->isVisible() ? w->windowStatus()->label()->text()
+                                                       : QString();
     }
     bool busy() const { return w->windowStatus()->busyBar()->isVisible(); }
     QAction *action(const char *name) const { return w->findChild<QAction *>(name); }
@@ -825,7 +826,8 @@ private slots:
         const QString done = QStringLiteral("Patchdump successfully received.");
         bool keptInBox = false;
         prompter.whileNextOpen = [&] {
-            keptInBox = QTest::qWaitFor([&] { return w->deviceFlows()->resultHeld() || status() == done; }) &&
+            keptInBox = QTest::qWaitFor(
+                            [&] { return w->deviceFlows()->resultHeld() || status() == done; }) &&
                         status() != done && w->currentSetup()->globalData->OPERATIONMODE == 0;
         };
         w->findChild<QAction *>("actionUpload")->trigger();
@@ -2336,7 +2338,8 @@ private slots:
             QVERIFY(b->currentSetup()->BuildImage());
             b.addLine(b->currentSetup()->patchdump.size() / (4 * MidiProc::WireBytesPerSecond));
             b.action("actionDownload")->trigger();
-            QTRY_VERIFY(b->windowStatus()->busyBar()->maximum() == 1000 && b->windowStatus()->busyBar()->value() >= 300);
+            QTRY_VERIFY(b->windowStatus()->busyBar()->maximum() == 1000 &&
+                        b->windowStatus()->busyBar()->value() >= 300);
             QTest::qWait(300);
             QVERIFY(b->grab().save(dir + "/sending.png"));
             b.cancelButton()->click();

@@ -11,10 +11,10 @@
 #include "JackRig.h"
 #include "LargestSetup.h"
 #include "MainWindow.h"
-#include "PortDialogAnswer.h"
 #include "MidiOutput.h"
 #include "MidiProc.h"
 #include "MidiTestDialog.h"
+#include "PortDialogAnswer.h"
 #include "Preset.h"
 #include "RtMidiTransport.h"
 #include "ScriptedPrompter.h"
@@ -43,7 +43,8 @@ bool waitStatus(MainWindow *w, const QString &text, int timeoutMs)
 
 QString seen(MainWindow *w)
 {
-    return w->statusBar()->currentMessage() + QStringLiteral(" | ") + w->windowStatus()->label()->text();
+    return w->statusBar()->currentMessage() + QStringLiteral(" | ") +
+           w->windowStatus()->label()->text();
 }
 } // namespace
 
@@ -232,14 +233,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConnected(), 10000);
         QCOMPARE(w->findChild<QLabel *>("lblFCBInfo")->text(),
                  QStringLiteral("[ no FCB1010 connected ]"));
-        QVERIFY2(w->windowStatus()->label()->text().contains("no longer exists"), qPrintable(seen(w.get())));
+        QVERIFY2(w->windowStatus()->label()->text().contains("no longer exists"),
+                 qPrintable(seen(w.get())));
         QVERIFY(!w->portsReady());
         // Asked again, a request says so at once.
         w->clearStatus();
         w->findChild<QAction *>("actionUpload")->trigger();
         QVERIFY(!w->windowStatus()->busyBar()->isVisible());
         QVERIFY(!w->midiProc()->busy());
-        QVERIFY2(w->windowStatus()->label()->text().contains("no longer exists"), qPrintable(seen(w.get())));
+        QVERIFY2(w->windowStatus()->label()->text().contains("no longer exists"),
+                 qPrintable(seen(w.get())));
         QStringList offered;
         QTimer::singleShot(0, [&offered] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -289,10 +292,12 @@ private slots:
         // Past the plain time-out the dump is still on the line (its last byte cannot have
         // crossed yet): the window waits on, and says what for.
         QTest::qWait(int(MidiProc::DumpTimeout / speedUp) + 500);
-        QVERIFY2(w->statusBar()->currentMessage().startsWith(QStringLiteral("Receiving patchdump...")),
-                 qPrintable(seen(w.get())));
+        QVERIFY2(
+            w->statusBar()->currentMessage().startsWith(QStringLiteral("Receiving patchdump...")),
+            qPrintable(seen(w.get())));
         QVERIFY(w->windowStatus()->busyBar()->isVisible());
-        QVERIFY2(!w->windowStatus()->label()->isVisible(), qPrintable(w->windowStatus()->label()->text()));
+        QVERIFY2(!w->windowStatus()->label()->isVisible(),
+                 qPrintable(w->windowStatus()->label()->text()));
         QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 90000),
                  qPrintable(seen(w.get())));
         QVERIFY(w->midiProc()->receivedData() == sent);

@@ -347,8 +347,9 @@ void TestFileFlows::refusedOpen_data()
         byte = char(seed >> 24);
     }
     random[3] = char(0x9C);
-    QTest::newRow("random bytes")
-        << random << QStringLiteral("This is neither a DH-FCB nor an FCB1010 setup.");
+    QTest::newRow("random bytes") << random
+                                  << QStringLiteral(
+                                         "This is neither a DH-FCB nor an FCB1010 setup.");
     QTest::newRow("empty") << QByteArray("", 0) << QStringLiteral("Incorrect setup size");
     QTest::newRow("directory") << QByteArray() << QString();
 }
@@ -1015,9 +1016,9 @@ void TestFileFlows::importWaitsForOpenBoxes()
     // The user reads the box while the import ends.
     bool keptInBox = false;
     const auto meanwhile = [&] {
-        keptInBox =
-            QTest::qWaitFor([&] { return w->files()->resultHeld() || w->currentSetup() != setup; }) &&
-            w->currentSetup() == setup && w->files()->importRunning();
+        keptInBox = QTest::qWaitFor(
+                        [&] { return w->files()->resultHeld() || w->currentSetup() != setup; }) &&
+                    w->currentSetup() == setup && w->files()->importRunning();
     };
     const auto inDialog = [&](std::function<void(QDialog *)> answer) {
         QTimer::singleShot(0, w, [&, answer] {

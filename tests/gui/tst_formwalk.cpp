@@ -301,8 +301,8 @@ void TestFormWalk::walk()
     QString modalClass;
     QTimer::singleShot(0, w, [&modalClass] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
-            modalClass = QString::fromLatin1(modal->metaObject()->className()) +
-                         QLatin1Char('|') + modal->windowTitle();
+            modalClass = QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char('|') +
+                         modal->windowTitle();
             if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->reject();
             else
@@ -361,7 +361,8 @@ void TestFormWalk::walk()
         return;
     }
     QVERIFY(bench.w);
-    const QString label = w->windowStatus()->label()->isVisible() ? w->windowStatus()->label()->text() : QString();
+    const QString label =
+        w->windowStatus()->label()->isVisible() ? w->windowStatus()->label()->text() : QString();
     if (kind == QLatin1String("status"))
         QCOMPARE(w->statusBar()->currentMessage(), detail);
     if (kind == QLatin1String("error"))

@@ -1045,9 +1045,9 @@ void TestPresetEditor::sysexTyping_data()
 
     const QString hexRange = QStringLiteral(" is not a data byte (00 to 7F).");
     const QString decRange = QStringLiteral(" is not a data byte (0 to 127).");
-    QTest::newRow("hex above 255 refused")
-        << true << "431"
-        << "43" << "431" + hexRange << QByteArray("\x43", 1);
+    QTest::newRow("hex above 255 refused") << true << "431"
+                                           << "43"
+                                           << "431" + hexRange << QByteArray("\x43", 1);
     QTest::newRow("hex two bytes") << true << "43 1"
                                    << "43 1"
                                    << "" << QByteArray("\x43\x01", 2);
@@ -1058,10 +1058,9 @@ void TestPresetEditor::sysexTyping_data()
                                     << "7f"
                                     << "" << QByteArray("\x7F", 1);
     // Data bytes stop at 7F: from 80 on the device takes a byte for a status byte.
-    QTest::newRow("hex status byte refused")
-        << true << "43 10 4C 00 9F 7F"
-        << "43 10 4C 00 9 7F"
-        << "" << QByteArray::fromHex("43104c00097f");
+    QTest::newRow("hex status byte refused") << true << "43 10 4C 00 9F 7F"
+                                             << "43 10 4C 00 9 7F"
+                                             << "" << QByteArray::fromHex("43104c00097f");
     QTest::newRow("hex 80 refused") << true << "80"
                                     << "8"
                                     << "80" + hexRange << QByteArray("\x08", 1);
