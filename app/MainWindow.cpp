@@ -375,11 +375,6 @@ bool MainWindow::maybeSave()
     return fileFlows->maybeSave();
 }
 
-bool MainWindow::saveCurrentSetup()
-{
-    return fileFlows->save();
-}
-
 void MainWindow::setCurrentFile(const QString &fileName)
 {
     currentFileName = fileName.isEmpty() ? QStringLiteral("untitled.dhp") : fileName;
@@ -515,11 +510,6 @@ void MainWindow::applyItemFont(QTableWidgetItem *item) const
 void MainWindow::setMidiTransport(MidiTransport *transport)
 {
     nextTransport = transport;
-}
-
-MidiTransport *MainWindow::midiTransport()
-{
-    return nextTransport;
 }
 
 void MainWindow::startMidi()

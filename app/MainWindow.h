@@ -134,7 +134,6 @@ public:
     // The ports the next window reaches (not owned; tests use an in-process cable);
     // nullptr, the default, means the system's MIDI ports.
     static void setMidiTransport(MidiTransport *transport);
-    static MidiTransport *midiTransport();
     MidiProc *midiProc() const { return midi; }
     // Builds the firmware upload messages; made by the window's first show.
     SysexGenerator *firmwareSysexGenerator() const { return firmwareSysex.get(); }
@@ -335,7 +334,6 @@ private:
     void refreshPicture();
     void createRecentFileActions();
     void setActionIcons();
-    bool saveCurrentSetup();
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<FileFlows> fileFlows;
