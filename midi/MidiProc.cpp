@@ -104,6 +104,11 @@ void MidiProc::Init()
     settleTimer->setSingleShot(true);
     settleTimer->setTimerType(Qt::PreciseTimer);
     connect(settleTimer, &QTimer::timeout, this, &MidiProc::EndSettle);
+    portWatch = new QTimer(this);
+    portWatch->setInterval(PortWatchMs);
+    // Within a second of the port going, whatever the system's timer slack.
+    portWatch->setTimerType(Qt::PreciseTimer);
+    connect(portWatch, &QTimer::timeout, this, &MidiProc::WatchPorts);
     pacer.SetLineRate(wireRate);
 }
 
@@ -149,6 +154,10 @@ bool MidiProc::ResetMidi()
 
 QStringList MidiProc::ListOutPorts()
 {
+    // The OUT client belongs to the send thread while it runs: what still leaves is cut
+    // first (the window stops it before it lists the ports, without waiting).
+    if (sendThread && !sendThread->isFinished())
+        StopSendThread();
     const QString wanted = QSettings().value(QStringLiteral("midi_out")).toString();
     QStringList names;
     // A saved port that is no longer listed is no choice any more.
@@ -528,12 +537,23 @@ void MidiProc::OnReplyProgress()
     // device still times out after the full time-out. Where the pieces of a reply show, the
     // wait follows them: a reply that stops halfway ends one time-out after its last piece,
     // whatever time its whole length would have had on the line.
-    if (isBusy && replyTimer->isActive())
+    if (isBusy && replyTimer->isActive()) {
         replyTimer->start(pieceTimeout);
+        return;
+    }
+    // The answer of a cancelled request keeps coming: the device stays busy as long.
+    if (settling && settleArmed && IsDataRequest(settleOperation) &&
+        settleDeadline.remainingTime() < drainPieceMs)
+        StartSettleTimer(drainPieceMs);
 }
 
 void MidiProc::OnBrokenSysex(const MidiInputJoiner::Broken &broken)
 {
+    // The answer of a cancelled request broke off: nothing more of it comes.
+    if (settling && IsDataRequest(settleOperation) && Answers(settleOperation, broken.head)) {
+        EndSettle();
+        return;
+    }
     // Only the start of an answer to the request in progress ends it: the rest of that
     // reply will not come, and waiting out the time-out would only hide what went wrong.
     if (!isBusy || currentOperation == LoopbackTest || currentOperation == EchoTest ||
@@ -643,13 +663,12 @@ void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, in
     StopTimer();
     isBusy = true;
     requestClock.start();
-    // Whatever arrived before this request cannot answer it.
-    ClearInput();
     ++transmitSerial;
     const QString missing = MissingPort();
     if (!missing.isEmpty()) {
         // Nothing reaches a port that has gone: the request ends at once, reported from the
         // event loop as a reply would be.
+        ClearInput();
         queuedSend = false;
         queuedMessages.clear();
         sendInFlight = false;
@@ -667,13 +686,31 @@ void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, in
     pieceTimeout = Scaled(timeoutMs);
     timerAfterSend =
         int(qMin<qint64>(qint64(pieceTimeout) + qMax(0, lineMs), std::numeric_limits<int>::max()));
-    // The new request replaces the pending one: how its send ends no longer matters. A
-    // message still leaving is not cut, and both use the one OUT client, so this one
-    // follows when that thread is done (or, after a cancelled send, when the device has
-    // answered what it got); the GUI thread does not wait for it.
+    // The new request replaces the pending one: how its send ends no longer matters.
     queuedMessages = messages;
     queuedSend = true;
-    if ((!sendThread || sendThread->isFinished()) && !settling)
+    queuedOperation = currentOperation;
+    portWatch->start();
+    if (sendThread && !sendThread->isFinished()) {
+        // The message of an ended request still leaves (a refused firmware, say): its rest
+        // would keep the port for minutes. It stops at its next piece, closed with F7, and
+        // this request's message follows; the device's answer to the cut message is dropped
+        // (Settle). The GUI thread does not wait for it.
+        if (!threadReported && !(cancelPending && cancelSerial == sendSerial)) {
+            cutSerial = sendSerial;
+            if (!settling && IsSendOperation(sendOperation)) {
+                settling = true;
+                settleArmed = false;
+                settleStoring = false;
+                settleOperation = sendOperation;
+                settleTimer->stop();
+            }
+        }
+        sendThread->RequestStop();
+        return;
+    }
+    // After a cancelled request the device may still answer it: this message waits for that.
+    if (!settling)
         StartSendThread();
 }
 
@@ -684,9 +721,12 @@ void MidiProc::StartSendThread()
         ThreadDone(sendSerial);
         delete sendThread;
     }
+    // Whatever arrived before this message leaves cannot answer it.
+    ClearInput();
     queuedSend = false;
     const quint64 serial = transmitSerial;
     sendSerial = serial;
+    sendOperation = queuedOperation;
     threadReported = false;
     sendThread = new MidiOutThread(outClient.get(), std::exchange(queuedMessages, {}), &pacer);
     connect(
@@ -718,10 +758,27 @@ void MidiProc::ThreadDone(quint64 serial)
     if (!sendThread || serial != sendSerial || threadReported)
         return;
     threadReported = true;
+    const MidiOutThread::Outcome outcome = sendThread->Result();
+    // What the line still carries of the message.
+    const qint64 lineLeft =
+        qMax(pacer.BacklogMs(),
+             qMax<qint64>(0, LineTimeMs(sendThread->ByteCount()) - sendThread->ElapsedMs()));
+    // Below, EndSettle may start the next thread: nothing after it touches sendThread.
+    if (serial == cutSerial) {
+        cutSerial = 0;
+        // The device answers what it got of the cut message once the line has carried it.
+        if (settling && !settleArmed && settleOperation == sendOperation) {
+            if (outcome == MidiOutThread::Outcome::NothingLeft)
+                EndSettle();
+            else
+                ArmSettle();
+        }
+        return;
+    }
     if (cancelPending && serial == cancelSerial) {
         cancelPending = false;
         CancelResult result = CancelResult::AllLeft;
-        switch (sendThread->Result()) {
+        switch (outcome) {
         case MidiOutThread::Outcome::Complete:
             result = CancelResult::AllLeft;
             break;
@@ -733,14 +790,17 @@ void MidiProc::ThreadDone(quint64 serial)
             result = sendThread->SentBytes() > 0 ? CancelResult::Cut : CancelResult::NothingLeft;
             break;
         }
-        if (settling && !settleArmed) {
-            if (result == CancelResult::NothingLeft) {
+        const MidiOperation op = cancelledOperation;
+        if (IsDataRequest(op)) {
+            // The whole request reached the device, which answers it all the same.
+            if (result == CancelResult::AllLeft)
+                StartDrain(op, cancelReplyMs + lineLeft);
+        } else if (settling && !settleArmed) {
+            if (result == CancelResult::NothingLeft)
                 EndSettle();
-            } else {
+            else
                 ArmSettle();
-            }
         }
-        const int op = cancelledOperation;
         QMetaObject::invokeMethod(
             this, [this, op, result] { emit onCancelled(op, result); }, Qt::QueuedConnection);
     }
@@ -766,10 +826,7 @@ void MidiProc::ThreadDone(quint64 serial)
     if (!isBusy || timerAfterSend < 0)
         return;
     // The reply can only come once the line has carried the message.
-    const qint64 remaining =
-        qMax(pacer.BacklogMs(),
-             qMax<qint64>(0, LineTimeMs(sendThread->ByteCount()) - sendThread->ElapsedMs()));
-    const int ms = int(qMin<qint64>(timerAfterSend + remaining, std::numeric_limits<int>::max()));
+    const int ms = int(qMin<qint64>(timerAfterSend + lineLeft, std::numeric_limits<int>::max()));
     timerAfterSend = -1;
     replyTimer->start(ms);
 }
@@ -791,20 +848,36 @@ bool MidiProc::IsSendOperation(MidiOperation op)
     }
 }
 
+bool MidiProc::IsDataRequest(MidiOperation op)
+{
+    switch (op) {
+    case ModuleDumpRequest:
+    case FcbDumpRequest:
+    case FcbPageRequest:
+    case CalibrationRequest:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void MidiProc::Cancel()
 {
     if (!isBusy)
         return;
     const MidiOperation op = currentOperation;
+    // What the answer could still have taken: a device asked for data sends it all the same.
+    const qint64 replyLeft = replyTimer->isActive() ? replyTimer->remainingTime() : -1;
+    cancelReplyMs = qMax(0, timerAfterSend);
+    drainPieceMs = pieceTimeout;
     isBusy = false;
     readBackFlag = false;
     StopTimer();
-    // A late reply finds no request; the part of it already joined is gone.
-    ClearInput();
     pageData.clear();
     cancelledOperation = op;
     if (queuedSend) {
         // Its message never started: the device got nothing of it.
+        ClearInput();
         queuedSend = false;
         queuedMessages.clear();
         sendInFlight = false;
@@ -813,15 +886,31 @@ void MidiProc::Cancel()
             Qt::QueuedConnection);
         return;
     }
+    const bool threadOfThis = sendThread && sendSerial == transmitSerial && !threadReported;
+    if (IsDataRequest(op)) {
+        // Its answer is joined as it comes and dropped when whole (Settle): the device is
+        // busy sending it until then, and no part of it may answer a later request.
+        if (!threadOfThis) {
+            if (replyLeft > 0)
+                StartDrain(op, replyLeft);
+            QMetaObject::invokeMethod(
+                this, [this, op] { emit onCancelled(op, CancelResult::AllLeft); },
+                Qt::QueuedConnection);
+            return;
+        }
+    } else {
+        // A late reply finds no request; the part of it already joined is gone.
+        ClearInput();
+    }
     if (IsSendOperation(op)) {
         // The device may still answer what it got (a refusal of the cut message, or the
         // handshake of a whole one): that answer must not end the next request.
         settling = true;
         settleArmed = false;
+        settleStoring = false;
         settleOperation = op;
         settleTimer->stop();
     }
-    const bool threadOfThis = sendThread && sendSerial == transmitSerial && !threadReported;
     if (threadOfThis) {
         cancelPending = true;
         cancelSerial = transmitSerial;
@@ -837,12 +926,29 @@ void MidiProc::Cancel()
         this, [this, op] { emit onCancelled(op, CancelResult::AllLeft); }, Qt::QueuedConnection);
 }
 
+void MidiProc::StartSettleTimer(qint64 ms)
+{
+    const int clamped = int(qBound<qint64>(1, ms, qint64(std::numeric_limits<int>::max())));
+    settleTimer->start(clamped);
+    settleDeadline.setRemainingTime(clamped);
+}
+
 void MidiProc::ArmSettle()
 {
     // The device answers once the line has carried the message's end.
     settleArmed = true;
-    settleTimer->start(int(qMin<qint64>(Scaled(SettleTimeout) + pacer.BacklogMs(),
-                                        std::numeric_limits<int>::max())));
+    StartSettleTimer(Scaled(SettleTimeout) + pacer.BacklogMs());
+}
+
+void MidiProc::StartDrain(MidiOperation op, qint64 ms)
+{
+    settling = true;
+    settleArmed = true;
+    settleStoring = false;
+    settleOperation = op;
+    StartSettleTimer(ms);
+    // A port that goes meanwhile ends the wait.
+    portWatch->start();
 }
 
 bool MidiProc::Settle(const QByteArray &message)
@@ -850,11 +956,13 @@ bool MidiProc::Settle(const QByteArray &message)
     if (!settling || !Answers(settleOperation, message))
         return false;
     // The module's WAIT: it is storing what it got; its final answer follows.
-    if (settleOperation != FcbDumpSend && settleOperation != FcbPageSend &&
-        At(message, 3) == SysexGenerator::Wait) {
+    const bool moduleHandshake = IsSendOperation(settleOperation) &&
+                                 settleOperation != FcbDumpSend && settleOperation != FcbPageSend;
+    if (moduleHandshake && At(message, 3) == SysexGenerator::Wait) {
         settleArmed = true;
-        settleTimer->start(Scaled(settleOperation == FirmwareSend ? FirmwareStoreTimeout
-                                                                  : StoreTimeout));
+        settleStoring = true;
+        StartSettleTimer(
+            Scaled(settleOperation == FirmwareSend ? FirmwareStoreTimeout : StoreTimeout));
         return true;
     }
     EndSettle();
@@ -867,10 +975,45 @@ void MidiProc::EndSettle()
         return;
     settling = false;
     settleArmed = false;
+    settleStoring = false;
     settleTimer->stop();
-    // What waited behind the cancelled send goes out now.
+    // What waited behind the cancelled request goes out now.
     if (queuedSend && (!sendThread || sendThread->isFinished()))
         StartSendThread();
+}
+
+MidiProc::DeviceBusy MidiProc::deviceBusy() const
+{
+    DeviceBusy b;
+    // Only the long waits count: the answer to a cut message comes within a second.
+    if (settling && settleArmed && (settleStoring || IsDataRequest(settleOperation))) {
+        b.operation = settleOperation;
+        b.storing = settleStoring;
+        b.msLeft = qMax<qint64>(1, settleDeadline.remainingTime());
+    }
+    return b;
+}
+
+void MidiProc::WatchPorts()
+{
+    if (!isBusy && !settling) {
+        portWatch->stop();
+        return;
+    }
+    const QString missing = MissingPort();
+    if (missing.isEmpty())
+        return;
+    // Nothing more comes from a device whose port has gone, and what still leaves goes
+    // nowhere: it stops at its next piece.
+    queuedSend = false;
+    queuedMessages.clear();
+    if (sendThread && !sendThread->isFinished())
+        sendThread->RequestStop();
+    else
+        sendInFlight = false;
+    EndSettle();
+    if (isBusy)
+        Fail(missing);
 }
 
 void MidiProc::StopSending(std::function<void()> then)
@@ -893,9 +1036,13 @@ MidiProc::SendProgress MidiProc::sendProgress() const
     if (!isBusy)
         return p;
     if (queuedSend) {
+        // Only this request's message counts; before it, what the line still carries and a
+        // device's answer to a cut message.
         for (const QByteArray &m : queuedMessages)
             p.total += m.size();
         p.msLeft = pacer.BacklogMs() + pacer.PaceMs(p.total);
+        if (settling && settleArmed)
+            p.msLeft += settleDeadline.remainingTime();
         return p;
     }
     if (sendThread && sendSerial == transmitSerial) {
@@ -1098,6 +1245,9 @@ void MidiProc::HandleMessage(const QByteArray &message)
         return;
     const quint8 first = At(message, 0);
     if (first == 0xF0 && Settle(message))
+        return;
+    // Nothing answers a request whose message has not left yet.
+    if (isBusy && queuedSend)
         return;
     if (isBusy) {
         if ((first == 0xF0 || first == 0xCF) &&
@@ -1421,21 +1571,13 @@ void MidiProc::OnFcbVersionReply(const QByteArray &m)
 
 void MidiProc::SavePortNames()
 {
+    // The names the ports were opened by: no client is asked (a send thread may still be
+    // inside the OUT client).
     QSettings settings;
-    if (inClient && openInIndex >= 0) {
-        try {
-            settings.setValue(QStringLiteral("midi_in"),
-                              QString::fromLatin1(inClient->PortName(unsigned(openInIndex))));
-        } catch (const MidiTransportError &) {
-        }
-    }
-    if (outClient && openOutIndex >= 0) {
-        try {
-            settings.setValue(QStringLiteral("midi_out"),
-                              QString::fromLatin1(outClient->PortName(unsigned(openOutIndex))));
-        } catch (const MidiTransportError &) {
-        }
-    }
+    if (inClient && openInIndex >= 0)
+        settings.setValue(QStringLiteral("midi_in"), QString::fromLatin1(openInName));
+    if (outClient && openOutIndex >= 0)
+        settings.setValue(QStringLiteral("midi_out"), QString::fromLatin1(openOutName));
 }
 
 // ---------------------------------------------------------------------------------- tests

@@ -6,6 +6,7 @@
 #include "VersionInfo.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -67,6 +68,18 @@ public:
     // The largest patchdump the module sends: a setup image of the largest size, packed
     // seven bytes into nine and framed.
     static constexpr int MaxModuleDumpBytes = 337030;
+    // How often the ports of a waiting request are looked for.
+    static constexpr int PortWatchMs = 1000;
+
+    // A device still busy with a request that was cancelled: it sends the data it was asked
+    // for (the request is a receive), or stores what it got (it answered WAIT). Until it is
+    // done, a new request would wait for it, or take its answer for the new one's.
+    struct DeviceBusy
+    {
+        int operation = NoOperation; // the cancelled request; NoOperation when free
+        bool storing = false;
+        qint64 msLeft = 0; // at most
+    };
 
     // Uses the system's MIDI ports.
     explicit MidiProc(QObject *parent = nullptr);
@@ -121,6 +134,9 @@ public:
     // thread; at once (queued) when none is leaving. Never waits.
     void StopSending(std::function<void()> then);
     SendProgress sendProgress() const;
+    // What the device still does for a cancelled request; a request started meanwhile is
+    // held until it is done.
+    DeviceBusy deviceBusy() const;
     // Time since the pending request was issued.
     qint64 waitedMs() const;
 
@@ -201,6 +217,8 @@ private:
     void ArmTimer(int timeoutMs);
     void StopTimer();
     int Scaled(int ms) const;
+    // While a request waits: a port that has gone ends it at once.
+    void WatchPorts();
     void ClearInput();
     void InstallInCallback();
     void CancelInCallback();
@@ -216,9 +234,15 @@ private:
     bool Answers(const QByteArray &message) const { return Answers(currentOperation, message); }
     bool Answers(MidiOperation op, const QByteArray &message) const;
     static bool IsSendOperation(MidiOperation op);
-    // Answers of a cancelled send: true when the message was one and was dropped.
+    // Requests whose answer is data of some length: a device keeps sending it after a cancel.
+    static bool IsDataRequest(MidiOperation op);
+    // Answers of a cancelled or cut request: true when the message was one and was dropped.
     bool Settle(const QByteArray &message);
+    // The device answers a cut or cancelled send once the line has carried its end.
     void ArmSettle();
+    // The device goes on sending the answer to a cancelled data request for at most `ms`.
+    void StartDrain(MidiOperation op, qint64 ms);
+    void StartSettleTimer(qint64 ms);
     void EndSettle();
     // Calls what waited for the message leaving to stop, once none is.
     void RunAfterStop();
@@ -266,6 +290,7 @@ private:
     MidiOperation currentOperation = NoOperation;
     VersionInfo version;
     QTimer *replyTimer = nullptr;
+    QTimer *portWatch = nullptr;
     QByteArray received;
     MidiOutThread *sendThread = nullptr;
 
@@ -276,6 +301,7 @@ private:
     // Messages of the latest request, held while an earlier send thread still runs.
     QList<QByteArray> queuedMessages;
     bool queuedSend = false;
+    MidiOperation queuedOperation = NoOperation;
     int timerAfterSend = -1; // reply time-out to start once the message has left
     // While a reply comes in piece by piece, the time-out counts from the latest piece.
     int pieceTimeout = 0;
@@ -285,15 +311,25 @@ private:
 
     QElapsedTimer requestClock;
     quint64 sendSerial = 0; // the request whose message the send thread carries
+    MidiOperation sendOperation = NoOperation;
     bool threadReported = false;
+    // The message of an ended request that a newer request cut.
+    quint64 cutSerial = 0;
     // A cancelled request waits for the end of its message to report what the device got.
     quint64 cancelSerial = 0;
     bool cancelPending = false;
     MidiOperation cancelledOperation = NoOperation;
-    // After a cancelled send: its device's answer is dropped, and the next message waits.
+    // What a cancelled data request still had to wait for its answer, once its message left.
+    qint64 cancelReplyMs = 0;
+    // After a cancelled or cut send, or a cancelled data request: the device's answer to it
+    // is dropped, and the next message waits for it.
     bool settling = false;
     bool settleArmed = false;
+    bool settleStoring = false;
     MidiOperation settleOperation = NoOperation;
     QTimer *settleTimer = nullptr;
+    QDeadlineTimer settleDeadline;
+    // An answer being drained: each piece that shows gives it this long again.
+    int drainPieceMs = 0;
     QList<std::function<void()>> afterStop;
 };

@@ -627,7 +627,15 @@ private slots:
         QVERIFY(!rig.proc->readBack());
         QVERIFY(rig.WaitIdle());
         QCOMPARE(rig.versions->size(), 1);
-        QCOMPARE(rig.Sent().size(), 2); // no read-back request followed
+        // No read-back request followed (the dump itself may have been cut by the version
+        // request).
+        QByteArray version;
+        QVERIFY(FCBSysexGenerator::BuildRequest(FcbVersion, 0, version));
+        const QList<QByteArray> sent = rig.Sent();
+        QVERIFY(!sent.isEmpty());
+        QCOMPARE(sent.back(), version);
+        for (const QByteArray &m : sent)
+            QVERIFY(m.size() > 100 || m == version);
     }
 
     void wrongAcknowledgeRefused_data()
@@ -1154,29 +1162,33 @@ private slots:
         QVERIFY(rig.proc->versionInfo().valid);
     }
 
-    // A new transmission follows the send thread before it, without waiting for it on the
-    // calling thread; messages keep their order.
-    void transmissionsKeepOrder()
+    // A new request does not wait for the message of the one it replaces: that message
+    // stops at its next piece, closed with F7, and the new one follows at once, without
+    // waiting on the calling thread. The device's refusal of the cut message answers
+    // nothing.
+    void newRequestCutsLeavingMessage()
     {
         CableRig rig;
         MidiCable::Knobs k;
-        k.bytesPerSecond = 64000; // the dump takes about a second to leave
+        k.bytesPerSecond = 64000; // the dump would take about a second to leave
         rig.cable.SetKnobs(k);
         QVERIFY(rig.Connect());
         const QByteArray dump = ModuleSim::MakePatchdump(50000, 5);
         rig.proc->SendPatchdump(dump, true, false);
+        QVERIFY(QTest::qWaitFor([&] { return rig.cable.SentPieceSizes(0).size() >= 2; }));
         rig.proc->RequestModuleVersion();
-        // Back at once: the dump is still on the wire.
-        QVERIFY(rig.Sent().isEmpty());
-        QVERIFY(rig.proc->sending());
         QVERIFY(rig.proc->busy());
         QCOMPARE(rig.proc->operation(), int(ModuleVersion));
         QVERIFY(rig.WaitIdle());
-        QCOMPARE(rig.Sent().size(), 2);
-        QCOMPARE(rig.Sent().at(0), dump);
-        QCOMPARE(rig.Sent().at(1), Hex("F07E7E30F7"));
+        const QList<QByteArray> sent = rig.Sent();
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent[0].size() < dump.size());
+        QVERIFY(dump.startsWith(sent[0].chopped(1)));
+        QCOMPARE(quint8(sent[0].back()), quint8(0xF7));
+        QCOMPARE(sent[1], Hex("F07E7E30F7"));
         QCOMPARE(rig.versions->size(), 1);
-        QCOMPARE(rig.processed->size(), 0); // the dump's ACK answered nothing any more
+        QCOMPARE(rig.processed->size(), 0);
+        QVERIFY2(rig.errors->isEmpty(), qPrintable(rig.LastError()));
     }
 
     // Closing the ports stops a message still leaving at its next piece, closed with F7 so
@@ -1191,10 +1203,12 @@ private slots:
         QVERIFY(rig.Connect());
         const QByteArray dump = ModuleSim::MakePatchdump(20000, 6);
         rig.proc->SendPatchdump(dump, true, false);
-        rig.proc->RequestModuleVersion();
         QVERIFY(QTest::qWaitFor([&] { return rig.cable.SentPieceSizes(0).size() >= 2; }));
+        // Held until the device has answered the cut dump.
+        rig.proc->RequestModuleVersion();
         rig.proc->ClosePorts();
         QVERIFY(!rig.proc->sending());
+        QTest::qWait(100); // the version request would have gone by now
         QCOMPARE(rig.Sent().size(), 1);
         const QByteArray cut = rig.Sent().at(0);
         QVERIFY(cut.size() < dump.size());
