@@ -43,6 +43,11 @@ public:
     void Feed(const unsigned char *data, std::size_t size, const Sink &sink);
     void Clear();
     bool SysexPending() const { return sysexPending; }
+    // The first bytes of the pending SysEx (as many as a broken one keeps).
+    QByteArray PendingHead() const
+    {
+        return sysexPending ? sysex.left(BrokenHeadBytes) : QByteArray();
+    }
     // The latest SysEx dropped unfinished since the last call; false when there was none.
     bool TakeBroken(Broken &broken);
 

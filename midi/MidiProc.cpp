@@ -491,7 +491,6 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
 {
     std::lock_guard lock(side.mutex);
     const quint64 generation = side.generation;
-    const bool sysexBefore = side.joiner.SysexPending();
     const std::size_t taken = side.rawCapture ? CaptureRaw(side, data, size) : 0;
     if (taken >= size)
         return;
@@ -513,37 +512,39 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
             Qt::QueuedConnection);
     }
     // A long reply is still arriving: its time-out counts from the latest piece. One
-    // notice at a time is queued; the GUI thread takes it back when it re-arms.
-    if (!monitor && (sysexBefore || side.joiner.SysexPending()) &&
-        !side.progressQueued.exchange(true)) {
+    // notice at a time is queued; the GUI thread takes it back when it re-arms. Its first
+    // bytes tell whose reply it is.
+    if (!monitor && side.joiner.SysexPending() && !side.progressQueued.exchange(true)) {
         QMetaObject::invokeMethod(
             this,
-            [this, generation] {
+            [this, generation, head = side.joiner.PendingHead()] {
                 inSide.progressQueued = false;
                 {
                     std::lock_guard check(inSide.mutex);
                     if (inSide.generation != generation)
                         return;
                 }
-                OnReplyProgress();
+                OnReplyProgress(head);
             },
             Qt::QueuedConnection);
     }
 }
 
-void MidiProc::OnReplyProgress()
+void MidiProc::OnReplyProgress(const QByteArray &head)
 {
     // Only a reply timer that already runs (the request has left) is re-armed; a silent
     // device still times out after the full time-out. Where the pieces of a reply show, the
     // wait follows them: a reply that stops halfway ends one time-out after its last piece,
     // whatever time its whole length would have had on the line.
-    if (isBusy && replyTimer->isActive()) {
+    // Another message (the late answer of a cancelled request, say) keeps no request
+    // waiting.
+    if (isBusy && replyTimer->isActive() && Answers(head)) {
         replyTimer->start(pieceTimeout);
         return;
     }
     // The answer of a cancelled request keeps coming: the device stays busy as long.
     if (settling && settleArmed && IsDataRequest(settleOperation) &&
-        settleDeadline.remainingTime() < drainPieceMs)
+        Answers(settleOperation, head) && settleDeadline.remainingTime() < drainPieceMs)
         StartSettleTimer(drainPieceMs);
 }
 
@@ -767,11 +768,13 @@ void MidiProc::ThreadDone(quint64 serial)
     if (serial == cutSerial) {
         cutSerial = 0;
         // The device answers what it got of the cut message once the line has carried it.
+        // A message that had left whole, or not at all, was not cut: its request has had
+        // its answer, or gets none.
         if (settling && !settleArmed && settleOperation == sendOperation) {
-            if (outcome == MidiOutThread::Outcome::NothingLeft)
-                EndSettle();
-            else
+            if (outcome == MidiOutThread::Outcome::Cut)
                 ArmSettle();
+            else
+                EndSettle();
         }
         return;
     }
@@ -1012,8 +1015,15 @@ void MidiProc::WatchPorts()
     else
         sendInFlight = false;
     EndSettle();
-    if (isBusy)
+    if (!isBusy)
+        return;
+    if (currentOperation == LoopbackTest || currentOperation == EchoTest) {
+        isBusy = false;
+        StopTimer();
+        emit onTestFinished(false, missing);
+    } else {
         Fail(missing);
+    }
 }
 
 void MidiProc::StopSending(std::function<void()> then)

@@ -227,7 +227,8 @@ private:
     std::size_t CaptureRaw(InputSide &side, const unsigned char *data, std::size_t size);
     void PostMessage(InputSide &side, bool monitor, quint64 generation, QByteArray &&message);
     void HandleMonitorMessage(const QByteArray &message);
-    void OnReplyProgress();
+    // A piece of a long SysEx arrived; `head` is its start.
+    void OnReplyProgress(const QByteArray &head);
     // A SysEx that broke off unfinished on the IN port.
     void OnBrokenSysex(const MidiInputJoiner::Broken &broken);
 

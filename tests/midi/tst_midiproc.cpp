@@ -8,6 +8,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 namespace {
 const QString Timeout = QStringLiteral("Connection timeout occurred!");
 const QString InvalidResponse = QStringLiteral("Invalid response during patchdump.");
@@ -86,6 +90,43 @@ void StartRequest(MidiProc &proc, int operation)
         break;
     }
 }
+
+// An FCB1010 slow to answer a dump request: the dump comes `delayMs` after the request,
+// while everything else is answered at once.
+class SlowDumpFcb : public SimDevice
+{
+public:
+    explicit SlowDumpFcb(int delay) : delayMs(delay)
+    {
+        fcb.SetReply([this](const QByteArray &m) { Answer(m); });
+    }
+    ~SlowDumpFcb() override
+    {
+        for (std::thread &t : late)
+            t.join();
+    }
+    FcbSim fcb;
+
+protected:
+    void Handle(const QByteArray &message) override { fcb.Receive(message); }
+
+private:
+    void Answer(const QByteArray &m)
+    {
+        if (m.size() < 1000) {
+            Send(m);
+            return;
+        }
+        late.emplace_back([this, m] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            std::lock_guard lock(mutex);
+            Send(m);
+        });
+    }
+
+    const int delayMs;
+    std::vector<std::thread> late;
+};
 
 } // namespace
 
@@ -1005,6 +1046,123 @@ private slots:
             rig.proc->RequestModuleVersion();
             QTRY_COMPARE_WITH_TIMEOUT(rig.versions->size(), 1, 10000);
         }
+    }
+
+    // A port that goes while a request waits for its answer ends the request within a
+    // second or so, long before its time-out, whatever the request; a message still leaving
+    // stops.
+    void portGoneWhileWaiting_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("leaving"); // the message is still on its way
+        for (int op = ModuleVersion; op <= EchoTest; ++op)
+            QTest::newRow(qPrintable(QString::number(op))) << op << false;
+        QTest::newRow("firmware still leaving") << int(FirmwareSend) << true;
+    }
+    void portGoneWhileWaiting()
+    {
+        QFETCH(int, operation);
+        QFETCH(bool, leaving);
+        CableRig rig(CableRig::None);
+        QVERIFY(rig.Connect());
+        rig.proc->SetTimeoutFactor(1000);
+        QByteArray firmware;
+        if (leaving) {
+            rig.proc->SetWireRate(MidiProc::WireBytesPerSecond);
+            firmware = ModuleSim::MakePatchdump(60000, 4); // about 25 s on the line
+            rig.proc->SendFirmware(firmware);
+            QVERIFY(QTest::qWaitFor([&] { return rig.cable.SentPieceSizes(0).size() >= 2; }));
+        } else {
+            StartRequest(*rig.proc, operation);
+            QVERIFY(rig.WaitIdle(200) == false);
+        }
+        QVERIFY(rig.proc->busy());
+        rig.cable.SetPortPresent(0, false);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Outcomes(), 1, 2000);
+        QVERIFY(!rig.proc->busy());
+        // While the send thread is inside the OUT client, the IN port tells.
+        const QString gone = leaving ? "The MIDI IN port Cable A no longer exists."
+                                     : "The MIDI OUT port Cable A no longer exists.";
+        if (operation == LoopbackTest || operation == EchoTest) {
+            QCOMPARE(rig.tests->at(0).at(0).toBool(), false);
+            QCOMPARE(rig.tests->at(0).at(1).toString(), gone);
+        } else {
+            QCOMPARE(rig.LastError(), gone);
+        }
+        if (leaving) {
+            QTRY_VERIFY(!rig.proc->messageLeaving());
+            QVERIFY(rig.cable.SentPieceSizes(0).size() < firmware.size() / 252);
+        }
+    }
+
+    // A device asked for data sends it even after the request was cancelled, and nothing it
+    // sends then may answer a later request: the next request waits until the answer has
+    // come (and is dropped) or could no longer come, and ends as the device answers it,
+    // never in a time-out or with the stale answer.
+    void cancelledAnswerWaitedFor_data()
+    {
+        QTest::addColumn<QString>("cancelled");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("module receive, then connect") << "module receive" << "version";
+        QTest::newRow("module receive, then send") << "module receive" << "send";
+        QTest::newRow("classic read-back, then send") << "classic read-back" << "send";
+    }
+    void cancelledAnswerWaitedFor()
+    {
+        QFETCH(QString, cancelled);
+        QFETCH(QString, next);
+        const bool module = cancelled == "module receive";
+        CableRig rig(module ? CableRig::Module : CableRig::None);
+        SlowDumpFcb slow(300);
+        if (!module)
+            slow.AttachTo(rig.cable, 0);
+        QVERIFY(rig.Connect());
+        if (module) {
+            // The largest setup takes about 1.5 s to arrive; the device answers nothing
+            // else meanwhile, and a reply waits for 500 ms at most.
+            rig.module.SetPatchdump(ModuleSim::MakePatchdump(262127, 3));
+            MidiCable::Knobs knobs;
+            knobs.bytesPerSecond = 225000;
+            knobs.chunkSize = 4096;
+            rig.cable.SetKnobs(knobs);
+            rig.proc->SetTimeoutFactor(0.1);
+            rig.proc->RequestModulePatchdump();
+            QVERIFY(QTest::qWaitFor([&] { return rig.module.Received().size() == 1; }));
+        } else {
+            rig.proc->SendPatchdump(FcbSim::DumpOf(FcbSim::MakeImage(1)), false, true);
+            // The unit has the read-back request; its dump comes 300 ms later.
+            QVERIFY(QTest::qWaitFor([&] { return slow.fcb.Received().size() == 2; }));
+            QCOMPARE(rig.proc->operation(), int(FcbDumpRequest));
+        }
+        const int op = rig.proc->operation();
+        rig.proc->Cancel();
+        // Known once the request's own message has left.
+        QTRY_COMPARE(rig.proc->deviceBusy().operation, op);
+        QVERIFY(rig.proc->deviceBusy().msLeft > 0);
+
+        const QByteArray image = FcbSim::MakeImage(2);
+        const QByteArray setup = ModuleSim::MakePatchdump(5000, 5);
+        if (next == "version")
+            rig.proc->RequestModuleVersion();
+        else if (module)
+            rig.proc->SendPatchdump(setup, true, false);
+        else
+            rig.proc->SendPatchdump(FcbSim::DumpOf(image), false, true);
+        QVERIFY(rig.WaitIdle());
+        QVERIFY2(rig.errors->isEmpty(), qPrintable(rig.LastError()));
+        QCOMPARE(rig.proc->deviceBusy().operation, int(NoOperation));
+        if (next == "version") {
+            QCOMPARE(rig.versions->size(), 1);
+        } else if (module) {
+            QCOMPARE(rig.processed->size(), 1);
+            QCOMPARE(rig.module.Patchdump(), setup);
+        } else {
+            // The read-back of what was sent, not the stale dump.
+            QCOMPARE(rig.dumps->size(), 1);
+            QCOMPARE(rig.proc->receivedData(), FcbSim::DumpOf(image));
+        }
+        if (module)
+            QCOMPARE(rig.dumps->size(), 0);
     }
 
     void strayInsideReplyLeavesItWhole()
