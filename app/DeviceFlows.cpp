@@ -247,6 +247,47 @@ bool DeviceFlows::refuseWhilePending()
     return w->activityGate()->refuse();
 }
 
+QString DeviceFlows::deviceBusyText() const
+{
+    const MidiProc *m = midi();
+    const MidiProc::DeviceBusy b = m ? m->deviceBusy() : MidiProc::DeviceBusy();
+    if (b.operation == NoOperation)
+        return QString();
+    const QString left = TransferStatus::duration(b.msLeft, true);
+    if (b.storing)
+        return QStringLiteral("The DH-FCB module is still storing what it got before the transfer "
+                              "was cancelled; it is free again in %1 at the latest.")
+            .arg(left);
+    switch (b.operation) {
+    case CalibrationRequest:
+        return QStringLiteral("The DH-FCB module is still sending the calibration data it was "
+                              "asked for before the cancel; it is free again in %1 at the latest.")
+            .arg(left);
+    case ModuleDumpRequest:
+        return QStringLiteral("The DH-FCB module is still sending the setup it was asked for "
+                              "before the cancel; it is free again in %1 at the latest.")
+            .arg(left);
+    default:
+        return QStringLiteral("The FCB1010 is still sending the setup it was asked for before "
+                              "the cancel; it is free again in %1 at the latest.")
+            .arg(left);
+    }
+}
+
+bool DeviceFlows::refuseDeviceRequest()
+{
+    if (refuseWhilePending())
+        return true;
+    // A request now would wait behind what the device still does for a cancelled one, or
+    // take its answer for its own: the user is told how long that lasts instead.
+    const QString busy = deviceBusyText();
+    if (busy.isEmpty())
+        return false;
+    Prompter::instance().information(w, QStringLiteral("Attention!"),
+                                     busy + QStringLiteral("\nPlease wait until it has finished."));
+    return true;
+}
+
 bool DeviceFlows::mayQuit()
 {
     if (!requestPending())
@@ -271,7 +312,7 @@ void DeviceFlows::forgetDevice()
 
 void DeviceFlows::connectToDevice()
 {
-    if (refuseWhilePending())
+    if (refuseDeviceRequest())
         return;
     followUp = FollowUp::None;
     connectNow();
@@ -360,7 +401,7 @@ void DeviceFlows::versionInfoReceived()
 
 void DeviceFlows::receive()
 {
-    if (refuseWhilePending())
+    if (refuseDeviceRequest())
         return;
     w->clearStatus();
     if (!portsReady())
@@ -405,7 +446,7 @@ void DeviceFlows::startReceive()
 
 void DeviceFlows::send()
 {
-    if (refuseWhilePending())
+    if (refuseDeviceRequest())
         return;
     w->clearStatus();
     if (!portsReady())
@@ -602,7 +643,7 @@ void DeviceFlows::patchdumpReceived()
 
 void DeviceFlows::sendFirmware()
 {
-    if (refuseWhilePending())
+    if (refuseDeviceRequest())
         return;
     Prompter &prompter = Prompter::instance();
     const QString path =
@@ -658,7 +699,7 @@ void DeviceFlows::sendFirmware()
 
 void DeviceFlows::requestCalibration(int cc1, int cc2)
 {
-    if (refuseWhilePending())
+    if (refuseDeviceRequest())
         return;
     // Cleared first, so that a failure of this request is shown.
     w->clearStatus();
@@ -703,7 +744,7 @@ void DeviceFlows::calibrReceived()
 
 void DeviceFlows::sendCalibration(const QByteArray &block)
 {
-    if (refuseWhilePending())
+    if (refuseDeviceRequest())
         return;
     if (MidiProc *m = midi(); m && m->openInPort() >= 0 && m->openOutPort() >= 0)
         m->SendCalibration(block);
@@ -813,7 +854,12 @@ void DeviceFlows::cancelled(int operation, MidiProc::CancelResult result)
 {
     if (w->statusBar()->currentMessage() != QLatin1String("Cancelling..."))
         return;
-    w->statusBar()->showMessage(cancelledText(operation, result, cancelledReadBack));
+    QString text = cancelledText(operation, result, cancelledReadBack);
+    // The device goes on with what it was asked for: the next transfer has to wait for it.
+    const QString busy = deviceBusyText();
+    if (!busy.isEmpty())
+        text += QLatin1Char(' ') + busy;
+    w->statusBar()->showMessage(text);
 }
 
 QString DeviceFlows::cancelledText(int op, MidiProc::CancelResult result, bool readingBack)
@@ -896,7 +942,7 @@ void DeviceFlows::failTest(const QString &text)
 
 void DeviceFlows::runMidiTest()
 {
-    if (refuseWhilePending())
+    if (refuseDeviceRequest())
         return;
     MidiProc *m = midi();
     if (!m) {

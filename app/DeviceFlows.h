@@ -40,6 +40,12 @@ public:
     QString runningTransfer() const;
     // While anything runs (ActivityGate), says so in a notice box and answers true.
     bool refuseWhilePending();
+    // The same, and while the device is still busy with a cancelled request (it sends what
+    // it was asked for, or stores what it got): a request to the device would wait for it.
+    bool refuseDeviceRequest();
+    // What the device still does for a cancelled request and how long it may last, as a
+    // sentence; empty when it is free.
+    QString deviceBusyText() const;
     // Asks before quitting while a request is pending; true when the window may close.
     bool mayQuit();
     // The device is no longer taken to be the one named in the label: the next request

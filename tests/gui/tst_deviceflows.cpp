@@ -1686,8 +1686,12 @@ private slots:
             << "firmware" << true
             << "Firmware upgrade cancelled: the DH-FCB module got incomplete firmware, refuses "
                "it and keeps the firmware it had.";
+        // The module goes on sending what it was asked for: that is said too.
         QTest::newRow("receive, Esc")
-            << "receive" << true << "Receiving cancelled: the setup in the window is unchanged.";
+            << "receive" << true
+            << "Receiving cancelled: the setup in the window is unchanged. The DH-FCB module is "
+               "still sending the setup it was asked for before the cancel; it is free again in "
+               "0:";
     }
     void cancelTransfer()
     {
@@ -1752,7 +1756,7 @@ private slots:
         QVERIFY(!b.busy());
         QVERIFY(!b.cancelButton()->isVisible());
         QVERIFY(!b->midiProc()->busy());
-        QTRY_COMPARE(b.status(), said);
+        QTRY_VERIFY2(b.status().startsWith(said), qPrintable(b.status()));
         QVERIFY(b.error().isEmpty());
         QVERIFY(b->isConnected());
 
@@ -1771,7 +1775,7 @@ private slots:
             QCOMPARE(b.module.Patchdump(), stored);
             QVERIFY(b.module.Firmware().isEmpty());
         }
-        QCOMPARE(b.status(), said);
+        QVERIFY2(b.status().startsWith(said), qPrintable(b.status()));
 
         // The next request starts clean.
         b.cable.SetKnobs(MidiCable::Knobs());
