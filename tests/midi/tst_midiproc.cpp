@@ -1,6 +1,7 @@
 #include "CableRig.h"
 #include "FCBSysexGenerator.h"
 #include "MidiMessage.h"
+#include "OverlapCountingTransport.h"
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
 
@@ -1372,6 +1373,40 @@ private slots:
         QVERIFY(cut.size() < dump.size());
         QVERIFY(dump.startsWith(cut.chopped(1)));
         QCOMPARE(quint8(cut.back()), quint8(0xF7));
+    }
+
+    // RtMidi's clients are not thread-safe: while the send thread is inside the OUT client,
+    // the GUI thread never calls it, whether the port watch polls, the ports are listed
+    // or a port is opened.
+    void oneThreadInTheOutClient()
+    {
+        ModuleSim module; // outlives the cable, whose threads call it
+        MidiCable cable;
+        module.AttachTo(cable, 0);
+        MidiCable::Knobs k;
+        k.bytesPerSecond = 100000; // each piece keeps the thread inside the client a while
+        cable.SetKnobs(k);
+        OverlapCountingTransport counting(cable);
+        MidiProc proc(&counting);
+        proc.SetWireRate(0);
+        QVERIFY(proc.InitMidi());
+        QVERIFY(!proc.ListOutPorts().isEmpty() && !proc.ListInPorts().isEmpty());
+        QVERIFY(proc.OpenOutPort(0) && proc.OpenInPort(0));
+
+        const QByteArray firmware = ModuleSim::MakePatchdump(300000, 8); // about 4 s
+        proc.SendFirmware(firmware);
+        // The watch has polled twice, and the port was asked for besides.
+        QVERIFY(QTest::qWaitFor([&] { return proc.sendProgress().sent >= 250000; }, 20000));
+        QVERIFY(proc.MissingPort().isEmpty());
+        QVERIFY(proc.busy());
+        proc.Cancel();
+        // Listing cuts what still leaves first.
+        QVERIFY(!proc.ListOutPorts().isEmpty());
+        QVERIFY(!proc.messageLeaving());
+        QVERIFY(proc.OpenOutPort(0));
+        QVERIFY(counting.CallsFromOtherThreads() > 0);
+        QCOMPARE(counting.Overlaps(), 0);
+        cable.WaitIdle(5000);
     }
 
     // ------------------------------------------------------------------ loop-back tests
