@@ -201,7 +201,7 @@ struct Bench
         w = new MainWindow;
         EmptySetups::adopt(w, type);
         w->show();
-        if (QTest::qWaitFor([this] { return w->midiStarted(); })) {
+        if (QTest::qWaitFor([this] { return w->midiProc() != nullptr; })) {
             w->midiProc()->SetTimeoutFactor(timeoutFactor);
             // No MIDI line behind the cable: no reply waits for one.
             w->midiProc()->SetWireRate(0);
@@ -816,7 +816,7 @@ private slots:
         PictureDriver d(5, setup, new FCBSetup);
         MainWindow *w = d.window();
         w->show();
-        QVERIFY(QTest::qWaitFor([w] { return w->midiStarted(); }));
+        QVERIFY(QTest::qWaitFor([w] { return w->midiProc() != nullptr; }));
         MainWindow::setMidiTransport(&noPorts);
         w->midiProc()->SetTimeoutFactor(0.05);
         w->connectToDevice();
@@ -1212,7 +1212,7 @@ private slots:
         QPointer<MainWindow> w = new MainWindow;
         w->init(5, QString(), nullptr, nullptr);
         w->show();
-        QTRY_VERIFY(w->midiStarted());
+        QTRY_VERIFY(w->midiProc());
         MainWindow::setMidiTransport(&noPorts);
         w->setConnected(true);
         QVERIFY(w->findChild<QAction *>("actionFirmware")->isEnabled());

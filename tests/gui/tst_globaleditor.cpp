@@ -537,7 +537,7 @@ void TestGlobalEditor::calibrateSendsRequest()
     module.AttachTo(cable);
     MainWindow::setMidiTransport(&cable);
     Fixture f;
-    QTRY_VERIFY(f.w->midiStarted());
+    QTRY_VERIFY(f.w->midiProc());
     MainWindow::setMidiTransport(&noPorts);
     QVERIFY(f.w->midiProc()->OpenOutPort(0));
     QVERIFY(f.w->midiProc()->OpenInPort(0));
