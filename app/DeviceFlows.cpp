@@ -987,6 +987,25 @@ void DeviceFlows::startPass(int count, bool corrupt)
     m->StartLoopbackTest(count, corrupt);
 }
 
+QString DeviceFlows::midiTestVerdict(int step, const QString &failure)
+{
+    // The start runs the echo test of short messages: nothing corrupted went out.
+    if (step == 13 || step <= 6)
+        return failure == TimeoutText
+                   ? QStringLiteral("Connection timeout : check if your MIDI-USB interface "
+                                    "is correctly connected. Then relauch PedalBench and "
+                                    "try again.")
+                   : QStringLiteral("Transmission of even small SysEx messages fails. You "
+                                    "will need to try a different MIDI-USB interface, or "
+                                    "upgrade the drivers of the current one.");
+    if (step > 9)
+        return QStringLiteral("Your MIDI interface can't cope with the corruption of some "
+                              "of the FCB1010 messages. An upgrade to Zel 1.0.3 might "
+                              "solve this problem.");
+    return QStringLiteral("Your MIDI interface can't cope with the FCB1010 SysEx size. "
+                          "An upgrade to Zel 1.0.3 might solve this problem.");
+}
+
 void DeviceFlows::testFinished(bool ok, const QString &text)
 {
     MidiTestDialog *dialog = w->midiTestDialog();
@@ -997,25 +1016,7 @@ void DeviceFlows::testFinished(bool ok, const QString &text)
     }
     if (!ok) {
         dialog->appendStatusLine(QStringLiteral("Test failed! ") + text);
-        const bool timedOut = text == TimeoutText;
-        QString result;
-        // The start runs the echo test of short messages: nothing corrupted went out.
-        if (testStep == 13 || testStep <= 6)
-            result = timedOut
-                         ? QStringLiteral("Connection timeout : check if your MIDI-USB interface "
-                                          "is correctly connected. Then relauch PedalBench and "
-                                          "try again.")
-                         : QStringLiteral("Transmission of even small SysEx messages fails. You "
-                                          "will need to try a different MIDI-USB interface, or "
-                                          "upgrade the drivers of the current one.");
-        else if (testStep > 9)
-            result = QStringLiteral("Your MIDI interface can't cope with the corruption of some "
-                                    "of the FCB1010 messages. An upgrade to Zel 1.0.3 might "
-                                    "solve this problem.");
-        else
-            result = QStringLiteral("Your MIDI interface can't cope with the FCB1010 SysEx size. "
-                                    "An upgrade to Zel 1.0.3 might solve this problem.");
-        dialog->setResult(result);
+        dialog->setResult(midiTestVerdict(testStep, text));
         return;
     }
     ++testStep;

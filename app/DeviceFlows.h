@@ -82,12 +82,8 @@ public:
     // message was meant for it (it is then not shown in the monitor).
     bool takeMonitoredMessage(const MidiMessage &message);
 
-    bool isConnecting() const { return connecting; }
-    bool verifyingSend() const { return verifyAfterSend; }
-    bool calibrating() const { return calibrationRunning; }
-    int midiTestStep() const { return testStep; }
-    void setMidiTestStep(int step) { testStep = step; }
-    int calibrationCc(int pedal) const { return pedal == 0 ? ccPedal1 : ccPedal2; }
+    // What the MIDI interface test concludes when its pass `step` failed with `failure`.
+    static QString midiTestVerdict(int step, const QString &failure);
 
 private:
     // What a request waits for before it starts: the device's answer to who it is.

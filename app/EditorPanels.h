@@ -31,9 +31,7 @@ public:
 
     EditorPanels(MainWindow &window, const Screen &presetScreen, const Screen &globalScreen);
 
-    // The panels built so far, else null.
-    PresetConfigCtrl *builtPresetConfig() const { return presetConfigPanel; }
-    GlobalConfigCtrl *builtGlobalConfig() const { return globalConfigPanel; }
+    // The classic panels built so far, else null.
     FCBPresetConfig *builtClassicPreset() const { return classicPresetPanel; }
     FCBGlobalConfig *builtClassicGlobal() const { return classicGlobalPanel; }
 

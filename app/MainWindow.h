@@ -97,7 +97,6 @@ public:
     void setCurrentFile(const QString &fileName);
     static QString strippedName(const QString &path);
     // The File menu's recent files (RecentFiles).
-    void updateRecentFileActions() { recentFiles->update(); }
     void removeRecentFile(const QString &path) { recentFiles->remove(path); }
 
     // The status bar (WindowStatus): a wait cursor, the busy bar and the text of a device
@@ -115,7 +114,6 @@ public:
     void setLastMidiChannel(int channel) override;
     void applyFont(QWidget *widget) const override;
     void applyItemFont(QTableWidgetItem *item) const override;
-    const QFont &monospaceFont() const { return monoFont; }
     const QFont &reportFont() const { return reportFontValue; }
 
     // Display settings as last applied, read by the editors.
@@ -139,8 +137,6 @@ public:
     SysexGenerator *firmwareSysexGenerator() const { return firmwareSysex.get(); }
     bool isConnected() const { return connected; }
     bool portsReady() const { return portsChosen; }
-    bool midiStarted() const { return midiStarts > 0; }
-    int midiStartCount() const { return midiStarts; }
     bool refreshingPorts() const override { return refreshingPortsFlag; }
 
     // Device flows (DeviceFlows does the work).
@@ -215,8 +211,6 @@ public:
     FCBSetup *currentFcbSetup() const { return fcbSetup; }
     ExpressionPedalSetup *classicPedal(bool pedalA) const;
     PedalBoard *pedalBoard() const { return board.get(); }
-    SwitchSimulator *switchSimulator() const { return simulator.get(); }
-    PictureInteraction *pictureInteraction() const { return interaction.get(); }
 
     MidiSimulator *midiSimulator() const;
     // The dialogs, each built on first use with the window as parent.

@@ -34,8 +34,10 @@ void takeCommands(MessageStream &into, MessageStream *part)
 }
 } // namespace
 
+// A child of the window like its other parts; the window frees it itself, after the parts
+// that refer to it.
 SwitchSimulator::SwitchSimulator(MainWindow &mainWindow, QTimer &timer)
-    : window(mainWindow), repeatTimer(timer),
+    : QObject(&mainWindow), window(mainWindow), repeatTimer(timer),
       classicPedalA(std::make_unique<ExpressionPedalSetup>()),
       classicPedalB(std::make_unique<ExpressionPedalSetup>())
 {}

@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     setup->SetControllerType(ControllerDHFCB);
     window->init(5, QString(), setup, nullptr);
     window->show();
-    if (!WaitFor([&] { return window->midiStarted(); }, 5000)) {
+    if (!WaitFor([&] { return window->midiProc() != nullptr; }, 5000)) {
         std::fprintf(stderr, "MIDI did not start\n");
         return 1;
     }

@@ -101,7 +101,7 @@ bool Receive(JackRig &jack)
     std::unique_ptr<MainWindow> w(new MainWindow);
     EmptySetups::adopt(w.get(), 5);
     w->show();
-    const bool started = QTest::qWaitFor([&] { return w->midiStarted(); }, 10000);
+    const bool started = QTest::qWaitFor([&] { return w->midiProc() != nullptr; }, 10000);
     MainWindow::setMidiTransport(nullptr);
     MidiProc *midi = started ? w->midiProc() : nullptr;
     const int out = midi ? JackRig::PortIndex(midi->ListOutPorts(), client + " in:") : -1;

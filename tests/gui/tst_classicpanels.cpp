@@ -285,7 +285,7 @@ void TestClassicPanels::preferencesOnlyChangeTheView()
     w.openGrid();
     // Chosen as a user does, with the preset screen open.
     for (int sw = 0; sw < 10; ++sw)
-        if (w->switchSimulator()->presetOfSwitch(0, sw) == preset)
+        if (w->findChild<SwitchSimulator *>()->presetOfSwitch(0, sw) == preset)
             w->pressSwitch(sw);
     QCOMPARE(w.presetPanel()->preset(), p);
 

@@ -71,7 +71,7 @@
 namespace {
 MidiCable noPorts{QStringList{}};
 
-enum Device { Module, Factory, Zel102, Zel103, Loopback, Silent, RestartsAtF0, EarlyRefusal };
+enum Device { Module, Factory, Zel102, Zel103, Loopback, Silent, EarlyRefusal };
 
 // A module that refuses firmware as soon as its first bytes pass the line, while the rest is
 // still on its way; otherwise a module, and an echo of the interface test's messages. It
@@ -108,18 +108,6 @@ protected:
 private:
     MidiInputJoiner joiner{2 << 20};
     bool refused = false;
-};
-
-// A MIDI interface that joins what it receives the way a SysEx parser does: a second F0
-// starts the message again, so a corrupted test message comes back short.
-class JoiningEcho : public SimDevice
-{
-protected:
-    void Handle(const QByteArray &m) override
-    {
-        const qsizetype start = m.lastIndexOf(char(0xF0));
-        Send(start > 0 ? m.mid(start) : m);
-    }
 };
 
 FcbSim::Settings fcbSettings(Device device)
@@ -167,7 +155,6 @@ struct Bench
     ModuleSim module;
     FcbSim fcb;
     LoopbackSim loop;
-    JoiningEcho joining;
     ModuleSim module2;
     FcbSim fcb2;
     RefusesAtOnce early;
@@ -186,9 +173,6 @@ struct Bench
             module.AttachTo(cable);
             module.SetSilent(true);
             break;
-        case RestartsAtF0:
-            joining.AttachTo(cable);
-            break;
         case EarlyRefusal:
             early.AttachTo(cable);
             break;
@@ -201,7 +185,7 @@ struct Bench
         w = new MainWindow;
         EmptySetups::adopt(w, type);
         w->show();
-        if (QTest::qWaitFor([this] { return w->midiStarted(); })) {
+        if (QTest::qWaitFor([this] { return w->midiProc() != nullptr; })) {
             w->midiProc()->SetTimeoutFactor(timeoutFactor);
             // No MIDI line behind the cable: no reply waits for one.
             w->midiProc()->SetWireRate(0);
@@ -263,6 +247,19 @@ struct Bench
                 }
             },
             mustOpen);
+    }
+    // A connection whose answer waits on the cable, and a send tried meanwhile: the text of
+    // the notice that refuses the send, which names what runs. The connection is made after.
+    QString noticeWhileConnecting() const
+    {
+        ScriptedPrompter prompter;
+        cable.HoldDeliveries(true);
+        w->connectToDevice();
+        action("actionDownload")->trigger();
+        cable.HoldDeliveries(false);
+        if (!QTest::qWaitFor([this] { return w->isConnected(); }))
+            return QStringLiteral("not connected");
+        return prompter.asked.size() == 1 ? prompter.asked[0].text : QString();
     }
     // The controller logo, answering its dialog with the radio button named.
     void switchController(const char *radioButton) const
@@ -689,7 +686,10 @@ private slots:
         QVERIFY(b.error().contains(":/icons/error.png"));
         QCOMPARE(b.status(), QString());
         QVERIFY(!b.busy());
-        QVERIFY(!b->deviceFlows()->verifyingSend());
+        // What runs next is not taken for the send.
+        QCOMPARE(b.noticeWhileConnecting(),
+                 QStringLiteral("The program is still connecting to the FCB1010.\n"
+                                "Please wait until it has finished."));
         // The next receive adopts what arrives, once the edits may go.
         ScriptedPrompter prompter;
         prompter.buttons = {QMessageBox::No};
@@ -816,7 +816,7 @@ private slots:
         PictureDriver d(5, setup, new FCBSetup);
         MainWindow *w = d.window();
         w->show();
-        QVERIFY(QTest::qWaitFor([w] { return w->midiStarted(); }));
+        QVERIFY(QTest::qWaitFor([w] { return w->midiProc() != nullptr; }));
         MainWindow::setMidiTransport(&noPorts);
         w->midiProc()->SetTimeoutFactor(0.05);
         w->connectToDevice();
@@ -1151,8 +1151,12 @@ private slots:
         b.cable.SetSendFailure("cable cut");
         b.action("actionDownload")->trigger();
         QTRY_VERIFY(b.error().contains("cable cut"));
-        QVERIFY(!b->deviceFlows()->verifyingSend());
         QVERIFY(!b.busy());
+        // What runs next is not taken for a send still waiting for its read-back.
+        b.cable.SetSendFailure(QString());
+        QCOMPARE(b.noticeWhileConnecting(),
+                 QStringLiteral("The program is still connecting to the FCB1010.\n"
+                                "Please wait until it has finished."));
     }
 
     // An image that cannot be built is reported; the connection stays.
@@ -1212,7 +1216,7 @@ private slots:
         QPointer<MainWindow> w = new MainWindow;
         w->init(5, QString(), nullptr, nullptr);
         w->show();
-        QTRY_VERIFY(w->midiStarted());
+        QTRY_VERIFY(w->midiProc());
         MainWindow::setMidiTransport(&noPorts);
         w->setConnected(true);
         QVERIFY(w->findChild<QAction *>("actionFirmware")->isEnabled());
@@ -1302,7 +1306,6 @@ private slots:
         QCOMPARE(dialog->findChild<QSpinBox *>("numHeel1")->value(), 10);
         QCOMPARE(dialog->findChild<QSpinBox *>("numTip1")->value(), 250);
         QCOMPARE(dialog->findChild<QSpinBox *>("numHeel2")->value(), 200);
-        QVERIFY(b->deviceFlows()->calibrating());
 
         // A Control Change of pedal 2's number on any channel moves pedal 2's bar.
         b.cable.DeviceSend(0, QByteArray::fromHex("BD0C21"));
@@ -1327,7 +1330,6 @@ private slots:
         // An error while the dialog is open ends the live values; the dialog stays.
         QMetaObject::invokeMethod(b.w.data(), "midiError",
                                   Q_ARG(QString, QString("Connection timeout occurred!")));
-        QVERIFY(!b->deviceFlows()->calibrating());
         QVERIFY(dialog->isVisible());
         b.cable.DeviceSend(0, QByteArray::fromHex("B00B40"));
         b.cable.WaitIdle(2000);
@@ -1589,7 +1591,10 @@ private slots:
             QCOMPARE(b.deviceLabel(), QStringLiteral("DH_FCB (v.2.1.5)"));
         } else {
             QTRY_VERIFY(b->calibrationDialog()->isVisible());
-            QCOMPARE(b->deviceFlows()->calibrationCc(0), 11);
+            // The dialog follows the pedals of the calibration that ran.
+            b.cable.DeviceSend(0, QByteArray::fromHex("B00B21"));
+            QTRY_COMPARE(b->calibrationDialog()->findChild<QLabel *>("lblMon1")->text(),
+                         QStringLiteral("Monitored value : 33"));
             b->calibrationDialog()->reject();
         }
         QTRY_VERIFY(b.idle());
@@ -2171,21 +2176,26 @@ private slots:
         QTest::addColumn<int>("device");
         QTest::addColumn<bool>("changeEcho");
         QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("status"); // after the first pass's "1..."
         QTest::newRow("loop-back")
-            << int(Loopback) << false << "Your MIDI interface is OK for use with the FCB1010";
+            << int(Loopback) << false << "Your MIDI interface is OK for use with the FCB1010"
+            << "\nTest succeeded";
         QTest::newRow("silent") << int(Silent) << false
                                 << "Connection timeout : check if your MIDI-USB interface is "
-                                   "correctly connected. Then relauch PedalBench and try again.";
+                                   "correctly connected. Then relauch PedalBench and try again."
+                                << "\nTest failed! Connection timeout occurred!";
         QTest::newRow("echo changed")
             << int(Loopback) << true
             << "Transmission of even small SysEx messages fails. You will need to try a different "
-               "MIDI-USB interface, or upgrade the drivers of the current one.";
+               "MIDI-USB interface, or upgrade the drivers of the current one."
+            << "\nTest failed! Invalid echo received at index 7";
     }
     void midiTestVerdict()
     {
         QFETCH(int, device);
         QFETCH(bool, changeEcho);
         QFETCH(QString, result);
+        QFETCH(QString, status);
         Bench b(Device(device), 7);
         if (changeEcho) {
             MidiCable::Fault f;
@@ -2199,9 +2209,10 @@ private slots:
         MidiTestDialog *dialog = b->midiTestDialog();
         QVERIFY(dialog->isVisible());
         dialog->findChild<QPushButton *>("btnTest")->click();
-        QCOMPARE(b->deviceFlows()->midiTestStep(), 13);
-        QVERIFY(dialog->statusText().startsWith("Testing short SysEx message transmission...1..."));
+        const QString first = "Testing short SysEx message transmission...1...";
+        QVERIFY(dialog->statusText().startsWith(first));
         QTRY_COMPARE(dialog->resultText(), result);
+        QCOMPARE(dialog->statusText(), first + status);
         dialog->accept();
         // Showing it again starts with empty labels.
         b.action("actionTest_MIDI_interface")->trigger();
@@ -2222,46 +2233,6 @@ private slots:
         QCOMPARE(prompter.asked[0].title, QStringLiteral("Error!"));
         QCOMPARE(prompter.asked[0].text, QStringLiteral("No MIDI IN port detected"));
         QCOMPARE(dialog->resultText(), QStringLiteral("No MIDI IN port detected"));
-        dialog->accept();
-    }
-
-    // The passes walked from step 0 (set here: the test button starts at the echo test).
-    void passTable_data()
-    {
-        QTest::addColumn<int>("device");
-        QTest::addColumn<QString>("result");
-        QTest::addColumn<QString>("status");
-        const QString base =
-            "\nTest succeeded\nTesting transmission of a 160-byte SysEx message...1...2...3..."
-            "\nTest succeeded\nTesting transmission of a 2352-byte SysEx message...1...2...3..."
-            "\nTest succeeded\nTesting transmission of a corrupted 2352-byte SysEx "
-            "message...1...";
-        QTest::newRow("perfect loop")
-            << int(Loopback) << "Your MIDI interface is OK for use with the FCB1010"
-            << "2...3..." + base + "2...3...\nTest succeeded";
-        QTest::newRow("restarts at F0")
-            << int(RestartsAtF0)
-            << "Your MIDI interface can't cope with the corruption of some of the FCB1010 "
-               "messages. An upgrade to Zel 1.0.3 might solve this problem."
-            << "2...3..." + base +
-                   "\nTest failed! Number of bytes sent : 2356\nNumber of bytes "
-                   "received : 2346";
-    }
-    void passTable()
-    {
-        QFETCH(int, device);
-        QFETCH(QString, result);
-        QFETCH(QString, status);
-        Bench b(Device(device), 7);
-        b.action("actionTest_MIDI_interface")->trigger();
-        MidiTestDialog *dialog = b->midiTestDialog();
-        b->midiProc()->OpenInPort(0);
-        b->midiProc()->OpenOutPort(0);
-        b->deviceFlows()->setMidiTestStep(0);
-        QMetaObject::invokeMethod(b.w.data(), "testFinished", Q_ARG(bool, true),
-                                  Q_ARG(QString, QString()));
-        QTRY_COMPARE(dialog->resultText(), result);
-        QCOMPARE(dialog->statusText(), status);
         dialog->accept();
     }
 
@@ -2294,13 +2265,7 @@ private slots:
         QFETCH(int, step);
         QFETCH(QString, text);
         QFETCH(QString, result);
-        Bench b(Loopback, 7);
-        b->deviceFlows()->setMidiTestStep(step);
-        QMetaObject::invokeMethod(b.w.data(), "testFinished", Q_ARG(bool, false),
-                                  Q_ARG(QString, text));
-        QCOMPARE(b->midiTestDialog()->resultText(), result);
-        QCOMPARE(b->midiTestDialog()->statusText(), "\nTest failed! " + text);
-        QCOMPARE(b->deviceFlows()->midiTestStep(), step);
+        QCOMPARE(DeviceFlows::midiTestVerdict(step, text), result);
     }
 
     void midiTestDialogLines()

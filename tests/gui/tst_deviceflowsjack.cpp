@@ -389,7 +389,7 @@ private:
         auto *w = new MainWindow;
         EmptySetups::adopt(w, type);
         w->show();
-        const bool started = QTest::qWaitFor([w] { return w->midiStarted(); }, 10000);
+        const bool started = QTest::qWaitFor([w] { return w->midiProc() != nullptr; }, 10000);
         MainWindow::setMidiTransport(nullptr);
         if (!started) {
             delete w;

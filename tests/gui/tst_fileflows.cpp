@@ -12,7 +12,6 @@
 #include "MidiCable.h"
 #include "MidiMessage.h"
 #include "PictureDriver.h"
-#include "PictureInteraction.h"
 #include "Preset.h"
 #include "PresetGrid.h"
 #include "ScriptedPrompter.h"
@@ -832,7 +831,8 @@ void TestFileFlows::factoryDumpInEitherClassicType()
                     dialogMode = QLatin1String(name);
             dialog->reject();
         });
-        w->pictureInteraction()->chooseControllerType();
+        PictureDriver logo(w.w.data());
+        logo.click(logo.at(200, 25));
         w->togglePresetGrid();
         PresetGrid *grid = w->existingPresetGrid();
         QVERIFY(grid && grid->isVisible());

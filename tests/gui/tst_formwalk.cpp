@@ -182,7 +182,7 @@ struct Bench
         w->resize(1200, 800);
         w->show();
         // MIDI starts after the first paint, on the transport set then.
-        if (!QTest::qWaitFor([this] { return w->midiStarted(); }))
+        if (!QTest::qWaitFor([this] { return w->midiProc() != nullptr; }))
             qWarning("MIDI did not start");
         else
             w->midiProc()->SetWireRate(0); // no MIDI line behind the cable to pace sends to

@@ -1,5 +1,5 @@
 #include "AppStartup.h"
-#include "DeviceFlows.h"
+#include "CalibrationDialog.h"
 #include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalConfigCtrl.h"
@@ -13,10 +13,12 @@
 #include "Setup.h"
 #include "SetupItemList.h"
 #include "SubitemList.h"
+#include "WindowStatus.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -527,17 +529,19 @@ void TestGlobalEditor::calibrateChecks()
     QCOMPARE(prompter.asked[0].kind, QStringLiteral("information"));
     QCOMPARE(prompter.asked[0].title, QStringLiteral("Attention!"));
     QCOMPARE(prompter.asked[0].text, text);
-    QCOMPARE(f.w->deviceFlows()->calibrationCc(0), -1);
+    // No request was made: one would have said that no device is connected.
+    QVERIFY(!f.w->windowStatus()->label()->isVisible());
 }
 
 void TestGlobalEditor::calibrateSendsRequest()
 {
     MidiCable cable;
     ModuleSim module;
+    module.SetCalibration(QByteArray::fromHex("0AFAC8FA112233445566770102030405"));
     module.AttachTo(cable);
     MainWindow::setMidiTransport(&cable);
     Fixture f;
-    QTRY_VERIFY(f.w->midiStarted());
+    QTRY_VERIFY(f.w->midiProc());
     MainWindow::setMidiTransport(&noPorts);
     QVERIFY(f.w->midiProc()->OpenOutPort(0));
     QVERIFY(f.w->midiProc()->OpenInPort(0));
@@ -551,9 +555,17 @@ void TestGlobalEditor::calibrateSendsRequest()
     QVERIFY(button->isEnabled());
     button->click();
     QVERIFY(prompter.asked.isEmpty());
-    QCOMPARE(f.w->deviceFlows()->calibrationCc(0), 7);
-    QCOMPARE(f.w->deviceFlows()->calibrationCc(1), 9);
     QTRY_VERIFY(module.Received().contains(QByteArray::fromHex("F07E7E44036020602FF7")));
+    // The dialog follows the Control Changes of the two pedals' setups: 7 and 9.
+    CalibrationDialog *dialog = f.w->calibrationDialog();
+    QTRY_VERIFY(dialog->isVisible());
+    cable.DeviceSend(0, QByteArray::fromHex("B00721"));
+    cable.DeviceSend(0, QByteArray::fromHex("B00922"));
+    QTRY_COMPARE(dialog->findChild<QLabel *>("lblMon2")->text(),
+                 QStringLiteral("Monitored value : 34"));
+    QTRY_COMPARE(dialog->findChild<QLabel *>("lblMon1")->text(),
+                 QStringLiteral("Monitored value : 33"));
+    dialog->reject();
 }
 
 void TestGlobalEditor::calibrateFollowsConnection()

@@ -20,7 +20,7 @@
 #include "MidiSimulator.h"
 #include "ModuleSim.h"
 #include "PedalBoard.h"
-#include "PictureInteraction.h"
+#include "PictureDriver.h"
 #include "PreferencesDialog.h"
 #include "Preset.h"
 #include "PresetConfigCtrl.h"
@@ -175,8 +175,10 @@ void TestMainWindow::settingsDefaults()
     QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench"));
     QCOMPARE(w->reportFont().family(), QStringLiteral("Tahoma"));
     QCOMPARE(w->reportFont().pointSize(), 10);
-    QCOMPARE(w->monospaceFont().family(), QStringLiteral("Consolas"));
-    QCOMPARE(w->monospaceFont().styleHint(), QFont::TypeWriter);
+    // The monitor shows the monospace font, or a typewriter font where it is missing.
+    const QFont monitorFont = w->midiSimulator()->findChild<QPlainTextEdit *>("txtMIDI")->font();
+    QCOMPARE(monitorFont.family(), QStringLiteral("Consolas"));
+    QCOMPARE(monitorFont.styleHint(), QFont::TypeWriter);
     QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(w->minimumSize(), QSize(980, 460));
     // Dialogs are built once, hidden, with the window as parent.
@@ -773,7 +775,7 @@ void TestMainWindow::shownMaximized()
     QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
     QTRY_COMPARE(w->geometry(), maximized);
     // Whatever was still on its way to the window has arrived.
-    QTRY_VERIFY(w->midiStarted());
+    QTRY_VERIFY(w->midiProc());
     QCoreApplication::processEvents();
     QCOMPARE(w->pedalBoard()->pictureDraws() - drawsBefore, 1);
     auto *label = w->findChild<QLabel *>("lblFCB");
@@ -861,14 +863,16 @@ void TestMainWindow::midiStartsOnce()
 {
     Window w;
     w->init(6, QString(), nullptr, nullptr);
-    QCOMPARE(w->midiStartCount(), 0);
+    QVERIFY(!w->midiProc());
     QVERIFY(!w->firmwareSysexGenerator());
     w->show();
     SysexGenerator *firmware = w->firmwareSysexGenerator();
     QVERIFY(firmware);
     // The ports are probed once the window has been painted, not during the show.
-    QCOMPARE(w->midiStartCount(), 0);
-    QTRY_COMPARE(w->midiStartCount(), 1);
+    QVERIFY(!w->midiProc());
+    QTRY_VERIFY(w->midiProc());
+    MidiProc *midi = w->midiProc();
+    QCOMPARE(w->findChildren<MidiProc *>().size(), 1);
     QCOMPARE(w->findChild<QLabel *>("lblFCBInfo")->text(),
              QStringLiteral("[ no FCB1010 connected ]"));
     QVERIFY(!w->portsReady());
@@ -878,14 +882,15 @@ void TestMainWindow::midiStartsOnce()
     w->showMinimized();
     w->showNormal();
     QTest::qWait(MainWindow::MidiStartFallbackMs + 100);
-    QCOMPARE(w->midiStartCount(), 1);
+    QCOMPARE(w->midiProc(), midi);
+    QCOMPARE(w->findChildren<MidiProc *>().size(), 1);
     QCOMPARE(w->firmwareSysexGenerator(), firmware);
 
     // A window shown minimised still starts MIDI.
     Window minimised;
     minimised->init(6, QString(), nullptr, nullptr);
     minimised->showMinimized();
-    QTRY_COMPARE_WITH_TIMEOUT(minimised->midiStartCount(), 1, 3 * MainWindow::MidiStartFallbackMs);
+    QTRY_VERIFY_WITH_TIMEOUT(minimised->midiProc(), 3 * MainWindow::MidiStartFallbackMs);
 }
 
 void TestMainWindow::portsListedAtStart()
@@ -896,9 +901,8 @@ void TestMainWindow::portsListedAtStart()
     w->init(6, QString(), nullptr, nullptr);
     w->show();
     // The ports are probed once the window has been painted.
-    QTRY_VERIFY(w->midiStarted());
+    QTRY_VERIFY(w->midiProc());
     MainWindow::setMidiTransport(&noPorts);
-    QVERIFY(w->midiProc());
     CommunicationDialog *dialog = w->communicationDialog();
     auto *in = dialog->findChild<QComboBox *>("cmbMidiInPorts");
     auto *out = dialog->findChild<QComboBox *>("cmbMidiOutPorts");
@@ -924,7 +928,7 @@ void TestMainWindow::savedPortsPreselected()
     Window w;
     w->show();
     // The ports are probed once the window has been painted.
-    QTRY_VERIFY(w->midiStarted());
+    QTRY_VERIFY(w->midiProc());
     MainWindow::setMidiTransport(&noPorts);
     QCOMPARE(w->communicationDialog()->selectedPort(1), 2);
     QCOMPARE(w->communicationDialog()->selectedPort(2), 1);
@@ -937,7 +941,7 @@ void TestMainWindow::monitoredMessagesShown()
     Window w;
     w->show();
     // The ports are probed once the window has been painted.
-    QTRY_VERIFY(w->midiStarted());
+    QTRY_VERIFY(w->midiProc());
     MainWindow::setMidiTransport(&noPorts);
     auto *pane = w->midiSimulator()->findChild<QPlainTextEdit *>("txtMIDI");
     // The window owns and frees each reported message.
@@ -949,21 +953,25 @@ void TestMainWindow::monitoredMessagesShown()
 
 void TestMainWindow::recentFiles()
 {
-    Window w;
-    auto visibleRecent = [&] {
+    auto recentOf = [](MainWindow *window) {
         QStringList texts;
-        const QList<QAction *> actions = w->findChild<QMenu *>("menuFile")->actions();
+        const QList<QAction *> actions = window->findChild<QMenu *>("menuFile")->actions();
         for (const QAction *a : actions)
             if (a->isVisible() && a->text().startsWith(QLatin1Char('&')))
                 texts << a->text();
         return texts;
     };
-    QVERIFY(visibleRecent().isEmpty());
+    {
+        Window fresh;
+        QVERIFY(recentOf(fresh.w.data()).isEmpty());
+    }
 
+    // A window shows the list the settings hold when it opens.
     QSettings().setValue("recentFileList",
                          QStringList{"/a/1.dhp", "/b/2.dhp", "/c/3.dhp", "/d/4.dhp", "/e/5.dhp",
                                      "/f/6.dhp", "/g/7.dhp"});
-    w->updateRecentFileActions();
+    Window w;
+    auto visibleRecent = [&] { return recentOf(w.w.data()); };
     QCOMPARE(visibleRecent(),
              (QStringList{"&1 1.dhp", "&2 2.dhp", "&3 3.dhp", "&4 4.dhp", "&5 5.dhp"}));
     // Entries sit between the print menu and Exit, with their own separator.
@@ -1382,9 +1390,9 @@ QWidget *builtPanel(const MainWindow *w, Panel panel)
     const EditorPanels *panels = w->editorPanels();
     switch (panel) {
     case Panel::ModulePreset:
-        return panels->builtPresetConfig();
+        return w->findChild<PresetConfigCtrl *>();
     case Panel::ModuleGlobal:
-        return panels->builtGlobalConfig();
+        return w->findChild<GlobalConfigCtrl *>();
     case Panel::ClassicPreset:
         return panels->builtClassicPreset();
     case Panel::ClassicGlobal:
@@ -1396,8 +1404,8 @@ QWidget *builtPanel(const MainWindow *w, Panel panel)
 int builtPanels(const MainWindow *w)
 {
     const EditorPanels *panels = w->editorPanels();
-    return int(panels->builtPresetConfig() != nullptr) +
-           int(panels->builtGlobalConfig() != nullptr) +
+    return int(w->findChild<PresetConfigCtrl *>() != nullptr) +
+           int(w->findChild<GlobalConfigCtrl *>() != nullptr) +
            int(panels->builtClassicPreset() != nullptr) +
            int(panels->builtClassicGlobal() != nullptr);
 }
@@ -1486,7 +1494,7 @@ void firstOpening(Panel panel, Flow flow, bool buildAtStart, const QString &dir,
         QTRY_VERIFY(!w->files()->importRunning());
         break;
     case Flow::Receive:
-        QTRY_VERIFY(w->midiStarted());
+        QTRY_VERIFY(w->midiProc());
         w->connectToDevice();
         QTRY_VERIFY(w->isConnected());
         action("actionUpload")->trigger();
@@ -1507,7 +1515,10 @@ void firstOpening(Panel panel, Flow flow, bool buildAtStart, const QString &dir,
                 ->button(QDialogButtonBox::Ok)
                 ->click();
         });
-        w->pictureInteraction()->chooseControllerType();
+        {
+            PictureDriver logo(w.w.data());
+            logo.click(logo.at(200, 25));
+        }
         QCOMPARE(w->controllerType(), kind);
         break;
     case Flow::Preferences:
@@ -1584,11 +1595,11 @@ void TestMainWindow::panelsBuiltWhenShown()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
     const EditorPanels *panels = w->editorPanels();
-    auto built = [panels] {
+    auto built = [&w, panels] {
         QStringList names;
-        if (panels->builtPresetConfig())
+        if (w->findChild<PresetConfigCtrl *>())
             names << "module preset";
-        if (panels->builtGlobalConfig())
+        if (w->findChild<GlobalConfigCtrl *>())
             names << "module global";
         if (panels->builtClassicPreset())
             names << "classic preset";
@@ -1599,7 +1610,7 @@ void TestMainWindow::panelsBuiltWhenShown()
     QCOMPARE(built(), builtAtStart);
     // Values for the panels build nothing. (MIDI starts first: without ports it would
     // disconnect.)
-    QTRY_VERIFY(w->midiStarted());
+    QTRY_VERIFY(w->midiProc());
     w->setConnected(true);
     w->editorPanels()->setClassicFirmware103(true);
     w->refreshPresetName();
@@ -1611,7 +1622,7 @@ void TestMainWindow::panelsBuiltWhenShown()
     if (!w->isPresetConfigOpen())
         w->togglePresetConfig();
     const bool module = type == 5;
-    QCOMPARE(bool(panels->builtPresetConfig()), module);
+    QCOMPARE(bool(w->findChild<PresetConfigCtrl *>()), module);
     QCOMPARE(bool(panels->builtClassicPreset()), !module);
     // The accessors build on demand: a panel of the other kind comes bound, in its screen,
     // hidden.

@@ -540,7 +540,7 @@ void TestPresetEditor::pasteSkipsStaleReferences()
     }
     ScriptedPrompter prompter;
     Fixture f;
-    QTRY_VERIFY(f.w->midiStarted());
+    QTRY_VERIFY(f.w->midiProc());
     MainWindow::setMidiTransport(&noPorts);
     auto *setup = new Setup;
     setup->SetControllerType(Setup::ControllerTypeDhFcb);

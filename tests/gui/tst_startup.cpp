@@ -4,7 +4,8 @@
 #include "KBEventHandler.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
-#include "PictureInteraction.h"
+#include "MidiProc.h"
+#include "PictureDriver.h"
 #include "PreferencesDialog.h"
 #include "QFileApplication.h"
 #include "ScriptedPrompter.h"
@@ -219,7 +220,8 @@ void TestStartup::startWithoutFile()
     QVERIFY(window->currentFcbSetup()->IsZel());
     QVERIFY(window->isVisible());
     QVERIFY(!window->isMaximized());
-    QTRY_COMPARE(window->midiStartCount(), 1);
+    QTRY_VERIFY(window->midiProc());
+    QCOMPARE(window->findChildren<MidiProc *>().size(), 1);
     QVERIFY(prompter.asked.isEmpty());
     QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("BREVANE"));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("FCB/Zel Pedal Bench"));
@@ -435,7 +437,8 @@ void TestStartup::oneBlankZelSetup()
                 ->button(QDialogButtonBox::Ok)
                 ->click();
         });
-        window->pictureInteraction()->chooseControllerType();
+        PictureDriver logo(window);
+        logo.click(logo.at(200, 25));
     }
     QCOMPARE(window->controllerType(), 6);
     prompter.fileNames = {saved};

@@ -9,7 +9,6 @@
 #include "MidiMessage.h"
 #include "PedalBoard.h"
 #include "PictureDriver.h"
-#include "PictureInteraction.h"
 #include "Preset.h"
 #include "PresetConfigCtrl.h"
 #include "ScriptedPrompter.h"
@@ -380,11 +379,17 @@ void TestSwitchSim::doubleClickOnStompboxSwitch()
     // Two presses: on, then off again, each with its own release.
     QCOMPARE(d.sim()->presetState(2), 0);
     QCOMPARE(d.presetOutput(), pcLines({21}));
-    QCOMPARE(d.window()->pictureInteraction()->pressedPreset(), -1);
-
-    // A press that finds a switch still held (its release lost) releases it first.
+    // On a momentary switch each press shows its release: the lamp is out after both, and
+    // the output ends with the release's messages.
     Preset *mom = setup->FixedPreset(3);
     mom->SetType(ItemMomEffect);
+    mom->GetFirstStream() << Pc(30);
+    mom->GetSecondStream() << Pc(31);
+    d.doubleClick(d.switchPoint(3));
+    QCOMPARE(d.sim()->presetState(3), 0);
+    QCOMPARE(d.presetOutput(), pcLines({30}) + "\n- - - | - - - - -  - - - -\n" + pcLines({31}));
+
+    // A press that finds a switch still held (its release lost) releases it first.
     d.press(d.switchPoint(3));
     QCOMPARE(d.sim()->presetState(3), 1);
     d.press(d.switchPoint(2));

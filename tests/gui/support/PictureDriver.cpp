@@ -44,7 +44,7 @@ PedalBoard *PictureDriver::board() const
 
 SwitchSimulator *PictureDriver::sim() const
 {
-    return w->switchSimulator();
+    return w->findChild<SwitchSimulator *>();
 }
 
 QPoint PictureDriver::at(int px, int py) const

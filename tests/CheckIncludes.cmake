@@ -1,0 +1,87 @@
+# Fails on any #include that climbs out of its folder ("..") or names an absolute path, in
+# the C++ sources and headers below the given folders: each folder of code reaches only what
+# its include path holds (README, "How the folders stack"), and a relative climb would reach
+# past it. Also checks the forms' custom widget headers, which uic turns into includes.
+#   cmake -DROOT=<dir> -DFOLDERS=<folder>,<folder>... [-DSKIP=<folder>,...] -P CheckIncludes.cmake
+# FOLDERS and SKIP are relative to ROOT.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT ROOT OR NOT FOLDERS)
+    message(FATAL_ERROR "CheckIncludes.cmake needs ROOT and FOLDERS")
+endif()
+string(REPLACE "," ";" folders "${FOLDERS}")
+string(REPLACE "," ";" skipped "${SKIP}")
+
+set(files)
+foreach(folder IN LISTS folders)
+    if(NOT IS_DIRECTORY ${ROOT}/${folder})
+        message(FATAL_ERROR "No folder ${ROOT}/${folder}")
+    endif()
+    file(GLOB_RECURSE found LIST_DIRECTORIES false
+        ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp
+        ${ROOT}/${folder}/*.cc ${ROOT}/${folder}/*.ui)
+    list(APPEND files ${found})
+endforeach()
+foreach(folder IN LISTS skipped)
+    foreach(file IN LISTS files)
+        string(FIND "${file}" "${ROOT}/${folder}/" at)
+        if(at EQUAL 0)
+            list(REMOVE_ITEM files ${file})
+        endif()
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES files)
+list(SORT files)
+
+# The line number of the first occurrence of `line` in `content` at or after `from`;
+# `next` is where to look for the following one.
+function(line_of content line from out next)
+    string(SUBSTRING "${content}" ${from} -1 rest)
+    string(FIND "${rest}" "${line}" pos)
+    math(EXPR at "${from} + ${pos}")
+    string(SUBSTRING "${content}" 0 ${at} before)
+    string(REGEX MATCHALL "\n" newlines "${before}")
+    list(LENGTH newlines count)
+    math(EXPR number "${count} + 1")
+    string(LENGTH "${line}" length)
+    math(EXPR after "${at} + ${length}")
+    set(${out} ${number} PARENT_SCOPE)
+    set(${next} ${after} PARENT_SCOPE)
+endfunction()
+
+set(bad)
+foreach(file IN LISTS files)
+    if(file MATCHES "\\.ui$")
+        set(pattern "<header[^>]*>[^<]*</header>")
+        set(pathRegex "<header[^>]*>([^<]*)</header>")
+    else()
+        set(pattern "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+        set(pathRegex "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"]")
+    endif()
+    file(STRINGS ${file} lines REGEX "${pattern}")
+    if(NOT lines)
+        continue()
+    endif()
+    file(READ ${file} content)
+    set(from 0)
+    foreach(line IN LISTS lines)
+        if(NOT line MATCHES "${pathRegex}")
+            continue()
+        endif()
+        set(path "${CMAKE_MATCH_1}")
+        if(path MATCHES "\\.\\." OR path MATCHES "^/" OR path MATCHES "^[A-Za-z]:[/\\\\]")
+            line_of("${content}" "${line}" ${from} number from)
+            file(RELATIVE_PATH shown ${ROOT} ${file})
+            string(STRIP "${line}" text)
+            list(APPEND bad "${shown}:${number}: ${text}")
+        endif()
+    endforeach()
+endforeach()
+
+if(bad)
+    list(JOIN bad "\n  " listed)
+    message(FATAL_ERROR "An include climbs out of its folder or names an absolute path; "
+        "include the header by its name, from a library the folder links:\n  ${listed}")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} files include only by name")

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "PanelHost.h"
+#include "sub/../Panel.h" // refused
