@@ -84,6 +84,12 @@ public:
         module.SetReply([this](const QByteArray &m) { Send(m); });
     }
     bool TakesRawBytes() const override { return true; }
+    // Takes every firmware, as the plain module does.
+    void TakeFirmware()
+    {
+        std::lock_guard lock(mutex);
+        refused = droppedRefused = true;
+    }
     ModuleSim module;
 
 protected:
@@ -96,8 +102,11 @@ protected:
         }
         joiner.Feed(reinterpret_cast<const unsigned char *>(bytes.constData()),
                     std::size_t(bytes.size()), [this](QByteArray &&m) {
-                        if (m.startsWith(firmwareHead))
+                        // The refused firmware is dropped; a later one is the module's.
+                        if (m.startsWith(firmwareHead) && !droppedRefused) {
+                            droppedRefused = true;
                             return;
+                        }
                         if (quint8(m[0]) == 0xCF)
                             Send(m);
                         else
@@ -108,6 +117,7 @@ protected:
 private:
     MidiInputJoiner joiner{2 << 20};
     bool refused = false;
+    bool droppedRefused = false;
 };
 
 FcbSim::Settings fcbSettings(Device device)
@@ -1861,6 +1871,155 @@ private slots:
             QVERIFY(!sent[i].startsWith(message.left(4)));
         if (act != "MIDI test")
             QCOMPARE(sent.mid(1), QList<QByteArray>{QByteArray::fromHex("F07E7E30F7")});
+        QCOMPARE(b.cable.LineDropped(0), 0);
+    }
+
+    // What the user starts right after a transfer ended while the line is still busy with
+    // it: the module still sending a setup whose receive was cancelled, the rest of a
+    // firmware it refused at its first bytes still leaving, or a cancelled send's cut
+    // message still being answered. A request to the device is refused with a notice of
+    // how long the device needs, or goes out at once after the rest was cut with F7; it
+    // ends as the device answers, and no failure is reported over what the device stored.
+    void afterTransferEnds_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("refused");
+        for (const char *before : {"cancelled receive", "refused firmware", "cancelled send"}) {
+            for (const char *start :
+                 {"receive", "send", "firmware", "calibration", "port dialog"}) {
+                const bool refused = QByteArray(before) == "cancelled receive" &&
+                                     QByteArray(start) != "port dialog";
+                QTest::newRow(qPrintable(QStringLiteral("%1, then %2").arg(before, start)))
+                    << QString(before) << QString(start) << refused;
+            }
+        }
+    }
+    void afterTransferEnds()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, start);
+        QFETCH(bool, refused);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString file = dir.filePath("update.dhf");
+        const QByteArray payload = writeFirmware(file, 20000);
+        const QByteArray firmware = firmwareMessage(payload);
+        QVERIFY(!firmware.isEmpty());
+        ScriptedPrompter prompter;
+        Bench b(EarlyRefusal, 5, 1.0);
+        ModuleSim &module = b.early.module;
+        const QByteArray stored = directSelectDump();
+        module.SetPatchdump(stored);
+        b.clickConnect();
+        QTRY_VERIFY(b->isConnected());
+        QVERIFY(b->currentSetup()->BuildImage());
+        const QByteArray setup = b->currentSetup()->patchdump;
+        b.cable.ClearLog();
+        b.early.ClearReceived();
+        module.ClearReceived();
+        if (before != "refused firmware")
+            b.early.TakeFirmware();
+
+        // The line is busy with what ran before.
+        QByteArray leaving; // a message whose rest is cut
+        if (before == "cancelled receive") {
+            paceFor(b.cable, stored.size(), 2.0);
+            b.action("actionUpload")->trigger();
+            QTRY_COMPARE(module.Received().size(), 1);
+            b.cancelButton()->click();
+            QTRY_VERIFY2(b.status().contains("is still sending the setup"), qPrintable(b.status()));
+        } else if (before == "refused firmware") {
+            b.addLine(firmware.size() / (4 * MidiProc::WireBytesPerSecond)); // about 4 s
+            prompter.fileNames << file;
+            prompter.buttons << QMessageBox::Yes;
+            b.action("actionFirmware")->trigger();
+            QTRY_VERIFY2(b.error().contains("Firmware download is disabled"), qPrintable(b.error()));
+            QVERIFY(b->midiProc()->messageLeaving());
+            leaving = firmware;
+            b->clearStatus();
+        } else {
+            b.addLine(setup.size() / (2 * MidiProc::WireBytesPerSecond)); // about 2 s
+            b.action("actionDownload")->trigger();
+            QTRY_VERIFY(b->midiProc()->sendProgress().sent * 3 >= setup.size());
+            b.cancelButton()->click();
+            leaving = setup;
+        }
+        QVERIFY(!b->midiProc()->busy());
+        const qsizetype sentBefore = b.cable.SentMessages(0).size();
+        const qsizetype askedBefore = prompter.asked.size();
+
+        bool dialogOpened = false;
+        const auto act = [&] {
+            if (start == "receive") {
+                b.action("actionUpload")->trigger();
+            } else if (start == "send") {
+                b.action("actionDownload")->trigger();
+            } else if (start == "firmware") {
+                prompter.fileNames << file;
+                prompter.buttons << QMessageBox::Yes;
+                b.action("actionFirmware")->trigger();
+            } else if (start == "calibration") {
+                b->requestCalibration(11, 12);
+            } else {
+                answerNextDialog<CommunicationDialog>([&dialogOpened](QDialog *dialog) {
+                    dialogOpened = true;
+                    dialog->reject();
+                });
+                b.action("actionComm")->trigger();
+            }
+        };
+        act();
+        if (refused) {
+            // Said at once, with how long the module needs at most; nothing went out.
+            QCOMPARE(prompter.asked.size(), askedBefore + 1);
+            const QString notice = prompter.asked.back().text;
+            QVERIFY2(notice.startsWith("The DH-FCB module is still sending the setup it was asked "
+                                       "for before the cancel; it is free again in 0:"),
+                     qPrintable(notice));
+            QVERIFY(notice.endsWith("\nPlease wait until it has finished."));
+            QVERIFY(!b->midiProc()->busy());
+            QCOMPARE(b.cable.SentMessages(0).size(), sentBefore);
+            // Once the setup has come (and was dropped), the same action goes through.
+            QTRY_COMPARE_WITH_TIMEOUT(b->midiProc()->deviceBusy().operation, int(NoOperation),
+                                      10000);
+            QVERIFY(b->currentSetup()->globalData->OPERATIONMODE != int(DirectSelectMode));
+            act();
+        }
+        if (start == "receive") {
+            QTRY_COMPARE_WITH_TIMEOUT(b.status(), QStringLiteral("Patchdump successfully received."),
+                                      20000);
+            QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
+        } else if (start == "send") {
+            QTRY_COMPARE_WITH_TIMEOUT(
+                b.status(), QStringLiteral("Data transfer completed successfully."), 20000);
+            QCOMPARE(module.Patchdump(), setup);
+        } else if (start == "firmware") {
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                b.status() == QStringLiteral("Firmware upgrade completed successfully."),
+                qPrintable(b.status() + " | " + b.error() + " | " +
+                           (prompter.asked.isEmpty() ? QString() : prompter.asked.back().text)),
+                20000);
+            QCOMPARE(module.Firmware().left(payload.size()), payload);
+        } else if (start == "calibration") {
+            QTRY_VERIFY_WITH_TIMEOUT(b->calibrationDialog()->isVisible(), 20000);
+            b->calibrationDialog()->reject();
+        } else {
+            QTRY_VERIFY(dialogOpened);
+            QVERIFY(b->isConnected());
+        }
+        QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
+        QVERIFY(b.cable.WaitIdle(20000));
+
+        // A cut message ended with F7 and went out once, before the new request's.
+        const QList<QByteArray> sent = b.cable.SentMessages(0);
+        if (!leaving.isEmpty()) {
+            QVERIFY(!sent.isEmpty());
+            QVERIFY(sent[0].size() < leaving.size());
+            QCOMPARE(quint8(sent[0].back()), quint8(0xF7));
+            QVERIFY(leaving.startsWith(sent[0].chopped(1)));
+            if (start == "port dialog")
+                QCOMPARE(sent.size(), 1);
+        }
         QCOMPARE(b.cable.LineDropped(0), 0);
     }
 
