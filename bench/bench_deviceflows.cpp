@@ -43,8 +43,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "largest setup refused: %s\n", qPrintable(largest.lastError));
         return 1;
     }
-    MidiCable cable;
     ModuleSim module;
+    MidiCable cable; // goes before the device it may still call
     module.AttachTo(cable);
     module.SetPatchdump(largest.patchdump);
     MainWindow::setMidiTransport(&cable);

@@ -161,9 +161,6 @@ FCBSetup *sampleClassic(bool zel, quint32 seed)
 // The window on an in-process cable with one simulated device on port 0.
 struct Bench
 {
-    // Port 0 leads to the device of the bench; port 1 to a second one when a test attaches
-    // it (module2 or fcb2).
-    mutable MidiCable cable{QStringList{QStringLiteral("Cable 1"), QStringLiteral("Cable 2")}};
     ModuleSim module;
     FcbSim fcb;
     LoopbackSim loop;
@@ -171,6 +168,10 @@ struct Bench
     ModuleSim module2;
     FcbSim fcb2;
     RefusesAtOnce early;
+    // Port 0 leads to the device of the bench; port 1 to a second one when a test attaches
+    // it (module2 or fcb2). After the devices, so that it goes first: its threads may still
+    // hand them bytes.
+    mutable MidiCable cable{QStringList{QStringLiteral("Cable 1"), QStringLiteral("Cable 2")}};
     QPointer<MainWindow> w;
 
     Bench(Device device, int type, double timeoutFactor = 0.05)
@@ -793,8 +794,8 @@ private slots:
     void receiveWaitsForOpenBoxes()
     {
         QFETCH(QString, box);
-        MidiCable cable;
         ModuleSim module;
+        MidiCable cable; // goes before the device it may still call
         module.AttachTo(cable);
         Setup unit;
         unit.globalData->SetControllerType(5);

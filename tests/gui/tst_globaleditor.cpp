@@ -532,8 +532,8 @@ void TestGlobalEditor::calibrateChecks()
 
 void TestGlobalEditor::calibrateSendsRequest()
 {
-    MidiCable cable;
     ModuleSim module;
+    MidiCable cable; // goes before the device it may still call
     module.AttachTo(cable);
     MainWindow::setMidiTransport(&cable);
     Fixture f;
