@@ -12,6 +12,7 @@
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -30,6 +31,27 @@ QString DevsimPath()
             break;
     }
     return QStringLiteral("fcb-devsim");
+}
+
+// The program ends with this process, also when a test dies or is killed: no server or
+// device is left running. SIGKILL, as a stuck or stopped server outlives a SIGTERM (the next
+// server clears what a killed one left in /dev/shm). The kernel sends it when the thread
+// that forked ends, and QProcess forks on the calling thread: the programs start on the
+// main thread.
+void EndsWithThisProcess(QProcess &process)
+{
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+#ifdef Q_OS_LINUX
+    const pid_t parent = getpid();
+    process.setChildProcessModifier([parent] {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // This process may have ended before the line above.
+        if (getppid() != parent)
+            _exit(1);
+    });
+#else
+    Q_UNUSED(process);
+#endif
 }
 } // namespace
 
@@ -122,10 +144,7 @@ bool JackRig::StartServer()
          << "-r"
          << "48000"
          << "-p" << period;
-#ifdef Q_OS_LINUX
-    // The server ends with this process, even when a test is aborted.
-    server->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-#endif
+    EndsWithThisProcess(*server);
     server->start(jackd, args);
     if (!server->waitForStarted(5000)) {
         why = QStringLiteral("jackd does not start: ") + server->errorString();
@@ -159,6 +178,7 @@ bool JackRig::StartDevice(const QString &clientName, const QStringList &argument
         args << "--api"
              << "jack"
              << "--name" << clientName;
+        EndsWithThisProcess(*device);
         device->start(path, args);
         if (!device->waitForStarted(5000)) {
             why = QStringLiteral("device program does not start");

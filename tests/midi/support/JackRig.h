@@ -7,7 +7,8 @@
 #include <memory>
 
 // A JACK server with the dummy driver, private to one test, and simulated devices running
-// as separate programs on it. Everything started here is stopped by the destructor.
+// as separate programs on it. Everything started here is stopped by the destructor, and
+// ends with the test's process should that die first. Start them on the main thread.
 class JackRig
 {
 public:
