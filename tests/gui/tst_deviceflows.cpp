@@ -62,6 +62,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <fcntl.h>
@@ -414,13 +415,27 @@ class TestDeviceFlows : public QObject
 {
     Q_OBJECT
 
+    // Under every test's own prompter: a box no test scripted (a failure path a slow machine
+    // takes, say) fails the test with its text instead of waiting for a click for ever.
+    std::unique_ptr<ScriptedPrompter> unscripted;
+
 private slots:
     void initTestCase()
     {
         AppStartup::setIdentity();
         MainWindow::setMidiTransport(&noPorts);
     }
-    void init() { QSettings().clear(); }
+    void init()
+    {
+        QSettings().clear();
+        unscripted = std::make_unique<ScriptedPrompter>();
+    }
+    void cleanup()
+    {
+        const QString asked = unscripted->askedText();
+        unscripted.reset();
+        QVERIFY2(asked.isEmpty(), qPrintable(QStringLiteral("a box no test scripted: ") + asked));
+    }
 
     void nineSignals_data()
     {

@@ -53,6 +53,9 @@ class TestDeviceFlowsJack : public QObject
     Q_OBJECT
 
     std::unique_ptr<JackRig> jack;
+    // Under every test's own prompter: a box no test scripted (a failure path a slow machine
+    // takes, say) fails the test with its text instead of waiting for a click for ever.
+    std::unique_ptr<ScriptedPrompter> unscripted;
 
 private slots:
     void initTestCase()
@@ -63,7 +66,14 @@ private slots:
             QSKIP(qPrintable(QStringLiteral("No JACK server can run here: ") + jack->Why()));
     }
     void cleanupTestCase() { jack.reset(); }
-    void cleanup() { jack->StopDevices(); }
+    void init() { unscripted = std::make_unique<ScriptedPrompter>(); }
+    void cleanup()
+    {
+        jack->StopDevices();
+        const QString asked = unscripted->askedText();
+        unscripted.reset();
+        QVERIFY2(asked.isEmpty(), qPrintable(QStringLiteral("a box no test scripted: ") + asked));
+    }
 
     void receiveEditSend_data()
     {
