@@ -36,9 +36,13 @@
 
 namespace {
 
+// Waits for the status text; false at once when the window shows an error instead, since
+// the text can then no longer come (seen() tells what was shown).
 bool waitStatus(MainWindow *w, const QString &text, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return w->statusBar()->currentMessage() == text; }, timeoutMs);
+    const QLabel *error = w->windowStatus()->label();
+    const auto shown = [&] { return w->statusBar()->currentMessage() == text; };
+    return QTest::qWaitFor([&] { return shown() || error->isVisible(); }, timeoutMs) && shown();
 }
 
 QString seen(MainWindow *w)
@@ -273,8 +277,8 @@ private slots:
 
     // A module patchdump that needs longer on a MIDI line than the reply time-out: RtMidi
     // hands it over only once it is complete, so nothing shows it coming. To stay short the
-    // line runs fifteen times faster than 3,125 bytes a second and every time-out is a
-    // fifteenth: the dump still takes half as long again as the plain time-out.
+    // line runs fifteen times faster than 3,125 bytes a second and the receive's time-outs
+    // are a fifteenth: the dump still takes twice as long as the plain time-out.
     void largeDumpOnSlowLine()
     {
         constexpr double speedUp = 15;
@@ -287,20 +291,22 @@ private slots:
         std::unique_ptr<MainWindow> w(openWindow(transport, 5));
         QVERIFY(w);
         QVERIFY(connectTo(w.get(), client));
-        w->midiProc()->SetTimeoutFactor(1 / speedUp);
         w->midiProc()->SetWireRate(rate);
-        // A setup of about 141 KB on the line, 45 s at the true rate.
+        // A setup of about 193 KB on the line, a minute at the true rate.
         QByteArray sent;
-        QVERIFY(sendLargeSetup(w.get(), 110000, sent));
-        QVERIFY2(sent.size() >= 120000, qPrintable(QString::number(sent.size())));
-        QVERIFY(sent.size() / rate * 1000 > 1.4 * MidiProc::DumpTimeout / speedUp);
+        QVERIFY(sendLargeSetup(w.get(), 150000, sent));
+        QVERIFY2(sent.size() / rate * 1000 > 2 * MidiProc::DumpTimeout / speedUp,
+                 qPrintable(QString::number(sent.size())));
+        // Only the receive runs on the shortened time-outs: the send before it keeps the
+        // module's own, which its answers need on a slow machine.
+        w->midiProc()->SetTimeoutFactor(1 / speedUp);
         Setup *large = w->currentSetup();
         const QString name = large->FixedPreset(0)->GetName();
         large->FixedPreset(0)->SetName(QStringLiteral("Changed"));
 
         w->findChild<QAction *>("actionUpload")->trigger();
         // Past the plain time-out the dump is still on the line (its last byte cannot have
-        // crossed yet): the window waits on, and says what for.
+        // crossed yet, a second and a half later): the window waits on, and says what for.
         QTest::qWait(int(MidiProc::DumpTimeout / speedUp) + 500);
         QVERIFY2(
             w->statusBar()->currentMessage().startsWith(QStringLiteral("Receiving patchdump...")),
