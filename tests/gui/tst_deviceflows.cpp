@@ -1833,6 +1833,11 @@ private slots:
         QTRY_VERIFY2(b.error().contains("Firmware download is disabled"), qPrintable(b.error()));
         QVERIFY(!b->midiProc()->busy());
         QVERIFY(b->midiProc()->messageLeaving());
+        qint64 handed = 0;
+        for (const qsizetype piece : b.cable.SentPieceSizes(0))
+            handed += piece;
+        const qint64 restMs =
+            qint64((message.size() - handed) * 1000 / MidiProc::WireBytesPerSecond);
 
         PauseMeter meter;
         if (act == "connect") {
@@ -1856,6 +1861,13 @@ private slots:
         }
         qInfo("longest pause of the event loop: %lld ms (the first connect: %lld ms)",
               qlonglong(meter.longest()), qlonglong(plain));
+        // Waiting for the rest would hold the loop for seconds, the rest's time on the line; a
+        // piece takes 80 ms, and a loaded machine under the sanitizers pauses the loop a few
+        // hundred ms. A quarter of the rest's time tells the two apart.
+        QVERIFY2(meter.longest() < restMs / 4,
+                 qPrintable(QStringLiteral("paused %1 ms, the rest needs %2 ms on the line")
+                                .arg(meter.longest())
+                                .arg(restMs)));
 
         // The firmware went out once, cut at a piece and closed; the device got no byte of
         // it after that.
