@@ -1347,7 +1347,7 @@ private slots:
         QVERIFY(dialog->isVisible());
         b.cable.DeviceSend(0, QByteArray::fromHex("B00B40"));
         b.cable.WaitIdle(2000);
-        QTest::qWait(50);
+        QTest::qWait(50); // time for the window to handle it: the value stays
         QCOMPARE(dialog->findChild<QLabel *>("lblMon1")->text(),
                  QStringLiteral("Monitored value : 0"));
         dialog->reject();
@@ -1774,7 +1774,7 @@ private slots:
 
         // What the device got: a cut message closed by F7, which it refused.
         QVERIFY(b.cable.WaitIdle(10000));
-        QTest::qWait(100);
+        QTest::qWait(100); // time for the window to handle the device's answer: it changes nothing
         if (transfer == "receive") {
             QCOMPARE(b->currentSetup(), shown);
             QCOMPARE(shown->globalData->OPERATIONMODE, mode);
@@ -1917,7 +1917,7 @@ private slots:
         QVERIFY(pane->toPlainText().isEmpty());
         b.cable.DeviceSend(0, QByteArray::fromHex("903C40"));
         QVERIFY(b.cable.WaitIdle(2000));
-        QTest::qWait(50);
+        QTest::qWait(50); // time for the window to handle it: the pane stays empty
         QVERIFY(pane->toPlainText().isEmpty());
         // Connected again, the icon shows the monitor off.
         sim->setMidiInAvailable(true);

@@ -156,8 +156,10 @@ private slots:
         prompter.buttons << QMessageBox::Yes;
         w->findChild<QAction *>("actionFirmware")->trigger();
         QVERIFY(w->midiProc()->sending());
-        // At JACK's pace the message takes about a second to leave.
-        QTest::qWait(300);
+        // At JACK's pace the message takes about a second to leave: connect once the bar
+        // shows part of it gone.
+        const QProgressBar *bar = w->windowStatus()->busyBar();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() == 1000 && bar->value() > 0, 30000);
         w->connectToDevice();
         // Back before the firmware has left.
         QVERIFY(w->midiProc()->sending());
