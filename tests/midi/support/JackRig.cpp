@@ -73,7 +73,8 @@ JackRig::JackRig()
     serverName = QStringLiteral("fcbtest-%1-%2")
                      .arg(QCoreApplication::applicationPid())
                      .arg(QRandomGenerator::global()->bounded(1000000));
-    // Clients of this process (RtMidi) find the server by this name.
+    // Clients of this process (RtMidi) find the server by this name; none runs by this one
+    // until StartServer has started one.
     qputenv("JACK_DEFAULT_SERVER", serverName.toLocal8Bit());
     qputenv("JACK_NO_AUDIO_RESERVATION", "1");
     qputenv("JACK_NO_START_SERVER", "1");
@@ -126,6 +127,25 @@ bool JackRig::StartServer()
         why = QStringLiteral("jackd is not installed");
         return false;
     }
+    // A server killed with its test keeps its entry in JACK's list of servers, which has
+    // room for eight, and JACK frees an entry only for a new server of the same name. So the
+    // names come from eight slots: a server takes the first that no running one holds, and
+    // with it the entry a dead one left.
+    for (int slot = 0; slot < 8; ++slot) {
+        const QString name = QStringLiteral("fcbtest-%1").arg(slot);
+        if (StartServerNamed(jackd, name)) {
+            serverName = name;
+            qputenv("JACK_DEFAULT_SERVER", serverName.toLocal8Bit());
+            return true;
+        }
+        if (server->error() == QProcess::FailedToStart)
+            return false;
+    }
+    return false;
+}
+
+bool JackRig::StartServerNamed(const QString &jackd, const QString &name)
+{
     server = std::make_unique<QProcess>();
     // FCB_JACK_TRACE=1: the server's log and every message the devices see, on the test's
     // output (to tell lost frames from a device that never answered).
@@ -133,7 +153,7 @@ bool JackRig::StartServer()
     server->setProcessChannelMode(trace ? QProcess::ForwardedChannels : QProcess::MergedChannels);
     // Synchronous mode with a long client time-out: on a slow or busy machine a client
     // that is late for a cycle makes the cycle late instead of losing its events.
-    QStringList args{"-n", serverName, "--no-realtime", "--sync", "-t", "20000"};
+    QStringList args{"-n", name, "--no-realtime", "--sync", "-t", "20000"};
     if (trace)
         args << "-v";
     // FCB_JACK_PERIOD: another cycle length in frames (at 256 frames, 5.3 ms, an
@@ -150,7 +170,8 @@ bool JackRig::StartServer()
         why = QStringLiteral("jackd does not start: ") + server->errorString();
         return false;
     }
-    // Give it a moment; a server that cannot run ends at once.
+    // Give it a moment; a server that cannot run (or whose name a running one holds) ends at
+    // once.
     if (server->waitForFinished(700)) {
         why = QStringLiteral("jackd ended at once: ") + QString::fromLocal8Bit(server->readAll());
         return false;

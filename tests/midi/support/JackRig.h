@@ -33,6 +33,7 @@ public:
     static int PortIndex(const QStringList &names, const QString &prefix);
 
 private:
+    bool StartServerNamed(const QString &jackd, const QString &name);
     void Stop(QProcess *process);
 
     QString serverName;
