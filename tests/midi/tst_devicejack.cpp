@@ -8,7 +8,6 @@
 #include "ModuleSim.h"
 #include "RtMidiTransport.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
