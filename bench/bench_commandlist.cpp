@@ -1,5 +1,6 @@
 // Add, Delete, Move and Paste in a command list of 30,000 commands, on a shown preset
 // panel: each operation edits the stream and rebuilds every row.
+#include "BenchPrompter.h"
 #include "CommandList.h"
 #include "MainWindow.h"
 #include "MessageStream.h"
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchPrompter prompter;
     MidiCable noPorts{QStringList{}};
     MainWindow::setMidiTransport(&noPorts);
     MainWindow window;

@@ -40,12 +40,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const double rate = argc > 1 ? std::atof(argv[1]) : 31250.0;
 
-    MidiCable cable;
+    ModuleSim module;
+    MidiCable cable; // goes before the device it may still call
     MidiCable::Knobs knobs;
     knobs.bytesPerSecond = rate;
     knobs.chunkSize = 512; // deliveries as a USB interface makes them
     cable.SetKnobs(knobs);
-    ModuleSim module;
     auto settings = module.GetSettings();
     settings.waitBeforeAck = false;
     module.SetSettings(settings);

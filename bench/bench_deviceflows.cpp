@@ -5,6 +5,7 @@
 //   bench_deviceflows            (needs QT_QPA_PLATFORM=offscreen or a display)
 
 #include "AppStartup.h"
+#include "BenchPrompter.h"
 #include "BenchTiming.h"
 #include "LargestSetup.h"
 #include "MainWindow.h"
@@ -36,6 +37,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppStartup::setIdentity();
     AppStartup::tuneAllocator();
+    // Each round adopts the dump again over the setup the round before adopted.
+    BenchPrompter prompter;
+    prompter.answer = QMessageBox::Yes;
 
     Setup largest;
     largest::FillLargest(largest);
@@ -43,8 +47,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "largest setup refused: %s\n", qPrintable(largest.lastError));
         return 1;
     }
-    MidiCable cable;
     ModuleSim module;
+    MidiCable cable; // goes before the device it may still call
     module.AttachTo(cable);
     module.SetPatchdump(largest.patchdump);
     MainWindow::setMidiTransport(&cable);

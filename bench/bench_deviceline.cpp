@@ -11,6 +11,7 @@
 // Each prints its time beside the time its bytes need on the line at 3,125 bytes a second.
 
 #include "AppStartup.h"
+#include "BenchPrompter.h"
 #include "EmptySetups.h"
 #include "JackRig.h"
 #include "LargestSetup.h"
@@ -144,6 +145,7 @@ int main(int argc, char **argv)
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     AppStartup::setIdentity();
+    BenchPrompter prompter;
     const QStringList parts = app.arguments().mid(1);
     JackRig jack;
     if (!jack.StartServer()) {

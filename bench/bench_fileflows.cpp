@@ -3,13 +3,13 @@
 // window has adopted it, each against the model's own reader on the same bytes. Neither
 // flow may parse twice or copy the setup: each stays within 1.5x of the model.
 #include "AppStartup.h"
+#include "BenchPrompter.h"
 #include "BenchTiming.h"
 #include "FCBSetup.h"
 #include "FileFlows.h"
 #include "LargestSetup.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
-#include "Prompter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,20 +26,17 @@
 namespace {
 volatile int sink;
 
-// Answers the import's file dialog with one file and the save question with No.
-class FilePrompter : public Prompter
+// Answers the import's file dialog with one file (once it is set) and the save question with
+// No.
+class FilePrompter : public BenchPrompter
 {
 public:
+    FilePrompter() { answer = QMessageBox::No; }
     QString file;
-    QMessageBox::StandardButton question(QWidget *, const QString &, const QString &,
-                                         QMessageBox::StandardButtons,
-                                         QMessageBox::StandardButton) override
+    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override
     {
-        return QMessageBox::No;
-    }
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return file;
+        return file.isEmpty() ? BenchPrompter::openFileName(parent, caption, dir, filter) : file;
     }
 };
 
@@ -111,6 +108,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppStartup::setIdentity();
     AppStartup::tuneAllocator();
+    FilePrompter prompter;
     MidiCable noPorts{QStringList{}};
     MainWindow::setMidiTransport(&noPorts);
 
@@ -144,9 +142,7 @@ int main(int argc, char **argv)
 
     Setup received;
     received.SetControllerType(5);
-    FilePrompter prompter;
     prompter.file = dumpPath;
-    Prompter::install(&prompter);
     QAction *importAction = window->findChild<QAction *>(QStringLiteral("actionSysEx"));
     Setup *before = window->currentSetup();
     const auto [modelImport, import] =
@@ -173,7 +169,6 @@ int main(int argc, char **argv)
     }
     std::printf("breakdown: read into a new setup %.3f ms, free a replaced setup %.3f ms\n",
                 fresh.wall * 1e3, freeing.wall * 1e3);
-    Prompter::install(nullptr);
     delete window;
     return ok ? 0 : 1;
 }

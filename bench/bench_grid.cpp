@@ -4,31 +4,19 @@
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_grid
 
+#include "BenchPrompter.h"
 #include "BenchTiming.h"
 #include "CustomTextEdit.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "MainWindow.h"
 #include "PresetGrid.h"
-#include "Prompter.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QTextStream>
 
 namespace {
-// Answers every question Yes without a dialog.
-class YesPrompter : public Prompter
-{
-public:
-    QMessageBox::StandardButton question(QWidget *, const QString &, const QString &,
-                                         QMessageBox::StandardButtons,
-                                         QMessageBox::StandardButton) override
-    {
-        return QMessageBox::Yes;
-    }
-};
-
 void report(const char *what, double seconds, double limitMs)
 {
     QTextStream(stdout) << QString::fromLatin1(what).leftJustified(44) << " "
@@ -49,8 +37,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    YesPrompter yes;
-    Prompter::install(&yes);
+    BenchPrompter yes;
+    yes.answer = QMessageBox::Yes;
 
     auto *window = new MainWindow;
     auto *setup = new FCBSetup;
@@ -91,7 +79,6 @@ int main(int argc, char *argv[])
     report("paste (whole text rebuilt)",
            BestSeconds([&] { QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier); }), 20);
 
-    Prompter::install(nullptr);
     delete window;
     return 0;
 }

@@ -3,6 +3,7 @@
 // the picture at a new window size. Run offscreen from a release build (tools/bench.sh).
 
 #include "AppStartup.h"
+#include "BenchPrompter.h"
 #include "BenchTiming.h"
 #include "CustomMessage.h"
 #include "GlobalData.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("fcbbench"));
     // The program tunes its allocator at start-up; so does this measurement.
     AppStartup::tuneAllocator();
+    BenchPrompter prompter;
 
     auto *setup = new Setup;
     setup->globalData->SetControllerType(5);

@@ -6,6 +6,7 @@
 // Usage: bench_startup [runs]   (default 15 runs of each, interleaved)
 
 #include "AppStartup.h"
+#include "BenchPrompter.h"
 #include "MainWindow.h"
 #include "QFileApplication.h"
 
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -40,6 +42,9 @@ long peakRssKb()
 int child(int argc, char *argv[], bool bare)
 {
     QFileApplication app(argc, argv);
+    std::optional<BenchPrompter> prompter;
+    if (!bare)
+        prompter.emplace();
     QWidget *window = nullptr;
     if (bare) {
         // The smallest window a real program shows: a menu and a line of text.

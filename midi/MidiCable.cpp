@@ -86,6 +86,7 @@ MidiCable::MidiCable(const QStringList &portNames) : names(portNames)
     for (int i = 0; i < names.size(); ++i) {
         sentLog.append(QList<QByteArray>());
         pieceLog.append(QList<qsizetype>());
+        delivered.append(0);
         pendingSysex.append(QByteArray());
         devices.append(nullptr);
         present.append(true);
@@ -176,6 +177,12 @@ QList<qsizetype> MidiCable::SentPieceSizes(int port) const
     return port >= 0 && port < pieceLog.size() ? pieceLog[port] : QList<qsizetype>();
 }
 
+qint64 MidiCable::DeliveredBytes(int port) const
+{
+    std::lock_guard lock(mutex);
+    return delivered.value(port);
+}
+
 MidiCable::Knobs MidiCable::GetKnobs() const
 {
     std::lock_guard lock(mutex);
@@ -227,6 +234,7 @@ void MidiCable::ClearLog()
         log.clear();
     for (auto &log : pieceLog)
         log.clear();
+    delivered.fill(0);
 }
 
 bool MidiCable::WaitIdle(int timeoutMs)
@@ -519,10 +527,18 @@ void MidiCable::Deliver(int port, const QByteArray &bytes)
 {
     if (!Present(port))
         return;
-    std::lock_guard lock(deliverMutex);
-    for (MidiCableInput *input : inputs) {
-        if (input->port == port && input->callback)
-            input->callback(reinterpret_cast<const unsigned char *>(bytes.constData()),
-                            std::size_t(bytes.size()));
+    bool taken = false;
+    {
+        std::lock_guard lock(deliverMutex);
+        for (MidiCableInput *input : inputs) {
+            if (input->port == port && input->callback) {
+                input->callback(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                std::size_t(bytes.size()));
+                taken = true;
+            }
+        }
     }
+    std::lock_guard lock(mutex);
+    if (taken && port >= 0 && port < delivered.size())
+        delivered[port] += bytes.size();
 }

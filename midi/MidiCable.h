@@ -93,6 +93,10 @@ public:
     QList<qsizetype> SentPieceSizes(int port) const;
     // Bytes the line buffer of a port dropped.
     qint64 LineDropped(int port) const;
+    // Bytes of the devices' messages handed to the program's IN clients of a port so far:
+    // how far a long reply has come.
+    qint64 DeliveredBytes(int port) const;
+    // Forgets what was sent and delivered.
     void ClearLog();
     // Waits until every queued device message has been delivered.
     bool WaitIdle(int timeoutMs);
@@ -137,6 +141,7 @@ private:
     bool held = false;
     QList<QList<QByteArray>> sentLog;
     QList<QList<qsizetype>> pieceLog;
+    QList<qint64> delivered;
     QList<QByteArray> pendingSysex; // a SysEx of the program whose last piece is to come
     QList<DeviceHandler> devices;
     QList<bool> present;

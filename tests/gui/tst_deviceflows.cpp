@@ -62,6 +62,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <fcntl.h>
@@ -159,15 +160,16 @@ FCBSetup *sampleClassic(bool zel, quint32 seed)
 // The window on an in-process cable with one simulated device on port 0.
 struct Bench
 {
-    // Port 0 leads to the device of the bench; port 1 to a second one when a test attaches
-    // it (module2 or fcb2).
-    mutable MidiCable cable{QStringList{QStringLiteral("Cable 1"), QStringLiteral("Cable 2")}};
     ModuleSim module;
     FcbSim fcb;
     LoopbackSim loop;
     ModuleSim module2;
     FcbSim fcb2;
     RefusesAtOnce early;
+    // Port 0 leads to the device of the bench; port 1 to a second one when a test attaches
+    // it (module2 or fcb2). After the devices, so that it goes first: its threads may still
+    // hand them bytes.
+    mutable MidiCable cable{QStringList{QStringLiteral("Cable 1"), QStringLiteral("Cable 2")}};
     QPointer<MainWindow> w;
 
     Bench(Device device, int type, double timeoutFactor = 0.05)
@@ -420,13 +422,27 @@ class TestDeviceFlows : public QObject
 {
     Q_OBJECT
 
+    // Under every test's own prompter: a box no test scripted (a failure path a slow machine
+    // takes, say) fails the test with its text instead of waiting for a click for ever.
+    std::unique_ptr<ScriptedPrompter> unscripted;
+
 private slots:
     void initTestCase()
     {
         AppStartup::setIdentity();
         MainWindow::setMidiTransport(&noPorts);
     }
-    void init() { QSettings().clear(); }
+    void init()
+    {
+        QSettings().clear();
+        unscripted = std::make_unique<ScriptedPrompter>();
+    }
+    void cleanup()
+    {
+        const QString asked = unscripted->askedText();
+        unscripted.reset();
+        QVERIFY2(asked.isEmpty(), qPrintable(QStringLiteral("a box no test scripted: ") + asked));
+    }
 
     void nineSignals_data()
     {
@@ -803,8 +819,8 @@ private slots:
     void receiveWaitsForOpenBoxes()
     {
         QFETCH(QString, box);
-        MidiCable cable;
         ModuleSim module;
+        MidiCable cable; // goes before the device it may still call
         module.AttachTo(cable);
         Setup unit;
         unit.globalData->SetControllerType(5);
@@ -1343,7 +1359,7 @@ private slots:
         QVERIFY(dialog->isVisible());
         b.cable.DeviceSend(0, QByteArray::fromHex("B00B40"));
         b.cable.WaitIdle(2000);
-        QTest::qWait(50);
+        QTest::qWait(50); // time for the window to handle it: the value stays
         QCOMPARE(dialog->findChild<QLabel *>("lblMon1")->text(),
                  QStringLiteral("Monitored value : 0"));
         dialog->reject();
@@ -1777,7 +1793,7 @@ private slots:
 
         // What the device got: a cut message closed by F7, which it refused.
         QVERIFY(b.cable.WaitIdle(10000));
-        QTest::qWait(100);
+        QTest::qWait(100); // time for the window to handle the device's answer: it changes nothing
         if (transfer == "receive") {
             QCOMPARE(b->currentSetup(), shown);
             QCOMPARE(shown->globalData->OPERATIONMODE, mode);
@@ -1836,6 +1852,11 @@ private slots:
         QTRY_VERIFY2(b.error().contains("Firmware download is disabled"), qPrintable(b.error()));
         QVERIFY(!b->midiProc()->busy());
         QVERIFY(b->midiProc()->messageLeaving());
+        qint64 handed = 0;
+        for (const qsizetype piece : b.cable.SentPieceSizes(0))
+            handed += piece;
+        const qint64 restMs =
+            qint64((message.size() - handed) * 1000 / MidiProc::WireBytesPerSecond);
 
         PauseMeter meter;
         if (act == "connect") {
@@ -1859,6 +1880,13 @@ private slots:
         }
         qInfo("longest pause of the event loop: %lld ms (the first connect: %lld ms)",
               qlonglong(meter.longest()), qlonglong(plain));
+        // Waiting for the rest would hold the loop for seconds, the rest's time on the line; a
+        // piece takes 80 ms, and a loaded machine under the sanitizers pauses the loop a few
+        // hundred ms. A quarter of the rest's time tells the two apart.
+        QVERIFY2(meter.longest() < restMs / 4,
+                 qPrintable(QStringLiteral("paused %1 ms, the rest needs %2 ms on the line")
+                                .arg(meter.longest())
+                                .arg(restMs)));
 
         // The firmware went out once, cut at a piece and closed; the device got no byte of
         // it after that.
@@ -2057,7 +2085,7 @@ private slots:
         QVERIFY(pane->toPlainText().isEmpty());
         b.cable.DeviceSend(0, QByteArray::fromHex("903C40"));
         QVERIFY(b.cable.WaitIdle(2000));
-        QTest::qWait(50);
+        QTest::qWait(50); // time for the window to handle it: the pane stays empty
         QVERIFY(pane->toPlainText().isEmpty());
         // Connected again, the icon shows the monitor off.
         sim->setMidiInAvailable(true);

@@ -36,9 +36,13 @@
 
 namespace {
 
+// Waits for the status text; false at once when the window shows an error instead, since
+// the text can then no longer come (seen() tells what was shown).
 bool waitStatus(MainWindow *w, const QString &text, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return w->statusBar()->currentMessage() == text; }, timeoutMs);
+    const QLabel *error = w->windowStatus()->label();
+    const auto shown = [&] { return w->statusBar()->currentMessage() == text; };
+    return QTest::qWaitFor([&] { return shown() || error->isVisible(); }, timeoutMs) && shown();
 }
 
 QString seen(MainWindow *w)
@@ -53,6 +57,9 @@ class TestDeviceFlowsJack : public QObject
     Q_OBJECT
 
     std::unique_ptr<JackRig> jack;
+    // Under every test's own prompter: a box no test scripted (a failure path a slow machine
+    // takes, say) fails the test with its text instead of waiting for a click for ever.
+    std::unique_ptr<ScriptedPrompter> unscripted;
 
 private slots:
     void initTestCase()
@@ -63,7 +70,14 @@ private slots:
             QSKIP(qPrintable(QStringLiteral("No JACK server can run here: ") + jack->Why()));
     }
     void cleanupTestCase() { jack.reset(); }
-    void cleanup() { jack->StopDevices(); }
+    void init() { unscripted = std::make_unique<ScriptedPrompter>(); }
+    void cleanup()
+    {
+        jack->StopDevices();
+        const QString asked = unscripted->askedText();
+        unscripted.reset();
+        QVERIFY2(asked.isEmpty(), qPrintable(QStringLiteral("a box no test scripted: ") + asked));
+    }
 
     void receiveEditSend_data()
     {
@@ -142,8 +156,10 @@ private slots:
         prompter.buttons << QMessageBox::Yes;
         w->findChild<QAction *>("actionFirmware")->trigger();
         QVERIFY(w->midiProc()->sending());
-        // At JACK's pace the message takes about a second to leave.
-        QTest::qWait(300);
+        // At JACK's pace the message takes about a second to leave: connect once the bar
+        // shows part of it gone.
+        const QProgressBar *bar = w->windowStatus()->busyBar();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() == 1000 && bar->value() > 0, 30000);
         w->connectToDevice();
         // Back before the firmware has left.
         QVERIFY(w->midiProc()->sending());
@@ -263,8 +279,8 @@ private slots:
 
     // A module patchdump that needs longer on a MIDI line than the reply time-out: RtMidi
     // hands it over only once it is complete, so nothing shows it coming. To stay short the
-    // line runs fifteen times faster than 3,125 bytes a second and every time-out is a
-    // fifteenth: the dump still takes half as long again as the plain time-out.
+    // line runs fifteen times faster than 3,125 bytes a second and the receive's time-outs
+    // are a fifteenth: the dump still takes twice as long as the plain time-out.
     void largeDumpOnSlowLine()
     {
         constexpr double speedUp = 15;
@@ -277,20 +293,22 @@ private slots:
         std::unique_ptr<MainWindow> w(openWindow(transport, 5));
         QVERIFY(w);
         QVERIFY(connectTo(w.get(), client));
-        w->midiProc()->SetTimeoutFactor(1 / speedUp);
         w->midiProc()->SetWireRate(rate);
-        // A setup of about 141 KB on the line, 45 s at the true rate.
+        // A setup of about 193 KB on the line, a minute at the true rate.
         QByteArray sent;
-        QVERIFY(sendLargeSetup(w.get(), 110000, sent));
-        QVERIFY2(sent.size() >= 120000, qPrintable(QString::number(sent.size())));
-        QVERIFY(sent.size() / rate * 1000 > 1.4 * MidiProc::DumpTimeout / speedUp);
+        QVERIFY(sendLargeSetup(w.get(), 150000, sent));
+        QVERIFY2(sent.size() / rate * 1000 > 2 * MidiProc::DumpTimeout / speedUp,
+                 qPrintable(QString::number(sent.size())));
+        // Only the receive runs on the shortened time-outs: the send before it keeps the
+        // module's own, which its answers need on a slow machine.
+        w->midiProc()->SetTimeoutFactor(1 / speedUp);
         Setup *large = w->currentSetup();
         const QString name = large->FixedPreset(0)->GetName();
         large->FixedPreset(0)->SetName(QStringLiteral("Changed"));
 
         w->findChild<QAction *>("actionUpload")->trigger();
         // Past the plain time-out the dump is still on the line (its last byte cannot have
-        // crossed yet): the window waits on, and says what for.
+        // crossed yet, a second and a half later): the window waits on, and says what for.
         QTest::qWait(int(MidiProc::DumpTimeout / speedUp) + 500);
         QVERIFY2(
             w->statusBar()->currentMessage().startsWith(QStringLiteral("Receiving patchdump...")),

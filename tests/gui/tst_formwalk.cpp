@@ -163,9 +163,9 @@ void emitSignal(MidiProc *m, const QString &name)
 // The window on an in-process cable with the device of its controller type on port 0.
 struct Bench
 {
-    MidiCable cable;
     ModuleSim module;
     FcbSim fcb;
+    MidiCable cable; // goes before the devices it may still call
     QPointer<MainWindow> w;
 
     Bench(int type, bool connect)

@@ -535,9 +535,9 @@ void TestGlobalEditor::calibrateChecks()
 
 void TestGlobalEditor::calibrateSendsRequest()
 {
-    MidiCable cable;
     ModuleSim module;
     module.SetCalibration(QByteArray::fromHex("0AFAC8FA112233445566770102030405"));
+    MidiCable cable; // goes before the device it may still call
     module.AttachTo(cable);
     MainWindow::setMidiTransport(&cable);
     Fixture f;

@@ -1428,9 +1428,9 @@ void firstOpening(Panel panel, Flow flow, bool buildAtStart, const QString &dir,
     const int kind = module ? 5 : 6;
     const QString file = dir + (module ? "/module.dhp" : "/classic.dhp");
     const QString dump = dir + (module ? "/module.syx" : "/classic.syx");
-    MidiCable cable;
     ModuleSim moduleDevice;
     FcbSim classicDevice;
+    MidiCable cable; // goes before the devices it may still call
     // The window takes the cable when MIDI starts; no later window meets it.
     const struct Restore
     {

@@ -532,8 +532,8 @@ void TestPresetEditor::pasteSkipsStaleReferences()
         return all;
     };
 
-    MidiCable cable;
     ModuleSim module;
+    MidiCable cable; // goes before the device it may still call
     if (change == QLatin1String("receive")) {
         module.AttachTo(cable);
         MainWindow::setMidiTransport(&cable);

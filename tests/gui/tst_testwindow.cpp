@@ -48,8 +48,8 @@ FcbSim::Settings unitSettings(Unit unit)
 // The tester on an in-process cable with a simulated FCB1010.
 struct Tester
 {
-    MidiCable cable;
     FcbSim fcb;
+    MidiCable cable; // goes before the device it may still call
     QPointer<TestWindow> w;
 
     explicit Tester(Unit unit)

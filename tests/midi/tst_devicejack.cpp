@@ -8,7 +8,6 @@
 #include "ModuleSim.h"
 #include "RtMidiTransport.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -16,12 +15,10 @@ namespace {
 
 bool WaitIdle(MidiProc &proc, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (proc.busy() && clock.elapsed() < timeoutMs)
-        QTest::qWait(5);
+    const bool idle = QTest::qWaitFor([&] { return !proc.busy(); }, timeoutMs);
+    // A moment more, so that a second answer to the request would show in the spies.
     QTest::qWait(20);
-    return !proc.busy();
+    return idle;
 }
 
 // A JACK connection made a moment ago, to a device program that may still be starting on a

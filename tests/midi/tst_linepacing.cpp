@@ -39,9 +39,11 @@ QByteArray FirmwarePayload()
 bool Settle(CableRig &rig, int timeoutMs = 60000)
 {
     const bool idle = rig.WaitIdle(timeoutMs);
+    const bool left = QTest::qWaitFor([&] { return !rig.proc->messageLeaving(); }, timeoutMs);
     rig.cable.WaitIdle(timeoutMs);
+    // A moment for what arrived last to be handled: a late answer shows in the spies.
     QTest::qWait(50);
-    return idle;
+    return idle && left;
 }
 } // namespace
 
@@ -268,7 +270,8 @@ private slots:
     {
         CableRig rig(CableRig::Module);
         QVERIFY(rig.Connect());
-        rig.module.SetPatchdump(ModuleSim::MakePatchdump(262127, 2));
+        const QByteArray dump = ModuleSim::MakePatchdump(262127, 2);
+        rig.module.SetPatchdump(dump);
         MidiCable::Knobs knobs;
         knobs.bytesPerSecond = 200000; // the setup takes about 1.7 s to arrive
         knobs.chunkSize = 4096;
@@ -276,8 +279,11 @@ private slots:
         QSignalSpy cancels(rig.proc.get(), &MidiProc::onCancelled);
         rig.proc->RequestModulePatchdump();
         QVERIFY(rig.proc->busy());
-        QTest::qWait(200);
+        // The dump has begun to reach the program; the rest is still on its way.
+        QVERIFY(QTest::qWaitFor([&] { return rig.cable.DeliveredBytes(0) > 0; }, 20000));
+        const qint64 arrived = rig.cable.DeliveredBytes(0);
         rig.proc->Cancel();
+        QVERIFY2(arrived < dump.size(), qPrintable(QString::number(arrived)));
         QVERIFY(!rig.proc->busy());
         QVERIFY(QTest::qWaitFor([&] { return cancels.size() == 1; }, 5000));
         QCOMPARE(cancels[0][0].toInt(), int(ModuleDumpRequest));

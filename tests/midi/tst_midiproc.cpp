@@ -199,7 +199,7 @@ private slots:
         rig.proc->StartEchoTest(10);
         QVERIFY(!rig.proc->busy());
         QCOMPARE(rig.proc->operation(), int(NoOperation));
-        QTest::qWait(50);
+        QTest::qWait(50); // time for anything sent to arrive: nothing does
         QVERIFY(rig.Sent().isEmpty());
         QCOMPARE(rig.Outcomes(), 0);
     }
@@ -823,7 +823,7 @@ private slots:
         const QByteArray dump = ModuleSim::MakePatchdump(1500, 1);
         QVERIFY(dump.size() > 1900);
         rig.proc->SendPatchdump(dump, true, false);
-        QTest::qWait(500);
+        QTest::qWait(500); // far past the bare time-out, well within the line's time
         QVERIFY(rig.proc->busy());
         QCOMPARE(rig.errors->size(), 0);
         QVERIFY(rig.WaitIdle());
@@ -1312,7 +1312,11 @@ private slots:
         QVERIFY(rig.Connect());
         rig.cable.SetSendFailure("cable unplugged");
         rig.proc->RequestModulePatchdump();
-        QTest::qSleep(100); // the send has failed; nothing has handled that yet
+        // The send fails on its thread; without the event loop nothing handles that yet.
+        QDeadlineTimer failed(10000);
+        while (rig.proc->messageLeaving() && !failed.hasExpired())
+            QThread::msleep(1);
+        QVERIFY(!rig.proc->messageLeaving());
         rig.cable.SetSendFailure(QString());
         rig.proc->RequestModuleVersion();
         QVERIFY(rig.WaitIdle());

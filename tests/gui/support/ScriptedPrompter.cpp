@@ -4,14 +4,14 @@
 
 #include <utility>
 
-ScriptedPrompter::ScriptedPrompter()
+ScriptedPrompter::ScriptedPrompter() : previous(&Prompter::instance())
 {
     Prompter::install(this);
 }
 
 ScriptedPrompter::~ScriptedPrompter()
 {
-    Prompter::install(nullptr);
+    Prompter::install(previous);
 }
 
 QMessageBox::StandardButton ScriptedPrompter::question(QWidget *parent, const QString &title,
@@ -65,6 +65,14 @@ bool ScriptedPrompter::openUrl(const QUrl &url)
 {
     asked.append({QStringLiteral("url"), QString(), url.toString()});
     return openUrlWorks;
+}
+
+QString ScriptedPrompter::askedText() const
+{
+    QStringList lines;
+    for (const Prompt &p : asked)
+        lines << p.kind + QStringLiteral(": ") + p.title + QStringLiteral(": ") + p.text;
+    return lines.join(QLatin1Char('\n'));
 }
 
 void ScriptedPrompter::record(QWidget *parent, const QString &kind, const QString &title,

@@ -8,7 +8,8 @@
 #include <functional>
 
 // Answers every prompt of the program from a script and records what was asked.
-// Installed on construction, uninstalled on destruction.
+// Installed on construction; on destruction the prompter installed before it is back, so one
+// of a test's own can stand in scope above another that catches whatever no test scripted.
 class ScriptedPrompter : public Prompter
 {
 public:
@@ -45,6 +46,8 @@ public:
     // What opening a URL answers (never opened).
     bool openUrlWorks = true;
     QList<Prompt> asked;
+    // What was asked, a prompt a line ("kind: title: text"), for a failure's message.
+    QString askedText() const;
     // Runs once, while the next prompt is open and before it is answered. A modal box
     // stands in for the prompt meanwhile, as the program's own prompts are modal: a test
     // lets another flow end while the user reads the box.
@@ -52,4 +55,6 @@ public:
 
 private:
     void record(QWidget *parent, const QString &kind, const QString &title, const QString &text);
+
+    Prompter *previous;
 };

@@ -28,10 +28,11 @@ public:
     // The device answers `reply` to whatever it is sent next (replacing its own answer).
     void AnswerWith(const QByteArray &reply);
 
-    MidiCable cable;
     ModuleSim module;
     FcbSim fcb;
     LoopbackSim loopback;
+    // After the devices, so that it goes first: its threads may still hand them bytes.
+    MidiCable cable;
     std::unique_ptr<MidiProc> proc;
 
     std::unique_ptr<QSignalSpy> errors;

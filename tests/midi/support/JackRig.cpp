@@ -12,6 +12,7 @@
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -30,6 +31,27 @@ QString DevsimPath()
             break;
     }
     return QStringLiteral("fcb-devsim");
+}
+
+// The program ends with this process, also when a test dies or is killed: no server or
+// device is left running. SIGKILL, as a stuck or stopped server outlives a SIGTERM (the next
+// server clears what a killed one left in /dev/shm). The kernel sends it when the thread
+// that forked ends, and QProcess forks on the calling thread: the programs start on the
+// main thread.
+void EndsWithThisProcess(QProcess &process)
+{
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+#ifdef Q_OS_LINUX
+    const pid_t parent = getpid();
+    process.setChildProcessModifier([parent] {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // This process may have ended before the line above.
+        if (getppid() != parent)
+            _exit(1);
+    });
+#else
+    Q_UNUSED(process);
+#endif
 }
 } // namespace
 
@@ -51,7 +73,8 @@ JackRig::JackRig()
     serverName = QStringLiteral("fcbtest-%1-%2")
                      .arg(QCoreApplication::applicationPid())
                      .arg(QRandomGenerator::global()->bounded(1000000));
-    // Clients of this process (RtMidi) find the server by this name.
+    // Clients of this process (RtMidi) find the server by this name; none runs by this one
+    // until StartServer has started one.
     qputenv("JACK_DEFAULT_SERVER", serverName.toLocal8Bit());
     qputenv("JACK_NO_AUDIO_RESERVATION", "1");
     qputenv("JACK_NO_START_SERVER", "1");
@@ -104,6 +127,25 @@ bool JackRig::StartServer()
         why = QStringLiteral("jackd is not installed");
         return false;
     }
+    // A server killed with its test keeps its entry in JACK's list of servers, which has
+    // room for eight, and JACK frees an entry only for a new server of the same name. So the
+    // names come from eight slots: a server takes the first that no running one holds, and
+    // with it the entry a dead one left.
+    for (int slot = 0; slot < 8; ++slot) {
+        const QString name = QStringLiteral("fcbtest-%1").arg(slot);
+        if (StartServerNamed(jackd, name)) {
+            serverName = name;
+            qputenv("JACK_DEFAULT_SERVER", serverName.toLocal8Bit());
+            return true;
+        }
+        if (server->error() == QProcess::FailedToStart)
+            return false;
+    }
+    return false;
+}
+
+bool JackRig::StartServerNamed(const QString &jackd, const QString &name)
+{
     server = std::make_unique<QProcess>();
     // FCB_JACK_TRACE=1: the server's log and every message the devices see, on the test's
     // output (to tell lost frames from a device that never answered).
@@ -111,7 +153,7 @@ bool JackRig::StartServer()
     server->setProcessChannelMode(trace ? QProcess::ForwardedChannels : QProcess::MergedChannels);
     // Synchronous mode with a long client time-out: on a slow or busy machine a client
     // that is late for a cycle makes the cycle late instead of losing its events.
-    QStringList args{"-n", serverName, "--no-realtime", "--sync", "-t", "20000"};
+    QStringList args{"-n", name, "--no-realtime", "--sync", "-t", "20000"};
     if (trace)
         args << "-v";
     // FCB_JACK_PERIOD: another cycle length in frames (at 256 frames, 5.3 ms, an
@@ -122,16 +164,14 @@ bool JackRig::StartServer()
          << "-r"
          << "48000"
          << "-p" << period;
-#ifdef Q_OS_LINUX
-    // The server ends with this process, even when a test is aborted.
-    server->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-#endif
+    EndsWithThisProcess(*server);
     server->start(jackd, args);
     if (!server->waitForStarted(5000)) {
         why = QStringLiteral("jackd does not start: ") + server->errorString();
         return false;
     }
-    // Give it a moment; a server that cannot run ends at once.
+    // Give it a moment; a server that cannot run (or whose name a running one holds) ends at
+    // once.
     if (server->waitForFinished(700)) {
         why = QStringLiteral("jackd ended at once: ") + QString::fromLocal8Bit(server->readAll());
         return false;
@@ -159,6 +199,7 @@ bool JackRig::StartDevice(const QString &clientName, const QStringList &argument
         args << "--api"
              << "jack"
              << "--name" << clientName;
+        EndsWithThisProcess(*device);
         device->start(path, args);
         if (!device->waitForStarted(5000)) {
             why = QStringLiteral("device program does not start");

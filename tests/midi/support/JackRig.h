@@ -7,7 +7,8 @@
 #include <memory>
 
 // A JACK server with the dummy driver, private to one test, and simulated devices running
-// as separate programs on it. Everything started here is stopped by the destructor.
+// as separate programs on it. Everything started here is stopped by the destructor, and
+// ends with the test's process should that die first. Start them on the main thread.
 class JackRig
 {
 public:
@@ -32,6 +33,7 @@ public:
     static int PortIndex(const QStringList &names, const QString &prefix);
 
 private:
+    bool StartServerNamed(const QString &jackd, const QString &name);
     void Stop(QProcess *process);
 
     QString serverName;
