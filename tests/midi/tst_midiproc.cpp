@@ -1114,6 +1114,8 @@ private slots:
         QFETCH(QString, next);
         const bool module = cancelled == "module receive";
         CableRig rig(module ? CableRig::Module : CableRig::None);
+        // Goes before the cable: its late answers must reach a cable that is still there,
+        // and nothing sends to it once the test is over.
         SlowDumpFcb slow(300);
         if (!module)
             slow.AttachTo(rig.cable, 0);
