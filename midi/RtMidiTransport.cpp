@@ -24,8 +24,9 @@ static_assert(RtMidiTransport::PieceBytes == std::size_t(LinePacer::PieceBytes))
 // What the clients of one transport share: the names of the clients it created, whose ports
 // are the program's own, and on JACK a client of its own without ports, which counts JACK's
 // cycles for the pacers and lists the ports in one look.
-struct RtMidiTransport::Shared
+class RtMidiTransport::Shared
 {
+public:
     ~Shared()
     {
 #ifdef FCB_HAVE_JACK

@@ -36,7 +36,7 @@ public:
     QString ApiName() const override;
 
     // What the transport's clients share (they may outlive the transport); defined with them.
-    struct Shared;
+    class Shared;
 
 private:
     // Candidate interfaces in order; a chosen one is kept.
