@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 // One MIDI input client of a transport. Failures throw MidiTransportError.
 // Timing clock and active sensing are left out by the transport; SysEx is kept.
@@ -17,6 +18,8 @@ public:
 
     virtual unsigned PortCount() = 0;
     virtual std::string PortName(unsigned index) = 0;
+    // The names of all ports, in the order of their indices, from one look at the system.
+    virtual std::vector<std::string> PortNames();
     virtual void OpenPort(unsigned index, const std::string &portName) = 0;
     // A port of our own that others connect to (the device program uses these).
     virtual void OpenVirtualPort(const std::string &portName) = 0;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // One MIDI output client of a transport. Failures throw MidiTransportError.
 class MidiOutput
@@ -11,6 +12,8 @@ public:
 
     virtual unsigned PortCount() = 0;
     virtual std::string PortName(unsigned index) = 0;
+    // The names of all ports, in the order of their indices, from one look at the system.
+    virtual std::vector<std::string> PortNames();
     virtual void OpenPort(unsigned index, const std::string &portName) = 0;
     virtual void OpenVirtualPort(const std::string &portName) = 0;
     virtual void ClosePort() = 0;

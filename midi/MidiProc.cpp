@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -38,11 +39,8 @@ const QString OldUnitText =
 
 template <class Client> bool Listed(Client &client, const std::string &name)
 {
-    const unsigned n = client.PortCount();
-    for (unsigned i = 0; i < n; ++i)
-        if (client.PortName(i) == name)
-            return true;
-    return false;
+    const std::vector<std::string> names = client.PortNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 quint8 At(const QByteArray &m, qsizetype i)
@@ -165,7 +163,8 @@ QStringList MidiProc::ListOutPorts()
     try {
         if (!outClient)
             outClient = transport->CreateOutput(OutClientName);
-        const unsigned n = outClient->PortCount();
+        const std::vector<std::string> listed = outClient->PortNames();
+        const unsigned n = unsigned(listed.size());
         if (n == 0) {
             StopSendThread();
             outClient.reset();
@@ -173,7 +172,7 @@ QStringList MidiProc::ListOutPorts()
             return names;
         }
         for (unsigned i = 0; i < n; ++i) {
-            const QString name = QString::fromLatin1(outClient->PortName(i));
+            const QString name = QString::fromLatin1(listed[i]);
             names.append(name);
             if (!wanted.isEmpty() && name == wanted)
                 savedOut = int(i);
@@ -197,7 +196,8 @@ QStringList MidiProc::ListInPorts()
             inClient = transport->CreateInput(InClientName);
             InstallInCallback();
         }
-        const unsigned n = inClient->PortCount();
+        const std::vector<std::string> listed = inClient->PortNames();
+        const unsigned n = unsigned(listed.size());
         if (n == 0) {
             // No input port: no client either, so opening one answers false quietly.
             CancelInCallback();
@@ -207,7 +207,7 @@ QStringList MidiProc::ListInPorts()
             return names;
         }
         for (unsigned i = 0; i < n; ++i) {
-            const QString name = QString::fromLatin1(inClient->PortName(i));
+            const QString name = QString::fromLatin1(listed[i]);
             names.append(name);
             if (!wanted.isEmpty() && name == wanted) {
                 savedIn = int(i);

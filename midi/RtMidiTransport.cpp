@@ -8,9 +8,11 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <thread>
 
 #ifdef FCB_HAVE_JACK
@@ -19,121 +21,287 @@
 
 static_assert(RtMidiTransport::PieceBytes == std::size_t(LinePacer::PieceBytes));
 
-namespace {
-
-// RtMidi reports through a callback when one is set; the wrapper turns the errors into
-// exceptions and keeps warnings apart (a full JACK buffer is one).
-struct ErrorState
+// What the clients of one transport share: the names of the clients it created, whose ports
+// are the program's own, and on JACK a client of its own without ports, which counts JACK's
+// cycles for the pacers and lists the ports in one look.
+class RtMidiTransport::Shared
 {
-    std::mutex mutex;
-    bool failed = false;
-    bool warned = false;
-    std::string text;
-
-    static void Callback(RtMidiError::Type type, const std::string &text, void *user)
+public:
+    ~Shared()
     {
-        auto *self = static_cast<ErrorState *>(user);
-        std::lock_guard lock(self->mutex);
-        if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) {
-            self->warned = true;
-        } else {
-            self->failed = true;
+#ifdef FCB_HAVE_JACK
+        if (jack != nullptr) {
+            jack_deactivate(jack);
+            jack_client_close(jack);
         }
-        self->text = text;
+#endif
     }
 
-    void Reset()
+    void AddOwnClient(const std::string &name)
     {
         std::lock_guard lock(mutex);
-        failed = false;
-        warned = false;
-        text.clear();
+        if (std::find(ownClients.begin(), ownClients.end(), name) == ownClients.end())
+            ownClients.push_back(name);
     }
 
-    // Throws when the last call failed.
-    void Check()
+    // A port's name begins with its client's name and a colon, on ALSA and on JACK.
+    bool IsOwn(const std::string &portName) const
     {
         std::lock_guard lock(mutex);
-        if (failed) {
-            failed = false;
-            throw MidiTransportError(text);
+        for (const std::string &client : ownClients)
+            if (portName.size() > client.size() &&
+                portName.compare(0, client.size(), client) == 0 && portName[client.size()] == ':')
+                return true;
+        return false;
+    }
+
+    // Opens the JACK client unless it is open; false when JACK does not take it.
+    bool OpenJack()
+    {
+#ifdef FCB_HAVE_JACK
+        std::lock_guard lock(mutex);
+        if (jack != nullptr)
+            return true;
+        jack = jack_client_open("DHCC MIDI pacer", JackNoStartServer, nullptr);
+        if (jack == nullptr)
+            return false;
+        jack_set_process_callback(jack, &Shared::Process, this);
+        if (jack_activate(jack) != 0) {
+            jack_client_close(jack);
+            jack = nullptr;
+            return false;
         }
+        counting.store(true);
+        return true;
+#else
+        return false;
+#endif
     }
 
-    bool TakeWarning(std::string &warning)
+    bool Counting() const
     {
-        std::lock_guard lock(mutex);
-        const bool w = warned;
-        warned = false;
-        if (w)
-            warning = text;
-        return w;
+        return counting.load();
     }
+    std::uint64_t Cycles() const
+    {
+        return cycles.load();
+    }
+
+    // JACK's MIDI ports with these flags, in JACK's order: what RtMidi lists, as RtMidi asks
+    // for them. Nothing without the JACK client.
+    std::optional<std::vector<std::string>> JackPorts([[maybe_unused]] bool sources)
+    {
+#ifdef FCB_HAVE_JACK
+        std::lock_guard lock(mutex);
+        if (jack == nullptr)
+            return std::nullopt;
+        std::vector<std::string> names;
+        const char **ports = jack_get_ports(jack, nullptr, JACK_DEFAULT_MIDI_TYPE,
+                                            sources ? JackPortIsOutput : JackPortIsInput);
+        if (ports != nullptr) {
+            for (const char **p = ports; *p != nullptr; ++p)
+                names.emplace_back(*p);
+            jack_free(ports);
+        }
+        return names;
+#else
+        return std::nullopt;
+#endif
+    }
+
+private:
+#ifdef FCB_HAVE_JACK
+    static int Process(jack_nframes_t, void *self)
+    {
+        static_cast<Shared *>(self)->cycles.fetch_add(1);
+        return 0;
+    }
+    jack_client_t *jack = nullptr;
+#endif
+    mutable std::mutex mutex;
+    std::vector<std::string> ownClients;
+    std::atomic<bool> counting{false};
+    std::atomic<std::uint64_t> cycles{0};
 };
 
-template <class Client> void Guarded(ErrorState &state, Client &&call)
+namespace {
+
+using Shared = RtMidiTransport::Shared;
+
+// One RtMidi client and the lock that every call on it takes. RtMidi reports errors and
+// warnings through a callback on the calling thread; the call that holds the lock has its
+// own outcome for them, so a listing's warning never fails a send on another thread, nor
+// does a listing wipe a send's warning before the send has seen it.
+template <class Rt> class RtClient
 {
-    state.Reset();
-    try {
-        call();
-    } catch (const RtMidiError &e) {
-        throw MidiTransportError(e.getMessage());
+public:
+    // `sources`: the client lists the ports that send (an input client).
+    RtClient(RtMidi::Api api, const std::string &name, std::shared_ptr<Shared> s, bool sources)
+        : shared(std::move(s)), jack(api == RtMidi::UNIX_JACK), listsSources(sources)
+    {
+        shared->AddOwnClient(name);
+        try {
+            client = std::make_unique<Rt>(api, name);
+        } catch (const RtMidiError &e) {
+            throw MidiTransportError(e.getMessage());
+        }
+        client->setErrorCallback(&RtClient::Report, this);
+        if (jack)
+            shared->OpenJack();
     }
-    state.Check();
-}
+
+    // Runs one call of the library under the lock; throws when it failed, and answers the
+    // warning it gave, if any.
+    template <class Call> std::optional<std::string> Run(Call &&call)
+    {
+        std::lock_guard lock(mutex);
+        Outcome outcome;
+        current = &outcome;
+        caller.store(std::this_thread::get_id());
+        try {
+            call(*client);
+        } catch (const RtMidiError &e) {
+            outcome.failed = true;
+            outcome.text = e.getMessage();
+        }
+        caller.store(std::thread::id());
+        current = nullptr;
+        if (outcome.failed)
+            throw MidiTransportError(outcome.text);
+        if (outcome.warned)
+            return outcome.text;
+        return std::nullopt;
+    }
+
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (Port &port : Ports())
+            names.push_back(std::move(port.name));
+        return names;
+    }
+
+    std::string Name(unsigned index, const char *missing)
+    {
+        std::vector<Port> ports = Ports();
+        if (index >= ports.size())
+            throw MidiTransportError(missing);
+        return std::move(ports[index].name);
+    }
+
+    void Open(unsigned index, const std::string &portName, const char *missing)
+    {
+        const std::vector<Port> ports = Ports();
+        if (index >= ports.size())
+            throw MidiTransportError(missing);
+        Run([&](Rt &c) { c.openPort(ports[index].number, portName); });
+    }
+
+private:
+    struct Outcome
+    {
+        bool failed = false;
+        bool warned = false;
+        std::string text;
+    };
+    struct Port
+    {
+        unsigned number; // RtMidi's index
+        std::string name;
+    };
+
+    static void Report(RtMidiError::Type type, const std::string &text, void *user)
+    {
+        auto *self = static_cast<RtClient *>(user);
+        // A report from another thread (an input thread of the library) belongs to no call.
+        if (self->caller.load() != std::this_thread::get_id() || self->current == nullptr)
+            return;
+        Outcome &outcome = *self->current;
+        if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) {
+            outcome.warned = true;
+        } else {
+            outcome.failed = true;
+        }
+        outcome.text = text;
+    }
+
+    // The ports other than the program's own, each with RtMidi's index. On JACK one look at
+    // the port list (RtMidi looks again for every name); elsewhere RtMidi's names one by
+    // one, a port gone meanwhile left out.
+    std::vector<Port> Ports()
+    {
+        std::vector<Port> ports;
+        const auto keep = [&](unsigned number, std::string &&name) {
+            if (!name.empty() && !shared->IsOwn(name))
+                ports.push_back({number, std::move(name)});
+        };
+        if (jack) {
+            if (auto names = shared->JackPorts(listsSources)) {
+                for (unsigned i = 0; i < names->size(); ++i)
+                    keep(i, std::move((*names)[i]));
+                return ports;
+            }
+        }
+        unsigned n = 0;
+        Run([&](Rt &c) { n = c.getPortCount(); });
+        for (unsigned i = 0; i < n; ++i) {
+            std::string name;
+            if (!Run([&](Rt &c) { name = c.getPortName(i); }))
+                keep(i, std::move(name));
+        }
+        return ports;
+    }
+
+    std::shared_ptr<Shared> shared;
+    const bool jack;
+    const bool listsSources;
+    std::mutex mutex;
+    Outcome *current = nullptr; // of the call holding the lock
+    std::atomic<std::thread::id> caller{};
+
+public:
+    // Declared last: destroyed first, while the lock and outcome above still exist.
+    std::unique_ptr<Rt> client;
+};
 
 class RtInput : public MidiInput
 {
 public:
-    RtInput(RtMidi::Api api, const std::string &name)
+    RtInput(RtMidi::Api api, const std::string &name, std::shared_ptr<Shared> shared)
+        : rt(api, name, std::move(shared), true)
     {
-        try {
-            client = std::make_unique<RtMidiIn>(api, name, 100);
-        } catch (const RtMidiError &e) {
-            throw MidiTransportError(e.getMessage());
-        }
-        client->setErrorCallback(&ErrorState::Callback, &errors);
-        // SysEx kept; timing clock and active sensing left out.
-        client->ignoreTypes(false, true, true);
-        client->setCallback(&RtInput::Deliver, this);
+        rt.Run([&](RtMidiIn &c) {
+            // SysEx kept; timing clock and active sensing left out.
+            c.ignoreTypes(false, true, true);
+            c.setCallback(&RtInput::Deliver, this);
+        });
     }
     ~RtInput() override
     {
         CancelCallback();
         try {
-            client->cancelCallback();
-            client->closePort();
+            rt.Run([](RtMidiIn &c) {
+                c.cancelCallback();
+                c.closePort();
+            });
         } catch (...) {
         }
     }
 
-    unsigned PortCount() override
-    {
-        unsigned n = 0;
-        Guarded(errors, [&] { n = client->getPortCount(); });
-        return n;
-    }
-    std::string PortName(unsigned index) override
-    {
-        std::string name;
-        Guarded(errors, [&] { name = client->getPortName(index); });
-        if (name.empty())
-            throw MidiTransportError("no such MIDI IN port");
-        return name;
-    }
+    unsigned PortCount() override { return unsigned(rt.Names().size()); }
+    std::string PortName(unsigned index) override { return rt.Name(index, "no such MIDI IN port"); }
+    std::vector<std::string> PortNames() override { return rt.Names(); }
     void OpenPort(unsigned index, const std::string &portName) override
     {
-        if (index >= PortCount())
-            throw MidiTransportError("no such MIDI IN port");
-        Guarded(errors, [&] { client->openPort(index, portName); });
+        rt.Open(index, portName, "no such MIDI IN port");
     }
     void OpenVirtualPort(const std::string &portName) override
     {
-        Guarded(errors, [&] { client->openVirtualPort(portName); });
+        rt.Run([&](RtMidiIn &c) { c.openVirtualPort(portName); });
     }
     void ClosePort() override
     {
-        Guarded(errors, [&] { client->closePort(); });
+        rt.Run([](RtMidiIn &c) { c.closePort(); });
     }
     void SetCallback(Callback cb) override
     {
@@ -157,44 +325,22 @@ private:
             self->callback(message->data(), message->size());
     }
 
-    ErrorState errors;
     std::mutex callbackMutex;
     Callback callback;
-    std::unique_ptr<RtMidiIn> client;
+    RtClient<RtMidiIn> rt;
 };
 
 // RtMidi hands JACK output to its process callback through ring buffers of 16 KiB, and a
 // message written while they are full is cut, which spoils everything after it. This pacer
-// counts JACK cycles with a client of its own, so that no more is handed over than the
-// buffers can hold before RtMidi's callback has emptied them.
+// counts JACK cycles (with the transport's own JACK client), so that no more is handed over
+// than the buffers can hold before RtMidi's callback has emptied them.
 class JackPacer
 {
 public:
     static constexpr std::size_t Budget = 16000; // of the 16384 bytes
     static constexpr std::uint64_t SafeCycles = 3;
 
-    JackPacer()
-    {
-#ifdef FCB_HAVE_JACK
-        client = jack_client_open("DHCC MIDI pacer", JackNoStartServer, nullptr);
-        if (client != nullptr) {
-            jack_set_process_callback(client, &JackPacer::Process, this);
-            if (jack_activate(client) != 0) {
-                jack_client_close(client);
-                client = nullptr;
-            }
-        }
-#endif
-    }
-    ~JackPacer()
-    {
-#ifdef FCB_HAVE_JACK
-        if (client != nullptr) {
-            jack_deactivate(client);
-            jack_client_close(client);
-        }
-#endif
-    }
+    explicit JackPacer(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
 
     // Waits until `cost` more bytes fit; false when JACK stopped cycling.
     bool Reserve(std::size_t cost)
@@ -202,12 +348,12 @@ public:
         using namespace std::chrono;
         const auto start = steady_clock::now();
         for (;;) {
-            const std::uint64_t now = cycles.load();
+            const std::uint64_t now = shared->Cycles();
             while (!outstanding.empty() && now >= outstanding.front().second + SafeCycles) {
                 used -= outstanding.front().first;
                 outstanding.pop_front();
             }
-            if (client == nullptr) {
+            if (!shared->Counting()) {
                 // No cycle counter: assume a slow cycle.
                 if (used + cost > Budget) {
                     std::this_thread::sleep_for(milliseconds(50));
@@ -229,17 +375,7 @@ public:
     }
 
 private:
-#ifdef FCB_HAVE_JACK
-    static int Process(jack_nframes_t, void *self)
-    {
-        static_cast<JackPacer *>(self)->cycles.fetch_add(1);
-        return 0;
-    }
-    jack_client_t *client = nullptr;
-#else
-    void *client = nullptr;
-#endif
-    std::atomic<std::uint64_t> cycles{0};
+    std::shared_ptr<Shared> shared;
     std::size_t used = 0;
     std::deque<std::pair<std::size_t, std::uint64_t>> outstanding;
 };
@@ -247,52 +383,37 @@ private:
 class RtOutput : public MidiOutput
 {
 public:
-    RtOutput(RtMidi::Api api, const std::string &name)
+    RtOutput(RtMidi::Api api, const std::string &name, std::shared_ptr<Shared> shared)
+        : rt(api, name, shared, false)
     {
-        try {
-            client = std::make_unique<RtMidiOut>(api, name);
-        } catch (const RtMidiError &e) {
-            throw MidiTransportError(e.getMessage());
-        }
-        client->setErrorCallback(&ErrorState::Callback, &errors);
         if (api == RtMidi::UNIX_JACK)
-            pacer = std::make_unique<JackPacer>();
+            pacer = std::make_unique<JackPacer>(std::move(shared));
     }
     ~RtOutput() override
     {
         try {
-            client->closePort();
+            rt.Run([](RtMidiOut &c) { c.closePort(); });
         } catch (...) {
         }
     }
 
-    unsigned PortCount() override
-    {
-        unsigned n = 0;
-        Guarded(errors, [&] { n = client->getPortCount(); });
-        return n;
-    }
+    unsigned PortCount() override { return unsigned(rt.Names().size()); }
     std::string PortName(unsigned index) override
     {
-        std::string name;
-        Guarded(errors, [&] { name = client->getPortName(index); });
-        if (name.empty())
-            throw MidiTransportError("no such MIDI OUT port");
-        return name;
+        return rt.Name(index, "no such MIDI OUT port");
     }
+    std::vector<std::string> PortNames() override { return rt.Names(); }
     void OpenPort(unsigned index, const std::string &portName) override
     {
-        if (index >= PortCount())
-            throw MidiTransportError("no such MIDI OUT port");
-        Guarded(errors, [&] { client->openPort(index, portName); });
+        rt.Open(index, portName, "no such MIDI OUT port");
     }
     void OpenVirtualPort(const std::string &portName) override
     {
-        Guarded(errors, [&] { client->openVirtualPort(portName); });
+        rt.Run([&](RtMidiOut &c) { c.openVirtualPort(portName); });
     }
     void ClosePort() override
     {
-        Guarded(errors, [&] { client->closePort(); });
+        rt.Run([](RtMidiOut &c) { c.closePort(); });
     }
 
     void Send(const unsigned char *data, std::size_t size) override
@@ -312,19 +433,17 @@ private:
     // second try could put bytes on the line twice, so the send fails instead.
     void SendPiece(const unsigned char *data, std::size_t size)
     {
-        // Each message also takes four bytes of RtMidi's ring of sizes.
+        // Each message also takes four bytes of RtMidi's ring of sizes. The wait holds no
+        // lock of the client: listings go on meanwhile.
         if (pacer && !pacer->Reserve(size + 4))
             throw MidiTransportError("MIDI OUT stalled: JACK takes no more data");
-        Guarded(errors, [&] { client->sendMessage(data, size); });
-        std::string warning;
-        if (errors.TakeWarning(warning))
-            throw MidiTransportError(warning);
+        if (auto warning = rt.Run([&](RtMidiOut &c) { c.sendMessage(data, size); }))
+            throw MidiTransportError(*warning);
     }
 
-    ErrorState errors;
     std::mutex sendMutex;
     std::unique_ptr<JackPacer> pacer;
-    std::unique_ptr<RtMidiOut> client;
+    RtClient<RtMidiOut> rt;
 };
 
 QString NameOf(int api)
@@ -341,7 +460,8 @@ QString NameOf(int api)
 
 } // namespace
 
-RtMidiTransport::RtMidiTransport(const QString &api) : forced(api.trimmed().toLower())
+RtMidiTransport::RtMidiTransport(const QString &api)
+    : forced(api.trimmed().toLower()), shared(std::make_shared<Shared>())
 {
     if (forced.isEmpty())
         forced = qEnvironmentVariable("FCB_MIDI_API").trimmed().toLower();
@@ -363,7 +483,8 @@ QList<int> RtMidiTransport::Candidates() const
 
 template <class T>
 static std::unique_ptr<T> OpenFirst(const QList<int> &candidates, int &chosen, std::mutex &mutex,
-                                    const std::string &name)
+                                    const std::string &name,
+                                    const std::shared_ptr<RtMidiTransport::Shared> &shared)
 {
     std::vector<RtMidi::Api> compiled;
     RtMidi::getCompiledApi(compiled);
@@ -372,7 +493,7 @@ static std::unique_ptr<T> OpenFirst(const QList<int> &candidates, int &chosen, s
         if (std::find(compiled.begin(), compiled.end(), RtMidi::Api(api)) == compiled.end())
             continue;
         try {
-            auto client = std::make_unique<T>(RtMidi::Api(api), name);
+            auto client = std::make_unique<T>(RtMidi::Api(api), name, shared);
             std::lock_guard lock(mutex);
             chosen = api;
             return client;
@@ -385,12 +506,12 @@ static std::unique_ptr<T> OpenFirst(const QList<int> &candidates, int &chosen, s
 
 std::unique_ptr<MidiInput> RtMidiTransport::CreateInput(const std::string &clientName)
 {
-    return OpenFirst<RtInput>(Candidates(), chosen, mutex, clientName);
+    return OpenFirst<RtInput>(Candidates(), chosen, mutex, clientName, shared);
 }
 
 std::unique_ptr<MidiOutput> RtMidiTransport::CreateOutput(const std::string &clientName)
 {
-    return OpenFirst<RtOutput>(Candidates(), chosen, mutex, clientName);
+    return OpenFirst<RtOutput>(Candidates(), chosen, mutex, clientName, shared);
 }
 
 QString RtMidiTransport::ApiName() const

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <mutex>
 
 // The system's MIDI ports through RtMidi. Uses the first interface that opens, ALSA and
@@ -16,6 +17,10 @@
 // pieces pass whole. ALSA's event encoder needs every piece but the last to be as long as
 // the longest message sent before (it only emits a piece that fills its buffer or ends with
 // F7), which holds only while no longer message ever goes out whole.
+//
+// The ports of the clients this transport created are the program's own and are never
+// listed: indices count the other ports only. Each client takes one call at a time, from any
+// thread, and a call's warnings are its own.
 class RtMidiTransport : public MidiTransport
 {
 public:
@@ -30,11 +35,15 @@ public:
     std::unique_ptr<MidiOutput> CreateOutput(const std::string &clientName) override;
     QString ApiName() const override;
 
+    // What the transport's clients share (they may outlive the transport); defined with them.
+    class Shared;
+
 private:
     // Candidate interfaces in order; a chosen one is kept.
     QList<int> Candidates() const;
 
     QString forced;
+    std::shared_ptr<Shared> shared;
     mutable std::mutex mutex;
     int chosen = -1; // RtMidi::Api once one has opened
 };

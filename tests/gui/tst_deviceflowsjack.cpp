@@ -237,10 +237,13 @@ private slots:
     }
 
     // A device program that ends takes its ports with it: the window shows so while it
-    // waits, a request fails at once, and the port dialog offers only the ports there are.
+    // waits, a request fails at once, and the port dialog offers only the ports there are,
+    // never the window's own.
     void deviceProgramEnds()
     {
         QVERIFY2(jack->StartDevice("gone soon", {"--device", "module"}), qPrintable(jack->Why()));
+        QVERIFY2(jack->StartDevice("still here", {"--device", "loopback"}),
+                 qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
         std::unique_ptr<MainWindow> w(openWindow(transport, 5));
         QVERIFY(w);
@@ -272,9 +275,12 @@ private slots:
             dialog->reject();
         });
         w->findChild<QAction *>("actionComm")->trigger();
-        QVERIFY(!offered.isEmpty()); // the window's own ports at least
+        QVERIFY2(offered.contains("still here out:out"), qPrintable(offered.join(", ")));
+        QVERIFY2(offered.contains("still here in:in"), qPrintable(offered.join(", ")));
         for (const QString &port : offered)
-            QVERIFY2(!port.contains("gone soon"), qPrintable(port));
+            QVERIFY2(!port.contains("gone soon") && !port.startsWith("DHCC MIDI"),
+                     qPrintable(port));
+        jack->StopDevice("still here");
     }
 
     // A module patchdump that needs longer on a MIDI line than the reply time-out: RtMidi

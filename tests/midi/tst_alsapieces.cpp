@@ -3,10 +3,15 @@
 // alsa-seq-stub). The encoder emits a SysEx piece only when it fills the encoder's buffer,
 // which RtMidi grows to the longest message sent so far, or ends with F7; a piece it holds
 // back is reported as a warning. The test runs itself as the ALSA client.
+//
+// With the stub's sequencer listing no clients, port listings on another thread run beside
+// the sends: a piece the encoder holds back still fails its send, and a listing never fails
+// a send that went out.
 
 #include "LinePacer.h"
 #include "MidiOutThread.h"
 #include "MidiOutput.h"
+#include "MidiTransportError.h"
 #include "RtMidiTransport.h"
 
 #include <QCoreApplication>
@@ -17,8 +22,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 QByteArray Sysex(int size, int seed)
@@ -92,6 +99,73 @@ int Probe()
     return 0;
 }
 
+// Held back by the encoder: an unfinished SysEx shorter than the longest message sent.
+const QByteArray Unfinished = Sysex(200, 6).left(100);
+constexpr int ListingSends = 2000;
+
+QByteArray ListingMessage(int i)
+{
+    return Sysex(LinePacer::PieceBytes, i % 7);
+}
+
+// Sends while another thread lists the ports without a pause; prints what went wrong.
+int ListingProbe()
+{
+    try {
+        RtMidiTransport transport(QStringLiteral("alsa"));
+        auto out = transport.CreateOutput("probe");
+        out->OpenVirtualPort("out");
+        std::atomic<bool> done{false};
+        std::thread lister([&] {
+            while (!done.load()) {
+                out->PortNames();
+                try {
+                    out->PortName(out->PortCount());
+                } catch (const MidiTransportError &) {
+                }
+            }
+        });
+        const auto send = [&](const QByteArray &m) {
+            try {
+                out->Send(reinterpret_cast<const unsigned char *>(m.constData()),
+                          std::size_t(m.size()));
+                return true;
+            } catch (const MidiTransportError &) {
+                return false;
+            }
+        };
+        int unfinishedTaken = 0;
+        int wholeFailed = 0;
+        // The whole messages first: the encoder's buffer grows to a whole piece.
+        for (int i = 0; i < ListingSends; ++i)
+            wholeFailed += send(ListingMessage(i)) ? 0 : 1;
+        for (int i = 0; i < ListingSends; ++i)
+            unfinishedTaken += send(Unfinished) ? 1 : 0;
+        done.store(true);
+        lister.join();
+        if (unfinishedTaken != 0 || wholeFailed != 0) {
+            std::fprintf(stderr, "unfinished pieces taken: %d, whole messages failed: %d\n",
+                         unfinishedTaken, wholeFailed);
+            return 1;
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return 0;
+}
+
+// The sequencer's port queries answer that there is no client.
+const char *const NoClients = R"(#include <alsa/asoundlib.h>
+#include <errno.h>
+int snd_seq_query_next_client(snd_seq_t *s, snd_seq_client_info_t *i)
+{ (void)s; (void)i; return -ENOENT; }
+int snd_seq_query_next_port(snd_seq_t *s, snd_seq_port_info_t *i)
+{ (void)s; (void)i; return -ENOENT; }
+int snd_seq_get_any_client_info(snd_seq_t *s, int c, snd_seq_client_info_t *i)
+{ (void)s; (void)c; (void)i; return -ENOENT; }
+)";
+
 struct Record
 {
     char kind = 0;
@@ -128,30 +202,43 @@ class TestAlsaPieces : public QObject
 {
     Q_OBJECT
 
-private slots:
-    void everyPieceEmittedOnce()
+    QTemporaryDir dir;
+
+    // Builds the stub with more C source beside it; answers why it cannot, or nothing.
+    QString BuildStub(const char *name, const QByteArray &extraSource, QString &stub)
     {
         const QString source = QDir(qEnvironmentVariable("FCB_SHARED_FIXTURES"))
                                    .absoluteFilePath("../tools/alsa-seq-stub/alsa-seq-stub.c");
         if (!QFile::exists(source))
-            QSKIP("the ALSA sequencer stub is not beside the repository");
+            return QStringLiteral("the ALSA sequencer stub is not beside the repository");
         const QString cc = QStandardPaths::findExecutable(QStringLiteral("cc"));
         if (cc.isEmpty())
-            QSKIP("no C compiler to build the ALSA sequencer stub");
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString stub = dir.filePath("alsa-seq-stub.so");
+            return QStringLiteral("no C compiler to build the ALSA sequencer stub");
+        QStringList sources{source};
+        if (!extraSource.isEmpty()) {
+            QFile extra(dir.filePath(QStringLiteral("%1.c").arg(name)));
+            if (!extra.open(QIODevice::WriteOnly) || extra.write(extraSource) < 0)
+                return QStringLiteral("cannot write ") + extra.fileName();
+            sources << extra.fileName();
+        }
+        stub = dir.filePath(QStringLiteral("%1.so").arg(name));
         QProcess build;
         build.setProcessChannelMode(QProcess::MergedChannels);
-        build.start(cc, {"-shared", "-fPIC", "-O2", "-o", stub, source, "-ldl", "-lasound"});
+        build.start(cc, QStringList{"-shared", "-fPIC", "-O2", "-o", stub} + sources +
+                            QStringList{"-ldl", "-lasound"});
         if (!build.waitForFinished(60000) || build.exitCode() != 0)
-            QSKIP(qPrintable("the ALSA sequencer stub does not build: " +
-                             QString::fromLocal8Bit(build.readAll())));
+            return "the ALSA sequencer stub does not build: " +
+                   QString::fromLocal8Bit(build.readAll());
+        return QString();
+    }
 
-        const QString log = dir.filePath("alsa.log");
+    // Runs this program on the stub as the probe of that name; its log goes to `log`.
+    bool RunProbe(const char *name, const QString &stub, QString &log)
+    {
+        log = dir.filePath(QStringLiteral("%1.log").arg(name));
         QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("FCB_ALSA_PROBE", "1");
+        env.insert("FCB_ALSA_PROBE", name);
         env.insert("ALSA_STUB_LOG", log);
         env.insert("LD_PRELOAD", stub);
         // The stub comes before the sanitizers' runtime, and alsa-lib keeps its caches.
@@ -159,9 +246,25 @@ private slots:
         probe.setProcessEnvironment(env);
         probe.setProcessChannelMode(QProcess::MergedChannels);
         probe.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(probe.waitForFinished(60000));
-        QVERIFY2(probe.exitCode() == 0, probe.readAll().constData());
+        if (!probe.waitForFinished(120000)) {
+            qWarning("the probe did not finish");
+            return false;
+        }
+        if (probe.exitCode() != 0) {
+            qWarning("%s", probe.readAll().constData());
+            return false;
+        }
+        return true;
+    }
 
+private slots:
+    void everyPieceEmittedOnce()
+    {
+        QString stub, log;
+        const QString why = BuildStub("pieces", {}, stub);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(RunProbe("pieces", stub, log));
         const QList<Record> records = ReadLog(log);
         QByteArray line;
         int heldBack = 0;
@@ -180,13 +283,41 @@ private slots:
         QCOMPARE(line.size(), Expected().size());
         QVERIFY(line == Expected());
     }
+
+    // The probe fails when a held-back piece passed or a whole message failed; the line
+    // carries the whole messages only, each once.
+    void warningsStayWithTheirSend()
+    {
+        QString stub, log;
+        const QString why = BuildStub("listing", NoClients, stub);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(RunProbe("listing", stub, log));
+        QByteArray line;
+        int heldBack = 0;
+        for (const Record &r : ReadLog(log)) {
+            if (r.kind == 'N' && r.c == 255)
+                ++heldBack;
+            if (r.kind == 'E')
+                line += r.payload;
+        }
+        QCOMPARE(heldBack, ListingSends);
+        QByteArray expected;
+        for (int i = 0; i < ListingSends; ++i)
+            expected += ListingMessage(i);
+        QCOMPARE(line.size(), expected.size());
+        QVERIFY(line == expected);
+    }
 };
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("FCB_ALSA_PROBE"))
+    const QByteArray probe = qgetenv("FCB_ALSA_PROBE");
+    if (probe == "pieces")
         return Probe();
+    if (probe == "listing")
+        return ListingProbe();
     TestAlsaPieces test;
     return QTest::qExec(&test, argc, argv);
 }

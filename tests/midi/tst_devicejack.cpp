@@ -4,12 +4,21 @@
 #include "FCBSysexGenerator.h"
 #include "FcbSim.h"
 #include "JackRig.h"
+#include "LinePacer.h"
+#include "MidiInput.h"
+#include "MidiOutThread.h"
+#include "MidiOutput.h"
 #include "MidiProc.h"
+#include "MidiTransportError.h"
 #include "ModuleSim.h"
 #include "RtMidiTransport.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <rtmidi/RtMidi.h>
+
+#include <mutex>
 
 namespace {
 
@@ -37,6 +46,35 @@ bool AskVersion(MidiProc &proc, bool fcb, QSignalSpy &versions, QSignalSpy &erro
         }
     }
     return false;
+}
+
+// What RtMidi itself lists, through a client of its own.
+template <class Rt> QStringList RtMidiListing()
+{
+    Rt client(RtMidi::UNIX_JACK, "listing check");
+    QStringList names;
+    for (unsigned i = 0, n = client.getPortCount(); i < n; ++i)
+        names << QString::fromStdString(client.getPortName(i));
+    return names;
+}
+
+QStringList WithoutOwn(const QStringList &names)
+{
+    QStringList others;
+    for (const QString &name : names)
+        if (!name.startsWith("DHCC MIDI OUT:") && !name.startsWith("DHCC MIDI IN:"))
+            others << name;
+    return others;
+}
+
+QByteArray Sysex(int size, int seed)
+{
+    QByteArray m(size, '\0');
+    m[0] = char(0xF0);
+    for (int i = 1; i + 1 < size; ++i)
+        m[i] = char((i * 5 + seed * 3) % 128);
+    m[size - 1] = char(0xF7);
+    return m;
 }
 } // namespace
 
@@ -201,6 +239,96 @@ private slots:
         QCOMPARE(errors.size(), 0);
         QCOMPARE(dumps.size(), 2);
         QCOMPARE(proc.receivedData(), second);
+    }
+
+    // The ports offered are RtMidi's, in its order, less the program's own: its OUT port is
+    // a source on JACK and its IN port a destination.
+    void ownPortsNotOffered()
+    {
+        QVERIFY2(jack->StartDevice("fcbsim own", {"--device", "loopback"}),
+                 qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        MidiProc proc(&transport);
+        QVERIFY(Connect(proc, "fcbsim own"));
+        const QStringList ins = proc.ListInPorts();
+        const QStringList outs = proc.ListOutPorts();
+        const QStringList rtIns = RtMidiListing<RtMidiIn>();
+        const QStringList rtOuts = RtMidiListing<RtMidiOut>();
+        QVERIFY(rtIns.contains("DHCC MIDI OUT:RtMidi Output"));
+        QVERIFY(rtOuts.contains("DHCC MIDI IN:RtMidi Input"));
+        QVERIFY(ins.contains("fcbsim own out:out"));
+        QVERIFY(outs.contains("fcbsim own in:in"));
+        QCOMPARE(ins, WithoutOwn(rtIns));
+        QCOMPARE(outs, WithoutOwn(rtOuts));
+        QCOMPARE(proc.MissingPort(), QString());
+        // The indices are those of the list offered: the port chosen is the one opened.
+        QSignalSpy tests(&proc, &MidiProc::onTestFinished);
+        proc.StartEchoTest(20);
+        QVERIFY(WaitIdle(proc, 30000));
+        QCOMPARE(tests.size(), 1);
+        QVERIFY(tests[0][0].toBool());
+    }
+
+    // A long paced stream through the transport's OUT client while another thread lists the
+    // ports of both clients without a pause, names past the end included (a port gone
+    // between the count and the name): every byte comes back once, and the send never fails.
+    void listingWhileSending()
+    {
+        const QString client = QStringLiteral("fcbsim listing");
+        QVERIFY2(jack->StartDevice(client, {"--device", "loopback"}), qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        auto out = transport.CreateOutput("DHCC MIDI OUT");
+        auto in = transport.CreateInput("DHCC MIDI IN");
+        std::mutex mutex;
+        QByteArray received;
+        in->SetCallback([&](const unsigned char *data, std::size_t size) {
+            std::lock_guard lock(mutex);
+            received.append(reinterpret_cast<const char *>(data), qsizetype(size));
+        });
+        const auto index = [](const std::vector<std::string> &names, const QString &prefix) {
+            QStringList list;
+            for (const std::string &name : names)
+                list << QString::fromStdString(name);
+            return JackRig::PortIndex(list, prefix);
+        };
+        const int outIndex = index(out->PortNames(), client + " in:");
+        const int inIndex = index(in->PortNames(), client + " out:");
+        QVERIFY(outIndex >= 0 && inIndex >= 0);
+        out->OpenPort(unsigned(outIndex), "RtMidi Output");
+        in->OpenPort(unsigned(inIndex), "RtMidi Input");
+
+        QList<QByteArray> messages;
+        QByteArray expected;
+        for (int i = 0; i < 40; ++i) {
+            messages << Sysex(2000 + 37 * i, i);
+            expected += messages.last();
+        }
+        LinePacer pacer;
+        pacer.SetLineRate(MidiProc::WireBytesPerSecond * 16);
+        MidiOutThread thread(out.get(), messages, &pacer);
+        thread.start();
+        int listings = 0;
+        while (!thread.isFinished()) {
+            const unsigned n = out->PortCount();
+            QCOMPARE(out->PortNames().size(), std::size_t(n));
+            try {
+                out->PortName(n);
+            } catch (const MidiTransportError &) {
+            }
+            in->PortNames();
+            ++listings;
+        }
+        thread.wait();
+        QVERIFY(listings > 10);
+        QCOMPARE(thread.ErrorText(), QString());
+        QCOMPARE(thread.Result(), MidiOutThread::Outcome::Complete);
+        const auto size = [&] {
+            std::lock_guard lock(mutex);
+            return received.size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(size(), expected.size(), 30000);
+        std::lock_guard lock(mutex);
+        QVERIFY(received == expected);
     }
 
     void loopbackAcrossProcesses()
