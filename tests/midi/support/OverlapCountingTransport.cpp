@@ -19,6 +19,11 @@ public:
         Inside in(*this);
         return inner->PortName(index);
     }
+    std::vector<std::string> PortNames() override
+    {
+        Inside in(*this);
+        return inner->PortNames();
+    }
     void OpenPort(unsigned index, const std::string &portName) override
     {
         Inside in(*this);
