@@ -1782,6 +1782,73 @@ private slots:
         QVERIFY(b.error().isEmpty());
     }
 
+    // Esc typed in an editor's field during a send belongs to the field: the send goes on
+    // to its end. Esc on the window cancels it.
+    void escapeInAField_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("preset name") << 5 << "QLineEdit"
+                                     << "Data transfer completed successfully.";
+        QTest::newRow("classic spin box") << 6 << "QSpinBox"
+                                          << "Patchdump successfully sent.";
+        QTest::newRow("the window")
+            << 5 << QString()
+            << "Sending cancelled: the DH-FCB module got an incomplete setup, refuses it and "
+               "keeps the setup it had.";
+    }
+    void escapeInAField()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, field);
+        QFETCH(QString, said);
+        Bench b(type == 5 ? Module : Zel102, type, 1.0);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b->togglePresetConfig();
+        // A preset chosen on the picture opens in the editor.
+        b->pressSwitch(0);
+        b->releaseSwitch(0);
+        // The classic preset's note field opens with its switch.
+        if (type == 6)
+            b->editorPanels()->classicPreset()->findChild<QCheckBox *>("cbNote")->click();
+        b->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(b.w));
+        QWidget *target = b.w.data();
+        if (!field.isEmpty()) {
+            // The first field of the kind on the screen, once it has slid in.
+            const auto find = [&]() -> QWidget * {
+                for (QWidget *widget : b->findChildren<QWidget *>())
+                    if (widget->inherits(qPrintable(field)) && widget->isVisible() &&
+                        widget->isEnabled())
+                        return widget;
+                return nullptr;
+            };
+            QTRY_VERIFY((target = find()) != nullptr);
+            target->setFocus();
+            QCOMPARE(b->focusWidget(), target);
+        } else if (QWidget *focused = b->focusWidget()) {
+            focused->clearFocus();
+        }
+        QByteArray message;
+        if (type == 5) {
+            QVERIFY(b->currentSetup()->BuildImage());
+            message = b->currentSetup()->patchdump;
+        } else {
+            b->currentFcbSetup()->BuildImage();
+            message = b->currentFcbSetup()->Patchdump();
+        }
+        b.addLine(message.size() / (2 * MidiProc::WireBytesPerSecond));
+        b.cable.ClearLog();
+        b.action("actionDownload")->trigger();
+        QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTRY_COMPARE(b.status(), said);
+        if (!field.isEmpty())
+            QCOMPARE(b.cable.SentMessages(0).first(), message);
+    }
+
     // A request that ended while its message still leaves (a module refusing firmware at its
     // first bytes): connect, the interface test and a port change stop that message at its
     // next piece and go on, the window never waiting for the rest; nothing goes out twice.
