@@ -29,7 +29,6 @@ int CommunicationDialog::selectedPort(int kind) const
 
 void CommunicationDialog::fillPorts(int kind, const QStringList &names, int index)
 {
-    filling = true;
     QComboBox *list = kind == MidiOut ? ui->cmbMidiOutPorts : ui->cmbMidiInPorts;
     list->clear();
     for (int i = 0; i < names.size(); ++i)
@@ -37,13 +36,20 @@ void CommunicationDialog::fillPorts(int kind, const QStringList &names, int inde
     if (index < 0 || index >= list->count())
         index = list->count() > 0 ? 0 : -1;
     list->setCurrentIndex(index);
-    filling = false;
 }
 
 QString CommunicationDialog::selectedName(int kind) const
 {
     const QComboBox *list = kind == MidiOut ? ui->cmbMidiOutPorts : ui->cmbMidiInPorts;
     return list->currentIndex() < 0 ? QString() : list->currentText();
+}
+
+void CommunicationDialog::selectName(int kind, const QString &name)
+{
+    QComboBox *list = kind == MidiOut ? ui->cmbMidiOutPorts : ui->cmbMidiInPorts;
+    const int at = list->findText(name, Qt::MatchExactly);
+    if (at >= 0)
+        list->setCurrentIndex(at);
 }
 
 bool CommunicationDialog::eventFilter(QObject *watched, QEvent *event)
@@ -59,16 +65,4 @@ bool CommunicationDialog::eventFilter(QObject *watched, QEvent *event)
         refreshPressed = false;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void CommunicationDialog::on_cmbMidiInPorts_currentIndexChanged(int)
-{
-    if (!filling && mainWindow)
-        mainWindow->portsChanged();
-}
-
-void CommunicationDialog::on_cmbMidiOutPorts_currentIndexChanged(int)
-{
-    if (!filling && mainWindow)
-        mainWindow->portsChanged();
 }

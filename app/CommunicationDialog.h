@@ -11,7 +11,8 @@ class CommunicationDialog;
 }
 
 // The program's choice of MIDI IN and OUT ports. Its two lists are where the main window
-// keeps the chosen ports for the whole run; a change takes effect at once.
+// keeps the chosen ports for the whole run; a change takes effect when the window takes it
+// (OK), and the lists are set back when it does not.
 class CommunicationDialog : public QDialog
 {
     Q_OBJECT
@@ -30,16 +31,14 @@ public:
     void fillPorts(int kind, const QStringList &names, int index);
     // The name of the chosen port of the kind (as selectedPort); empty when none is.
     QString selectedName(int kind) const;
+    // Makes the entry of that name the chosen one of the IN (kind 1) or OUT (kind 2) list;
+    // without such an entry the list stays as it is.
+    void selectName(int kind, const QString &name);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private slots:
-    void on_cmbMidiInPorts_currentIndexChanged(int index);
-    void on_cmbMidiOutPorts_currentIndexChanged(int index);
 
 private:
     std::unique_ptr<Ui::CommunicationDialog> ui;
     MainWindow *mainWindow;
-    bool filling = false;
     bool refreshPressed = false;
 };

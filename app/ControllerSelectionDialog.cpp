@@ -4,6 +4,7 @@
 #include "GlobalData.h"
 #include "Prompter.h"
 #include "Setup.h"
+#include "SetupFiles.h"
 #include "ui_ControllerSelectionDialog.h"
 
 ControllerSelectionDialog::ControllerSelectionDialog(QWidget *parent)
@@ -23,6 +24,7 @@ ControllerSelectionDialog::~ControllerSelectionDialog() = default;
 void ControllerSelectionDialog::init(int type, Setup *moduleSetup, FCBSetup *classic)
 {
     previousType = type;
+    converted = false;
     setup = moduleSetup;
     classicSetup = classic;
     filling = true;
@@ -191,11 +193,22 @@ void ControllerSelectionDialog::on_buttonBox_accepted()
     // Writing the same choice again is not harmless: the setters reset the bank count and
     // the classic preset states that go with a mode.
     changed = differsFromLoaded();
+    converted = false;
     if (!changed) {
         accept();
         return;
     }
     const int chosen = controllerType;
+    // Between the two classic firmwares the setup is converted; when that loses what the
+    // other firmware cannot hold, unsaved work is asked about first.
+    const bool classicSwitch = chosen != 5 && previousType != 5 && chosen != previousType;
+    if (classicSwitch && SetupFiles::firmwareSwitchChanges(classicSetup, chosen == 6)) {
+        if (saveQuestion && !saveQuestion()) {
+            reject();
+            return;
+        }
+        converted = true;
+    }
     if ((chosen == 5) != (previousType == 5)) {
         if (saveQuestion && !saveQuestion()) {
             reject();

@@ -36,6 +36,9 @@ public:
     // After an accepted run: whether the type, mode, bank count or stomp row differ from
     // what init loaded. OK without a change writes nothing.
     bool choiceChanged() const { return changed; }
+    // After an accepted run: the classic setup went to the other firmware and lost what
+    // that one cannot hold; it then belongs to no file yet.
+    bool setupConverted() const { return converted; }
 
 private slots:
     void on_rbFCB1010_clicked();
@@ -66,6 +69,7 @@ private:
     int loadedBanks = 10;
     bool loadedLowerRow = false;
     bool changed = false;
+    bool converted = false;
     std::function<bool()> saveQuestion;
     std::unique_ptr<Ui::ControllerSelectionDialog> ui;
 };

@@ -14,6 +14,7 @@
 #include "MidiTestDialog.h"
 #include "Prompter.h"
 #include "Setup.h"
+#include "SetupFiles.h"
 #include "SysexGenerator.h"
 #include "TransferStatus.h"
 
@@ -138,12 +139,29 @@ void DeviceFlows::choosePorts(bool thenConnect)
 {
     if (refuseWhilePending())
         return;
+    // The ports are listed only once no message of an ended request is inside the OUT
+    // client any more.
+    if (stopLeavingMessage(QStringLiteral("Listing the MIDI ports..."),
+                           [this, thenConnect] { choosePorts(thenConnect); }))
+        return;
     CommunicationDialog *ports = w->communicationDialog();
     relistPorts();
+    const QString inBefore = ports->selectedName(CommunicationDialog::MidiIn);
+    const QString outBefore = ports->selectedName(CommunicationDialog::MidiOut);
     host.centreDialog(ports);
     ports->setModal(true);
-    if (ports->exec() != QDialog::Accepted)
+    if (ports->exec() != QDialog::Accepted) {
+        // Nothing was chosen: the lists show the ports in use again, and the device on them
+        // stays connected.
+        ports->selectName(CommunicationDialog::MidiIn, inBefore);
+        ports->selectName(CommunicationDialog::MidiOut, outBefore);
         return;
+    }
+    // Another port takes effect now: the old ones are closed, and the device of the old
+    // ones is no longer taken to be there.
+    if (ports->selectedName(CommunicationDialog::MidiIn) != inBefore ||
+        ports->selectedName(CommunicationDialog::MidiOut) != outBefore)
+        w->portsChanged();
     MidiProc *m = midi();
     if (m)
         m->SetMonitorPort(ports->selectedPort(CommunicationDialog::MidiMonitor));
@@ -154,6 +172,16 @@ void DeviceFlows::choosePorts(bool thenConnect)
     w->drawConnectButton();
     if (thenConnect && w->portsReady())
         connectToDevice();
+}
+
+void DeviceFlows::refreshPorts()
+{
+    if (refuseWhilePending())
+        return;
+    if (stopLeavingMessage(QStringLiteral("Listing the MIDI ports..."), [this] { refreshPorts(); }))
+        return;
+    w->clearStatus();
+    w->refreshPorts();
 }
 
 void DeviceFlows::portsTaken()
@@ -217,12 +245,14 @@ QString DeviceFlows::runningTransfer() const
 
 void DeviceFlows::startRequest(const QString &text)
 {
+    // What a cancelled request left is no longer news once another one runs.
+    cancelResultDue = false;
     w->startBusy(text);
     if (MidiProc *m = midi())
         w->transferStatus()->begin(m, text);
 }
 
-bool DeviceFlows::stopLeavingMessage(const QString &busyText, void (DeviceFlows::*then)())
+bool DeviceFlows::stopLeavingMessage(const QString &busyText, std::function<void()> then)
 {
     MidiProc *m = midi();
     if (!m || !m->messageLeaving())
@@ -230,11 +260,12 @@ bool DeviceFlows::stopLeavingMessage(const QString &busyText, void (DeviceFlows:
     // Its request has ended (a refused firmware, say): the rest of it would keep the port
     // for minutes. It stops at the next piece; the window goes on meanwhile.
     stoppingMessage = true;
+    cancelResultDue = false;
     w->startBusy(busyText);
-    m->StopSending([this, then] {
+    m->StopSending([this, then = std::move(then)] {
         stoppingMessage = false;
         w->hideBusy();
-        (this->*then)();
+        then();
     });
     return true;
 }
@@ -292,12 +323,68 @@ bool DeviceFlows::mayQuit()
 {
     if (!requestPending())
         return true;
-    const auto answer = Prompter::instance().question(
-        w, QStringLiteral("FCB/Zel Pedal Bench"),
-        runningTransfer() + QStringLiteral("\nIf you quit now, you will not learn whether it "
-                                           "succeeded.\nQuit anyway?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer =
+        Prompter::instance().question(w, QStringLiteral("FCB/Zel Pedal Bench"),
+                                      runningTransfer() + QLatin1Char('\n') + quitConsequence() +
+                                          QStringLiteral("\nQuit anyway?"),
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
+}
+
+QString DeviceFlows::quitConsequence() const
+{
+    // Quitting stops the send thread after the piece in hand and closes a cut SysEx with F7
+    // (MidiProc's end): the device gets what had left by then, and no answer is awaited.
+    const MidiProc *m = midi();
+    if (!m)
+        return QString();
+    const int op = m->operation();
+    const MidiProc::SendProgress p = m->sendProgress();
+    const bool leaving = p.total > 0 && p.sent < p.total;
+    if (fetchingUnitBytes)
+        return QStringLiteral("Nothing has been sent yet: if you quit now, the FCB1010 keeps "
+                              "its setup.");
+    if (verifyAfterSend && op == FcbDumpRequest)
+        return QStringLiteral("The FCB1010 has stored the setup: if you quit now, it is not "
+                              "checked.");
+    switch (op) {
+    case ModuleDumpSend:
+        if (leaving)
+            return QStringLiteral("If you quit now, the send is cut off: the DH-FCB module "
+                                  "refuses the incomplete setup and keeps the setup it had.");
+        return QStringLiteral("The whole setup has left: the DH-FCB module may be storing it. If "
+                              "you quit now, you will not learn whether it succeeded.");
+    case FirmwareUnlock:
+        return QStringLiteral("No firmware has left yet: if you quit now, the DH-FCB module "
+                              "keeps its firmware.");
+    case FirmwareSend:
+        if (leaving)
+            return QStringLiteral("If you quit now, the upgrade is cut off: the DH-FCB module "
+                                  "refuses the incomplete firmware and keeps the firmware it "
+                                  "had.");
+        return QStringLiteral("The whole firmware has left: the DH-FCB module may be installing "
+                              "it. Do not switch it off. If you quit now, you will not learn "
+                              "whether it succeeded.");
+    case FcbDumpSend:
+        if (leaving)
+            return QStringLiteral("If you quit now, the send is cut off: the FCB1010 ignores the "
+                                  "incomplete patchdump and keeps its setup.");
+        return QStringLiteral("The whole setup has left: the FCB1010 may have stored it. If you "
+                              "quit now, it is not read back.");
+    case FcbPageSend:
+        return QStringLiteral("If you quit now, the FCB1010 may hold part of the new setup. Send "
+                              "it again, or receive its setup to see what it holds.");
+    case CalibrationSend:
+        return QStringLiteral("If you quit now, you will not learn whether the DH-FCB module "
+                              "stored the calibration settings.");
+    case ModuleDumpRequest:
+    case FcbDumpRequest:
+    case FcbPageRequest:
+        return QStringLiteral("If you quit now, the setup is not received; the device keeps "
+                              "it as it is.");
+    default:
+        return QStringLiteral("If you quit now, it ends; the device keeps what it holds.");
+    }
 }
 
 void DeviceFlows::forgetDevice()
@@ -327,7 +414,7 @@ void DeviceFlows::connectNow()
         w->showError(NoMidi);
         return;
     }
-    if (stopLeavingMessage(QStringLiteral("Connecting..."), &DeviceFlows::connectNow))
+    if (stopLeavingMessage(QStringLiteral("Connecting..."), [this] { connectNow(); }))
         return;
     CommunicationDialog *ports = w->communicationDialog();
     // A failed open reports itself through the error signal.
@@ -385,16 +472,23 @@ void DeviceFlows::versionInfoReceived()
         return;
     }
     // Between a module and a classic setup the window's setup changes kind: the user
-    // may keep unsaved work, and the file name no longer fits what is shown.
+    // may keep unsaved work, and the file name no longer fits what is shown. Between the
+    // two classic firmwares the setup is converted; when that changes it (leaving FCB-Zel
+    // drops stompbox mode and the "unchanged" switch states), the same holds.
     const bool otherKind = (type == 5) != (v.deviceType == 5);
-    if (otherKind && !w->maybeSave())
+    const bool converted =
+        !otherKind && SetupFiles::firmwareSwitchChanges(classic, v.deviceType == 6);
+    if ((otherKind || converted) && !w->maybeSave())
         return;
     w->setControllerType(v.deviceType);
     if (classic)
         classic->SetZelFirmware(v.deviceType == 6);
     w->applyControllerType();
-    if (otherKind)
+    if (otherKind || converted)
         w->setCurrentFile(QString());
+    // The converted setup is in no file yet.
+    if (converted)
+        w->setModified();
 }
 
 // ------------------------------------------------------------------ receive and send
@@ -471,6 +565,8 @@ void DeviceFlows::startSend()
         w->setConnected(false);
         startRequest(SendingText);
         verifyAfterSend = false;
+        sendingSetup = true;
+        editsAtSend = w->editCount();
         m->SendPatchdump(s->patchdump, true, false);
         return;
     }
@@ -514,6 +610,8 @@ void DeviceFlows::sendClassic()
     else
         classic->SetZelFirmware(false); // as the read-back will be
     classic->BuildImage();
+    sendingSetup = true;
+    editsAtSend = w->editCount();
     // The read-back is compared with what went out, decoded as the read-back will be:
     // edits made on screen while the setup travels do not count against the unit.
     sentSetup = std::make_unique<FCBSetup>();
@@ -623,9 +721,10 @@ void DeviceFlows::patchdumpReceived()
             }
         }
         if (ok)
-            w->statusBar()->showMessage(QStringLiteral("Patchdump successfully sent."));
+            w->statusBar()->showMessage(sendResult(QStringLiteral("Patchdump successfully sent.")));
         else
             w->showError(text);
+        sendingSetup = false;
         return;
     }
     // A refused dump leaves the setup as it was.
@@ -746,10 +845,18 @@ void DeviceFlows::sendCalibration(const QByteArray &block)
 {
     if (refuseDeviceRequest())
         return;
-    if (MidiProc *m = midi(); m && m->openInPort() >= 0 && m->openOutPort() >= 0)
-        m->SendCalibration(block);
-    else
-        w->showError(m ? NotConnected : NoMidi);
+    w->clearStatus();
+    if (!portsReady())
+        return;
+    // The dialog is modal, so the status bar's Cancel cannot be reached: it offers its own.
+    CalibrationDialog *dialog = w->calibrationDialog();
+    connect(dialog, &CalibrationDialog::cancelRequested, this, &DeviceFlows::cancel,
+            Qt::UniqueConnection);
+    w->setConnected(false);
+    midi()->SendCalibration(block);
+    startRequest(QStringLiteral("Sending calibration settings..."));
+    sendingCalibration = true;
+    dialog->setSending(true);
 }
 
 bool DeviceFlows::takeMonitoredMessage(const MidiMessage &message)
@@ -771,7 +878,24 @@ void DeviceFlows::midiProcessed(const QString &text)
 {
     w->clearStatus();
     w->stopBusy();
-    w->statusBar()->showMessage(text);
+    dialogRequestEnded();
+    w->statusBar()->showMessage(sendResult(text));
+}
+
+QString DeviceFlows::sendResult(const QString &text)
+{
+    if (!std::exchange(sendingSetup, false) || w->editCount() == editsAtSend)
+        return text;
+    return text + QStringLiteral(" The setup on screen changed after it was sent; the device "
+                                 "holds the setup as it was at Send.");
+}
+
+void DeviceFlows::dialogRequestEnded()
+{
+    if (std::exchange(sendingCalibration, false))
+        w->calibrationDialog()->setSending(false);
+    if (std::exchange(testRunning, false))
+        w->midiTestDialog()->setTestRunning(false);
 }
 
 void DeviceFlows::midiError(const QString &text)
@@ -779,8 +903,10 @@ void DeviceFlows::midiError(const QString &text)
     // The request ended: no read-back, no unit bytes and no request after it will follow.
     verifyAfterSend = false;
     fetchingUnitBytes = false;
+    sendingSetup = false;
     followUp = FollowUp::None;
     sentSetup.reset();
+    dialogRequestEnded();
     if (!w->windowStatus()->deviceErrorShown()) {
         w->windowStatus()->showDeviceError(text);
         w->stopBusy();
@@ -823,14 +949,17 @@ void DeviceFlows::midiError(const QString &text)
 void DeviceFlows::cancel()
 {
     MidiProc *m = midi();
-    if (!m || !m->busy())
+    if (!m || !m->busy()) {
+        dialogRequestEnded();
         return;
+    }
     cancelledReadBack = verifyAfterSend && m->operation() == FcbDumpRequest;
     const bool sendingClassic = verifyAfterSend || fetchingUnitBytes;
     const bool wasConnecting = connecting;
     connecting = false;
     verifyAfterSend = false;
     fetchingUnitBytes = false;
+    sendingSetup = false;
     // Nothing follows a cancelled question to the device, and nothing is read back.
     followUp = FollowUp::None;
     sentSetup.reset();
@@ -839,20 +968,29 @@ void DeviceFlows::cancel()
     m->Cancel();
     w->clearStatus();
     w->hideBusy();
-    if (sendingClassic && op == FcbDumpRequest && !cancelledReadBack)
+    dialogRequestEnded();
+    const bool nothingSent = sendingClassic && op == FcbDumpRequest && !cancelledReadBack;
+    if (nothingSent)
         w->statusBar()->showMessage(
             cancelledText(FcbDumpSend, MidiProc::CancelResult::NothingLeft, false));
     else
         w->statusBar()->showMessage(QStringLiteral("Cancelling..."));
+    cancelResultDue = !nothingSent;
     // A known device stays connected; an attempt to connect ends unconnected.
     w->setConnected(!wasConnecting && m->versionInfo().valid);
-    if (op == LoopbackTest || op == EchoTest)
-        w->midiTestDialog()->appendStatusLine(QStringLiteral("Test cancelled"));
+    if (op == LoopbackTest || op == EchoTest) {
+        testCancelled = true;
+        MidiTestDialog *dialog = w->midiTestDialog();
+        dialog->appendStatusLine(QStringLiteral("Test cancelled"));
+        dialog->setResult(cancelledText(op, MidiProc::CancelResult::NothingLeft, false));
+    }
 }
 
 void DeviceFlows::cancelled(int operation, MidiProc::CancelResult result)
 {
-    if (w->statusBar()->currentMessage() != QLatin1String("Cancelling..."))
+    // Said whatever passed through the status bar meanwhile (a status tip, a notice),
+    // unless a newer request has started since.
+    if (!std::exchange(cancelResultDue, false))
         return;
     QString text = cancelledText(operation, result, cancelledReadBack);
     // The device goes on with what it was asked for: the next transfer has to wait for it.
@@ -961,7 +1099,7 @@ void DeviceFlows::runMidiTest()
         return;
     }
     if (stopLeavingMessage(QStringLiteral("Testing the MIDI interface..."),
-                           &DeviceFlows::runMidiTest))
+                           [this] { runMidiTest(); }))
         return;
     if (!m->OpenInPort(in) || !m->OpenOutPort(out)) {
         failTest(QStringLiteral("Unable to open MIDI IN and MIDI OUT port"));
@@ -973,13 +1111,22 @@ void DeviceFlows::runMidiTest()
         dialog->appendStatus(QStringLiteral("Testing short SysEx message transmission...1..."));
     }
     testStep = 13;
+    testCancelled = false;
     m->StartEchoTest(2352);
+    // The dialog is modal, so the status bar's Cancel cannot be reached: it offers its own.
+    connect(dialog, &MidiTestDialog::cancelRequested, this, &DeviceFlows::cancel,
+            Qt::UniqueConnection);
+    startRequest(QStringLiteral("Testing the MIDI interface..."));
+    testRunning = true;
+    dialog->setTestRunning(true);
 }
 
 void DeviceFlows::startPass(int count, bool corrupt)
 {
     MidiProc *m = midi();
     if (!m || m->openInPort() < 0 || m->openOutPort() < 0) {
+        w->hideBusy();
+        dialogRequestEnded();
         w->midiTestDialog()->appendStatusLine(QStringLiteral("Test failed! ") + NotConnected);
         w->midiTestDialog()->setResult(NotConnected);
         return;
@@ -1008,7 +1155,14 @@ QString DeviceFlows::midiTestVerdict(int step, const QString &failure)
 
 void DeviceFlows::testFinished(bool ok, const QString &text)
 {
+    // A cancelled test starts no further pass, whatever still reports.
+    if (testCancelled)
+        return;
     MidiTestDialog *dialog = w->midiTestDialog();
+    if (!ok || testStep >= 12) {
+        w->hideBusy();
+        dialogRequestEnded();
+    }
     if (ok && testStep >= 12) {
         dialog->appendStatusLine(QStringLiteral("Test succeeded"));
         dialog->setResult(QStringLiteral("Your MIDI interface is OK for use with the FCB1010"));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "MidiProc.h"
@@ -56,6 +57,8 @@ public:
     void choosePorts(bool thenConnect);
     // Another choice of ports ends the connection to the device of the old ones.
     void portsTaken();
+    // The port dialog's refresh: the lists show the ports there are now.
+    void refreshPorts();
 
     void connectToDevice();
     void versionInfoReceived();
@@ -113,8 +116,16 @@ private:
     void startRequest(const QString &text);
     // A message of an ended request still leaves: stops it, then runs `then`, without
     // waiting on the GUI thread. True when it had to.
-    bool stopLeavingMessage(const QString &busyText, void (DeviceFlows::*then)());
+    bool stopLeavingMessage(const QString &busyText, std::function<void()> then);
     void failTest(const QString &text);
+    // The calibration send or the interface test, run from a modal dialog, has ended: the
+    // dialog no longer offers its Cancel.
+    void dialogRequestEnded();
+    // The success text of a setup send, with what it means when the setup on screen was
+    // edited after it had been built for sending.
+    QString sendResult(const QString &text);
+    // What quitting now does to the pending request, as a sentence for the quit question.
+    QString quitConsequence() const;
 
     MainWindow *w;
     FlowHost &host;
@@ -140,5 +151,16 @@ private:
     int testStep = 0;
     // What the status said when Cancel was pressed, for the text that follows.
     bool cancelledReadBack = false;
+    // Cancel's result is still to be said once the device has got what it gets; a newer
+    // request takes that place.
+    bool cancelResultDue = false;
     bool stoppingMessage = false;
+    // A setup send runs; the window's edit count when its setup was built for sending.
+    bool sendingSetup = false;
+    quint64 editsAtSend = 0;
+    // The requests of the modal dialogs, which offer the Cancel while they run.
+    bool sendingCalibration = false;
+    bool testRunning = false;
+    // A cancelled interface test starts no further pass.
+    bool testCancelled = false;
 };

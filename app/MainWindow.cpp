@@ -566,10 +566,7 @@ void MainWindow::portsChanged()
 
 void MainWindow::refreshPortsRequested()
 {
-    if (gate->refuse())
-        return;
-    clearStatus();
-    refreshPorts();
+    flows->refreshPorts();
 }
 
 void MainWindow::setConnected(bool on)

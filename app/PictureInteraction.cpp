@@ -392,9 +392,10 @@ void PictureInteraction::chooseControllerType()
     if (window.controllerType() != oldType || window.operationMode() != oldMode)
         sim.applyOperationMode(true);
     window.resetPicture();
-    // Between a module and a classic setup the file on disk is of the other kind: Save
-    // asks for a name rather than overwriting it.
-    if ((oldType == 5) != (window.controllerType() == 5))
+    // Between a module and a classic setup the file on disk is of the other kind, and a
+    // converted classic setup is no longer what its file holds: Save asks for a name
+    // rather than overwriting it.
+    if ((oldType == 5) != (window.controllerType() == 5) || dialog->setupConverted())
         window.setCurrentFile(QString());
     window.setModified();
 }

@@ -5,12 +5,18 @@
 #include "MidiProc.h"
 #include "WindowStatus.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -29,6 +35,22 @@ bool awaitsData(int op)
         return false;
     }
 }
+
+// A field the user types into or picks from: Esc there belongs to it (ending an edit,
+// closing a popup), even where the field lets the key pass on to the window.
+bool editsWithKeys(const QWidget *widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        return !spin->isReadOnly();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(widget))
+        return !text->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return !text->isReadOnly();
+    return qobject_cast<const QComboBox *>(widget) ||
+           qobject_cast<const QAbstractItemView *>(widget);
+}
 } // namespace
 
 TransferStatus::TransferStatus(QMainWindow &window, WindowStatus &s)
@@ -41,8 +63,8 @@ TransferStatus::TransferStatus(QMainWindow &window, WindowStatus &s)
     button->hide();
     window.statusBar()->addPermanentWidget(button);
     connect(button, &QPushButton::clicked, this, &TransferStatus::cancelRequested);
-    // Esc that no widget of the window took for itself (an editor closing its popup, say)
-    // reaches the window: while a transfer runs, it cancels.
+    // Esc that no widget of the window took for itself reaches the window: while a
+    // transfer runs, it cancels, unless it was typed in an editor's field.
     window.installEventFilter(this);
     timer = new QTimer(this);
     timer->setInterval(TickMs);
@@ -82,7 +104,10 @@ bool TransferStatus::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &w && running() && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        // The key goes to the window's focus widget first and reaches the window only if
+        // no widget on its way took it.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            !editsWithKeys(w.focusWidget())) {
             emit cancelRequested();
             return true;
         }

@@ -15,7 +15,8 @@ class WindowStatus;
 // A request to the pedal board while it runs: the busy bar shows how much of its message
 // has left and the status how long the rest takes; an answer nobody knows the size of (a
 // received setup arrives only when whole) shows the time waited. A Cancel button beside the
-// bar, and Esc that no widget of the window takes for itself, end the request.
+// bar, and Esc that no widget of the window takes for itself and that was not typed in an
+// editor's field, end the request.
 class TransferStatus : public QObject
 {
     Q_OBJECT

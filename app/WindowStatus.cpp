@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 
 namespace {
 QLabel *newErrorLabel(QWidget &window)
@@ -37,6 +38,7 @@ WindowStatus::WindowStatus(QMainWindow &window)
     status.addPermanentWidget(bar);
     transfer = new TransferStatus(window, *this);
     connect(&status, &QStatusBar::messageChanged, this, &WindowStatus::messageChanged);
+    window.installEventFilter(this);
 }
 
 WindowStatus::~WindowStatus() = default;
@@ -60,10 +62,31 @@ void WindowStatus::showDeviceText(const QString &text)
 
 void WindowStatus::messageChanged(const QString &message)
 {
-    // A menu's status tip wipes the status bar's message when the pointer leaves it; what
-    // still runs keeps saying what it does.
+    if (!showingTip)
+        said = message;
+    // A cleared message while something runs: what runs keeps saying what it does.
     if (message.isEmpty() && !busy.text().isEmpty())
         status.showMessage(busy.text());
+}
+
+bool WindowStatus::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::StatusTip)
+        return QObject::eventFilter(watched, event);
+    // Shown as the window would show it; when the pointer leaves the item, the text the
+    // program said last (a result, or what runs) comes back, unless the program took its
+    // message away meanwhile.
+    const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+    if (!tip.isEmpty()) {
+        showingTip = true;
+        status.showMessage(tip);
+        showingTip = false;
+    } else if (!said.isEmpty()) {
+        status.showMessage(said);
+    } else {
+        status.clearMessage();
+    }
+    return true;
 }
 
 void WindowStatus::clear()

@@ -49,6 +49,10 @@ public:
     BusyState *busyState() { return &busy; }
     TransferStatus *transferStatus() const { return transfer; }
 
+protected:
+    // A status tip (a menu item under the pointer) only covers the message for a while.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void messageChanged(const QString &message);
 
@@ -58,4 +62,7 @@ private:
     BusyState busy;
     TransferStatus *transfer;
     bool errorShown = false;
+    // What the program said last, which a status tip hides only while it shows.
+    QString said;
+    bool showingTip = false;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 
 class PanelHost;
+class QKeyEvent;
 
 namespace Ui {
 class CalibrationDialog;
@@ -29,6 +30,17 @@ public:
     QByteArray calibrationData() const { return block; }
     // Pedal 0 or 1; other pedal numbers change nothing.
     void showMonitoredValue(int pedal, quint8 value);
+    // While the settings are on their way the dialog offers Cancel; Esc and closing the
+    // dialog cancel too.
+    void setSending(bool sending);
+    // Closing while it runs cancels first.
+    void done(int result) override;
+
+signals:
+    void cancelRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void on_pbSend_clicked();
@@ -37,4 +49,5 @@ private:
     std::unique_ptr<Ui::CalibrationDialog> ui;
     PanelHost *host;
     QByteArray block;
+    bool sendRunning = false;
 };

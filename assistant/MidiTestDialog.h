@@ -5,6 +5,7 @@
 #include <memory>
 
 class PanelHost;
+class QKeyEvent;
 
 namespace Ui {
 class MidiTestDialog;
@@ -28,6 +29,16 @@ public:
     void appendStatus(const QString &text);
     QString statusText() const;
     QString resultText() const;
+    // While the test runs the dialog offers Cancel; Esc and closing the dialog cancel too.
+    void setTestRunning(bool running);
+    // Closing while it runs cancels first.
+    void done(int result) override;
+
+signals:
+    void cancelRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void on_btnTest_clicked();
@@ -35,4 +46,5 @@ private slots:
 private:
     std::unique_ptr<Ui::MidiTestDialog> ui;
     PanelHost *host;
+    bool running = false;
 };

@@ -1389,6 +1389,8 @@ void MidiProc::OnModuleHandshake(const QByteArray &m)
             emit onMidiProcessed(QStringLiteral("Data transfer completed successfully."));
         else if (currentOperation == FirmwareSend)
             emit onMidiProcessed(QStringLiteral("Firmware upgrade completed successfully."));
+        else if (currentOperation == CalibrationSend)
+            emit onMidiProcessed(QStringLiteral("Calibration settings successfully sent."));
         else if (currentOperation == FirmwareUnlock)
             emit onFwUnlocked();
         return;

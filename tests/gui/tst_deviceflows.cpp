@@ -1598,8 +1598,13 @@ private slots:
                 QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
             }
         } else if (running == "send") {
-            // The read-back is the setup as it went out, whatever was edited meanwhile.
-            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+            // The read-back is the setup as it went out, whatever was edited meanwhile; the
+            // result says that the edit is not on the device.
+            QTRY_COMPARE(b.status(),
+                         edited ? QStringLiteral("Patchdump successfully sent. The setup on "
+                                                 "screen changed after it was sent; the device "
+                                                 "holds the setup as it was at Send.")
+                                : QStringLiteral("Patchdump successfully sent."));
             QVERIFY(b.error().isEmpty());
             QCOMPARE(b->currentFcbSetup()->PresetAt(0)->noteEnabled, edited);
         } else if (running == "firmware") {
@@ -1646,59 +1651,92 @@ private slots:
         QVERIFY(!b->calibrationDialog()->isVisible());
     }
 
-    // Closing while a firmware upgrade runs asks first. No keeps the window and the
-    // transfer; Yes quits once the message has been closed: it stops at its next piece with
-    // F7, and the module keeps its firmware.
+    // Closing while a transfer runs asks first, saying what quitting does to it. No keeps
+    // the window and the transfer; Yes quits once a message still leaving has been cut: it
+    // stops at its next piece with F7, and the module refuses it and keeps what it had.
     void quitDuringTransfer_data()
     {
+        QTest::addColumn<QString>("transfer");
         QTest::addColumn<bool>("quit");
-        QTest::newRow("no") << false;
-        QTest::newRow("yes") << true;
+        QTest::addColumn<QString>("question");
+        const QString firmware =
+            "The firmware upgrade of the DH-FCB module is still running.\nIf you quit now, the "
+            "upgrade is cut off: the DH-FCB module refuses the incomplete firmware and keeps "
+            "the firmware it had.\nQuit anyway?";
+        QTest::newRow("firmware, no") << "firmware" << false << firmware;
+        QTest::newRow("firmware, yes") << "firmware" << true << firmware;
+        QTest::newRow("setup, yes")
+            << "send" << true
+            << "The setup is still being sent to the DH-FCB module.\nIf you quit now, the send is "
+               "cut off: the DH-FCB module refuses the incomplete setup and keeps the setup it "
+               "had.\nQuit anyway?";
+        QTest::newRow("receive, no")
+            << "receive" << false
+            << "The setup is still being received from the DH-FCB module.\nIf you quit now, the "
+               "setup is not received; the device keeps it as it is.\nQuit anyway?";
     }
     void quitDuringTransfer()
     {
+        QFETCH(QString, transfer);
         QFETCH(bool, quit);
+        QFETCH(QString, question);
         QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
         const QString file = dir.filePath("update.dhf");
         const QByteArray firmware = writeFirmware(file, 20000);
-        const QByteArray message = firmwareMessage(firmware);
-        QVERIFY(!message.isEmpty());
         ScriptedPrompter prompter;
         Bench b(Module, 5, 1.0);
+        const QByteArray stored = directSelectDump();
+        b.module.SetPatchdump(stored);
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
         b.cable.ClearLog();
-        paceFor(b.cable, message.size(), 1.0);
-        prompter.fileNames << file;
-        prompter.buttons << QMessageBox::Yes << (quit ? QMessageBox::Yes : QMessageBox::No);
-        b.action("actionFirmware")->trigger();
-        QVERIFY(b->midiProc()->sending());
+        QByteArray message;
+        if (transfer == "firmware") {
+            message = firmwareMessage(firmware);
+            paceFor(b.cable, message.size(), 1.0);
+            prompter.fileNames << file;
+            prompter.buttons << QMessageBox::Yes;
+            b.action("actionFirmware")->trigger();
+        } else if (transfer == "send") {
+            QVERIFY(b->currentSetup()->BuildImage());
+            message = b->currentSetup()->patchdump;
+            paceFor(b.cable, message.size(), 1.0);
+            b.action("actionDownload")->trigger();
+        } else {
+            paceFor(b.cable, stored.size(), 1.0);
+            b.action("actionUpload")->trigger();
+        }
+        QVERIFY(b.busy());
+        const qsizetype asked = prompter.asked.size();
+        prompter.buttons << (quit ? QMessageBox::Yes : QMessageBox::No);
 
         QCOMPARE(b->close(), quit);
-        QCOMPARE(prompter.asked.size(), 3);
-        const ScriptedPrompter::Prompt &asked = prompter.asked.last();
-        QCOMPARE(asked.kind, QStringLiteral("question"));
-        QCOMPARE(asked.title, QStringLiteral("FCB/Zel Pedal Bench"));
-        QVERIFY2(asked.text.startsWith("The firmware upgrade of the DH-FCB module is still "
-                                       "running.\n"),
-                 qPrintable(asked.text));
-        QVERIFY(asked.text.endsWith("\nQuit anyway?"));
+        QCOMPARE(prompter.asked.size(), asked + 1);
+        const ScriptedPrompter::Prompt &box = prompter.asked.last();
+        QCOMPARE(box.kind, QStringLiteral("question"));
+        QCOMPARE(box.title, QStringLiteral("FCB/Zel Pedal Bench"));
+        QCOMPARE(box.text, question);
         if (!quit) {
             QVERIFY(b->isVisible());
             QVERIFY(b.busy());
-            QTRY_COMPARE(b.status(), QStringLiteral("Firmware upgrade completed successfully."));
-        } else {
-            QTRY_VERIFY(b.w.isNull());
-            QCOMPARE(b.cable.SentMessages(0).size(), 1);
-            const QByteArray cut = b.cable.SentMessages(0).at(0);
-            QVERIFY(cut.size() < message.size());
-            QVERIFY(message.startsWith(cut.chopped(1)));
-            QCOMPARE(quint8(cut.back()), quint8(0xF7));
-            QVERIFY(b.cable.WaitIdle(5000));
-            QVERIFY(b.module.Firmware().isEmpty());
+            if (transfer == "firmware") {
+                QTRY_COMPARE(b.status(),
+                             QStringLiteral("Firmware upgrade completed successfully."));
+                QCOMPARE(b.module.Firmware().left(firmware.size()), firmware);
+            } else {
+                QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+            }
             return;
         }
-        QCOMPARE(b.module.Firmware().left(firmware.size()), firmware);
+        QTRY_VERIFY(b.w.isNull());
+        QCOMPARE(b.cable.SentMessages(0).size(), 1);
+        const QByteArray cut = b.cable.SentMessages(0).at(0);
+        QVERIFY(cut.size() < message.size());
+        QVERIFY(message.startsWith(cut.chopped(1)));
+        QCOMPARE(quint8(cut.back()), quint8(0xF7));
+        QVERIFY(b.cable.WaitIdle(5000));
+        QVERIFY(b.module.Firmware().isEmpty());
+        QCOMPARE(b.module.Patchdump(), stored);
     }
 
     // A send shows how much has left and how long the rest takes, a receive the time
@@ -1817,6 +1855,400 @@ private slots:
         QVERIFY(b.error().isEmpty());
     }
 
+    // Esc typed in an editor's field during a send belongs to the field: the send goes on
+    // to its end. Esc on the window cancels it.
+    void escapeInAField_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("preset name") << 5 << "QLineEdit"
+                                     << "Data transfer completed successfully.";
+        QTest::newRow("classic spin box") << 6 << "QSpinBox"
+                                          << "Patchdump successfully sent.";
+        QTest::newRow("the window")
+            << 5 << QString()
+            << "Sending cancelled: the DH-FCB module got an incomplete setup, refuses it and "
+               "keeps the setup it had.";
+    }
+    void escapeInAField()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, field);
+        QFETCH(QString, said);
+        Bench b(type == 5 ? Module : Zel102, type, 1.0);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b->togglePresetConfig();
+        // A preset chosen on the picture opens in the editor.
+        b->pressSwitch(0);
+        b->releaseSwitch(0);
+        // The classic preset's note field opens with its switch.
+        if (type == 6)
+            b->editorPanels()->classicPreset()->findChild<QCheckBox *>("cbNote")->click();
+        b->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(b.w));
+        QWidget *target = b.w.data();
+        if (!field.isEmpty()) {
+            // The first field of the kind on the screen, once it has slid in.
+            const auto find = [&]() -> QWidget * {
+                for (QWidget *widget : b->findChildren<QWidget *>())
+                    if (widget->inherits(qPrintable(field)) && widget->isVisible() &&
+                        widget->isEnabled())
+                        return widget;
+                return nullptr;
+            };
+            QTRY_VERIFY((target = find()) != nullptr);
+            target->setFocus();
+            QCOMPARE(b->focusWidget(), target);
+        } else if (QWidget *focused = b->focusWidget()) {
+            focused->clearFocus();
+        }
+        QByteArray message;
+        if (type == 5) {
+            QVERIFY(b->currentSetup()->BuildImage());
+            message = b->currentSetup()->patchdump;
+        } else {
+            b->currentFcbSetup()->BuildImage();
+            message = b->currentFcbSetup()->Patchdump();
+        }
+        b.addLine(message.size() / (2 * MidiProc::WireBytesPerSecond));
+        b.cable.ClearLog();
+        b.action("actionDownload")->trigger();
+        QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTRY_COMPARE(b.status(), said);
+        if (!field.isEmpty())
+            QCOMPARE(b.cable.SentMessages(0).first(), message);
+        // The line's thread stops before the device goes.
+        b.cable.SetKnobs(MidiCable::Knobs());
+    }
+
+    // The calibration send and the interface test run from modal dialogs, over the status
+    // bar's Cancel: the dialog offers Cancel while they run, and Esc or closing it cancels.
+    // The device gets whole messages, or a cut one closed by F7; no further pass follows.
+    void cancelInDialog_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("calibration, Esc") << "calibration"
+                                          << "Esc";
+        QTest::newRow("calibration, the dialog's Cancel") << "calibration"
+                                                          << "button";
+        QTest::newRow("MIDI test, Esc") << "MIDI test"
+                                        << "Esc";
+        QTest::newRow("MIDI test, closed") << "MIDI test"
+                                           << "close";
+    }
+    void cancelInDialog()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, how);
+        const bool calibration = request == "calibration";
+        Bench b(calibration ? Module : Loopback, calibration ? 5 : 7, 1.0);
+        QDialog *dialog = nullptr;
+        QPushButton *cancel = nullptr;
+        QByteArray before;
+        if (calibration) {
+            b->connectToDevice();
+            QTRY_VERIFY(b->isConnected());
+            b->requestCalibration(11, 12);
+            dialog = b->calibrationDialog();
+            QTRY_VERIFY(dialog->isVisible());
+            cancel = dialog->findChild<QPushButton *>("pbCancel");
+            // A module that stores without answering: the send waits for its time-out.
+            b.module.SetSilent(true);
+            before = b.module.Calibration();
+            b.cable.ClearLog();
+            dialog->findChild<QSpinBox *>("numTip2")->setValue(240);
+            dialog->findChild<QPushButton *>("pbSend")->click();
+        } else {
+            // The test's 2,352 short messages take about three seconds on this cable.
+            paceFor(b.cable, 2 * 2352, 3.0);
+            b.action("actionTest_MIDI_interface")->trigger();
+            dialog = b->midiTestDialog();
+            cancel = dialog->findChild<QPushButton *>("btnCancel");
+            QVERIFY(!cancel->isVisible());
+            b.cable.ClearLog();
+            dialog->findChild<QPushButton *>("btnTest")->click();
+            QTRY_VERIFY(b.cable.SentMessages(0).size() > 10);
+        }
+        QVERIFY(b.busy());
+        QVERIFY(b.cancelButton()->isVisible());
+        QVERIFY(cancel->isVisible());
+        if (how == "Esc")
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (how == "button")
+            cancel->click();
+        else
+            dialog->close();
+        QVERIFY(!b->midiProc()->busy());
+        QVERIFY(!b.busy());
+        QVERIFY(!cancel->isVisible());
+        QCOMPARE(dialog->isVisible(), how != "close");
+        const QString said =
+            calibration ? QStringLiteral("Sending the calibration cancelled after it had left: "
+                                         "the DH-FCB module may have stored it.")
+                        : QStringLiteral("MIDI interface test cancelled.");
+        QTRY_COMPARE(b.status(), said);
+        QVERIFY(b.error().isEmpty());
+
+        QTRY_VERIFY(!b->midiProc()->messageLeaving());
+        const QList<QByteArray> sent = b.cable.SentMessages(0);
+        if (calibration) {
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(quint8(sent[0].front()), quint8(0xF0));
+            QCOMPARE(quint8(sent[0].back()), quint8(0xF7));
+            QCOMPARE(b.module.Calibration(), before);
+            return;
+        }
+        QCOMPARE(b->midiTestDialog()->resultText(), said);
+        QVERIFY(b->midiTestDialog()->statusText().endsWith("\nTest cancelled"));
+        // Whole short messages stopped part way, and nothing more goes out: no next pass.
+        QVERIFY(sent.size() < 2352);
+        for (const QByteArray &m : sent)
+            QVERIFY(m.size() == 2 && quint8(m[0]) == 0xCF);
+        QTest::qWait(300);
+        QCOMPARE(b.cable.SentMessages(0), sent);
+        QVERIFY(b.cable.WaitIdle(5000));
+    }
+
+    // Cancel's result shows once the device has got what it gets, whatever a status tip
+    // did to the status bar meanwhile; not when a newer request has started since.
+    void cancelResultAfterStatusTip_data()
+    {
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("a status tip meanwhile") << false;
+        QTest::newRow("a newer request meanwhile") << true;
+    }
+    void cancelResultAfterStatusTip()
+    {
+        QFETCH(bool, newer);
+        Bench b(Module, 5, 1.0);
+        b.module.SetPatchdump(directSelectDump());
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        QVERIFY(b->currentSetup()->BuildImage());
+        b.addLine(b->currentSetup()->patchdump.size() / (2 * MidiProc::WireBytesPerSecond));
+        QStringList shown;
+        connect(b->statusBar(), &QStatusBar::messageChanged,
+                [&shown](const QString &text) { shown << text; });
+        b.action("actionDownload")->trigger();
+        QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
+        b.cancelButton()->click();
+        const QString said = QStringLiteral("Sending cancelled: the DH-FCB module got an "
+                                            "incomplete setup, refuses it and keeps the setup "
+                                            "it had.");
+        if (!newer) {
+            // The pointer rests on a menu item until the device has got the cut setup.
+            QStatusTipEvent tip(QStringLiteral("Open a setup"));
+            QApplication::sendEvent(b.w.data(), &tip);
+            QTRY_COMPARE(b.status(), said);
+            QStatusTipEvent gone{QString()};
+            QApplication::sendEvent(b.w.data(), &gone);
+            QCOMPARE(b.status(), said);
+        } else {
+            b.action("actionUpload")->trigger();
+            QCOMPARE(b.status(), QStringLiteral("Receiving patchdump..."));
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+            QVERIFY(!shown.contains(said));
+        }
+        // The line's thread stops before the device goes.
+        b.cable.SetKnobs(MidiCable::Knobs());
+    }
+
+    // A result text stays through a status tip. A send's result says when the setup on
+    // screen was edited while it travelled: the device holds the setup as it was at Send.
+    void resultTexts_data()
+    {
+        QTest::addColumn<QString>("transfer");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("said");
+        const QString changed = " The setup on screen changed after it was sent; the device "
+                                "holds the setup as it was at Send.";
+        QTest::newRow("receive") << "receive" << false << "Patchdump successfully received.";
+        QTest::newRow("module send")
+            << "module" << false << "Data transfer completed successfully.";
+        QTest::newRow("classic send") << "classic" << false << "Patchdump successfully sent.";
+        QTest::newRow("module send, edited meanwhile")
+            << "module" << true << "Data transfer completed successfully." + changed;
+        QTest::newRow("classic send, edited meanwhile")
+            << "classic" << true << "Patchdump successfully sent." + changed;
+    }
+    void resultTexts()
+    {
+        QFETCH(QString, transfer);
+        QFETCH(bool, edit);
+        QFETCH(QString, said);
+        const bool classic = transfer == "classic";
+        Bench b(classic ? Zel102 : Module, classic ? 6 : 5, 1.0);
+        b.module.SetPatchdump(directSelectDump());
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b->togglePresetConfig();
+        b->pressSwitch(0);
+        b->releaseSwitch(0);
+        QByteArray message;
+        if (classic) {
+            b->currentFcbSetup()->BuildImage();
+            message = b->currentFcbSetup()->Patchdump();
+        } else {
+            QVERIFY(b->currentSetup()->BuildImage());
+            message = b->currentSetup()->patchdump;
+        }
+        b.addLine(message.size() / (2 * MidiProc::WireBytesPerSecond));
+        b.cable.ClearLog();
+        b.action(transfer == "receive" ? "actionUpload" : "actionDownload")->trigger();
+        if (edit) {
+            QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
+            if (classic)
+                b->editorPanels()->classicPreset()->findChild<QCheckBox *>("cbNote")->click();
+            else
+                b->editorPanels()->presetConfig()->findChild<QLineEdit *>("txtName")->setText(
+                    "EDITED");
+            QVERIFY(b->isWindowModified());
+        }
+        QTRY_COMPARE(b.status(), said);
+        if (transfer != "receive")
+            QCOMPARE(b.cable.SentMessages(0).first(), message);
+        if (transfer == "module")
+            QCOMPARE(b.module.Patchdump(), message);
+        QStatusTipEvent tip(QStringLiteral("Open a setup"));
+        QApplication::sendEvent(b.w.data(), &tip);
+        QCOMPARE(b.status(), QStringLiteral("Open a setup"));
+        QStatusTipEvent gone{QString()};
+        QApplication::sendEvent(b.w.data(), &gone);
+        QCOMPARE(b.status(), said);
+    }
+
+    // Between the two classic firmwares a setup that the switch changes (leaving FCB-Zel
+    // drops the "unchanged" switch states) is asked about first, as a switch between module
+    // and classic is; Cancel leaves everything as it was. The converted setup belongs to no
+    // file: Ctrl+S asks for a name and the FCB-Zel file stays as it is.
+    void classicSwitchAsks_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("connect, Cancel") << "connect" << int(QMessageBox::Cancel);
+        QTest::newRow("connect, Discard") << "connect" << int(QMessageBox::No);
+        QTest::newRow("logo round trip, Cancel") << "logo" << int(QMessageBox::Cancel);
+        QTest::newRow("logo round trip, Discard") << "logo" << int(QMessageBox::No);
+    }
+    void classicSwitchAsks()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, answer);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString file = dir.filePath("zel.dhp");
+        ScriptedPrompter prompter;
+        Bench b(Factory, 6);
+        // A blank FCB-Zel preset leaves its switch states unchanged.
+        b->currentFcbSetup()->ResetFor(true);
+        const QByteArray onDisk = setupBytes(b.w);
+        QVERIFY(writeFile(file, onDisk));
+        QVERIFY(b->loadFile(file));
+        QCOMPARE(b->controllerType(), 6);
+        b->togglePresetConfig();
+        b->pressSwitch(0);
+        b->releaseSwitch(0);
+        b->editorPanels()->classicPreset()->findChild<QCheckBox *>("cbNote")->click();
+        QVERIFY(b->isWindowModified());
+        const QByteArray edited = setupBytes(b.w);
+        prompter.buttons << QMessageBox::StandardButton(answer);
+        if (path == "connect") {
+            b->connectToDevice();
+            QTRY_VERIFY(b.idle());
+            QCOMPARE(b.deviceLabel(), QStringLiteral("FCB_1010 (v.2.5)"));
+        } else {
+            b.switchController("rbFCB1010");
+            if (answer != QMessageBox::Cancel)
+                b.switchController("rbFCBZel");
+        }
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked[0].kind, QStringLiteral("question"));
+        QCOMPARE(prompter.asked[0].text, QStringLiteral("Save changes in %1?").arg(file));
+        QVERIFY(b->isWindowModified());
+        if (answer == QMessageBox::Cancel) {
+            QCOMPARE(b->controllerType(), 6);
+            QCOMPARE(b->currentFile(), file);
+            QCOMPARE(setupBytes(b.w), edited);
+            return;
+        }
+        QCOMPARE(b->controllerType(), path == "connect" ? 7 : 6);
+        QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+        QVERIFY(setupBytes(b.w) != edited);
+        // An edit and Ctrl+S: Save asks for a name (none given), the file keeps its bytes.
+        b->editorPanels()->classicPreset()->findChild<QCheckBox *>("cbNote")->click();
+        QTest::keyClick(b.w, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(prompter.asked.size(), 2);
+        QCOMPARE(prompter.asked[1].kind, QStringLiteral("save"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), onDisk);
+    }
+
+    // A port changed in the port dialog takes effect on OK. Cancel or Esc leave the ports
+    // and the connection as they were: the device stays connected, and a send reaches it.
+    void portDialogTakesEffectOnOk_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "Cancel";
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("OK") << "OK";
+    }
+    void portDialogTakesEffectOnOk()
+    {
+        QFETCH(QString, how);
+        ScriptedPrompter prompter;
+        Bench b(Module, 5);
+        b.module2.AttachTo(b.cable, 1);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        const QString label = b.deviceLabel();
+        b.cable.ClearLog();
+        bool connectedWhileOpen = false;
+        bool answered = false;
+        QTimer::singleShot(0, b.w.data(), [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QComboBox *>("cmbMidiInPorts")->setCurrentIndex(1);
+            dialog->findChild<QComboBox *>("cmbMidiOutPorts")->setCurrentIndex(1);
+            connectedWhileOpen = b->isConnected() && b->midiProc()->openOutPort() == 0;
+            auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
+            if (how == "OK")
+                buttons->button(QDialogButtonBox::Ok)->click();
+            else if (how == "Cancel")
+                buttons->button(QDialogButtonBox::Cancel)->click();
+            else
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            answered = true;
+        });
+        b.action("actionComm")->trigger();
+        QVERIFY(answered);
+        QVERIFY(connectedWhileOpen);
+        CommunicationDialog *ports = b->communicationDialog();
+        if (how != "OK") {
+            QVERIFY(b->isConnected());
+            QCOMPARE(b.deviceLabel(), label);
+            QCOMPARE(ports->selectedPort(CommunicationDialog::MidiIn), 0);
+            QCOMPARE(ports->selectedPort(CommunicationDialog::MidiOut), 0);
+            b.action("actionDownload")->trigger();
+            QTRY_COMPARE(b.status(), QStringLiteral("Data transfer completed successfully."));
+            QCOMPARE(b.module.Patchdump(), b->currentSetup()->patchdump);
+            QVERIFY(b.cable.SentMessages(1).isEmpty());
+            QVERIFY(prompter.asked.isEmpty());
+            return;
+        }
+        QVERIFY(!b->isConnected());
+        QCOMPARE(b->midiProc()->openOutPort(), -1);
+        QCOMPARE(b.deviceLabel(), QStringLiteral("[ no FCB1010 connected ]"));
+        b.clickConnect();
+        QTRY_VERIFY(b->isConnected());
+        QCOMPARE(b->midiProc()->openOutPort(), 1);
+        QCOMPARE(b.cable.SentMessages(1).size(), 1);
+        QVERIFY(b.cable.SentMessages(0).isEmpty());
+    }
+
     // A request that ended while its message still leaves (a module refusing firmware at its
     // first bytes): connect, the interface test and a port change stop that message at its
     // next piece and go on, the window never waiting for the rest; nothing goes out twice.
@@ -1826,6 +2258,7 @@ private slots:
         QTest::newRow("connect") << "connect";
         QTest::newRow("MIDI test") << "MIDI test";
         QTest::newRow("port change") << "port change";
+        QTest::newRow("port dialog") << "port dialog";
     }
     void actWhileMessageLeaves()
     {
@@ -1864,10 +2297,33 @@ private slots:
         } else if (act == "MIDI test") {
             b.action("actionTest_MIDI_interface")->trigger();
             b->runMidiTest();
-        } else {
+        } else if (act == "port change") {
             // What the port dialog reports when a list changes; then connect.
             b->portsChanged();
             QVERIFY(!b->isConnected());
+            b.clickConnect();
+        } else {
+            // The dialog opens, and lists the ports, once the rest has stopped; OK, connect.
+            bool leavingAtOpen = true;
+            bool answered = false;
+            QTimer poll;
+            poll.setInterval(10);
+            connect(&poll, &QTimer::timeout, [&] {
+                auto *dialog =
+                    qobject_cast<CommunicationDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                poll.stop();
+                leavingAtOpen = b->midiProc()->messageLeaving();
+                dialog->findChild<QDialogButtonBox *>("buttonBox")
+                    ->button(QDialogButtonBox::Ok)
+                    ->click();
+                answered = true;
+            });
+            poll.start();
+            b.action("actionComm")->trigger();
+            QTRY_VERIFY(answered);
+            QVERIFY(!leavingAtOpen);
             b.clickConnect();
         }
         if (act != "MIDI test") {

@@ -23,7 +23,7 @@ private slots:
     void fillPorts();
     void selectedPortKinds();
     void fillingDoesNotReachWindow();
-    void userChoiceReachesWindow();
+    void userChoiceWaitsForOk();
     void refreshIcon();
     void portDialogForm();
 
@@ -99,17 +99,23 @@ void TestDialogs::fillingDoesNotReachWindow()
     delete w;
 }
 
-void TestDialogs::userChoiceReachesWindow()
+void TestDialogs::userChoiceWaitsForOk()
 {
     MainWindow *w = new MainWindow;
     CommunicationDialog *dialog = w->communicationDialog();
     dialog->fillPorts(1, {"in 0", "in 1"}, 0);
     dialog->fillPorts(2, {"out 0", "out 1"}, 0);
+    w->setConnected(true);
     w->showError(QStringLiteral("old error"));
+    // A list changed while the dialog is open is no choice yet: the window is untouched.
     dialog->findChild<QComboBox *>("cmbMidiOutPorts")->setCurrentIndex(1);
-    QVERIFY(!w->windowStatus()->label()->isVisibleTo(w));
-    QVERIFY(w->portsReady());
-    QVERIFY(!w->isConnected());
+    QVERIFY(w->windowStatus()->label()->isVisibleTo(w));
+    QVERIFY(w->isConnected());
+    // Set back by name, as Cancel does.
+    dialog->selectName(2, QStringLiteral("out 0"));
+    QCOMPARE(dialog->selectedPort(2), 0);
+    dialog->selectName(2, QStringLiteral("gone"));
+    QCOMPARE(dialog->selectedPort(2), 0);
     delete w;
 }
 

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QtTest>
 
 class TestWindowStatus : public QObject
@@ -17,6 +18,7 @@ class TestWindowStatus : public QObject
 private slots:
     void widgetsInOrder();
     void busyTextSurvivesStatusTips();
+    void resultSurvivesStatusTips();
     void firstDeviceErrorStays();
 };
 
@@ -57,6 +59,39 @@ void TestWindowStatus::busyTextSurvivesStatusTips()
     // Nothing runs: an empty message stays empty.
     status.showMessage(QStringLiteral("Patchdump successfully received."));
     status.showMessage(QString());
+    QCOMPARE(status.message(), QString());
+}
+
+// A menu item under the pointer shows its tip; when the pointer leaves, the last text the
+// program said is back, until the program takes it away or says something newer.
+void TestWindowStatus::resultSurvivesStatusTips()
+{
+    QMainWindow window;
+    WindowStatus status(window);
+    const auto tip = [&window](const QString &text) {
+        QStatusTipEvent event(text);
+        QApplication::sendEvent(&window, &event);
+    };
+    status.showMessage(QStringLiteral("Patchdump successfully received."));
+    tip(QStringLiteral("Open a setup"));
+    QCOMPARE(status.message(), QStringLiteral("Open a setup"));
+    tip(QString());
+    QCOMPARE(status.message(), QStringLiteral("Patchdump successfully received."));
+    // Said while the tip shows: the newer text comes back.
+    tip(QStringLiteral("Save the setup"));
+    window.statusBar()->showMessage(QStringLiteral("Patchdump successfully sent."));
+    tip(QStringLiteral("Open a setup"));
+    tip(QString());
+    QCOMPARE(status.message(), QStringLiteral("Patchdump successfully sent."));
+    // Taken away by the program, under a tip or not: nothing comes back.
+    tip(QStringLiteral("Open a setup"));
+    status.clear();
+    tip(QString());
+    QCOMPARE(status.message(), QString());
+    status.showMessage(QStringLiteral("Data transfer completed successfully."));
+    status.showMessage(QString());
+    tip(QStringLiteral("Open a setup"));
+    tip(QString());
     QCOMPARE(status.message(), QString());
 }
 

@@ -523,7 +523,8 @@ private slots:
         QTest::newRow("unlock ACK") << 6 << Hex("F07E7E7FF7") << QString() << QString() << 1;
         QTest::newRow("unlock NAK") << 6 << Hex("F07E7E7EF7") << failed << QString() << 0;
         QTest::newRow("unlock CANCEL") << 6 << Hex("F07E7E7DF7") << cancel << QString() << 0;
-        QTest::newRow("calibration ACK") << 12 << Hex("F07E7E7FF7") << QString() << QString() << 0;
+        QTest::newRow("calibration ACK") << 12 << Hex("F07E7E7FF7") << QString()
+                                         << "Calibration settings successfully sent." << 0;
         QTest::newRow("calibration NAK") << 12 << Hex("F07E7E7EF7") << failed << QString() << 0;
     }
 
