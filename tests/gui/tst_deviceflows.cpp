@@ -2390,7 +2390,8 @@ private slots:
         const QByteArray firmware = firmwareMessage(payload);
         QVERIFY(!firmware.isEmpty());
         ScriptedPrompter prompter;
-        Bench b(EarlyRefusal, 5, 1.0);
+        // Time-outs a fifth: the cancelled setup (2 s on the line) still arrives within one.
+        Bench b(EarlyRefusal, 5, 0.2);
         ModuleSim &module = b.early.module;
         const QByteArray stored = directSelectDump();
         module.SetPatchdump(stored);
@@ -2413,7 +2414,7 @@ private slots:
             b.cancelButton()->click();
             QTRY_VERIFY2(b.status().contains("is still sending the setup"), qPrintable(b.status()));
         } else if (before == "refused firmware") {
-            b.addLine(firmware.size() / (4 * MidiProc::WireBytesPerSecond)); // about 4 s
+            b.addLine(firmware.size() / (2 * MidiProc::WireBytesPerSecond)); // about 2 s
             prompter.fileNames << file;
             prompter.buttons << QMessageBox::Yes;
             b.action("actionFirmware")->trigger();
@@ -2432,7 +2433,18 @@ private slots:
         const qsizetype sentBefore = b.cable.SentMessages(0).size();
         const qsizetype askedBefore = prompter.asked.size();
 
+        // The port dialog opens once what still leaves has stopped: it is waited for.
         bool dialogOpened = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto *dialog =
+                    qobject_cast<CommunicationDialog *>(QApplication::activeModalWidget())) {
+                poll.stop();
+                dialogOpened = !b->midiProc()->messageLeaving();
+                dialog->reject();
+            }
+        });
         const auto act = [&] {
             if (start == "receive") {
                 b.action("actionUpload")->trigger();
@@ -2445,10 +2457,7 @@ private slots:
             } else if (start == "calibration") {
                 b->requestCalibration(11, 12);
             } else {
-                answerNextDialog<CommunicationDialog>([&dialogOpened](QDialog *dialog) {
-                    dialogOpened = true;
-                    dialog->reject();
-                });
+                poll.start();
                 b.action("actionComm")->trigger();
             }
         };
@@ -2467,6 +2476,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(b->midiProc()->deviceBusy().operation, int(NoOperation),
                                       10000);
             QVERIFY(b->currentSetup()->globalData->OPERATIONMODE != int(DirectSelectMode));
+            b.cable.SetKnobs(MidiCable::Knobs());
             act();
         }
         if (start == "receive") {
