@@ -22,6 +22,7 @@
 #include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "MidiTestDialog.h"
+#include "OverlapCountingTransport.h"
 #include "ModeSelectionDialog.h"
 #include "ModuleSim.h"
 #include "PedalBoard.h"
@@ -170,6 +171,8 @@ struct Bench
     // it (module2 or fcb2). After the devices, so that it goes first: its threads may still
     // hand them bytes.
     mutable MidiCable cable{QStringList{QStringLiteral("Cable 1"), QStringLiteral("Cable 2")}};
+    // The window reaches the cable through this: no two threads in one OUT client.
+    OverlapCountingTransport counting{cable};
     QPointer<MainWindow> w;
 
     Bench(Device device, int type, double timeoutFactor = 0.05)
@@ -193,7 +196,7 @@ struct Bench
             fcb.AttachTo(cable);
             break;
         }
-        MainWindow::setMidiTransport(&cable);
+        MainWindow::setMidiTransport(&counting);
         w = new MainWindow;
         EmptySetups::adopt(w, type);
         w->show();
@@ -2515,6 +2518,9 @@ private slots:
                 QCOMPARE(sent.size(), 1);
         }
         QCOMPARE(b.cable.LineDropped(0), 0);
+        // The port dialog, the port watch and the sends never met inside the OUT client.
+        QVERIFY(b.counting.CallsFromOtherThreads() > 0);
+        QCOMPARE(b.counting.Overlaps(), 0);
     }
 
     // Closing with nothing under way asks nothing about transfers.
