@@ -328,6 +328,65 @@ private slots:
         QCOMPARE(w->currentSetup()->FixedPreset(0)->GetName(), name);
     }
 
+    // At the true rate of a MIDI line: the module's largest setup (108 s) is asked for and
+    // the receive cancelled after 10 s, while the module goes on sending it. A Send at once
+    // is refused with how long the module needs at most; once the setup has come and was
+    // dropped, the Send goes and the module stores the window's setup byte for byte, with
+    // no time-out on the way.
+    void cancelledReceiveThenSend()
+    {
+        const QString client = QStringLiteral("busy line");
+        QVERIFY2(jack->StartDevice(client, {"--device", "module", "--line-rate", "3125",
+                                            "--line-buffer", "4096"}),
+                 qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+        QVERIFY(w);
+        QVERIFY(connectTo(w.get(), client));
+        w->midiProc()->SetWireRate(MidiProc::WireBytesPerSecond);
+        QVERIFY(w->currentSetup()->BuildImage());
+        const QByteArray setup = w->currentSetup()->patchdump;
+        ScriptedPrompter prompter;
+
+        QElapsedTimer clock;
+        clock.start();
+        w->findChild<QAction *>("actionUpload")->trigger();
+        QVERIFY(w->midiProc()->busy());
+        QTest::qWait(10000);
+        QVERIFY(w->midiProc()->busy());
+        w->findChild<QPushButton *>("cancelTransfer")->click();
+        QTRY_VERIFY2(w->statusBar()->currentMessage().contains(
+                         "The DH-FCB module is still sending the setup it was asked for before "
+                         "the cancel; it is free again in "),
+                     qPrintable(seen(w.get())));
+
+        w->findChild<QAction *>("actionDownload")->trigger();
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY2(prompter.asked[0].text.startsWith(
+                     "The DH-FCB module is still sending the setup it was asked for before the "
+                     "cancel; it is free again in "),
+                 qPrintable(prompter.asked[0].text));
+        QVERIFY(!w->midiProc()->busy());
+
+        // Free once the setup has come whole (and was dropped), not at the end of the wait.
+        QTRY_VERIFY_WITH_TIMEOUT(w->midiProc()->deviceBusy().operation == NoOperation, 200000);
+        // The wait would end 30 s after the setup's time on the line (108 s); the setup
+        // itself ends it.
+        const qint64 freeAfter = clock.elapsed();
+        qInfo("the module was free again %lld ms after the request", qlonglong(freeAfter));
+        QVERIFY2(freeAfter < 108000 + MidiProc::DumpTimeout / 2, qPrintable(seen(w.get())));
+        QVERIFY(w->currentSetup()->patchdump == setup);
+        w->findChild<QAction *>("actionDownload")->trigger();
+        QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 60000),
+                 qPrintable(seen(w.get())));
+        // What the module stored comes back as it was sent.
+        w->findChild<QAction *>("actionUpload")->trigger();
+        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 60000),
+                 qPrintable(seen(w.get())));
+        QVERIFY(w->midiProc()->receivedData() == setup);
+        QCOMPARE(prompter.asked.size(), 1);
+    }
+
     // Pictures of the window and its device dialogs on a virtual X screen, the devices
     // running as programs on JACK. Run under xvfb-run with QT_QPA_PLATFORM=xcb and
     // FCB_SCREENSHOTS=<folder>.
