@@ -23,17 +23,7 @@ namespace {
 // Requests whose answer is the bulk of the transfer: only the time waited can be shown.
 bool awaitsData(int op)
 {
-    switch (op) {
-    case ModuleVersion:
-    case FcbVersion:
-    case ModuleDumpRequest:
-    case FcbDumpRequest:
-    case FcbPageRequest:
-    case CalibrationRequest:
-        return true;
-    default:
-        return false;
-    }
+    return op == ModuleVersion || op == FcbVersion || MidiProc::IsDataRequest(op);
 }
 
 // A field the user types into or picks from: Esc there belongs to it (ending an edit,

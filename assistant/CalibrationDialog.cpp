@@ -3,42 +3,19 @@
 #include "PanelHost.h"
 #include "ui_CalibrationDialog.h"
 
-#include <QKeyEvent>
-
 CalibrationDialog::CalibrationDialog(PanelHost *window)
-    : QDialog(PanelHost::widgetOf(window)), ui(std::make_unique<Ui::CalibrationDialog>()),
+    : RequestDialog(PanelHost::widgetOf(window)), ui(std::make_unique<Ui::CalibrationDialog>()),
       host(window)
 {
     ui->setupUi(this);
-    ui->pbCancel->hide();
-    connect(ui->pbCancel, &QPushButton::clicked, this, &CalibrationDialog::cancelRequested);
+    setRequestButtons(ui->pbSend, ui->pbCancel);
 }
 
 CalibrationDialog::~CalibrationDialog() = default;
 
 void CalibrationDialog::setSending(bool on)
 {
-    sendRunning = on;
-    ui->pbSend->setEnabled(!on);
-    ui->pbCancel->setVisible(on);
-}
-
-void CalibrationDialog::keyPressEvent(QKeyEvent *event)
-{
-    // Esc ends the send first; the dialog stays, showing what was sent.
-    if (sendRunning && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        emit cancelRequested();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CalibrationDialog::done(int result)
-{
-    // Closed while the settings travel: nothing is left running behind it.
-    if (sendRunning)
-        emit cancelRequested();
-    QDialog::done(result);
+    setRequestRunning(on);
 }
 
 bool CalibrationDialog::setCalibrationData(const QByteArray &data)

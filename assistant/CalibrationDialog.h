@@ -1,12 +1,12 @@
 #pragma once
 
+#include "RequestDialog.h"
+
 #include <QByteArray>
-#include <QDialog>
 
 #include <memory>
 
 class PanelHost;
-class QKeyEvent;
 
 namespace Ui {
 class CalibrationDialog;
@@ -14,7 +14,7 @@ class CalibrationDialog;
 
 // Heel and tip ADC values of the module's two external expression pedals, with the
 // controller value each pedal sends while the user rocks it.
-class CalibrationDialog : public QDialog
+class CalibrationDialog : public RequestDialog
 {
     Q_OBJECT
 
@@ -30,17 +30,8 @@ public:
     QByteArray calibrationData() const { return block; }
     // Pedal 0 or 1; other pedal numbers change nothing.
     void showMonitoredValue(int pedal, quint8 value);
-    // While the settings are on their way the dialog offers Cancel; Esc and closing the
-    // dialog cancel too.
+    // While the settings are on their way the dialog offers Cancel (RequestDialog).
     void setSending(bool sending);
-    // Closing while it runs cancels first.
-    void done(int result) override;
-
-signals:
-    void cancelRequested();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void on_pbSend_clicked();
@@ -49,5 +40,4 @@ private:
     std::unique_ptr<Ui::CalibrationDialog> ui;
     PanelHost *host;
     QByteArray block;
-    bool sendRunning = false;
 };

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QDialog>
+#include "RequestDialog.h"
 
 #include <memory>
 
 class PanelHost;
-class QKeyEvent;
 
 namespace Ui {
 class MidiTestDialog;
@@ -13,7 +12,7 @@ class MidiTestDialog;
 
 // The MIDI interface loop-back test: instructions, the TEST button and the running status
 // and verdict that the main window writes.
-class MidiTestDialog : public QDialog
+class MidiTestDialog : public RequestDialog
 {
     Q_OBJECT
 
@@ -29,16 +28,8 @@ public:
     void appendStatus(const QString &text);
     QString statusText() const;
     QString resultText() const;
-    // While the test runs the dialog offers Cancel; Esc and closing the dialog cancel too.
+    // While the test runs the dialog offers Cancel (RequestDialog).
     void setTestRunning(bool running);
-    // Closing while it runs cancels first.
-    void done(int result) override;
-
-signals:
-    void cancelRequested();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void on_btnTest_clicked();
@@ -46,5 +37,4 @@ private slots:
 private:
     std::unique_ptr<Ui::MidiTestDialog> ui;
     PanelHost *host;
-    bool running = false;
 };

@@ -1,13 +1,10 @@
 #include "MidiInput.h"
 
+#include "PortNameList.h"
+
 MidiInput::~MidiInput() = default;
 
 std::vector<std::string> MidiInput::PortNames()
 {
-    std::vector<std::string> names;
-    const unsigned n = PortCount();
-    names.reserve(n);
-    for (unsigned i = 0; i < n; ++i)
-        names.push_back(PortName(i));
-    return names;
+    return PortNamesOneByOne(*this);
 }

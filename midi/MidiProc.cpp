@@ -851,9 +851,9 @@ bool MidiProc::IsSendOperation(MidiOperation op)
     }
 }
 
-bool MidiProc::IsDataRequest(MidiOperation op)
+bool MidiProc::IsDataRequest(int operation)
 {
-    switch (op) {
+    switch (operation) {
     case ModuleDumpRequest:
     case FcbDumpRequest:
     case FcbPageRequest:

@@ -161,6 +161,9 @@ public:
     int openOutPort() const { return openOutIndex; }
     QByteArray testMessage() const { return testMsg; }
 
+    // Requests whose answer is data of some length: a device keeps sending it after a cancel.
+    static bool IsDataRequest(int operation);
+
     // Every reply time-out is multiplied by this (tests shorten them).
     void SetTimeoutFactor(double factor) { timeoutFactor = factor; }
     // Pace of the line behind the library: a sent message's remaining time on it is added
@@ -235,8 +238,6 @@ private:
     bool Answers(const QByteArray &message) const { return Answers(currentOperation, message); }
     bool Answers(MidiOperation op, const QByteArray &message) const;
     static bool IsSendOperation(MidiOperation op);
-    // Requests whose answer is data of some length: a device keeps sending it after a cancel.
-    static bool IsDataRequest(MidiOperation op);
     // Answers of a cancelled or cut request: true when the message was one and was dropped.
     bool Settle(const QByteArray &message);
     // The device answers a cut or cancelled send once the line has carried its end.
