@@ -22,9 +22,9 @@
 #include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "MidiTestDialog.h"
-#include "OverlapCountingTransport.h"
 #include "ModeSelectionDialog.h"
 #include "ModuleSim.h"
+#include "OverlapCountingTransport.h"
 #include "PedalBoard.h"
 #include "PictureDriver.h"
 #include "PortDialogAnswer.h"
@@ -2375,8 +2375,8 @@ private slots:
         for (const char *before : {"cancelled receive", "refused firmware", "cancelled send"}) {
             for (const char *start :
                  {"receive", "send", "firmware", "calibration", "port dialog"}) {
-                const bool refused = QByteArray(before) == "cancelled receive" &&
-                                     QByteArray(start) != "port dialog";
+                const bool refused =
+                    QByteArray(before) == "cancelled receive" && QByteArray(start) != "port dialog";
                 QTest::newRow(qPrintable(QStringLiteral("%1, then %2").arg(before, start)))
                     << QString(before) << QString(start) << refused;
             }
@@ -2421,7 +2421,8 @@ private slots:
             prompter.fileNames << file;
             prompter.buttons << QMessageBox::Yes;
             b.action("actionFirmware")->trigger();
-            QTRY_VERIFY2(b.error().contains("Firmware download is disabled"), qPrintable(b.error()));
+            QTRY_VERIFY2(b.error().contains("Firmware download is disabled"),
+                         qPrintable(b.error()));
             QVERIFY(b->midiProc()->messageLeaving());
             leaving = firmware;
             b->clearStatus();
@@ -2483,8 +2484,8 @@ private slots:
             act();
         }
         if (start == "receive") {
-            QTRY_COMPARE_WITH_TIMEOUT(b.status(), QStringLiteral("Patchdump successfully received."),
-                                      20000);
+            QTRY_COMPARE_WITH_TIMEOUT(b.status(),
+                                      QStringLiteral("Patchdump successfully received."), 20000);
             QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(DirectSelectMode));
         } else if (start == "send") {
             QTRY_COMPARE_WITH_TIMEOUT(

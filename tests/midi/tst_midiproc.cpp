@@ -1105,9 +1105,12 @@ private slots:
     {
         QTest::addColumn<QString>("cancelled");
         QTest::addColumn<QString>("next");
-        QTest::newRow("module receive, then connect") << "module receive" << "version";
-        QTest::newRow("module receive, then send") << "module receive" << "send";
-        QTest::newRow("classic read-back, then send") << "classic read-back" << "send";
+        QTest::newRow("module receive, then connect") << "module receive"
+                                                      << "version";
+        QTest::newRow("module receive, then send") << "module receive"
+                                                   << "send";
+        QTest::newRow("classic read-back, then send") << "classic read-back"
+                                                      << "send";
     }
     void cancelledAnswerWaitedFor()
     {
