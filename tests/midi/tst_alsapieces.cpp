@@ -8,6 +8,7 @@
 // the sends: a piece the encoder holds back still fails its send, and a listing never fails
 // a send that went out.
 
+#include "CableRig.h"
 #include "LinePacer.h"
 #include "MidiOutThread.h"
 #include "MidiOutput.h"
@@ -28,15 +29,6 @@
 #include <thread>
 
 namespace {
-QByteArray Sysex(int size, int seed)
-{
-    QByteArray m(size, '\0');
-    m[0] = char(0xF0);
-    for (int i = 1; i + 1 < size; ++i)
-        m[i] = char((i * 7 + seed * 13) % 128);
-    m[size - 1] = char(0xF7);
-    return m;
-}
 
 // Stops its send thread once it has handed over `limit` pieces.
 class StopAfter : public MidiOutput
@@ -62,7 +54,8 @@ private:
     int count = 0;
 };
 
-const QList<QByteArray> Messages{Sysex(5000, 1), Sysex(3000, 2), Sysex(1000, 3), Sysex(100, 4)};
+const QList<QByteArray> Messages{PatternSysex(5000, 1), PatternSysex(3000, 2),
+                                 PatternSysex(1000, 3), PatternSysex(100, 4)};
 
 // The bytes the line should carry: the third message is cut after two pieces.
 QByteArray Expected()
@@ -100,12 +93,12 @@ int Probe()
 }
 
 // Held back by the encoder: an unfinished SysEx shorter than the longest message sent.
-const QByteArray Unfinished = Sysex(200, 6).left(100);
+const QByteArray Unfinished = PatternSysex(200, 6).left(100);
 constexpr int ListingSends = 2000;
 
 QByteArray ListingMessage(int i)
 {
-    return Sysex(LinePacer::PieceBytes, i % 7);
+    return PatternSysex(LinePacer::PieceBytes, i % 7);
 }
 
 // Sends while another thread lists the ports without a pause; prints what went wrong.

@@ -1,6 +1,7 @@
 // The device layer across processes: a JACK server of its own, the simulated devices as
 // separate programs, and MidiProc on the system's ports through RtMidi.
 
+#include "CableRig.h"
 #include "FCBSysexGenerator.h"
 #include "FcbSim.h"
 #include "JackRig.h"
@@ -67,15 +68,6 @@ QStringList WithoutOwn(const QStringList &names)
     return others;
 }
 
-QByteArray Sysex(int size, int seed)
-{
-    QByteArray m(size, '\0');
-    m[0] = char(0xF0);
-    for (int i = 1; i + 1 < size; ++i)
-        m[i] = char((i * 5 + seed * 3) % 128);
-    m[size - 1] = char(0xF7);
-    return m;
-}
 } // namespace
 
 class TestDeviceJack : public QObject
@@ -181,10 +173,10 @@ private slots:
     {
         constexpr double k = 4;
         const QString client = QStringLiteral("fcbsim port buffer");
-        QVERIFY2(jack->StartDevice(client, {"--device", "module", "--line-buffer", "4096",
-                                            "--line-rate",
-                                            QString::number(MidiProc::WireBytesPerSecond * k * 0.99)}),
-                 qPrintable(jack->Why()));
+        QVERIFY2(
+            jack->StartDevice(client, {"--device", "module", "--line-buffer", "4096", "--line-rate",
+                                       QString::number(MidiProc::WireBytesPerSecond * k * 0.99)}),
+            qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
         MidiProc proc(&transport);
         QVERIFY(Connect(proc, client));
@@ -200,7 +192,8 @@ private slots:
         QVERIFY(WaitIdle(proc, 120000));
         QVERIFY2(errors.isEmpty(), qPrintable(proc.lastError()));
         QCOMPARE(processed.size(), 1);
-        QCOMPARE(processed[0][0].toString(), QStringLiteral("Data transfer completed successfully."));
+        QCOMPARE(processed[0][0].toString(),
+                 QStringLiteral("Data transfer completed successfully."));
     }
 
     void fcbPagedSendWithReadBack()
@@ -300,7 +293,7 @@ private slots:
         QList<QByteArray> messages;
         QByteArray expected;
         for (int i = 0; i < 40; ++i) {
-            messages << Sysex(2000 + 37 * i, i);
+            messages << PatternSysex(2000 + 37 * i, i);
             expected += messages.last();
         }
         LinePacer pacer;

@@ -9,6 +9,16 @@ QByteArray Hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
+QByteArray PatternSysex(int size, int seed)
+{
+    QByteArray m(size, '\0');
+    m[0] = char(0xF0);
+    for (int i = 1; i + 1 < size; ++i)
+        m[i] = char((i * 7 + seed * 13) % 128);
+    m[size - 1] = char(0xF7);
+    return m;
+}
+
 CableRig::CableRig(DeviceKind kind)
     : cable(QStringList{QStringLiteral("Cable A"), QStringLiteral("Cable B")})
 {

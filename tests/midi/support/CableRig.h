@@ -50,3 +50,5 @@ public:
 };
 
 QByteArray Hex(const char *text);
+// A SysEx of `size` bytes, F0 and F7 included, whose data bytes follow from the seed.
+QByteArray PatternSysex(int size, int seed);
