@@ -3,7 +3,8 @@
 //
 //   fcb-devsim --device module|fcb|zel|loopback [--name CLIENT] [--api jack|alsa]
 //              [--dump-payload BYTES] [--seed N] [--line-rate BYTES_PER_SECOND]
-//              [--line-buffer BYTES] [--trace]
+//              [--line-buffer BYTES] [--zel-firmware 1.0.2|1.0.3]
+//              [--sysex-receive on|off] [--trace]
 //
 // Prints "READY" once its ports exist and runs until it is terminated or, when its standard
 // input is a pipe (a parent process), until that pipe closes.
@@ -51,6 +52,13 @@ int main(int argc, char **argv)
                       "behind the ALSA sequencer), emptied at the line rate; what does not "
                       "fit is lost (JACK only; 0: none)",
                       "bytes", "0"});
+    parser.addOption({"zel-firmware",
+                      "the FCB-Zel firmware version (1.0.2 takes no pages; default 1.0.3)",
+                      "version", "1.0.3"});
+    parser.addOption({"sysex-receive",
+                      "on, or off to ignore every dump sent, as an FCB1010 with SysEx receive "
+                      "switched off does",
+                      "on|off", "on"});
     parser.addOption({"trace", "print every message in and out on standard error"});
     parser.process(app);
 
@@ -63,7 +71,19 @@ int main(int argc, char **argv)
         device = std::move(module);
     } else if (kind == "fcb" || kind == "zel") {
         auto fcb = std::make_unique<FcbSim>();
-        fcb->SetSettings(kind == "zel" ? FcbSim::ZelSettings() : FcbSim::FactorySettings());
+        FcbSim::Settings settings =
+            kind == "zel" ? FcbSim::ZelSettings() : FcbSim::FactorySettings();
+        if (kind == "zel" && parser.value("zel-firmware") == QLatin1String("1.0.2")) {
+            // Answers as 1.0.2f, and handles no pages.
+            settings.versionByte6 = 0x02;
+            settings.pages = false;
+        } else if (kind == "zel" && parser.value("zel-firmware") != QLatin1String("1.0.3")) {
+            std::cerr << "unknown FCB-Zel firmware " << parser.value("zel-firmware").toStdString()
+                      << std::endl;
+            return 2;
+        }
+        settings.sysexReceive = parser.value("sysex-receive") != QLatin1String("off");
+        fcb->SetSettings(settings);
         fcb->SetImage(FcbSim::MakeImage(parser.value("seed").toUInt()));
         device = std::move(fcb);
     } else if (kind == "loopback") {
