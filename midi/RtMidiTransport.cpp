@@ -21,7 +21,7 @@
 
 static_assert(RtMidiTransport::PieceBytes == std::size_t(LinePacer::PieceBytes));
 
-// What the clients of one transport share: the names of the clients it created, whose ports
+// What the clients of one transport share: the names its clients really have, whose ports
 // are the program's own, and on JACK a client of its own without ports, which counts JACK's
 // cycles for the pacers and lists the ports in one look.
 class RtMidiTransport::Shared
@@ -37,22 +37,45 @@ public:
 #endif
     }
 
-    void AddOwnClient(const std::string &name)
+    // The name a client of this transport really has.
+    void SetOwnName(const void *client, const std::string &name)
     {
         std::lock_guard lock(mutex);
-        if (std::find(ownClients.begin(), ownClients.end(), name) == ownClients.end())
-            ownClients.push_back(name);
+        for (auto &own : ownClients)
+            if (own.first == client) {
+                own.second = name;
+                return;
+            }
+        ownClients.emplace_back(client, name);
+    }
+
+    // A client gone frees its name, which another program's client may take next.
+    void ForgetOwn(const void *client)
+    {
+        std::lock_guard lock(mutex);
+        std::erase_if(ownClients, [&](const auto &own) { return own.first == client; });
     }
 
     // A port's name begins with its client's name and a colon, on ALSA and on JACK.
     bool IsOwn(const std::string &portName) const
     {
         std::lock_guard lock(mutex);
-        for (const std::string &client : ownClients)
+        for (const auto &own : ownClients) {
+            const std::string &client = own.second;
             if (portName.size() > client.size() &&
                 portName.compare(0, client.size(), client) == 0 && portName[client.size()] == ':')
                 return true;
+        }
         return false;
+    }
+
+    // Held while a JACK port of this process opens and its client's name is learnt, and
+    // while ports are listed: no listing sees a port of its own before it is known as such.
+    // One for the process, so that two transports never open ports at the same time.
+    static std::mutex &Opening()
+    {
+        static std::mutex opening;
+        return opening;
     }
 
     // Opens the JACK client unless it is open; false when JACK does not take it.
@@ -119,7 +142,8 @@ private:
     jack_client_t *jack = nullptr;
 #endif
     mutable std::mutex mutex;
-    std::vector<std::string> ownClients;
+    // Each client of the transport with the name it has (empty while not known).
+    std::vector<std::pair<const void *, std::string>> ownClients;
     std::atomic<bool> counting{false};
     std::atomic<std::uint64_t> cycles{0};
 };
@@ -139,7 +163,11 @@ public:
     RtClient(RtMidi::Api api, const std::string &name, std::shared_ptr<Shared> s, bool sources)
         : shared(std::move(s)), jack(api == RtMidi::UNIX_JACK), listsSources(sources)
     {
-        shared->AddOwnClient(name);
+        // JACK gives a client a name of its own when the name asked for is taken (a second
+        // copy's "DHCC MIDI IN-01"): it is learnt when the client's port appears.
+        if (!jack)
+            shared->SetOwnName(this, name);
+        asked = name;
         try {
             client = std::make_unique<Rt>(api, name);
         } catch (const RtMidiError &e) {
@@ -189,15 +217,65 @@ public:
         return std::move(ports[index].name);
     }
 
+    ~RtClient()
+    {
+        client.reset();
+        shared->ForgetOwn(this);
+    }
+
     void Open(unsigned index, const std::string &portName, const char *missing)
     {
         const std::vector<Port> ports = Ports();
         if (index >= ports.size())
             throw MidiTransportError(missing);
-        Run([&](Rt &c) { c.openPort(ports[index].number, portName); });
+        OpenOwn(portName, [&](Rt &c) { c.openPort(ports[index].number, portName); });
+    }
+
+    void OpenVirtual(const std::string &portName)
+    {
+        OpenOwn(portName, [&](Rt &c) { c.openVirtualPort(portName); });
     }
 
 private:
+    // Opens the client's port; on JACK the port that appears tells the name the client
+    // really has. Should another program open a port of that name at the same moment, the
+    // port is opened again until one port alone appeared.
+    template <class Call> void OpenOwn(const std::string &portName, Call &&open)
+    {
+        if (!jack) {
+            Run(open);
+            return;
+        }
+        std::lock_guard opening(Shared::Opening());
+        // The client's own port is a destination when the client lists sources.
+        const bool ownAreSources = !listsSources;
+        const std::string tail = ":" + portName;
+        for (int attempt = 0;; ++attempt) {
+            const auto before = shared->JackPorts(ownAreSources);
+            Run(open);
+            const auto after = shared->JackPorts(ownAreSources);
+            if (!before || !after) {
+                // No look at JACK's ports: the name asked for is the best guess.
+                shared->SetOwnName(this, asked);
+                return;
+            }
+            std::vector<std::string> appeared;
+            for (const std::string &name : *after)
+                if (name.size() > tail.size() &&
+                    name.compare(name.size() - tail.size(), tail.size(), tail) == 0 &&
+                    std::find(before->begin(), before->end(), name) == before->end())
+                    appeared.push_back(name);
+            if (appeared.size() == 1) {
+                shared->SetOwnName(this, appeared[0].substr(0, appeared[0].size() - tail.size()));
+                return;
+            }
+            // None appeared: the port was open already, and its name is known.
+            if (appeared.empty() || attempt == 2)
+                return;
+            Run([](Rt &c) { c.closePort(); });
+        }
+    }
+
     struct Outcome
     {
         bool failed = false;
@@ -236,6 +314,7 @@ private:
                 ports.push_back({number, std::move(name)});
         };
         if (jack) {
+            std::lock_guard opening(Shared::Opening());
             if (auto names = shared->JackPorts(listsSources)) {
                 for (unsigned i = 0; i < names->size(); ++i)
                     keep(i, std::move((*names)[i]));
@@ -255,6 +334,7 @@ private:
     std::shared_ptr<Shared> shared;
     const bool jack;
     const bool listsSources;
+    std::string asked; // the client's name as asked for
     std::mutex mutex;
     Outcome *current = nullptr; // of the call holding the lock
     std::atomic<std::thread::id> caller{};
@@ -295,10 +375,7 @@ public:
     {
         rt.Open(index, portName, "no such MIDI IN port");
     }
-    void OpenVirtualPort(const std::string &portName) override
-    {
-        rt.Run([&](RtMidiIn &c) { c.openVirtualPort(portName); });
-    }
+    void OpenVirtualPort(const std::string &portName) override { rt.OpenVirtual(portName); }
     void ClosePort() override
     {
         rt.Run([](RtMidiIn &c) { c.closePort(); });
@@ -407,10 +484,7 @@ public:
     {
         rt.Open(index, portName, "no such MIDI OUT port");
     }
-    void OpenVirtualPort(const std::string &portName) override
-    {
-        rt.Run([&](RtMidiOut &c) { c.openVirtualPort(portName); });
-    }
+    void OpenVirtualPort(const std::string &portName) override { rt.OpenVirtual(portName); }
     void ClosePort() override
     {
         rt.Run([](RtMidiOut &c) { c.closePort(); });

@@ -59,6 +59,14 @@ template <class Rt> QStringList RtMidiListing()
     return names;
 }
 
+QStringList Listed(const std::vector<std::string> &names)
+{
+    QStringList list;
+    for (const std::string &name : names)
+        list << QString::fromStdString(name);
+    return list;
+}
+
 QStringList WithoutOwn(const QStringList &names)
 {
     QStringList others;
@@ -260,6 +268,70 @@ private slots:
         QVERIFY(WaitIdle(proc, 30000));
         QCOMPARE(tests.size(), 1);
         QVERIFY(tests[0][0].toBool());
+    }
+
+    // A second copy of the program on the same server: JACK names its clients "DHCC MIDI
+    // OUT-01" and "DHCC MIDI IN-01". Each copy offers the other's ports and none of its own,
+    // and an index of the list offered opens the port it names.
+    void secondCopy()
+    {
+        const QString client = QStringLiteral("fcbsim copies");
+        QVERIFY2(jack->StartDevice(client, {"--device", "loopback"}), qPrintable(jack->Why()));
+        struct Copy
+        {
+            RtMidiTransport transport{"jack"};
+            std::unique_ptr<MidiOutput> out = transport.CreateOutput("DHCC MIDI OUT");
+            std::unique_ptr<MidiInput> in = transport.CreateInput("DHCC MIDI IN");
+            std::mutex mutex;
+            QByteArray received;
+        };
+        Copy copies[2];
+        for (Copy &copy : copies) {
+            copy.in->SetCallback([&copy](const unsigned char *data, std::size_t size) {
+                std::lock_guard lock(copy.mutex);
+                copy.received.append(reinterpret_cast<const char *>(data), qsizetype(size));
+            });
+            const int out = JackRig::PortIndex(Listed(copy.out->PortNames()), client + " in:");
+            const int in = JackRig::PortIndex(Listed(copy.in->PortNames()), client + " out:");
+            QVERIFY(out >= 0 && in >= 0);
+            copy.out->OpenPort(unsigned(out), "RtMidi Output");
+            copy.in->OpenPort(unsigned(in), "RtMidi Input");
+        }
+        const QStringList rtIns = RtMidiListing<RtMidiIn>();
+        const QStringList rtOuts = RtMidiListing<RtMidiOut>();
+        const QString suffix[2] = {QString(), QStringLiteral("-01")};
+        for (int c = 0; c < 2; ++c) {
+            const QString ownOut = "DHCC MIDI OUT" + suffix[c] + ":RtMidi Output";
+            const QString ownIn = "DHCC MIDI IN" + suffix[c] + ":RtMidi Input";
+            const QString otherOut = "DHCC MIDI OUT" + suffix[1 - c] + ":RtMidi Output";
+            const QString otherIn = "DHCC MIDI IN" + suffix[1 - c] + ":RtMidi Input";
+            QVERIFY(rtIns.contains(ownOut) && rtIns.contains(otherOut));
+            QVERIFY(rtOuts.contains(ownIn) && rtOuts.contains(otherIn));
+            QStringList ins = rtIns;
+            ins.removeOne(ownOut);
+            QStringList outs = rtOuts;
+            outs.removeOne(ownIn);
+            QCOMPARE(Listed(copies[c].in->PortNames()), ins);
+            QCOMPARE(Listed(copies[c].out->PortNames()), outs);
+            QCOMPARE(copies[c].out->PortCount(), unsigned(outs.size()));
+            QCOMPARE(copies[c].in->PortCount(), unsigned(ins.size()));
+            const int other = int(outs.indexOf(otherIn));
+            QCOMPARE(QString::fromStdString(copies[c].out->PortName(unsigned(other))), otherIn);
+        }
+        // The second copy's OUT, reopened by index on the first copy's IN, reaches the first.
+        const int first =
+            JackRig::PortIndex(Listed(copies[1].out->PortNames()), "DHCC MIDI IN:RtMidi Input");
+        copies[1].out->ClosePort();
+        copies[1].out->OpenPort(unsigned(first), "RtMidi Output");
+        const unsigned char note[3] = {0x90, 0x3C, 0x40};
+        copies[1].out->Send(note, sizeof note);
+        const auto got = [&](Copy &copy) {
+            std::lock_guard lock(copy.mutex);
+            return copy.received;
+        };
+        const QByteArray expected(reinterpret_cast<const char *>(note), sizeof note);
+        QTRY_COMPARE_WITH_TIMEOUT(got(copies[0]), expected, 10000);
+        QCOMPARE(got(copies[1]), QByteArray());
     }
 
     // A long paced stream through the transport's OUT client while another thread lists the
