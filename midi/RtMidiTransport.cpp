@@ -410,40 +410,46 @@ private:
 // RtMidi hands JACK output to its process callback through ring buffers of 16 KiB, and a
 // message written while they are full is cut, which spoils everything after it. This pacer
 // counts JACK cycles (with the transport's own JACK client), so that no more is handed over
-// than the buffers can hold before RtMidi's callback has emptied them.
+// than the buffers can hold before RtMidi's callback has emptied them. What it counts also
+// tells the line pacer what JACK still holds: a server that stands still carries nothing.
 class JackPacer
 {
 public:
     static constexpr std::size_t Budget = 16000; // of the 16384 bytes
+    // A piece handed over is carried by the cycle after the next at the latest; one more
+    // for safety.
     static constexpr std::uint64_t SafeCycles = 3;
 
     explicit JackPacer(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
 
-    // Waits until `cost` more bytes fit; false when JACK stopped cycling.
-    bool Reserve(std::size_t cost)
+    // Waits until a piece of `bytes` fits (`cost` with RtMidi's own bookkeeping) and books
+    // it; false when JACK stopped cycling.
+    bool Reserve(std::size_t bytes, std::size_t cost)
     {
         using namespace std::chrono;
         const auto start = steady_clock::now();
+        if (!shared->Counting()) {
+            // No cycle counter: assume a slow cycle.
+            std::unique_lock lock(mutex);
+            if (used + cost > Budget) {
+                lock.unlock();
+                std::this_thread::sleep_for(milliseconds(50));
+                lock.lock();
+                used = 0;
+            }
+            used += cost;
+            return true;
+        }
         for (;;) {
-            const std::uint64_t now = shared->Cycles();
-            while (!outstanding.empty() && now >= outstanding.front().second + SafeCycles) {
-                used -= outstanding.front().first;
-                outstanding.pop_front();
-            }
-            if (!shared->Counting()) {
-                // No cycle counter: assume a slow cycle.
-                if (used + cost > Budget) {
-                    std::this_thread::sleep_for(milliseconds(50));
-                    used = 0;
-                    outstanding.clear();
+            {
+                std::lock_guard lock(mutex);
+                const std::uint64_t now = Release();
+                if (used + cost <= Budget || outstanding.empty()) {
+                    used += cost;
+                    held += bytes;
+                    outstanding.push_back({cost, bytes, now, steady_clock::now()});
+                    return true;
                 }
-                used += cost;
-                return true;
-            }
-            if (used + cost <= Budget || outstanding.empty()) {
-                used += cost;
-                outstanding.emplace_back(cost, now);
-                return true;
             }
             if (steady_clock::now() - start > milliseconds(RtMidiTransport::StallLimitMs))
                 return false;
@@ -451,10 +457,55 @@ public:
         }
     }
 
+    // The piece booked last reached the library only now: its cycles count from here.
+    void Handed()
+    {
+        std::lock_guard lock(mutex);
+        if (!outstanding.empty()) {
+            outstanding.back().cycle = shared->Cycles();
+            outstanding.back().at = std::chrono::steady_clock::now();
+        }
+    }
+
+    // The bytes handed over that JACK's cycles may not have carried yet; throws when JACK
+    // has carried none of them for the stall limit.
+    std::size_t Held()
+    {
+        using namespace std::chrono;
+        std::lock_guard lock(mutex);
+        Release();
+        if (!outstanding.empty() && steady_clock::now() - outstanding.front().at >
+                                        milliseconds(RtMidiTransport::StallLimitMs))
+            throw MidiTransportError("MIDI OUT stalled: JACK takes no more data");
+        return held;
+    }
+
 private:
+    struct Piece
+    {
+        std::size_t cost;
+        std::size_t bytes;
+        std::uint64_t cycle; // JACK's cycle count when it was handed over
+        std::chrono::steady_clock::time_point at;
+    };
+
+    // Forgets the pieces JACK has carried; answers the cycle count.
+    std::uint64_t Release()
+    {
+        const std::uint64_t now = shared->Cycles();
+        while (!outstanding.empty() && now >= outstanding.front().cycle + SafeCycles) {
+            used -= outstanding.front().cost;
+            held -= outstanding.front().bytes;
+            outstanding.pop_front();
+        }
+        return now;
+    }
+
     std::shared_ptr<Shared> shared;
+    std::mutex mutex;
     std::size_t used = 0;
-    std::deque<std::pair<std::size_t, std::uint64_t>> outstanding;
+    std::size_t held = 0;
+    std::deque<Piece> outstanding;
 };
 
 class RtOutput : public MidiOutput
@@ -490,6 +541,8 @@ public:
         rt.Run([](RtMidiOut &c) { c.closePort(); });
     }
 
+    std::size_t HeldBytes() override { return pacer ? pacer->Held() : 0; }
+
     void Send(const unsigned char *data, std::size_t size) override
     {
         std::lock_guard lock(sendMutex);
@@ -509,9 +562,12 @@ private:
     {
         // Each message also takes four bytes of RtMidi's ring of sizes. The wait holds no
         // lock of the client: listings go on meanwhile.
-        if (pacer && !pacer->Reserve(size + 4))
+        if (pacer && !pacer->Reserve(size, size + 4))
             throw MidiTransportError("MIDI OUT stalled: JACK takes no more data");
-        if (auto warning = rt.Run([&](RtMidiOut &c) { c.sendMessage(data, size); }))
+        const auto warning = rt.Run([&](RtMidiOut &c) { c.sendMessage(data, size); });
+        if (pacer)
+            pacer->Handed();
+        if (warning)
             throw MidiTransportError(*warning);
     }
 

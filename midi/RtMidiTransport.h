@@ -25,8 +25,9 @@ class RtMidiTransport : public MidiTransport
 {
 public:
     static constexpr std::size_t PieceBytes = 252;
-    // A send gives up when JACK takes nothing for this long.
-    static constexpr int StallLimitMs = 5000;
+    // A send gives up when JACK takes nothing for this long. A server that gets no time
+    // for a few seconds on a busy machine goes on afterwards; a send waits for it.
+    static constexpr int StallLimitMs = 10000;
 
     explicit RtMidiTransport(const QString &api = QString());
     ~RtMidiTransport() override;

@@ -12,12 +12,16 @@
 #include "MidiProc.h"
 #include "MidiTransportError.h"
 #include "ModuleSim.h"
+#include "PortHost.h"
 #include "RtMidiTransport.h"
+#include "SimDevice.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <rtmidi/RtMidi.h>
+
+#include <QScopeGuard>
 
 #include <mutex>
 
@@ -66,6 +70,23 @@ QStringList Listed(const std::vector<std::string> &names)
         list << QString::fromStdString(name);
     return list;
 }
+
+// A device that keeps what arrives, as it arrives, and answers nothing.
+class SinkSim : public SimDevice
+{
+public:
+    bool TakesRawBytes() const override { return true; }
+    QByteArray Bytes() const
+    {
+        QByteArray all;
+        for (const QByteArray &piece : Received())
+            all += piece;
+        return all;
+    }
+
+protected:
+    void Handle(const QByteArray &) override {}
+};
 
 QStringList WithoutOwn(const QStringList &names)
 {
@@ -332,6 +353,60 @@ private slots:
         const QByteArray expected(reinterpret_cast<const char *>(note), sizeof note);
         QTRY_COMPARE_WITH_TIMEOUT(got(copies[0]), expected, 10000);
         QCOMPARE(got(copies[1]), QByteArray());
+    }
+
+    // The JACK server stands still for three seconds in the middle of a send at the true line
+    // rate into a device behind a hardware port's 4,096-byte buffer. What is handed over
+    // meanwhile waits: afterwards no JACK cycle hands the port more than the pacer's lead and
+    // the piece being handed over, and every byte arrives.
+    void serverStall()
+    {
+        RtMidiTransport deviceTransport("jack");
+        SinkSim device;
+        PortHost host(device, deviceTransport);
+        host.SetLineRate(MidiProc::WireBytesPerSecond);
+        host.SetLineBuffer(4096);
+        // The server may still be coming up on a loaded machine.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                try {
+                    host.Open("fcbsim stall");
+                    return true;
+                } catch (const std::exception &) {
+                    return false;
+                }
+            },
+            20000));
+
+        RtMidiTransport transport("jack");
+        auto out = transport.CreateOutput("DHCC MIDI OUT");
+        const int index = JackRig::PortIndex(Listed(out->PortNames()), "fcbsim stall in:");
+        QVERIFY(index >= 0);
+        out->OpenPort(unsigned(index), "RtMidi Output");
+
+        const QByteArray message = PatternSysex(8000, 3);
+        LinePacer pacer;
+        pacer.SetLineRate(MidiProc::WireBytesPerSecond);
+        MidiOutThread thread(out.get(), {message}, &pacer);
+        thread.start();
+        QTRY_VERIFY_WITH_TIMEOUT(thread.SentBytes() >= 2 * LinePacer::LeadBytes, 10000);
+        {
+            QVERIFY(jack->PauseServer());
+            const auto resume = qScopeGuard([&] { jack->ResumeServer(); });
+            QTest::qWait(3000);
+        }
+        QVERIFY(thread.wait(60000));
+        QCOMPARE(thread.ErrorText(), QString());
+        QCOMPARE(thread.Result(), MidiOutThread::Outcome::Complete);
+        QTRY_VERIFY_WITH_TIMEOUT(device.Bytes().size() + host.LineDropped() >= message.size(),
+                                 30000);
+        const qint64 largest = host.LargestCycle();
+        qInfo("largest JACK cycle: %lld bytes; the port's buffer dropped %lld", largest,
+              host.LineDropped());
+        QVERIFY2(largest <= LinePacer::LeadBytes + LinePacer::PieceBytes,
+                 qPrintable(QStringLiteral("%1 bytes in one JACK cycle").arg(largest)));
+        QCOMPARE(host.LineDropped(), 0);
+        QVERIFY(device.Bytes() == message);
     }
 
     // A long paced stream through the transport's OUT client while another thread lists the
