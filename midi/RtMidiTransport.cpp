@@ -110,6 +110,18 @@ public:
         return cycles.load();
     }
 
+    // Waits until JACK has run `count` more cycles, or for `limitMs` at most.
+    void WaitCycles(std::uint64_t count, int limitMs) const
+    {
+        using namespace std::chrono;
+        if (!Counting())
+            return;
+        const std::uint64_t until = Cycles() + count;
+        const auto deadline = steady_clock::now() + milliseconds(limitMs);
+        while (Cycles() < until && steady_clock::now() < deadline)
+            std::this_thread::sleep_for(microseconds(200));
+    }
+
     // JACK's MIDI ports with these flags, in JACK's order: what RtMidi lists, as RtMidi asks
     // for them. Nothing without the JACK client.
     std::optional<std::vector<std::string>> JackPorts([[maybe_unused]] bool sources)
@@ -159,6 +171,9 @@ using Shared = RtMidiTransport::Shared;
 template <class Rt> class RtClient
 {
 public:
+    static constexpr std::uint64_t JackSettleCycles = 3;
+    static constexpr int JackSettleLimitMs = 500;
+
     // `sources`: the client lists the ports that send (an input client).
     RtClient(RtMidi::Api api, const std::string &name, std::shared_ptr<Shared> s, bool sources)
         : shared(std::move(s)), jack(api == RtMidi::UNIX_JACK), listsSources(sources)
@@ -229,6 +244,11 @@ public:
         if (index >= ports.size())
             throw MidiTransportError(missing);
         OpenOwn(portName, [&](Rt &c) { c.openPort(ports[index].number, portName); });
+        // A JACK connection just made can lose what its first cycles carry (a message sent
+        // at once went missing about once in a hundred tries on a busy machine): it is
+        // used once JACK has run a few cycles with it.
+        if (jack)
+            shared->WaitCycles(JackSettleCycles, JackSettleLimitMs);
     }
 
     void OpenVirtual(const std::string &portName)

@@ -19,8 +19,9 @@
 // F7), which holds only while no longer message ever goes out whole.
 //
 // The ports of the clients this transport created are the program's own and are never
-// listed: indices count the other ports only. Each client takes one call at a time, from any
-// thread, and a call's warnings are its own.
+// listed: indices count the other ports only. On JACK they are known by the names JACK gave
+// the clients (beside another copy of the program, "DHCC MIDI IN-01"). Each client takes one call
+// at a time, from any thread, and a call's warnings are its own.
 class RtMidiTransport : public MidiTransport
 {
 public:
