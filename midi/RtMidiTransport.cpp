@@ -259,7 +259,7 @@ public:
 private:
     // Opens the client's port; on JACK the port that appears tells the name the client
     // really has. Should another program open a port of that name at the same moment, the
-    // port is opened again until one port alone appeared.
+    // port is opened again, three times at most, until one port alone appeared.
     template <class Call> void OpenOwn(const std::string &portName, Call &&open)
     {
         if (!jack) {
