@@ -20,11 +20,20 @@ double LinePacer::PaceRate() const
     return lineRate * PaceFraction;
 }
 
-bool LinePacer::Admit(qsizetype bytes, const std::atomic<bool> &stop)
+bool LinePacer::Admit(qsizetype bytes, const std::atomic<bool> &stop, const HeldBytes &held)
 {
     using namespace std::chrono;
-    std::unique_lock lock(mutex);
     for (;;) {
+        {
+            std::lock_guard lock(mutex);
+            if (stop)
+                return false;
+            if (lineRate <= 0)
+                return true;
+        }
+        // Asked without the lock: it may take the output's own.
+        const qsizetype heldNow = held ? held() : 0;
+        std::unique_lock lock(mutex);
         if (stop)
             return false;
         const double rate = lineRate * PaceFraction;
@@ -35,13 +44,22 @@ bool LinePacer::Admit(qsizetype bytes, const std::atomic<bool> &stop)
         // that could be caught up in a burst.
         if (lineFree < now)
             lineFree = now;
+        // Bytes still held reach the line no sooner than now, however long ago they were
+        // handed over.
+        const auto heldTime = duration_cast<Clock::duration>(duration<double>(heldNow / rate));
+        if (lineFree < now + heldTime)
+            lineFree = now + heldTime;
         const auto lead = duration_cast<Clock::duration>(duration<double>(LeadBytes / rate));
         const auto backlog = lineFree - now;
         if (backlog <= lead) {
             lineFree += duration_cast<Clock::duration>(duration<double>(bytes / rate));
             return true;
         }
-        wake.wait_for(lock, backlog - lead);
+        auto wait = backlog - lead;
+        // Held bytes count from now on while they wait: ask again soon.
+        if (heldNow > 0)
+            wait = std::min<Clock::duration>(wait, milliseconds(HeldPollMs));
+        wake.wait_for(lock, wait);
     }
 }
 

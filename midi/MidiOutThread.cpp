@@ -50,11 +50,12 @@ void MidiOutThread::run()
     try {
         if (client == nullptr)
             throw std::runtime_error("no MIDI OUT client");
+        const LinePacer::HeldBytes held = [this] { return qsizetype(client->HeldBytes()); };
         for (const QByteArray &m : messages) {
             const bool sysex = !m.isEmpty() && quint8(m[0]) == 0xF0;
             for (qsizetype off = 0; off < m.size() && !stopped; off += LinePacer::PieceBytes) {
                 const qsizetype n = qMin(LinePacer::PieceBytes, m.size() - off);
-                if (stop || (pacer && !pacer->Admit(n, stop))) {
+                if (stop || (pacer && !pacer->Admit(n, stop, held))) {
                     stopped = true;
                     break;
                 }

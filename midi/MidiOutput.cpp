@@ -8,3 +8,8 @@ std::vector<std::string> MidiOutput::PortNames()
 {
     return PortNamesOneByOne(*this);
 }
+
+std::size_t MidiOutput::HeldBytes()
+{
+    return 0;
+}

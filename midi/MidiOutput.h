@@ -20,4 +20,8 @@ public:
     // Sends one message, however long; returns once the library has taken all of it.
     // Runs on the caller's thread and may block for as long as the link needs.
     virtual void Send(const unsigned char *data, std::size_t size) = 0;
+    // Of what Send took, the bytes the system has not passed on to the port yet (JACK
+    // passes them on in its cycles, and none while its server stands still); 0 where Send
+    // passes them on at once. Throws when the system has passed on nothing for too long.
+    virtual std::size_t HeldBytes();
 };

@@ -21,7 +21,7 @@
 
 static_assert(RtMidiTransport::PieceBytes == std::size_t(LinePacer::PieceBytes));
 
-// What the clients of one transport share: the names of the clients it created, whose ports
+// What the clients of one transport share: the names its clients really have, whose ports
 // are the program's own, and on JACK a client of its own without ports, which counts JACK's
 // cycles for the pacers and lists the ports in one look.
 class RtMidiTransport::Shared
@@ -37,22 +37,45 @@ public:
 #endif
     }
 
-    void AddOwnClient(const std::string &name)
+    // The name a client of this transport really has.
+    void SetOwnName(const void *client, const std::string &name)
     {
         std::lock_guard lock(mutex);
-        if (std::find(ownClients.begin(), ownClients.end(), name) == ownClients.end())
-            ownClients.push_back(name);
+        for (auto &own : ownClients)
+            if (own.first == client) {
+                own.second = name;
+                return;
+            }
+        ownClients.emplace_back(client, name);
+    }
+
+    // A client gone frees its name, which another program's client may take next.
+    void ForgetOwn(const void *client)
+    {
+        std::lock_guard lock(mutex);
+        std::erase_if(ownClients, [&](const auto &own) { return own.first == client; });
     }
 
     // A port's name begins with its client's name and a colon, on ALSA and on JACK.
     bool IsOwn(const std::string &portName) const
     {
         std::lock_guard lock(mutex);
-        for (const std::string &client : ownClients)
+        for (const auto &own : ownClients) {
+            const std::string &client = own.second;
             if (portName.size() > client.size() &&
                 portName.compare(0, client.size(), client) == 0 && portName[client.size()] == ':')
                 return true;
+        }
         return false;
+    }
+
+    // Held while a JACK port of this process opens and its client's name is learnt, and
+    // while ports are listed: no listing sees a port of its own before it is known as such.
+    // One for the process, so that two transports never open ports at the same time.
+    static std::mutex &Opening()
+    {
+        static std::mutex opening;
+        return opening;
     }
 
     // Opens the JACK client unless it is open; false when JACK does not take it.
@@ -87,6 +110,18 @@ public:
         return cycles.load();
     }
 
+    // Waits until JACK has run `count` more cycles, or for `limitMs` at most.
+    void WaitCycles(std::uint64_t count, int limitMs) const
+    {
+        using namespace std::chrono;
+        if (!Counting())
+            return;
+        const std::uint64_t until = Cycles() + count;
+        const auto deadline = steady_clock::now() + milliseconds(limitMs);
+        while (Cycles() < until && steady_clock::now() < deadline)
+            std::this_thread::sleep_for(microseconds(200));
+    }
+
     // JACK's MIDI ports with these flags, in JACK's order: what RtMidi lists, as RtMidi asks
     // for them. Nothing without the JACK client.
     std::optional<std::vector<std::string>> JackPorts([[maybe_unused]] bool sources)
@@ -119,7 +154,8 @@ private:
     jack_client_t *jack = nullptr;
 #endif
     mutable std::mutex mutex;
-    std::vector<std::string> ownClients;
+    // Each client of the transport with the name it has (empty while not known).
+    std::vector<std::pair<const void *, std::string>> ownClients;
     std::atomic<bool> counting{false};
     std::atomic<std::uint64_t> cycles{0};
 };
@@ -135,11 +171,18 @@ using Shared = RtMidiTransport::Shared;
 template <class Rt> class RtClient
 {
 public:
+    static constexpr std::uint64_t JackSettleCycles = 3;
+    static constexpr int JackSettleLimitMs = 500;
+
     // `sources`: the client lists the ports that send (an input client).
     RtClient(RtMidi::Api api, const std::string &name, std::shared_ptr<Shared> s, bool sources)
         : shared(std::move(s)), jack(api == RtMidi::UNIX_JACK), listsSources(sources)
     {
-        shared->AddOwnClient(name);
+        // JACK gives a client a name of its own when the name asked for is taken (a second
+        // copy's "DHCC MIDI IN-01"): it is learnt when the client's port appears.
+        if (!jack)
+            shared->SetOwnName(this, name);
+        asked = name;
         try {
             client = std::make_unique<Rt>(api, name);
         } catch (const RtMidiError &e) {
@@ -189,15 +232,70 @@ public:
         return std::move(ports[index].name);
     }
 
+    ~RtClient()
+    {
+        client.reset();
+        shared->ForgetOwn(this);
+    }
+
     void Open(unsigned index, const std::string &portName, const char *missing)
     {
         const std::vector<Port> ports = Ports();
         if (index >= ports.size())
             throw MidiTransportError(missing);
-        Run([&](Rt &c) { c.openPort(ports[index].number, portName); });
+        OpenOwn(portName, [&](Rt &c) { c.openPort(ports[index].number, portName); });
+        // A JACK connection just made can lose what its first cycles carry (a message sent
+        // at once went missing about once in a hundred tries on a busy machine): it is
+        // used once JACK has run a few cycles with it.
+        if (jack)
+            shared->WaitCycles(JackSettleCycles, JackSettleLimitMs);
+    }
+
+    void OpenVirtual(const std::string &portName)
+    {
+        OpenOwn(portName, [&](Rt &c) { c.openVirtualPort(portName); });
     }
 
 private:
+    // Opens the client's port; on JACK the port that appears tells the name the client
+    // really has. Should another program open a port of that name at the same moment, the
+    // port is opened again, three times at most, until one port alone appeared.
+    template <class Call> void OpenOwn(const std::string &portName, Call &&open)
+    {
+        if (!jack) {
+            Run(open);
+            return;
+        }
+        std::lock_guard opening(Shared::Opening());
+        // The client's own port is a destination when the client lists sources.
+        const bool ownAreSources = !listsSources;
+        const std::string tail = ":" + portName;
+        for (int attempt = 0;; ++attempt) {
+            const auto before = shared->JackPorts(ownAreSources);
+            Run(open);
+            const auto after = shared->JackPorts(ownAreSources);
+            if (!before || !after) {
+                // No look at JACK's ports: the name asked for is the best guess.
+                shared->SetOwnName(this, asked);
+                return;
+            }
+            std::vector<std::string> appeared;
+            for (const std::string &name : *after)
+                if (name.size() > tail.size() &&
+                    name.compare(name.size() - tail.size(), tail.size(), tail) == 0 &&
+                    std::find(before->begin(), before->end(), name) == before->end())
+                    appeared.push_back(name);
+            if (appeared.size() == 1) {
+                shared->SetOwnName(this, appeared[0].substr(0, appeared[0].size() - tail.size()));
+                return;
+            }
+            // None appeared: the port was open already, and its name is known.
+            if (appeared.empty() || attempt == 2)
+                return;
+            Run([](Rt &c) { c.closePort(); });
+        }
+    }
+
     struct Outcome
     {
         bool failed = false;
@@ -236,6 +334,7 @@ private:
                 ports.push_back({number, std::move(name)});
         };
         if (jack) {
+            std::lock_guard opening(Shared::Opening());
             if (auto names = shared->JackPorts(listsSources)) {
                 for (unsigned i = 0; i < names->size(); ++i)
                     keep(i, std::move((*names)[i]));
@@ -255,6 +354,7 @@ private:
     std::shared_ptr<Shared> shared;
     const bool jack;
     const bool listsSources;
+    std::string asked; // the client's name as asked for
     std::mutex mutex;
     Outcome *current = nullptr; // of the call holding the lock
     std::atomic<std::thread::id> caller{};
@@ -295,10 +395,7 @@ public:
     {
         rt.Open(index, portName, "no such MIDI IN port");
     }
-    void OpenVirtualPort(const std::string &portName) override
-    {
-        rt.Run([&](RtMidiIn &c) { c.openVirtualPort(portName); });
-    }
+    void OpenVirtualPort(const std::string &portName) override { rt.OpenVirtual(portName); }
     void ClosePort() override
     {
         rt.Run([](RtMidiIn &c) { c.closePort(); });
@@ -333,40 +430,46 @@ private:
 // RtMidi hands JACK output to its process callback through ring buffers of 16 KiB, and a
 // message written while they are full is cut, which spoils everything after it. This pacer
 // counts JACK cycles (with the transport's own JACK client), so that no more is handed over
-// than the buffers can hold before RtMidi's callback has emptied them.
+// than the buffers can hold before RtMidi's callback has emptied them. What it counts also
+// tells the line pacer what JACK still holds: a server that stands still carries nothing.
 class JackPacer
 {
 public:
     static constexpr std::size_t Budget = 16000; // of the 16384 bytes
+    // A piece handed over is carried by the cycle after the next at the latest; one more
+    // for safety.
     static constexpr std::uint64_t SafeCycles = 3;
 
     explicit JackPacer(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
 
-    // Waits until `cost` more bytes fit; false when JACK stopped cycling.
-    bool Reserve(std::size_t cost)
+    // Waits until a piece of `bytes` fits (`cost` with RtMidi's own bookkeeping) and books
+    // it; false when JACK stopped cycling.
+    bool Reserve(std::size_t bytes, std::size_t cost)
     {
         using namespace std::chrono;
         const auto start = steady_clock::now();
+        if (!shared->Counting()) {
+            // No cycle counter: assume a slow cycle.
+            std::unique_lock lock(mutex);
+            if (used + cost > Budget) {
+                lock.unlock();
+                std::this_thread::sleep_for(milliseconds(50));
+                lock.lock();
+                used = 0;
+            }
+            used += cost;
+            return true;
+        }
         for (;;) {
-            const std::uint64_t now = shared->Cycles();
-            while (!outstanding.empty() && now >= outstanding.front().second + SafeCycles) {
-                used -= outstanding.front().first;
-                outstanding.pop_front();
-            }
-            if (!shared->Counting()) {
-                // No cycle counter: assume a slow cycle.
-                if (used + cost > Budget) {
-                    std::this_thread::sleep_for(milliseconds(50));
-                    used = 0;
-                    outstanding.clear();
+            {
+                std::lock_guard lock(mutex);
+                const std::uint64_t now = Release();
+                if (used + cost <= Budget || outstanding.empty()) {
+                    used += cost;
+                    held += bytes;
+                    outstanding.push_back({cost, bytes, now, steady_clock::now()});
+                    return true;
                 }
-                used += cost;
-                return true;
-            }
-            if (used + cost <= Budget || outstanding.empty()) {
-                used += cost;
-                outstanding.emplace_back(cost, now);
-                return true;
             }
             if (steady_clock::now() - start > milliseconds(RtMidiTransport::StallLimitMs))
                 return false;
@@ -374,10 +477,55 @@ public:
         }
     }
 
+    // The piece booked last reached the library only now: its cycles count from here.
+    void Handed()
+    {
+        std::lock_guard lock(mutex);
+        if (!outstanding.empty()) {
+            outstanding.back().cycle = shared->Cycles();
+            outstanding.back().at = std::chrono::steady_clock::now();
+        }
+    }
+
+    // The bytes handed over that JACK's cycles may not have carried yet; throws when JACK
+    // has carried none of them for the stall limit.
+    std::size_t Held()
+    {
+        using namespace std::chrono;
+        std::lock_guard lock(mutex);
+        Release();
+        if (!outstanding.empty() && steady_clock::now() - outstanding.front().at >
+                                        milliseconds(RtMidiTransport::StallLimitMs))
+            throw MidiTransportError("MIDI OUT stalled: JACK takes no more data");
+        return held;
+    }
+
 private:
+    struct Piece
+    {
+        std::size_t cost;
+        std::size_t bytes;
+        std::uint64_t cycle; // JACK's cycle count when it was handed over
+        std::chrono::steady_clock::time_point at;
+    };
+
+    // Forgets the pieces JACK has carried; answers the cycle count.
+    std::uint64_t Release()
+    {
+        const std::uint64_t now = shared->Cycles();
+        while (!outstanding.empty() && now >= outstanding.front().cycle + SafeCycles) {
+            used -= outstanding.front().cost;
+            held -= outstanding.front().bytes;
+            outstanding.pop_front();
+        }
+        return now;
+    }
+
     std::shared_ptr<Shared> shared;
+    std::mutex mutex;
     std::size_t used = 0;
-    std::deque<std::pair<std::size_t, std::uint64_t>> outstanding;
+    std::size_t held = 0;
+    std::deque<Piece> outstanding;
 };
 
 class RtOutput : public MidiOutput
@@ -407,14 +555,13 @@ public:
     {
         rt.Open(index, portName, "no such MIDI OUT port");
     }
-    void OpenVirtualPort(const std::string &portName) override
-    {
-        rt.Run([&](RtMidiOut &c) { c.openVirtualPort(portName); });
-    }
+    void OpenVirtualPort(const std::string &portName) override { rt.OpenVirtual(portName); }
     void ClosePort() override
     {
         rt.Run([](RtMidiOut &c) { c.closePort(); });
     }
+
+    std::size_t HeldBytes() override { return pacer ? pacer->Held() : 0; }
 
     void Send(const unsigned char *data, std::size_t size) override
     {
@@ -435,9 +582,12 @@ private:
     {
         // Each message also takes four bytes of RtMidi's ring of sizes. The wait holds no
         // lock of the client: listings go on meanwhile.
-        if (pacer && !pacer->Reserve(size + 4))
+        if (pacer && !pacer->Reserve(size, size + 4))
             throw MidiTransportError("MIDI OUT stalled: JACK takes no more data");
-        if (auto warning = rt.Run([&](RtMidiOut &c) { c.sendMessage(data, size); }))
+        const auto warning = rt.Run([&](RtMidiOut &c) { c.sendMessage(data, size); });
+        if (pacer)
+            pacer->Handed();
+        if (warning)
             throw MidiTransportError(*warning);
     }
 

@@ -19,14 +19,16 @@
 // F7), which holds only while no longer message ever goes out whole.
 //
 // The ports of the clients this transport created are the program's own and are never
-// listed: indices count the other ports only. Each client takes one call at a time, from any
-// thread, and a call's warnings are its own.
+// listed: indices count the other ports only. On JACK they are known by the names JACK gave
+// the clients (beside another copy of the program, "DHCC MIDI IN-01"). Each client takes one call
+// at a time, from any thread, and a call's warnings are its own.
 class RtMidiTransport : public MidiTransport
 {
 public:
     static constexpr std::size_t PieceBytes = 252;
-    // A send gives up when JACK takes nothing for this long.
-    static constexpr int StallLimitMs = 5000;
+    // A send gives up when JACK takes nothing for this long. A server that gets no time
+    // for a few seconds on a busy machine goes on afterwards; a send waits for it.
+    static constexpr int StallLimitMs = 10000;
 
     explicit RtMidiTransport(const QString &api = QString());
     ~RtMidiTransport() override;

@@ -12,12 +12,16 @@
 #include "MidiProc.h"
 #include "MidiTransportError.h"
 #include "ModuleSim.h"
+#include "PortHost.h"
 #include "RtMidiTransport.h"
+#include "SimDevice.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <rtmidi/RtMidi.h>
+
+#include <QScopeGuard>
 
 #include <mutex>
 
@@ -58,6 +62,31 @@ template <class Rt> QStringList RtMidiListing()
         names << QString::fromStdString(client.getPortName(i));
     return names;
 }
+
+QStringList Listed(const std::vector<std::string> &names)
+{
+    QStringList list;
+    for (const std::string &name : names)
+        list << QString::fromStdString(name);
+    return list;
+}
+
+// A device that keeps what arrives, as it arrives, and answers nothing.
+class SinkSim : public SimDevice
+{
+public:
+    bool TakesRawBytes() const override { return true; }
+    QByteArray Bytes() const
+    {
+        QByteArray all;
+        for (const QByteArray &piece : Received())
+            all += piece;
+        return all;
+    }
+
+protected:
+    void Handle(const QByteArray &) override {}
+};
 
 QStringList WithoutOwn(const QStringList &names)
 {
@@ -260,6 +289,124 @@ private slots:
         QVERIFY(WaitIdle(proc, 30000));
         QCOMPARE(tests.size(), 1);
         QVERIFY(tests[0][0].toBool());
+    }
+
+    // A second copy of the program on the same server: JACK names its clients "DHCC MIDI
+    // OUT-01" and "DHCC MIDI IN-01". Each copy offers the other's ports and none of its own,
+    // and an index of the list offered opens the port it names.
+    void secondCopy()
+    {
+        const QString client = QStringLiteral("fcbsim copies");
+        QVERIFY2(jack->StartDevice(client, {"--device", "loopback"}), qPrintable(jack->Why()));
+        struct Copy
+        {
+            RtMidiTransport transport{"jack"};
+            std::unique_ptr<MidiOutput> out = transport.CreateOutput("DHCC MIDI OUT");
+            std::unique_ptr<MidiInput> in = transport.CreateInput("DHCC MIDI IN");
+            std::mutex mutex;
+            QByteArray received;
+        };
+        Copy copies[2];
+        for (Copy &copy : copies) {
+            copy.in->SetCallback([&copy](const unsigned char *data, std::size_t size) {
+                std::lock_guard lock(copy.mutex);
+                copy.received.append(reinterpret_cast<const char *>(data), qsizetype(size));
+            });
+            const int out = JackRig::PortIndex(Listed(copy.out->PortNames()), client + " in:");
+            const int in = JackRig::PortIndex(Listed(copy.in->PortNames()), client + " out:");
+            QVERIFY(out >= 0 && in >= 0);
+            copy.out->OpenPort(unsigned(out), "RtMidi Output");
+            copy.in->OpenPort(unsigned(in), "RtMidi Input");
+        }
+        const QStringList rtIns = RtMidiListing<RtMidiIn>();
+        const QStringList rtOuts = RtMidiListing<RtMidiOut>();
+        const QString suffix[2] = {QString(), QStringLiteral("-01")};
+        for (int c = 0; c < 2; ++c) {
+            const QString ownOut = "DHCC MIDI OUT" + suffix[c] + ":RtMidi Output";
+            const QString ownIn = "DHCC MIDI IN" + suffix[c] + ":RtMidi Input";
+            const QString otherOut = "DHCC MIDI OUT" + suffix[1 - c] + ":RtMidi Output";
+            const QString otherIn = "DHCC MIDI IN" + suffix[1 - c] + ":RtMidi Input";
+            QVERIFY(rtIns.contains(ownOut) && rtIns.contains(otherOut));
+            QVERIFY(rtOuts.contains(ownIn) && rtOuts.contains(otherIn));
+            QStringList ins = rtIns;
+            ins.removeOne(ownOut);
+            QStringList outs = rtOuts;
+            outs.removeOne(ownIn);
+            QCOMPARE(Listed(copies[c].in->PortNames()), ins);
+            QCOMPARE(Listed(copies[c].out->PortNames()), outs);
+            QCOMPARE(copies[c].out->PortCount(), unsigned(outs.size()));
+            QCOMPARE(copies[c].in->PortCount(), unsigned(ins.size()));
+            const int other = int(outs.indexOf(otherIn));
+            QCOMPARE(QString::fromStdString(copies[c].out->PortName(unsigned(other))), otherIn);
+        }
+        // The second copy's OUT, reopened by index on the first copy's IN, reaches the first.
+        const int first =
+            JackRig::PortIndex(Listed(copies[1].out->PortNames()), "DHCC MIDI IN:RtMidi Input");
+        copies[1].out->ClosePort();
+        copies[1].out->OpenPort(unsigned(first), "RtMidi Output");
+        const unsigned char note[3] = {0x90, 0x3C, 0x40};
+        copies[1].out->Send(note, sizeof note);
+        const auto got = [&](Copy &copy) {
+            std::lock_guard lock(copy.mutex);
+            return copy.received;
+        };
+        const QByteArray expected(reinterpret_cast<const char *>(note), sizeof note);
+        QTRY_COMPARE_WITH_TIMEOUT(got(copies[0]), expected, 10000);
+        QCOMPARE(got(copies[1]), QByteArray());
+    }
+
+    // The JACK server stands still for three seconds in the middle of a send at the true line
+    // rate into a device behind a hardware port's 4,096-byte buffer. What is handed over
+    // meanwhile waits: afterwards no JACK cycle hands the port more than the pacer's lead and
+    // the piece being handed over, and every byte arrives.
+    void serverStall()
+    {
+        RtMidiTransport deviceTransport("jack");
+        SinkSim device;
+        PortHost host(device, deviceTransport);
+        host.SetLineRate(MidiProc::WireBytesPerSecond);
+        host.SetLineBuffer(4096);
+        // The server may still be coming up on a loaded machine.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                try {
+                    host.Open("fcbsim stall");
+                    return true;
+                } catch (const std::exception &) {
+                    return false;
+                }
+            },
+            20000));
+
+        RtMidiTransport transport("jack");
+        auto out = transport.CreateOutput("DHCC MIDI OUT");
+        const int index = JackRig::PortIndex(Listed(out->PortNames()), "fcbsim stall in:");
+        QVERIFY(index >= 0);
+        out->OpenPort(unsigned(index), "RtMidi Output");
+
+        const QByteArray message = PatternSysex(8000, 3);
+        LinePacer pacer;
+        pacer.SetLineRate(MidiProc::WireBytesPerSecond);
+        MidiOutThread thread(out.get(), {message}, &pacer);
+        thread.start();
+        QTRY_VERIFY_WITH_TIMEOUT(thread.SentBytes() >= 2 * LinePacer::LeadBytes, 10000);
+        {
+            QVERIFY(jack->PauseServer());
+            const auto resume = qScopeGuard([&] { jack->ResumeServer(); });
+            QTest::qWait(3000);
+        }
+        QVERIFY(thread.wait(60000));
+        QCOMPARE(thread.ErrorText(), QString());
+        QCOMPARE(thread.Result(), MidiOutThread::Outcome::Complete);
+        QTRY_VERIFY_WITH_TIMEOUT(device.Bytes().size() + host.LineDropped() >= message.size(),
+                                 30000);
+        const qint64 largest = host.LargestCycle();
+        qInfo("largest JACK cycle: %lld bytes; the port's buffer dropped %lld", largest,
+              host.LineDropped());
+        QVERIFY2(largest <= LinePacer::LeadBytes + LinePacer::PieceBytes,
+                 qPrintable(QStringLiteral("%1 bytes in one JACK cycle").arg(largest)));
+        QCOMPARE(host.LineDropped(), 0);
+        QVERIFY(device.Bytes() == message);
     }
 
     // A long paced stream through the transport's OUT client while another thread lists the

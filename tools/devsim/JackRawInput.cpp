@@ -22,8 +22,7 @@ jack_ringbuffer_t *Ring(void *p)
 }
 } // namespace
 
-JackRawInput::JackRawInput(const std::string &clientName, const std::string &portName,
-                           Callback cb)
+JackRawInput::JackRawInput(const std::string &clientName, const std::string &portName, Callback cb)
     : callback(std::move(cb))
 {
     client = jack_client_open(clientName.c_str(), JackNoStartServer, nullptr);
@@ -63,10 +62,12 @@ int JackRawInput::Process(unsigned frames, void *p)
     auto *self = static_cast<JackRawInput *>(p);
     void *buffer = jack_port_get_buffer(static_cast<jack_port_t *>(self->port), frames);
     const jack_nframes_t count = jack_midi_get_event_count(buffer);
+    std::size_t cycleBytes = 0;
     for (jack_nframes_t i = 0; i < count; ++i) {
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, buffer, i) != 0)
             continue;
+        cycleBytes += event.size;
         const auto size = std::uint32_t(event.size);
         if (jack_ringbuffer_write_space(Ring(self->ring)) < sizeof size + size) {
             ++self->lost;
@@ -75,6 +76,8 @@ int JackRawInput::Process(unsigned frames, void *p)
         jack_ringbuffer_write(Ring(self->ring), reinterpret_cast<const char *>(&size), sizeof size);
         jack_ringbuffer_write(Ring(self->ring), reinterpret_cast<const char *>(event.buffer), size);
     }
+    if (cycleBytes > self->largestCycle.load(std::memory_order_relaxed))
+        self->largestCycle.store(cycleBytes, std::memory_order_relaxed);
     return 0;
 }
 

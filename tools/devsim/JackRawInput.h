@@ -23,6 +23,9 @@ public:
 
     // Events JACK delivered that did not fit into the hand-over ring.
     std::size_t Lost() const { return lost; }
+    // The most bytes that one JACK cycle delivered so far: what a hardware port behind JACK
+    // would have been handed at once.
+    std::size_t LargestCycle() const { return largestCycle; }
 
 private:
     static int Process(unsigned frames, void *self);
@@ -34,5 +37,6 @@ private:
     void *ring = nullptr;   // jack_ringbuffer_t
     std::atomic<bool> stopping{false};
     std::atomic<std::size_t> lost{0};
+    std::atomic<std::size_t> largestCycle{0}; // written by JACK's cycle only
     std::thread reader;
 };

@@ -87,6 +87,11 @@ qint64 PortHost::LineDropped() const
     return line ? line->DroppedBytes() : 0;
 }
 
+qint64 PortHost::LargestCycle() const
+{
+    return rawInput ? qint64(rawInput->LargestCycle()) : 0;
+}
+
 void PortHost::SendPaced(const QByteArray &m)
 {
     using namespace std::chrono;

@@ -47,6 +47,8 @@ public:
     void SetLineBuffer(int bytes) { lineBufferBytes = bytes; }
     // Bytes the buffer dropped so far.
     qint64 LineDropped() const;
+    // The most bytes one JACK cycle handed the buffer so far.
+    qint64 LargestCycle() const;
 
 private:
     void Run();

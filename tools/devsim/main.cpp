@@ -124,6 +124,9 @@ int main(int argc, char **argv)
     if (host.LineDropped() > 0)
         std::cerr << "fcb-devsim: the line buffer dropped " << host.LineDropped() << " bytes"
                   << std::endl;
+    if (host.LargestCycle() > 0)
+        std::cerr << "fcb-devsim: the largest JACK cycle brought " << host.LargestCycle()
+                  << " bytes" << std::endl;
     host.Close();
     return 0;
 }

@@ -82,6 +82,7 @@ JackRig::JackRig()
 
 JackRig::~JackRig()
 {
+    ResumeServer();
     StopDevices();
     if (server)
         Stop(server.get());
@@ -106,6 +107,31 @@ void JackRig::StopDevice(const QString &clientName)
     deviceNames.removeAt(at);
     Stop(device);
     delete device;
+}
+
+bool JackRig::PauseServer()
+{
+#ifdef Q_OS_LINUX
+    if (!server || server->state() != QProcess::Running ||
+        ::kill(pid_t(server->processId()), SIGSTOP) != 0)
+        return false;
+    paused = true;
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool JackRig::ResumeServer()
+{
+#ifdef Q_OS_LINUX
+    if (!paused || !server || ::kill(pid_t(server->processId()), SIGCONT) != 0)
+        return false;
+    paused = false;
+    return true;
+#else
+    return false;
+#endif
 }
 
 void JackRig::Stop(QProcess *process)

@@ -24,6 +24,10 @@ public:
     // Ends the device program of that client name, as a user quitting it would; its ports
     // go with it.
     void StopDevice(const QString &clientName);
+    // Stops the server where it stands (SIGSTOP), as a server that gets no time would, and
+    // lets it go on (SIGCONT). The destructor lets a paused server go on before ending it.
+    bool PauseServer();
+    bool ResumeServer();
     QString Why() const { return why; }
     QString ServerName() const { return serverName; }
     // FCB_JACK_TRACE is set: the server's log and the devices' traces go to the output.
@@ -39,6 +43,7 @@ private:
     QString serverName;
     QString why;
     std::unique_ptr<QProcess> server;
+    bool paused = false;
     QList<QProcess *> devices;
     QStringList deviceNames;
 };
