@@ -4,7 +4,6 @@
 #include "GlobalData.h"
 #include "Prompter.h"
 #include "Setup.h"
-#include "SetupFiles.h"
 #include "ui_ControllerSelectionDialog.h"
 
 ControllerSelectionDialog::ControllerSelectionDialog(QWidget *parent)
@@ -199,11 +198,11 @@ void ControllerSelectionDialog::on_buttonBox_accepted()
         return;
     }
     const int chosen = controllerType;
-    // Between the two classic firmwares the setup is converted; when that loses what the
-    // other firmware cannot hold, unsaved work is asked about first.
+    // Between the two classic firmwares the setup is converted first, asking when that
+    // drops anything; Cancel there writes nothing.
     const bool classicSwitch = chosen != 5 && previousType != 5 && chosen != previousType;
-    if (classicSwitch && SetupFiles::firmwareSwitchChanges(classicSetup, chosen == 6)) {
-        if (saveQuestion && !saveQuestion()) {
+    if (classicSwitch) {
+        if (conversion && !conversion(chosen)) {
             reject();
             return;
         }

@@ -36,8 +36,12 @@ public:
     // After an accepted run: whether the type, mode, bank count or stomp row differ from
     // what init loaded. OK without a change writes nothing.
     bool choiceChanged() const { return changed; }
-    // After an accepted run: the classic setup went to the other firmware and lost what
-    // that one cannot hold; it then belongs to no file yet.
+    // Asked on OK before the classic setup goes to the other firmware (the type chosen):
+    // converts it, asking first when that drops anything. False (the user cancelled) ends the
+    // dialog as Cancel does, with nothing written.
+    void setConversion(std::function<bool(int)> convert) { conversion = std::move(convert); }
+    // After an accepted run: the classic setup went to the other firmware; it then belongs
+    // to no file yet.
     bool setupConverted() const { return converted; }
 
 private slots:
@@ -71,5 +75,6 @@ private:
     bool changed = false;
     bool converted = false;
     std::function<bool()> saveQuestion;
+    std::function<bool(int)> conversion;
     std::unique_ptr<Ui::ControllerSelectionDialog> ui;
 };

@@ -3,6 +3,7 @@
 #include "ActivityGate.h"
 
 #include "CalibrationDialog.h"
+#include "ClassicConversion.h"
 #include "CommunicationDialog.h"
 #include "EditorPanels.h"
 #include "FCBSetup.h"
@@ -14,7 +15,6 @@
 #include "MidiTestDialog.h"
 #include "Prompter.h"
 #include "Setup.h"
-#include "SetupFiles.h"
 #include "SysexGenerator.h"
 #include "TransferStatus.h"
 
@@ -449,20 +449,19 @@ void DeviceFlows::versionInfoReceived()
     w->setDeviceText(deviceText(v));
     w->setConnected(true);
     w->clearStatus();
-    FCBSetup *classic = w->currentFcbSetup();
-    if (v.deviceType == 6 && classic)
-        classic->SetFirmware103(v.revision > 2);
     // The classic panel keeps PC4 of stompbox-mode presets editable on firmware 1.0.3 or later.
     w->editorPanels()->setClassicFirmware103(v.revision > 2);
     const int type = w->controllerType();
-    if (v.deviceType == type) {
-        if (next == FollowUp::Receive)
-            startReceive();
-        else if (next == FollowUp::Send)
-            startSend();
-        return;
-    }
     if (next != FollowUp::None) {
+        // A request follows: a receive replaces the setup and a send gives the unit a copy
+        // made for it, so the setup on screen is not converted here.
+        if (v.deviceType == type) {
+            if (next == FollowUp::Receive)
+                startReceive();
+            else
+                startSend();
+            return;
+        }
         // The user chose the controller type the request was made for: it goes to no device
         // of another kind, and the window does not switch back on its own.
         Prompter::instance().information(
@@ -471,24 +470,37 @@ void DeviceFlows::versionInfoReceived()
                            "connected!(FCB1010/FCB_Zel/FCB-DH)"));
         return;
     }
-    // Between a module and a classic setup the window's setup changes kind: the user
-    // may keep unsaved work, and the file name no longer fits what is shown. Between the
-    // two classic firmwares the setup is converted; when that changes it (leaving FCB-Zel
-    // drops stompbox mode and the "unchanged" switch states), the same holds.
-    const bool otherKind = (type == 5) != (v.deviceType == 5);
-    const bool converted =
-        !otherKind && SetupFiles::firmwareSwitchChanges(classic, v.deviceType == 6);
-    if ((otherKind || converted) && !w->maybeSave())
-        return;
-    w->setControllerType(v.deviceType);
-    if (classic)
-        classic->SetZelFirmware(v.deviceType == 6);
-    w->applyControllerType();
-    if (otherKind || converted)
+    FCBSetup *classic = w->currentFcbSetup();
+    const FCBFirmwareConversion::Target forUnit =
+        ClassicConversion::target(*w, v.deviceType, v.deviceType == 6 ? int(v.revision > 2) : -1);
+    // Between a module and a classic setup the window's setup changes kind: the user may keep
+    // unsaved work, and the file name no longer fits what is shown.
+    if ((type == 5) != (v.deviceType == 5)) {
+        if (!w->maybeSave())
+            return;
+        w->setControllerType(v.deviceType);
+        // The classic setup was not on screen: it is taken for the unit as it is, and then
+        // shows what it saves.
+        if (classic && v.deviceType != 5)
+            FCBFirmwareConversion(*classic, forUnit).Apply(*classic);
+        w->applyControllerType();
         w->setCurrentFile(QString());
-    // The converted setup is in no file yet.
-    if (converted)
-        w->setModified();
+        return;
+    }
+    if (type == 5 || !classic)
+        return;
+    // A classic setup is converted for the unit's firmware; what that drops is asked about.
+    const QString unit = ClassicConversion::unitWords(v);
+    if (!ClassicConversion::run(*w, w, forUnit, QStringLiteral("Connecting to %1").arg(unit))) {
+        // Connected all the same, and said so: the setup on screen is not the unit's kind.
+        w->statusBar()->showMessage(
+            QStringLiteral("Connected to %1, but the setup on screen was not converted: it is "
+                           "not for this unit.")
+                .arg(unit));
+        return;
+    }
+    w->setControllerType(v.deviceType);
+    w->applyControllerType();
 }
 
 // ------------------------------------------------------------------ receive and send
@@ -528,8 +540,8 @@ void DeviceFlows::startReceive()
     fetchingUnitBytes = false;
     MidiProc *m = midi();
     const int type = w->controllerType();
-    if (w->smallSysex() && type == 6 && w->currentFcbSetup() &&
-        w->currentFcbSetup()->Global(GlobalFirmware103))
+    // Pages are what the unit's firmware handles, whatever the setup on screen was made for.
+    if (w->smallSysex() && type == 6 && m->versionInfo().revision > 2)
         m->RequestFcbPage(0);
     else if (type == 5)
         m->RequestModulePatchdump();
@@ -570,8 +582,20 @@ void DeviceFlows::startSend()
         m->SendPatchdump(s->patchdump, true, false);
         return;
     }
-    if (!w->currentFcbSetup())
+    FCBSetup *classic = w->currentFcbSetup();
+    if (!classic)
         return;
+    // What the copy for the unit's firmware loses against the screen is asked about before
+    // anything leaves.
+    if (type == 6) {
+        const FCBFirmwareConversion forUnit(*classic, unitTarget());
+        if (!ClassicConversion::maySend(w, forUnit,
+                                        ClassicConversion::unitWords(m->versionInfo()))) {
+            w->statusBar()->showMessage(
+                QStringLiteral("Nothing was sent: the FCB-Zel unit keeps its setup."));
+            return;
+        }
+    }
     w->setConnected(false);
     startRequest(SendingText);
     // The bytes the program does not edit (above all the pedal calibration) are the
@@ -599,34 +623,41 @@ void DeviceFlows::takeUnitBytes()
         w->setModified();
 }
 
+FCBFirmwareConversion::Target DeviceFlows::unitTarget() const
+{
+    // A send goes only to a unit of the window's own controller type: for FCB-Zel its
+    // firmware version may differ, and the toggling allowed stays the window's.
+    FCBFirmwareConversion::Target target = FCBFirmwareConversion::TargetOf(*w->currentFcbSetup());
+    if (w->controllerType() == 6)
+        target.firmware103 = midi()->versionInfo().revision > 2;
+    return target;
+}
+
 void DeviceFlows::sendClassic()
 {
     MidiProc *m = midi();
-    FCBSetup *classic = w->currentFcbSetup();
     const int type = w->controllerType();
-    const VersionInfo v = m->versionInfo();
-    if (type == 6)
-        classic->SetFirmware103(v.revision > 2);
-    else
-        classic->SetZelFirmware(false); // as the read-back will be
-    classic->BuildImage();
+    // The unit gets a copy made for its firmware (firmware 1.0.2 has no PC 4 in stompbox
+    // mode); the setup on screen and its file stay as they are.
+    const FCBFirmwareConversion forUnit(*w->currentFcbSetup(), unitTarget());
+    FCBSetup &copy = forUnit.Converted();
     sendingSetup = true;
     editsAtSend = w->editCount();
     // The read-back is compared with what went out, decoded as the read-back will be:
     // edits made on screen while the setup travels do not count against the unit.
     sentSetup = std::make_unique<FCBSetup>();
     sentSetup->SetZelFirmware(type == 6);
-    if (sentSetup->FromSysEx(classic->Patchdump()))
+    if (sentSetup->FromSysEx(copy.Patchdump()))
         sentSetup->SetZelFirmware(type == 6);
     else
         sentSetup.reset();
-    const bool fw103 = classic->Global(GlobalFirmware103) != 0;
+    const bool fw103 = copy.Global(GlobalFirmware103) != 0;
     verifyAfterSend = true;
     const bool readBack = type == 7 || (type == 6 && !fw103);
     if (w->smallSysex() && type == 6 && fw103)
-        m->SendPatchdumpPages(classic->Pages());
+        m->SendPatchdumpPages(copy.Pages());
     else
-        m->SendPatchdump(classic->Patchdump(), false, readBack);
+        m->SendPatchdump(copy.Patchdump(), false, readBack);
 }
 
 void DeviceFlows::adoptUnitBytesAndSend(const QByteArray &dump)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "FCBFirmwareConversion.h"
 #include "MidiProc.h"
 #include "ModalHold.h"
 
@@ -108,6 +109,8 @@ private:
     void startReceive();
     void startSend();
     void sendClassic();
+    // The firmware of the connected unit, which a classic send converts a copy for.
+    FCBFirmwareConversion::Target unitTarget() const;
     void adoptUnitBytesAndSend(const QByteArray &dump);
     // The connected factory unit's own bytes go into the setup before it is sent.
     void takeUnitBytes();

@@ -2,6 +2,7 @@
 
 #include "ActivityGate.h"
 #include "BusyState.h"
+#include "ClassicConversion.h"
 
 #include "FCBSetup.h"
 #include "FlowHost.h"
@@ -342,11 +343,29 @@ void FileFlows::takeFcbSetup(FCBSetup *setup)
     std::unique_ptr<FCBSetup> owned = import ? import->takeFcbSetup(setup) : nullptr;
     if (!owned || !mayTakeImport())
         return;
+    // Read as the firmware that wrote it laid it out; from here on a setup of the window's
+    // own controller type. What that drops is asked about first; the setup on screen was
+    // asked about before the import began.
+    const int type = w.controllerType();
+    const FCBFirmwareConversion conversion(
+        *owned, ClassicConversion::target(w, type, owned->Global(GlobalFirmware103)));
+    const QString what =
+        QStringLiteral("the %1 patchdump %2")
+            .arg(owned->IsZel() ? QStringLiteral("FCB-Zel") : QStringLiteral("FCB1010"),
+                 importName);
+    if (!ClassicConversion::mayConvert(
+            w, &w, conversion,
+            QStringLiteral("Importing for %1").arg(ClassicConversion::firmwareWords(type)), what,
+            false)) {
+        endImport();
+        w.statusBar()->showMessage(
+            QStringLiteral("The setup imported from %1 was not taken.").arg(importName));
+        return;
+    }
     const PedalBoard::Batch batch(w.pedalBoard());
     endImport();
-    // Read as the firmware that wrote it laid it out; from here on a setup of the window's
-    // own controller type.
-    owned->SetZelFirmware(w.controllerType() == 6);
+    conversion.Apply(*owned);
+    owned->SetZelFirmware(type == 6);
     w.init(w.controllerType(), QString(), nullptr, owned.release());
     w.setModified();
 }

@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "ActivityGate.h"
 #include "AppResources.h"
+#include "ClassicConversion.h"
 #include "CommunicationDialog.h"
 #include "ConfigScreens.h"
 #include "DeviceFlows.h"
@@ -1029,6 +1030,16 @@ void MainWindow::on_actionPreferences_triggered()
     smallSysexFlag = prefs->smallSysex();
     const bool wasToggling = presetToggleAllowed;
     presetToggleAllowed = prefs->presetToggle();
+    // Switching toggling off clears the toggle flags of an FCB-Zel setup's presets: a
+    // conversion like any other, asked about when it drops them. Cancel keeps toggling on.
+    if (fcbSetup && controllerTypeValue == 6 && wasToggling && !presetToggleAllowed &&
+        !ClassicConversion::run(*this, this, ClassicConversion::target(*this, 6),
+                                QStringLiteral("Switching off CC value toggling in regular "
+                                               "presets"))) {
+        presetToggleAllowed = true;
+        status->showMessage(QStringLiteral("CC value toggling in regular presets stays on: "
+                                           "the setup keeps its toggling presets."));
+    }
     if (fcbSetup) {
         fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
         // Switching toggling off may have taken the toggle flags of classic presets away.

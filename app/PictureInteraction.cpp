@@ -1,6 +1,7 @@
 #include "PictureInteraction.h"
 
 #include "AppResources.h"
+#include "ClassicConversion.h"
 #include "ControllerSelectionDialog.h"
 #include "DeviceFlows.h"
 #include "EditorPanels.h"
@@ -380,6 +381,11 @@ void PictureInteraction::chooseControllerType()
     dialog->init(oldType, window.currentSetup(), window.currentFcbSetup());
     // Emptying the setups replaces the one on screen: unsaved edits are asked about first.
     dialog->setSaveQuestion([this] { return window.maybeSave(); });
+    dialog->setConversion([this, dialog](int type) {
+        return ClassicConversion::run(
+            window, dialog, ClassicConversion::target(window, type),
+            QStringLiteral("Choosing %1").arg(ClassicConversion::firmwareWords(type)));
+    });
     // An OK that changed nothing wrote nothing.
     if (dialog->exec() != QDialog::Accepted || !dialog->choiceChanged())
         return;

@@ -105,24 +105,6 @@ bool SetupFiles::fileBytes(int controllerType, Setup *setup, FCBSetup *fcbSetup,
     return true;
 }
 
-bool SetupFiles::firmwareSwitchChanges(FCBSetup *fcbSetup, bool zelFirmware)
-{
-    if (!fcbSetup || fcbSetup->IsZel() == zelFirmware)
-        return false;
-    fcbSetup->BuildImage();
-    const QByteArray file = fcbSetup->FileImage();
-    // Two copies from the file, one switched there and back: what differs is lost.
-    FCBSetup kept;
-    FCBSetup switched;
-    if (!kept.LoadImage(file, true) || !switched.LoadImage(file, true))
-        return true;
-    switched.SetZelFirmware(zelFirmware);
-    switched.SetZelFirmware(!zelFirmware);
-    kept.BuildImage();
-    switched.BuildImage();
-    return kept.FileImage() != switched.FileImage();
-}
-
 bool SetupFiles::sysexBytes(int controllerType, Setup *setup, FCBSetup *fcbSetup, QByteArray &bytes,
                             QString &error)
 {

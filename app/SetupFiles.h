@@ -39,11 +39,6 @@ public:
     static bool sysexBytes(int controllerType, Setup *setup, FCBSetup *fcbSetup, QByteArray &bytes,
                            QString &error);
 
-    // Whether switching the classic setup to the other firmware (FCB-Zel or the factory
-    // one) changes what its file holds beyond the firmware itself: leaving FCB-Zel drops
-    // stompbox mode and the "unchanged" switch states. The setup is not touched.
-    static bool firmwareSwitchChanges(FCBSetup *fcbSetup, bool zelFirmware);
-
     // Writes through QSaveFile: the file is replaced only when every byte was written.
     static bool write(const QString &path, const QByteArray &bytes, QString &error);
 };

@@ -1,8 +1,10 @@
 #include "Prompter.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPushButton>
 
 namespace {
 Prompter plainPrompter;
@@ -17,6 +19,23 @@ QMessageBox::StandardButton Prompter::question(QWidget *parent, const QString &t
                                                QMessageBox::StandardButton defaultButton)
 {
     return QMessageBox::question(parent, title, text, buttons, defaultButton);
+}
+
+int Prompter::choose(QWidget *parent, const QString &title, const QString &text,
+                     const QStringList &buttons, int defaultIndex, int escapeIndex)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> added;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        added << box.addButton(buttons[i], i == escapeIndex ? QMessageBox::RejectRole
+                                                            : QMessageBox::AcceptRole);
+    if (auto *button = qobject_cast<QPushButton *>(added.value(defaultIndex)))
+        box.setDefaultButton(button);
+    if (QAbstractButton *button = added.value(escapeIndex))
+        box.setEscapeButton(button);
+    box.exec();
+    const qsizetype chosen = added.indexOf(box.clickedButton());
+    return chosen < 0 ? escapeIndex : int(chosen);
 }
 
 void Prompter::information(QWidget *parent, const QString &title, const QString &text)

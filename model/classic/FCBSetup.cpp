@@ -210,6 +210,24 @@ void FCBSetup::SetStompMode(bool on)
     }
 }
 
+void FCBSetup::CopyFileForm(FCBSetup &from)
+{
+    from.BuildImage();
+    // Taken before the load, which overwrites them when the two are one.
+    const QByteArray file = from.fileImage;
+    const std::array<quint8, GlobalCount> kept = from.globals;
+    const QByteArray unitBytes = from.factoryBytes;
+    const bool unitBytesRead = from.factoryBytesRead;
+    LoadImage(file, true);
+    for (int i = GlobalCalAMin; i <= GlobalCalValid; ++i)
+        globals[i] = kept[i];
+    SetFirmware103(kept[GlobalFirmware103] != 0);
+    globals[GlobalTogglingAllowed] = kept[GlobalTogglingAllowed];
+    factoryBytes = unitBytes;
+    factoryBytesRead = unitBytesRead;
+    BuildImage();
+}
+
 int FCBSetup::SlotToIndex(int slot) const
 {
     if (slot < 0 || slot >= PresetCount)

@@ -89,6 +89,15 @@ public:
     void SetDirectSelect(bool on);
     void SetStompMode(bool on);
 
+    // Makes this setup hold exactly what the other one's file holds (its file image is built
+    // first), with what that image does not carry: CC value toggling allowed, the firmware
+    // 1.0.3 byte of a factory setup, the pedal calibration read from a unit and the unit's
+    // own bytes. The other setup may be this one.
+    void CopyFileForm(FCBSetup &from);
+    // Reads the setup again from its own file image: what is shown is then what a save
+    // writes.
+    void ReloadFileForm() { CopyFileForm(*this); }
+
     int SlotToIndex(int slot) const;
     bool Equals(const FCBSetup *other) const;
 

@@ -383,13 +383,14 @@ void TestControllerDialog::otherKindMakesUntitled_data()
     QTest::newRow("DH-FCB to FCB-Zel") << 5 << "rbFCBZel" << 6 << true;
     QTest::newRow("FCB-Zel to DH-FCB") << 6 << "rbDHFCB" << 5 << true;
     QTest::newRow("FCB1010 to DH-FCB") << 7 << "rbDHFCB" << 5 << true;
+    // The other firmware's file is not overwritten either, although nothing is lost.
+    QTest::newRow("FCB1010 to FCB-Zel") << 7 << "rbFCBZel" << 6 << true;
     // The same kind of setup: the file stays the window's file.
-    QTest::newRow("FCB1010 to FCB-Zel") << 7 << "rbFCBZel" << 6 << false;
     QTest::newRow("DH-FCB, another mode") << 5 << "rbDirSel" << 5 << false;
 }
 
-// A module setup is never saved over a classic file or the other way round: after the
-// switch Save asks for a name.
+// A module setup is never saved over a classic file or the other way round, nor a setup of
+// one classic firmware over a file of the other: after the switch Save asks for a name.
 void TestControllerDialog::otherKindMakesUntitled()
 {
     QFETCH(int, fileType);
@@ -419,9 +420,10 @@ void TestControllerDialog::otherKindMakesUntitled()
     QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
     if (untitled) {
         QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
-        // Ctrl+S asks for a name (cancelled here) and the file keeps what it held.
-        QCOMPARE(prompter.asked.size(), 2);
-        QCOMPARE(prompter.asked[1].kind, QStringLiteral("save"));
+        // Ctrl+S asks for a name (cancelled here) and the file keeps what it held. Only a
+        // switch that empties the setup asked before.
+        QCOMPARE(prompter.asked.size(), (fileType == 5) != (typeAfter == 5) ? 2 : 1);
+        QCOMPARE(prompter.asked.last().kind, QStringLiteral("save"));
         QCOMPARE(readFile(file), bytes);
         QVERIFY(w->isModified());
     } else {

@@ -2125,22 +2125,24 @@ private slots:
     }
 
     // Between the two classic firmwares a setup that the switch changes (leaving FCB-Zel
-    // drops the "unchanged" switch states) is asked about first, as a switch between module
-    // and classic is; Cancel leaves everything as it was. The converted setup belongs to no
-    // file: Ctrl+S asks for a name and the FCB-Zel file stays as it is.
+    // drops the "unchanged" switch states) is asked about first, naming what goes; Cancel
+    // leaves everything as it was. The converted setup belongs to no file: Ctrl+S asks for a
+    // name and the FCB-Zel file stays as it is.
     void classicSwitchAsks_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("connect, Cancel") << "connect" << int(QMessageBox::Cancel);
-        QTest::newRow("connect, Discard") << "connect" << int(QMessageBox::No);
-        QTest::newRow("logo round trip, Cancel") << "logo" << int(QMessageBox::Cancel);
-        QTest::newRow("logo round trip, Discard") << "logo" << int(QMessageBox::No);
+        QTest::addColumn<QString>("answer");
+        for (const char *answer : {"Cancel", "Convert"}) {
+            QTest::addRow("connect, %s", answer)
+                << QStringLiteral("connect") << QString::fromLatin1(answer);
+            QTest::addRow("logo round trip, %s", answer)
+                << QStringLiteral("logo") << QString::fromLatin1(answer);
+        }
     }
     void classicSwitchAsks()
     {
         QFETCH(QString, path);
-        QFETCH(int, answer);
+        QFETCH(QString, answer);
         QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
         const QString file = dir.filePath("zel.dhp");
         ScriptedPrompter prompter;
@@ -2157,21 +2159,24 @@ private slots:
         b->editorPanels()->classicPreset()->findChild<QCheckBox *>("cbNote")->click();
         QVERIFY(b->isWindowModified());
         const QByteArray edited = setupBytes(b.w);
-        prompter.buttons << QMessageBox::StandardButton(answer);
+        prompter.choices << answer;
         if (path == "connect") {
             b->connectToDevice();
             QTRY_VERIFY(b.idle());
             QCOMPARE(b.deviceLabel(), QStringLiteral("FCB_1010 (v.2.5)"));
         } else {
             b.switchController("rbFCB1010");
-            if (answer != QMessageBox::Cancel)
+            if (answer != "Cancel")
                 b.switchController("rbFCBZel");
         }
         QCOMPARE(prompter.asked.size(), 1);
-        QCOMPARE(prompter.asked[0].kind, QStringLiteral("question"));
-        QCOMPARE(prompter.asked[0].text, QStringLiteral("Save changes in %1?").arg(file));
+        QCOMPARE(prompter.asked[0].kind, QStringLiteral("choice"));
+        QCOMPARE(prompter.asked[0].text,
+                 QStringLiteral("%1 FCB1010 with the factory firmware converts the FCB-Zel setup "
+                                "zel.dhp: the 'unchanged' switch states are dropped.")
+                     .arg(QLatin1String(path == "connect" ? "Connecting to an" : "Choosing the")));
         QVERIFY(b->isWindowModified());
-        if (answer == QMessageBox::Cancel) {
+        if (answer == "Cancel") {
             QCOMPARE(b->controllerType(), 6);
             QCOMPARE(b->currentFile(), file);
             QCOMPARE(setupBytes(b.w), edited);

@@ -23,6 +23,17 @@ QMessageBox::StandardButton ScriptedPrompter::question(QWidget *parent, const QS
     return buttons.isEmpty() ? defaultButton : buttons.takeFirst();
 }
 
+int ScriptedPrompter::choose(QWidget *parent, const QString &title, const QString &text,
+                             const QStringList &options, int defaultIndex, int escapeIndex)
+{
+    record(parent, QStringLiteral("choice"), title, text);
+    asked.last().options = options;
+    if (choices.isEmpty())
+        return defaultIndex;
+    const qsizetype chosen = options.indexOf(choices.takeFirst());
+    return chosen < 0 ? escapeIndex : int(chosen);
+}
+
 void ScriptedPrompter::information(QWidget *parent, const QString &title, const QString &text)
 {
     record(parent, QStringLiteral("information"), title, text);
@@ -63,7 +74,7 @@ bool ScriptedPrompter::chooseFont(QWidget *parent, const QString &title, QFont &
 
 bool ScriptedPrompter::openUrl(const QUrl &url)
 {
-    asked.append({QStringLiteral("url"), QString(), url.toString()});
+    asked.append({QStringLiteral("url"), QString(), url.toString(), {}});
     return openUrlWorks;
 }
 
@@ -78,7 +89,7 @@ QString ScriptedPrompter::askedText() const
 void ScriptedPrompter::record(QWidget *parent, const QString &kind, const QString &title,
                               const QString &text)
 {
-    asked.append({kind, title, text});
+    asked.append({kind, title, text, {}});
     if (!whileNextOpen)
         return;
     const std::function<void()> meanwhile = std::exchange(whileNextOpen, nullptr);

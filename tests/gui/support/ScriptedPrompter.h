@@ -15,10 +15,12 @@ class ScriptedPrompter : public Prompter
 public:
     struct Prompt
     {
-        QString
-            kind; // "question", "information", "warning", "critical", "open", "save", "font", "url"
+        QString kind; // "question", "choice", "information", "warning", "critical", "open", "save",
+                      // "font", "url"
         QString title;
         QString text;
+        // The buttons of a choice.
+        QStringList options;
     };
 
     ScriptedPrompter();
@@ -27,6 +29,8 @@ public:
     QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton defaultButton) override;
+    int choose(QWidget *parent, const QString &title, const QString &text,
+               const QStringList &buttons, int defaultIndex, int escapeIndex) override;
     void information(QWidget *parent, const QString &title, const QString &text) override;
     void warning(QWidget *parent, const QString &title, const QString &text) override;
     void critical(QWidget *parent, const QString &title, const QString &text) override;
@@ -40,6 +44,9 @@ public:
     // Answers used in order; when they run out, questions get their default button and
     // file dialogs are cancelled.
     QList<QMessageBox::StandardButton> buttons;
+    // Answers of the choices in order, by the words of their buttons; when they run out, a
+    // choice gets its default button. Words no button carries close the box (its escape).
+    QStringList choices;
     QStringList fileNames;
     // Answers of the font dialog in order; when they run out it is cancelled.
     QList<QFont> fonts;

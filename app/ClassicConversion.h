@@ -1,0 +1,48 @@
+#pragma once
+
+#include "FCBFirmwareConversion.h"
+
+#include <QString>
+
+class FCBSetup;
+class MainWindow;
+class QWidget;
+class VersionInfo;
+
+// The window's one way to convert its classic setup for another firmware, whatever starts
+// it (the controller logo, a connect, the toggling preference, an import): the whole
+// conversion is worked out first, a loss is asked about before the setup is touched, and
+// the converted setup is marked as what it is then.
+class ClassicConversion
+{
+public:
+    // The conversion of the window's setup for a controller type (6 or 7); the firmware
+    // 1.0.3 byte stays as it is unless given (0 or 1).
+    static FCBFirmwareConversion::Target target(const MainWindow &w, int type,
+                                                int firmware103 = -1);
+
+    // Asks when the conversion drops anything; `cause` starts the question ("Connecting to
+    // an FCB1010 with the factory firmware"), `what` names the setup. "Save first" saves the
+    // setup as it is before; false when the user cancelled or that save did not happen.
+    // Without `offerSave` (a setup in no file yet) the choice is Convert or Cancel.
+    static bool mayConvert(MainWindow &w, QWidget *parent, const FCBFirmwareConversion &conversion,
+                           const QString &cause, const QString &what, bool offerSave = true);
+    // Converts the window's setup. Changed bytes mark it modified; a loss or the other
+    // firmware's file leaves it untitled, so that a save cannot overwrite that file.
+    static void apply(MainWindow &w, const FCBFirmwareConversion &conversion);
+    // Both for the window's setup; false when it stays as it was.
+    static bool run(MainWindow &w, QWidget *parent, const FCBFirmwareConversion::Target &target,
+                    const QString &cause);
+
+    // Asks before a send when the copy made for the unit's firmware (`unit`, as unitWords
+    // gives it) drops what the setup on screen holds: Send or Cancel, as neither the setup
+    // nor its file changes. True when nothing is dropped or the user chose Send.
+    static bool maySend(QWidget *parent, const FCBFirmwareConversion &forUnit, const QString &unit);
+
+    // "this FCB-Zel setup", or "the FCB-Zel setup live.dhp" for one with a file.
+    static QString setupWords(const MainWindow &w, const FCBSetup &setup);
+    // "an FCB1010 with the factory firmware", "an FCB-Zel unit with firmware 1.0.2"
+    static QString unitWords(const VersionInfo &version);
+    // The firmware of a controller type as the logo dialog offers it.
+    static QString firmwareWords(int type);
+};

@@ -1,0 +1,643 @@
+#include "AppStartup.h"
+#include "ControllerSelectionDialog.h"
+#include "EditorPanels.h"
+#include "EmptySetups.h"
+#include "FCBPreset.h"
+#include "FCBPresetConfig.h"
+#include "FCBSetup.h"
+#include "FcbSim.h"
+#include "FileFlows.h"
+#include "MainWindow.h"
+#include "MidiCable.h"
+#include "MidiProc.h"
+#include "PreferencesDialog.h"
+#include "ScriptedPrompter.h"
+#include "SetupFiles.h"
+#include "SwitchSimulator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+MidiCable noPorts{QStringList{}};
+
+// The setups the table converts, each saved in a file first:
+// "toggles": FCB-Zel, preset 1 with CC 1 on, toggling and a second value of 99, no stompbox
+//   mode and no "unchanged" state (the toggling preference on);
+// "stompbox": FCB-Zel in stompbox mode, its blank presets' switch states "unchanged";
+// "pc4": FCB-Zel 1.0.3 in stompbox mode, preset 2 with PC 4 on = 44 (shown with the PC
+//   offset), the momentary stompbox 97 with an alternate CC value;
+// "factory": an FCB1010 setup of the factory firmware.
+FCBSetup *caseSetup(const QString &kind)
+{
+    auto *setup = new FCBSetup;
+    if (kind == QLatin1String("toggles")) {
+        setup->ResetFor(false);
+        setup->SetZelFirmware(true);
+        setup->SetTogglingAllowed(true);
+        FCBPreset *p = setup->PresetAt(0);
+        p->cc1Enabled = true;
+        p->cc1Controller = 1;
+        p->toggle = true;
+        p->cc1Alt = 99;
+    } else if (kind == QLatin1String("stompbox") || kind == QLatin1String("pc4")) {
+        setup->ResetFor(true);
+        setup->SetStompMode(true);
+        if (kind == QLatin1String("pc4")) {
+            setup->SetFirmware103(true);
+            FCBPreset *p = setup->PresetAt(1);
+            p->pcEnabled[3] = true;
+            p->pc[3] = 43;
+            FCBPreset *s = setup->PresetAt(96);
+            s->toggle = false;
+            s->cc1Enabled = true;
+            s->cc1Controller = 20;
+            s->cc1Alt = 12;
+        }
+    } else {
+        setup->ResetFor(false);
+        setup->PresetAt(1)->pcEnabled[3] = true;
+        setup->PresetAt(1)->pc[3] = 43;
+    }
+    setup->PresetAt(2)->SetName(QStringLiteral("MINE"));
+    return setup;
+}
+
+int caseType(const QString &kind)
+{
+    return kind == QLatin1String("factory") ? 7 : 6;
+}
+
+// The unit a case meets on connect and send: the other firmware, or FCB-Zel 1.0.2.
+FcbSim::Settings unitOf(const QString &kind)
+{
+    FcbSim::Settings s = FcbSim::FactorySettings();
+    s.versionByte6 = 30; // 2.5.0
+    if (kind == QLatin1String("pc4")) {
+        s = FcbSim::ZelSettings();
+        s.versionByte6 = 4; // 1.0.2c
+        s.versionByte7 = 0x0E;
+        s.pages = false;
+    } else if (kind == QLatin1String("factory")) {
+        s = FcbSim::ZelSettings();
+    }
+    return s;
+}
+
+QString unitWords(const QString &kind)
+{
+    if (kind == QLatin1String("pc4"))
+        return QStringLiteral("an FCB-Zel unit with firmware 1.0.2");
+    if (kind == QLatin1String("factory"))
+        return QStringLiteral("an FCB-Zel unit with firmware 1.0.3");
+    return QStringLiteral("an FCB1010 with the factory firmware");
+}
+
+QString droppedText(const QString &kind)
+{
+    if (kind == QLatin1String("toggles"))
+        return QStringLiteral("CC value toggling is dropped");
+    if (kind == QLatin1String("stompbox"))
+        return QStringLiteral("stompbox mode and the 'unchanged' switch states are dropped");
+    return QStringLiteral("PC 4 of the presets in stompbox mode and the alternate CC values of "
+                          "the momentary stompboxes are dropped");
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The setup on screen as its file would hold it.
+QByteArray setupBytes(MainWindow *w)
+{
+    QByteArray bytes;
+    QString error;
+    SetupFiles::fileBytes(w->controllerType(), w->currentSetup(), w->currentFcbSetup(), bytes,
+                          error);
+    return bytes;
+}
+
+// The window on an in-process cable to a simulated FCB1010.
+struct Rig
+{
+    FcbSim fcb;
+    // After the device, so that it goes first: its threads may still hand it bytes.
+    mutable MidiCable cable{QStringList{QStringLiteral("Cable 1")}};
+    QPointer<MainWindow> w;
+
+    Rig(const FcbSim::Settings &unit, int type)
+    {
+        fcb.SetSettings(unit);
+        fcb.AttachTo(cable);
+        MainWindow::setMidiTransport(&cable);
+        w = new MainWindow;
+        EmptySetups::adopt(w, type);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.data()))
+            qWarning("window not exposed");
+        if (QTest::qWaitFor([this] { return w->midiProc() != nullptr; })) {
+            w->midiProc()->SetTimeoutFactor(0.05);
+            w->midiProc()->SetWireRate(0);
+        }
+        MainWindow::setMidiTransport(&noPorts);
+    }
+    ~Rig()
+    {
+        if (w)
+            w->setWindowModified(false);
+        delete w.data();
+    }
+    MainWindow *operator->() const { return w.data(); }
+    QString status() const { return w->statusBar()->currentMessage(); }
+    bool idle() const
+    {
+        return !w->windowStatus()->busyBar()->isVisible() && !w->midiProc()->busy();
+    }
+    QAction *action(const char *name) const { return w->findChild<QAction *>(name); }
+    QString deviceLabel() const { return w->findChild<QLabel *>("lblFCBInfo")->text(); }
+
+    // The controller logo, answering its dialog with the radio button named (none: OK).
+    void switchController(const char *radioButton) const
+    {
+        QTimer::singleShot(0, [radioButton] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            if (radioButton)
+                dialog->findChild<QRadioButton *>(radioButton)->click();
+            dialog->findChild<QDialogButtonBox *>("buttonBox")
+                ->button(QDialogButtonBox::Ok)
+                ->click();
+        });
+        QWidget *label = w->findChild<QLabel *>("lblFCB");
+        const QPoint p = w->scaledRect(200, 25, 1, 1).topLeft();
+        const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(p), QPointF(label->mapToGlobal(p)), button, held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(label, &event);
+        };
+        send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    }
+
+    // The preset panel showing the preset, as a click on its switch shows it.
+    FCBPresetConfig *showPreset(int index) const
+    {
+        if (!w->isPresetConfigOpen())
+            w->togglePresetConfig();
+        const int sw = w->findChild<SwitchSimulator *>()->switchOfPreset(index);
+        if (sw >= 0)
+            w->pressSwitch(sw);
+        return w->editorPanels()->classicPreset();
+    }
+
+    // An edit pending: the note of preset 1 switched on or off in the panel.
+    void editNote() const { showPreset(0)->findChild<QCheckBox *>("cbNote")->click(); }
+};
+
+// The window holds exactly what its setup file holds: every preset field and global byte
+// the panels show, against the file read back.
+void compareWithFile(const FCBSetup &shown, const QByteArray &file)
+{
+    FCBSetup saved;
+    QVERIFY(saved.LoadImage(file, true));
+    QCOMPARE(saved.IsZel(), shown.IsZel());
+    QList<int> globals{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 20, 21, 22, 23, 24, 25, 26, 27};
+    if (shown.IsZel())
+        globals << GlobalVelocity << GlobalStompMode << GlobalStompsLowerRow << GlobalDeviceFlag
+                << GlobalFirmware103;
+    for (int g : globals)
+        QVERIFY2(saved.Global(g) == shown.Global(g),
+                 qPrintable(QStringLiteral("global %1").arg(g)));
+    for (int i = 0; i < FCBSetup::PresetCount; ++i) {
+        const FCBPreset *s = saved.PresetAt(i);
+        const FCBPreset *p = shown.PresetAt(i);
+        const QString where = QStringLiteral("preset %1").arg(i);
+        QVERIFY2(s->GetName() == p->GetName() && s->GetComment() == p->GetComment(),
+                 qPrintable(where));
+        for (int k = 0; k < 5; ++k)
+            QVERIFY2(s->pcEnabled[k] == p->pcEnabled[k] && s->pc[k] == p->pc[k],
+                     qPrintable(where + QStringLiteral(" PC %1").arg(k + 1)));
+        QVERIFY2(s->cc1Enabled == p->cc1Enabled && s->cc1Controller == p->cc1Controller &&
+                     s->cc1Value == p->cc1Value && s->cc1Alt == p->cc1Alt &&
+                     s->cc2Enabled == p->cc2Enabled && s->cc2Controller == p->cc2Controller &&
+                     s->cc2Value == p->cc2Value && s->cc2Alt == p->cc2Alt,
+                 qPrintable(where + QStringLiteral(" CC")));
+        QVERIFY2(s->toggle == p->toggle, qPrintable(where + QStringLiteral(" toggle")));
+        QVERIFY2(s->noteEnabled == p->noteEnabled && s->note == p->note,
+                 qPrintable(where + QStringLiteral(" note")));
+        QVERIFY2(s->sw1 == p->sw1 && s->sw2 == p->sw2 && s->expA == p->expA && s->expB == p->expB,
+                 qPrintable(where + QStringLiteral(" states")));
+        if (shown.StompMode() && i <= 94)
+            for (int k = 0; k < 4; ++k)
+                QVERIFY2(s->stomp[k] == p->stomp[k], qPrintable(where + QStringLiteral(" stomp")));
+    }
+}
+
+// What the panel shows of preset 2's PC 4 is what the file holds.
+void comparePc4WithFile(const Rig &b, const QByteArray &file)
+{
+    FCBSetup saved;
+    QVERIFY(saved.LoadImage(file, true));
+    const FCBPreset *p = saved.PresetAt(1);
+    FCBPresetConfig *panel = b.showPreset(1);
+    QCOMPARE(panel->preset(), b->currentFcbSetup()->PresetAt(1));
+    auto *box = panel->findChild<QCheckBox *>("cbPC4");
+    QCOMPARE(box->isChecked(), p->Pc4Enabled());
+    if (box->isChecked())
+        QCOMPARE(panel->findChild<QSpinBox *>("numPC4")->value(), int(p->Pc4Value()) + 1);
+}
+} // namespace
+
+class TestClassicConversion : public QObject
+{
+    Q_OBJECT
+
+    // Under every test's own prompter: a box no test scripted fails the test with its text.
+    std::unique_ptr<ScriptedPrompter> unscripted;
+
+private slots:
+    void initTestCase()
+    {
+        AppStartup::setIdentity();
+        MainWindow::setMidiTransport(&noPorts);
+    }
+    void init()
+    {
+        QSettings().clear();
+        unscripted = std::make_unique<ScriptedPrompter>();
+    }
+    void cleanup()
+    {
+        const QString asked = unscripted->askedText();
+        unscripted.reset();
+        QVERIFY2(asked.isEmpty(), qPrintable(QStringLiteral("a box no test scripted: ") + asked));
+    }
+
+    void conversions_data();
+    void conversions();
+    void preference_data();
+    void preference();
+    void import_data();
+    void import();
+    void receivedSetupShowsWhatItSaves();
+};
+
+void TestClassicConversion::conversions_data()
+{
+    QTest::addColumn<QString>("route");  // logo, connect, send
+    QTest::addColumn<QString>("kind");   // the setup, as caseSetup makes it
+    QTest::addColumn<bool>("edited");    // an edit pending when the route starts
+    QTest::addColumn<QString>("answer"); // the button chosen; empty: no question comes
+
+    const auto row = [](const char *route, const char *kind, bool edited, const char *answer) {
+        QTest::addRow("%s, %s%s%s%s", route, kind, *answer ? ", " : "", answer,
+                      edited ? ", edited" : "")
+            << QString::fromLatin1(route) << QString::fromLatin1(kind) << edited
+            << QString::fromLatin1(answer);
+    };
+    for (const char *route : {"logo", "connect"}) {
+        for (const char *kind : {"toggles", "stompbox"})
+            for (const char *answer : {"Save first", "Convert", "Cancel"})
+                row(route, kind, false, answer);
+        row(route, "factory", false, "");
+    }
+    for (const char *answer : {"Save first", "Convert", "Cancel"})
+        row("connect", "pc4", false, answer);
+    // The logo offers no firmware version: its OK on the FCB-Zel chosen changes nothing.
+    row("logo", "pc4", false, "");
+    // A send goes to a unit of the setup's own firmware only; a 1.0.2 unit gets a copy.
+    for (const char *kind : {"toggles", "stompbox", "factory"})
+        row("send", kind, false, "");
+    row("send", "pc4", false, "Send");
+    row("send", "pc4", false, "Cancel");
+
+    // With edits pending.
+    row("logo", "toggles", true, "Save first");
+    row("logo", "toggles", true, "Cancel");
+    row("connect", "stompbox", true, "Convert");
+    row("connect", "pc4", true, "Save first");
+    row("connect", "pc4", true, "Cancel");
+    row("connect", "factory", true, "");
+    row("send", "pc4", true, "Send");
+}
+
+// Every conversion of the window's classic setup, whatever starts it, asks first exactly when
+// it drops something and names what goes. Afterwards the file on disk holds either what it
+// held or what the window showed, the window shows what it saves, and a setup that lost
+// something or changed its firmware is untitled: Ctrl+S asks for a new name.
+void TestClassicConversion::conversions()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, kind);
+    QFETCH(bool, edited);
+    QFETCH(QString, answer);
+    QSettings().setValue("presettoggle", kind == QLatin1String("toggles"));
+    const int type = caseType(kind);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    const QString file = dir.filePath(kind + QStringLiteral(".dhp"));
+    std::unique_ptr<FCBSetup> made(caseSetup(kind));
+    made->BuildImage();
+    const QByteArray onDisk = made->FileImage();
+    QVERIFY(writeFile(file, onDisk));
+
+    ScriptedPrompter prompter;
+    Rig b(unitOf(kind), type);
+    const QByteArray unitBefore = b.fcb.Image();
+    QVERIFY(b->loadFile(file));
+    QCOMPARE(b->controllerType(), type);
+    if (edited)
+        b.editNote();
+    QCOMPARE(b->isWindowModified(), edited);
+    const QByteArray before = setupBytes(b.w);
+    QCOMPARE(before == onDisk, !edited);
+    if (!answer.isEmpty())
+        prompter.choices << answer;
+
+    const bool otherFirmware = kind != QLatin1String("pc4");
+    int typeAfter = type;
+    if (route == QLatin1String("logo")) {
+        if (kind == QLatin1String("pc4")) {
+            b.switchController(nullptr);
+        } else {
+            b.switchController(type == 6 ? "rbFCB1010" : "rbFCBZel");
+            if (answer != QLatin1String("Cancel"))
+                typeAfter = 13 - type;
+        }
+    } else if (route == QLatin1String("connect")) {
+        b->connectToDevice();
+        QTRY_VERIFY(b.idle());
+        QVERIFY(b->isConnected());
+        const char *label = kind == QLatin1String("pc4")       ? "FCB_ZEL (v.1.0.2.c)"
+                            : kind == QLatin1String("factory") ? "FCB_ZEL (v.1.0.3)"
+                                                               : "FCB_1010 (v.2.5)";
+        QCOMPARE(b.deviceLabel(), QString::fromLatin1(label));
+        if (answer != QLatin1String("Cancel"))
+            typeAfter = unitOf(kind).firmware == FcbSim::Zel ? 6 : 7;
+    } else {
+        // The ports are open, the unit not asked yet: the send asks it what it is first.
+        b->communicationDialog();
+        QVERIFY(b->midiProc()->OpenInPort(0));
+        QVERIFY(b->midiProc()->OpenOutPort(0));
+        b.action("actionDownload")->trigger();
+        QTRY_VERIFY(b.idle());
+    }
+
+    // The question: exactly when something would be dropped, naming it.
+    const bool sendRoute = route == QLatin1String("send");
+    const bool refusedSend = sendRoute && otherFirmware;
+    const bool asked = !answer.isEmpty();
+    QCOMPARE(prompter.asked.size(), asked || refusedSend ? 1 : 0);
+    if (refusedSend) {
+        QCOMPARE(prompter.asked[0].kind, QStringLiteral("information"));
+        QCOMPARE(prompter.asked[0].text,
+                 QStringLiteral("The current setup is for a different MIDI controller than the "
+                                "one connected!(FCB1010/FCB_Zel/FCB-DH)"));
+    } else if (asked) {
+        QCOMPARE(prompter.asked[0].kind, QStringLiteral("choice"));
+        if (sendRoute) {
+            QCOMPARE(prompter.asked[0].options, (QStringList{"Send", "Cancel"}));
+            QCOMPARE(prompter.asked[0].text,
+                     QStringLiteral("Sending to %1 converts a copy of the setup for it: %2 from "
+                                    "what the unit gets. The setup on screen and its file stay "
+                                    "as they are.")
+                         .arg(unitWords(kind), droppedText(kind)));
+        } else {
+            QCOMPARE(prompter.asked[0].options, (QStringList{"Save first", "Convert", "Cancel"}));
+            const QString cause = route == QLatin1String("logo")
+                                      ? QStringLiteral("Choosing the FCB1010 with the factory "
+                                                       "firmware")
+                                      : QStringLiteral("Connecting to ") + unitWords(kind);
+            QCOMPARE(prompter.asked[0].text,
+                     QStringLiteral("%1 converts the FCB-Zel setup %2.dhp: %3.")
+                         .arg(cause, kind, droppedText(kind)));
+        }
+    }
+    QCOMPARE(b->controllerType(), typeAfter);
+
+    // The file: as it was, or what the window showed when Save first saved it.
+    const bool savedFirst = answer == QLatin1String("Save first");
+    QCOMPARE(readFile(file), savedFirst ? before : onDisk);
+
+    const bool cancelled = answer == QLatin1String("Cancel");
+    const bool untouched =
+        cancelled || sendRoute || (route == QLatin1String("logo") && kind == QLatin1String("pc4"));
+    if (untouched) {
+        // The setup, its file name and its mark as they were.
+        QCOMPARE(setupBytes(b.w), before);
+        QCOMPARE(b->currentFile(), file);
+        QCOMPARE(b->isWindowModified(), edited);
+        if (cancelled && route == QLatin1String("connect")) {
+            QVERIFY(b->isConnected());
+            QCOMPARE(b.status(), QStringLiteral("Connected to %1, but the setup on screen was not "
+                                                "converted: it is not for this unit.")
+                                     .arg(unitWords(kind)));
+        }
+    } else {
+        // Converted: modified, and untitled, as every row here lost something or changed
+        // the firmware.
+        QVERIFY(setupBytes(b.w) != before);
+        QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+        QVERIFY(b->isWindowModified());
+        if (edited)
+            QCOMPARE(b->currentFcbSetup()->PresetAt(0)->noteEnabled, true);
+        const qsizetype prompts = prompter.asked.size();
+        QTest::keyClick(b.w, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(prompter.asked.size(), prompts + 1);
+        QCOMPARE(prompter.asked.last().kind, QStringLiteral("save"));
+        QCOMPARE(readFile(file), savedFirst ? before : onDisk);
+    }
+
+    // The unit: nothing but a send reaches it; a 1.0.2 unit gets the copy without PC 4.
+    if (sendRoute && answer == QLatin1String("Send")) {
+        QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+        FCBSetup forUnit;
+        QVERIFY(forUnit.LoadImage(before, true));
+        forUnit.SetFirmware103(false);
+        forUnit.BuildImage();
+        QCOMPARE(b.fcb.Image(), forUnit.MemoryImage());
+        QCOMPARE(setupBytes(b.w), before);
+    } else {
+        QCOMPARE(b.fcb.Image(), unitBefore);
+        if (sendRoute && cancelled)
+            QCOMPARE(b.status(),
+                     QStringLiteral("Nothing was sent: the FCB-Zel unit keeps its setup."));
+    }
+
+    // What the window shows is what it saves.
+    const QString copy = dir.filePath(QStringLiteral("copy.dhp"));
+    prompter.fileNames << copy;
+    b.action("actionSave_setup_as")->trigger();
+    const QByteArray saved = readFile(copy);
+    QCOMPARE(saved, setupBytes(b.w));
+    compareWithFile(*b->currentFcbSetup(), saved);
+    if (QTest::currentTestFailed())
+        return;
+    comparePc4WithFile(b, saved);
+    if (kind == QLatin1String("pc4") && (cancelled || sendRoute))
+        QCOMPARE(b.showPreset(1)->findChild<QSpinBox *>("numPC4")->value(), 44);
+}
+
+void TestClassicConversion::preference_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("Cancel") << "Cancel" << false;
+    QTest::newRow("Convert") << "Convert" << false;
+    QTest::newRow("Save first, edited") << "Save first" << true;
+}
+
+// Switching the toggling preference off clears the toggles of an FCB-Zel setup: asked first.
+void TestClassicConversion::preference()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, edited);
+    QSettings().setValue("presettoggle", true);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    const QString file = dir.filePath(QStringLiteral("zeltog.dhp"));
+    std::unique_ptr<FCBSetup> made(caseSetup(QStringLiteral("toggles")));
+    made->BuildImage();
+    const QByteArray onDisk = made->FileImage();
+    QVERIFY(writeFile(file, onDisk));
+    ScriptedPrompter prompter;
+    Rig b(unitOf(QStringLiteral("toggles")), 6);
+    QVERIFY(b->loadFile(file));
+    if (edited)
+        b.editNote();
+    const QByteArray before = setupBytes(b.w);
+    prompter.choices << answer;
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->setPresetToggle(false);
+        dialog->accept();
+    });
+    b.action("actionPreferences")->trigger();
+
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(prompter.asked[0].kind, QStringLiteral("choice"));
+    QCOMPARE(prompter.asked[0].text,
+             QStringLiteral("Switching off CC value toggling in regular presets converts the "
+                            "FCB-Zel setup zeltog.dhp: CC value toggling is dropped."));
+    QCOMPARE(readFile(file), answer == QLatin1String("Save first") ? before : onDisk);
+    if (answer == QLatin1String("Cancel")) {
+        QVERIFY(b->presetToggle());
+        QVERIFY(b->currentFcbSetup()->PresetAt(0)->toggle);
+        QCOMPARE(setupBytes(b.w), before);
+        QCOMPARE(b->currentFile(), file);
+        QCOMPARE(b->isWindowModified(), edited);
+        QCOMPARE(b.status(), QStringLiteral("CC value toggling in regular presets stays on: the "
+                                            "setup keeps its toggling presets."));
+        return;
+    }
+    QVERIFY(!b->presetToggle());
+    QVERIFY(!b->currentFcbSetup()->PresetAt(0)->toggle);
+    QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+    QVERIFY(b->isWindowModified());
+    QTest::keyClick(b.w, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(prompter.asked.size(), 2);
+    QCOMPARE(prompter.asked[1].kind, QStringLiteral("save"));
+    compareWithFile(*b->currentFcbSetup(), setupBytes(b.w));
+}
+
+void TestClassicConversion::import_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Cancel") << "Cancel";
+    QTest::newRow("Convert") << "Convert";
+}
+
+// An FCB-Zel patchdump imported into the FCB1010's window is converted for it: what that
+// drops is asked about, and Cancel leaves the setup on screen.
+void TestClassicConversion::import()
+{
+    QFETCH(QString, answer);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    const QString path = dir.filePath(QStringLiteral("zel.syx"));
+    std::unique_ptr<FCBSetup> made(caseSetup(QStringLiteral("stompbox")));
+    made->BuildImage();
+    QVERIFY(writeFile(path, made->Patchdump()));
+    ScriptedPrompter prompter;
+    Rig b(unitOf(QStringLiteral("toggles")), 7);
+    const QByteArray before = setupBytes(b.w);
+    prompter.fileNames << path;
+    prompter.choices << answer;
+    b->files()->startImport(false);
+    QTRY_VERIFY(!b->files()->importRunning());
+
+    QCOMPARE(prompter.asked.size(), 2);
+    QCOMPARE(prompter.asked[1].kind, QStringLiteral("choice"));
+    QCOMPARE(prompter.asked[1].options, (QStringList{"Convert", "Cancel"}));
+    QCOMPARE(prompter.asked[1].text,
+             QStringLiteral("Importing for the FCB1010 with the factory firmware converts the "
+                            "FCB-Zel patchdump zel.syx: stompbox mode and the 'unchanged' "
+                            "switch states are dropped."));
+    QCOMPARE(b->controllerType(), 7);
+    if (answer == QLatin1String("Cancel")) {
+        QCOMPARE(setupBytes(b.w), before);
+        QVERIFY(!b->isWindowModified());
+        QCOMPARE(b.status(), QStringLiteral("The setup imported from zel.syx was not taken."));
+        return;
+    }
+    QVERIFY(!b->currentFcbSetup()->IsZel());
+    QCOMPARE(b->currentFcbSetup()->PresetAt(2)->GetName(), QStringLiteral("PRESET 003"));
+    QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+    QVERIFY(b->isWindowModified());
+    compareWithFile(*b->currentFcbSetup(), setupBytes(b.w));
+}
+
+// A setup received from an FCB-Zel 1.0.2 unit in stompbox mode replaces the 1.0.3 setup on
+// screen: its PC 4 boxes show what the received setup holds and saves.
+void TestClassicConversion::receivedSetupShowsWhatItSaves()
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    const QString file = dir.filePath(QStringLiteral("pc4.dhp"));
+    std::unique_ptr<FCBSetup> made(caseSetup(QStringLiteral("pc4")));
+    made->BuildImage();
+    QVERIFY(writeFile(file, made->FileImage()));
+    std::unique_ptr<FCBSetup> unit(caseSetup(QStringLiteral("stompbox")));
+    unit->SetFirmware103(false);
+    unit->PresetAt(1)->stomp[0] = TriOn;
+    unit->BuildImage();
+    ScriptedPrompter prompter;
+    Rig b(unitOf(QStringLiteral("pc4")), 6);
+    b.fcb.SetImage(unit->MemoryImage());
+    QVERIFY(b->loadFile(file));
+    b->communicationDialog();
+    QVERIFY(b->midiProc()->OpenInPort(0));
+    QVERIFY(b->midiProc()->OpenOutPort(0));
+    b.action("actionUpload")->trigger();
+    QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+    QVERIFY(prompter.asked.isEmpty());
+    QCOMPARE(b->currentFcbSetup()->Global(GlobalFirmware103), quint8(0));
+    compareWithFile(*b->currentFcbSetup(), setupBytes(b.w));
+    comparePc4WithFile(b, setupBytes(b.w));
+    QVERIFY(!b.showPreset(1)->findChild<QCheckBox *>("cbPC4")->isChecked());
+}
+
+QTEST_MAIN(TestClassicConversion)
+#include "tst_classicconversion.moc"
