@@ -1965,6 +1965,8 @@ private slots:
             b.cable.ClearLog();
             dialog->findChild<QSpinBox *>("numTip2")->setValue(240);
             dialog->findChild<QPushButton *>("pbSend")->click();
+            // The row's text is for settings that have left: the send waits for the answer.
+            QTRY_VERIFY(!b->midiProc()->sending());
         } else {
             // The test's 2,352 short messages take about three seconds on this cable.
             paceFor(b.cable, 2 * 2352, 3.0);
