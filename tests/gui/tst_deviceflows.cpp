@@ -1,6 +1,7 @@
 #include "AppStartup.h"
 #include "BusyState.h"
 #include "CalibrationDialog.h"
+#include "CommandList.h"
 #include "CommunicationDialog.h"
 #include "ControllerSelectionDialog.h"
 #include "DeviceFlows.h"
@@ -57,6 +58,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -1859,7 +1861,7 @@ private slots:
     }
 
     // Esc typed in an editor's field during a send belongs to the field: the send goes on
-    // to its end. Esc on the window cancels it.
+    // to its end. Esc on the window, or on a list with no editor open, cancels it.
     void escapeInAField_data()
     {
         QTest::addColumn<int>("type");
@@ -1869,10 +1871,13 @@ private slots:
                                      << "Data transfer completed successfully.";
         QTest::newRow("classic spin box") << 6 << "QSpinBox"
                                           << "Patchdump successfully sent.";
-        QTest::newRow("the window")
-            << 5 << QString()
-            << "Sending cancelled: the DH-FCB module got an incomplete setup, refuses it and "
-               "keeps the setup it had.";
+        const QString cancelled = "Sending cancelled: the DH-FCB module got an incomplete "
+                                  "setup, refuses it and keeps the setup it had.";
+        QTest::newRow("the window") << 5 << QString() << cancelled;
+        QTest::newRow("a command list") << 5 << "command list" << cancelled;
+        QTest::newRow("a command list with an editor open")
+            << 5 << "command list, editing"
+            << "Data transfer completed successfully.";
     }
     void escapeInAField()
     {
@@ -1892,7 +1897,24 @@ private slots:
         b->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(b.w));
         QWidget *target = b.w.data();
-        if (!field.isEmpty()) {
+        if (field.startsWith("command list")) {
+            // The preset's first command stream, with a command in it.
+            PresetConfigCtrl *config = b->editorPanels()->presetConfig();
+            QVERIFY(config->preset());
+            config->preset()->GetFirstStream().append(new MidiMessage(quint8(0xC0), 7, 0));
+            config->refreshCommandLists();
+            QTableWidget *table = config->firstList()->table();
+            QTRY_VERIFY(table->isVisible() && table->rowCount() > 0);
+            table->setCurrentCell(0, 0);
+            // An editor open in a cell, the focus on the table.
+            if (field.endsWith("editing"))
+                table->openPersistentEditor(table->item(0, 0));
+            QCOMPARE(table->indexWidget(table->currentIndex()) != nullptr,
+                     field.endsWith("editing"));
+            target = table;
+            target->setFocus();
+            QCOMPARE(b->focusWidget(), target);
+        } else if (!field.isEmpty()) {
             // The first field of the kind on the screen, once it has slid in.
             const auto find = [&]() -> QWidget * {
                 for (QWidget *widget : b->findChildren<QWidget *>())
@@ -1921,7 +1943,8 @@ private slots:
         QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
         QTest::keyClick(target, Qt::Key_Escape);
         QTRY_COMPARE(b.status(), said);
-        if (!field.isEmpty())
+        // Esc kept by the field: the whole setup went out.
+        if (!said.startsWith("Sending cancelled"))
             QCOMPARE(b.cable.SentMessages(0).first(), message);
         // The line's thread stops before the device goes.
         b.cable.SetKnobs(MidiCable::Knobs());
