@@ -243,10 +243,11 @@ QString DeviceFlows::runningTransfer() const
     }
 }
 
-void DeviceFlows::startRequest(const QString &text)
+void DeviceFlows::startRequest(const QString &text, bool toDevice)
 {
     // What a cancelled request left is no longer news once another one runs.
-    cancelResultDue = false;
+    if (toDevice)
+        cancelResultDue = false;
     w->startBusy(text);
     if (MidiProc *m = midi())
         w->transferStatus()->begin(m, text);
@@ -260,7 +261,6 @@ bool DeviceFlows::stopLeavingMessage(const QString &busyText, std::function<void
     // Its request has ended (a refused firmware, say): the rest of it would keep the port
     // for minutes. It stops at the next piece; the window goes on meanwhile.
     stoppingMessage = true;
-    cancelResultDue = false;
     w->startBusy(busyText);
     m->StopSending([this, then = std::move(then)] {
         stoppingMessage = false;
@@ -1116,7 +1116,8 @@ void DeviceFlows::runMidiTest()
     // The dialog is modal, so the status bar's Cancel cannot be reached: it offers its own.
     connect(dialog, &MidiTestDialog::cancelRequested, this, &DeviceFlows::cancel,
             Qt::UniqueConnection);
-    startRequest(QStringLiteral("Testing the MIDI interface..."));
+    // The interface is tested, not the device: a cancelled transfer's result still shows.
+    startRequest(QStringLiteral("Testing the MIDI interface..."), false);
     testRunning = true;
     dialog->setTestRunning(true);
 }

@@ -113,7 +113,9 @@ private:
     void takeUnitBytes();
     void startPass(int count, bool corrupt);
     // The busy state of a request to the device, with its progress and Cancel.
-    void startRequest(const QString &text);
+    // A request to the device takes the place of a cancelled one's result; the interface
+    // test (toDevice false) does not.
+    void startRequest(const QString &text, bool toDevice = true);
     // A message of an ended request still leaves: stops it, then runs `then`, without
     // waiting on the GUI thread. True when it had to.
     bool stopLeavingMessage(const QString &busyText, std::function<void()> then);

@@ -15,6 +15,7 @@
 #include "FileFlows.h"
 #include "GlobalData.h"
 #include "ImageMatch.h"
+#include "LinePacer.h"
 #include "LoopbackSim.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
@@ -2041,33 +2042,60 @@ private slots:
         QVERIFY(b.cable.WaitIdle(5000));
     }
 
-    // Cancel's result shows once the device has got what it gets, whatever a status tip
-    // did to the status bar meanwhile; not when a newer request has started since.
+    // Cancel's result shows once the device has got what it gets, whatever a status tip or
+    // the port dialog did to the status bar meanwhile; not when a newer request has started
+    // since.
     void cancelResultAfterStatusTip_data()
     {
-        QTest::addColumn<bool>("newer");
-        QTest::newRow("a status tip meanwhile") << false;
-        QTest::newRow("a newer request meanwhile") << true;
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("a status tip meanwhile") << "status tip";
+        QTest::newRow("a newer request meanwhile") << "request";
+        QTest::newRow("the port dialog meanwhile") << "port dialog";
     }
     void cancelResultAfterStatusTip()
     {
-        QFETCH(bool, newer);
+        QFETCH(QString, meanwhile);
         Bench b(Module, 5, 1.0);
         b.module.SetPatchdump(directSelectDump());
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
         QVERIFY(b->currentSetup()->BuildImage());
-        b.addLine(b->currentSetup()->patchdump.size() / (2 * MidiProc::WireBytesPerSecond));
+        if (meanwhile == "port dialog")
+            // A piece a second: the cut setup is still leaving when the dialog is asked for.
+            paceFor(b.cable, LinePacer::PieceBytes, 1.0);
+        else
+            b.addLine(b->currentSetup()->patchdump.size() / (2 * MidiProc::WireBytesPerSecond));
         QStringList shown;
         connect(b->statusBar(), &QStatusBar::messageChanged,
                 [&shown](const QString &text) { shown << text; });
         b.action("actionDownload")->trigger();
-        QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
+        if (meanwhile == "port dialog")
+            QTRY_VERIFY(b->midiProc()->sendProgress().sent > 0);
+        else
+            QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
         b.cancelButton()->click();
         const QString said = QStringLiteral("Sending cancelled: the DH-FCB module got an "
                                             "incomplete setup, refuses it and keeps the setup "
                                             "it had.");
-        if (!newer) {
+        if (meanwhile == "port dialog") {
+            // Opened at once, it waits until the rest of the setup has stopped; closed, it
+            // leaves Cancel's result to show.
+            bool opened = false;
+            QTimer poll;
+            poll.setInterval(10);
+            connect(&poll, &QTimer::timeout, [&] {
+                if (auto *dialog =
+                        qobject_cast<CommunicationDialog *>(QApplication::activeModalWidget())) {
+                    poll.stop();
+                    opened = true;
+                    dialog->reject();
+                }
+            });
+            poll.start();
+            b.action("actionComm")->trigger();
+            QTRY_VERIFY(opened);
+            QTRY_COMPARE(b.status(), said);
+        } else if (meanwhile == "status tip") {
             // The pointer rests on a menu item until the device has got the cut setup.
             QStatusTipEvent tip(QStringLiteral("Open a setup"));
             QApplication::sendEvent(b.w.data(), &tip);
