@@ -2177,6 +2177,171 @@ private slots:
         QCOMPARE(b.status(), said);
     }
 
+    // A send whose outcome the device does not report says only what is known. The factory
+    // FCB1010 never acknowledges a setup (with SysEx receive off it ignores it): until the
+    // read-back has come, nobody knows whether it stored it, and a read-back that does not
+    // come in time leaves it open; FCB-Zel 1.0.3 acknowledges, so that much is said. The
+    // unit's own setup, read before a first send, is named when it holds up the next Send. A
+    // module that answers a cancelled calibration send later is reported.
+    void sendOutcomes_data()
+    {
+        QTest::addColumn<QString>("kase");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("stored");
+        const QString hint = "Download failed! Did you enable SysexReceive on your FCB1010?";
+        QTest::newRow("ignored send, quit question during the read-back")
+            << "quit"
+            << "The setup is still being sent to the FCB1010.\nWhether the FCB1010 stored the "
+               "setup is not known until it is read back: if you quit now, it is not read "
+               "back.\nQuit anyway?"
+            << hint << false;
+        QTest::newRow("ignored send, Cancel during the read-back")
+            << "cancel"
+            << "Sending cancelled while the setup was read back: whether the FCB1010 stored it "
+               "is not known. Receive its setup to see what it holds. The FCB1010 is still "
+               "sending its setup, which was asked for to check the send; it is free again in "
+               "0:0"
+            << QString() << false;
+        QTest::newRow("factory unit, read-back answered late")
+            << "late"
+            << "Connection timeout occurred! The setup was sent, but the FCB1010 did not answer "
+               "the read-back: whether it stored the setup is not known."
+            << QString() << true;
+        QTest::newRow("FCB-Zel 1.0.3, read-back answered late")
+            << "late zel"
+            << "Connection timeout occurred! The FCB1010 stored the setup, but did not answer the "
+               "read-back: it was not checked."
+            << QString() << true;
+        const QString unitBusy = "The FCB1010 is still sending its own setup, which was asked for "
+                                 "before the send so that its pedal calibration is kept in what "
+                                 "is sent; it is free again in 0:0";
+        QTest::newRow("Cancel while the unit's setup is read, then Send")
+            << "unit bytes"
+            << "Sending cancelled before any data left: the FCB1010 keeps its setup. " + unitBusy
+            << unitBusy << false;
+        QTest::newRow("cancelled calibration, stored later")
+            << "calibration ACK"
+            << "Sending the calibration cancelled after it had left: the DH-FCB module has "
+               "stored it."
+            << QString() << true;
+        QTest::newRow("cancelled calibration, refused later")
+            << "calibration NAK"
+            << "Sending the calibration cancelled after it had left: the DH-FCB module refused "
+               "it and keeps its calibration."
+            << QString() << false;
+    }
+    void sendOutcomes()
+    {
+        QFETCH(QString, kase);
+        QFETCH(QString, said);
+        QFETCH(QString, after);
+        QFETCH(bool, stored);
+        ScriptedPrompter prompter;
+        if (kase.startsWith("calibration")) {
+            // Time-outs five times as long: the answer comes while the cancelled send settles.
+            Bench b(Module, 5, 5.0);
+            auto s = b.module.GetSettings();
+            s.ackCalibration = false; // the test gives its answer
+            s.nakEverything = kase.endsWith("NAK");
+            b.module.SetSettings(s);
+            b->connectToDevice();
+            QTRY_VERIFY(b->isConnected());
+            b->requestCalibration(11, 12);
+            CalibrationDialog *dialog = b->calibrationDialog();
+            QTRY_VERIFY(dialog->isVisible());
+            QByteArray expected = b.module.Calibration();
+            const QByteArray before = expected;
+            expected[3] = char(240);
+            dialog->findChild<QSpinBox *>("numTip2")->setValue(240);
+            dialog->findChild<QPushButton *>("pbSend")->click();
+            QTRY_VERIFY(!b->midiProc()->sending());
+            dialog->findChild<QPushButton *>("pbCancel")->click();
+            QTRY_COMPARE(b.status(), QStringLiteral("Sending the calibration cancelled after it "
+                                                    "had left: the DH-FCB module may have stored "
+                                                    "it."));
+            // It stores what it got, and answers once done.
+            b.cable.DeviceSend(0, QByteArray::fromHex("F07E7E7CF7"));
+            b.cable.DeviceSend(0,
+                               QByteArray::fromHex(s.nakEverything ? "F07E7E7EF7" : "F07E7E7FF7"));
+            QTRY_COMPARE(b.status(), said);
+            QCOMPARE(b.module.Calibration(), stored ? expected : before);
+            QVERIFY(b.error().isEmpty());
+            QCOMPARE(b->midiProc()->deviceBusy().operation, int(NoOperation));
+            dialog->reject();
+            return;
+        }
+        const bool zel = kase == "late zel";
+        // Time-outs a twentieth where the read-back is to time out, else a fifth.
+        Bench b(zel ? Zel103 : Factory, zel ? 6 : 7, kase.startsWith("late") ? 0.05 : 0.2);
+        auto s = b.fcb.GetSettings();
+        s.sysexReceive = kase == "late" || zel;
+        b.fcb.SetSettings(s);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        const QByteArray before = b.fcb.Image();
+        if (kase != "unit bytes") {
+            // The unit's setup is known; the one on screen differs from it.
+            b.action("actionUpload")->trigger();
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+            b->currentFcbSetup()->PresetAt(3)->pc[1] ^= 1;
+        }
+        b.fcb.ClearReceived();
+        if (kase.startsWith("late")) {
+            // The acknowledge passes; the read-back comes after its time-out.
+            MidiCable::Fault f;
+            f.kind = MidiCable::FaultKind::Late;
+            f.skipMessages = 1;
+            f.delayMs = 4000;
+            b.cable.InjectFault(f);
+            b.action("actionDownload")->trigger();
+            QTRY_VERIFY2(b.error().contains(said), qPrintable(b.error()));
+            QVERIFY(b.idle());
+            QVERIFY(stored);
+            b->currentFcbSetup()->BuildImage();
+            QCOMPARE(b.fcb.Image(), b->currentFcbSetup()->MemoryImage());
+            // The late read-back changes nothing.
+            QVERIFY(b.cable.WaitIdle(10000));
+            QTest::qWait(50); // time for the window to handle it
+            QVERIFY2(b.error().contains(said), qPrintable(b.error()));
+            return;
+        }
+        // What the unit sends waits on the cable until the test has looked.
+        b.cable.HoldDeliveries(true);
+        b.action("actionDownload")->trigger();
+        // The request for the unit's setup has reached it: after the ignored setup for a
+        // read-back, as the first message before a first send.
+        const int requestAt = kase == "unit bytes" ? 0 : 1;
+        QTRY_COMPARE(b.fcb.Received().size(), requestAt + 1);
+        QCOMPARE(b.fcb.Received().at(requestAt).size(), 8);
+        QTRY_VERIFY(!b->midiProc()->sending());
+        QVERIFY(b->midiProc()->busy());
+        if (kase == "quit") {
+            prompter.buttons << QMessageBox::No;
+            QVERIFY(!b->close());
+            QCOMPARE(prompter.asked.size(), 1);
+            QCOMPARE(prompter.asked[0].text, said);
+            b.cable.HoldDeliveries(false);
+            QTRY_VERIFY2(b.error().contains(after), qPrintable(b.error()));
+        } else {
+            b.cancelButton()->click();
+            QTRY_VERIFY2(b.status().startsWith(said), qPrintable(b.status()));
+            if (!after.isEmpty()) {
+                // The next Send says what holds it up.
+                b.action("actionDownload")->trigger();
+                QCOMPARE(prompter.asked.size(), 1);
+                QVERIFY2(prompter.asked[0].text.startsWith(after),
+                         qPrintable(prompter.asked[0].text));
+                QVERIFY(prompter.asked[0].text.endsWith("\nPlease wait until it has finished."));
+            }
+            b.cable.HoldDeliveries(false);
+        }
+        QVERIFY(b.cable.WaitIdle(10000));
+        QTRY_VERIFY(b.idle());
+        QVERIFY(!stored);
+        QCOMPARE(b.fcb.Image(), before);
+    }
+
     // Between the two classic firmwares a setup that the switch changes (leaving FCB-Zel
     // drops the "unchanged" switch states) is asked about first, as a switch between module
     // and classic is; Cancel leaves everything as it was. The converted setup belongs to no
