@@ -243,10 +243,13 @@ QString DeviceFlows::runningTransfer() const
     }
 }
 
-void DeviceFlows::startRequest(const QString &text)
+void DeviceFlows::startRequest(const QString &text, bool toDevice)
 {
     // What a cancelled request left is no longer news once another one runs.
-    cancelResultDue = false;
+    if (toDevice) {
+        cancelResultDue = false;
+        answerAwaited = NoOperation;
+    }
     w->startBusy(text);
     if (MidiProc *m = midi())
         w->transferStatus()->begin(m, text);
@@ -260,7 +263,6 @@ bool DeviceFlows::stopLeavingMessage(const QString &busyText, std::function<void
     // Its request has ended (a refused firmware, say): the rest of it would keep the port
     // for minutes. It stops at the next piece; the window goes on meanwhile.
     stoppingMessage = true;
-    cancelResultDue = false;
     w->startBusy(busyText);
     m->StopSending([this, then = std::move(then)] {
         stoppingMessage = false;
@@ -299,6 +301,20 @@ QString DeviceFlows::deviceBusyText() const
                               "before the cancel; it is free again in %1 at the latest.")
             .arg(left);
     default:
+        break;
+    }
+    // A classic send asks the unit for its setup too, which the user may not know.
+    switch (cancelledPurpose) {
+    case DumpPurpose::UnitBytes:
+        return QStringLiteral("The FCB1010 is still sending its own setup, which was asked for "
+                              "before the send so that its pedal calibration is kept in what "
+                              "is sent; it is free again in %1 at the latest.")
+            .arg(left);
+    case DumpPurpose::ReadBack:
+        return QStringLiteral("The FCB1010 is still sending its setup, which was asked for to "
+                              "check the send; it is free again in %1 at the latest.")
+            .arg(left);
+    default:
         return QStringLiteral("The FCB1010 is still sending the setup it was asked for before "
                               "the cancel; it is free again in %1 at the latest.")
             .arg(left);
@@ -331,6 +347,26 @@ bool DeviceFlows::mayQuit()
     return answer == QMessageBox::Yes;
 }
 
+bool DeviceFlows::readingBack() const
+{
+    const MidiProc *m = midi();
+    return m && verifyAfterSend &&
+           (m->operation() == FcbDumpRequest || m->operation() == FcbPageRequest);
+}
+
+QString DeviceFlows::readBackFailedText(bool timeout) const
+{
+    if (sendAcknowledged)
+        return timeout ? QStringLiteral("The FCB1010 stored the setup, but did not answer the "
+                                        "read-back: it was not checked.")
+                       : QStringLiteral("The FCB1010 stored the setup, but it could not be "
+                                        "read back: it was not checked.");
+    return timeout ? QStringLiteral("The setup was sent, but the FCB1010 did not answer the "
+                                    "read-back: whether it stored the setup is not known.")
+                   : QStringLiteral("The setup was sent, but it could not be read back: whether "
+                                    "the FCB1010 stored it is not known.");
+}
+
 QString DeviceFlows::quitConsequence() const
 {
     // Quitting stops the send thread after the piece in hand and closes a cut SysEx with F7
@@ -344,9 +380,13 @@ QString DeviceFlows::quitConsequence() const
     if (fetchingUnitBytes)
         return QStringLiteral("Nothing has been sent yet: if you quit now, the FCB1010 keeps "
                               "its setup.");
-    if (verifyAfterSend && op == FcbDumpRequest)
-        return QStringLiteral("The FCB1010 has stored the setup: if you quit now, it is not "
-                              "checked.");
+    if (readingBack()) {
+        if (sendAcknowledged)
+            return QStringLiteral("The FCB1010 has stored the setup: if you quit now, it is not "
+                                  "checked.");
+        return QStringLiteral("Whether the FCB1010 stored the setup is not known until it is "
+                              "read back: if you quit now, it is not read back.");
+    }
     switch (op) {
     case ModuleDumpSend:
         if (leaving)
@@ -654,6 +694,8 @@ void DeviceFlows::sendClassic()
     const bool fw103 = copy.Global(GlobalFirmware103) != 0;
     verifyAfterSend = true;
     const bool readBack = type == 7 || (type == 6 && !fw103);
+    // Without the read-back flag the read-back follows only the unit's acknowledgement.
+    sendAcknowledged = !readBack;
     if (w->smallSysex() && type == 6 && fw103)
         m->SendPatchdumpPages(copy.Pages());
     else
@@ -931,6 +973,11 @@ void DeviceFlows::dialogRequestEnded()
 
 void DeviceFlows::midiError(const QString &text)
 {
+    // A read-back that ended without a dump leaves open what the unit holds.
+    QString shown = text;
+    if (readingBack())
+        shown += QLatin1Char(' ') +
+                 readBackFailedText(text.startsWith(QLatin1String("Connection timeout")));
     // The request ended: no read-back, no unit bytes and no request after it will follow.
     verifyAfterSend = false;
     fetchingUnitBytes = false;
@@ -939,7 +986,7 @@ void DeviceFlows::midiError(const QString &text)
     sentSetup.reset();
     dialogRequestEnded();
     if (!w->windowStatus()->deviceErrorShown()) {
-        w->windowStatus()->showDeviceError(text);
+        w->windowStatus()->showDeviceError(shown);
         w->stopBusy();
         // A garbled reply came from the device: it is there.
         if (text == QLatin1String("Patchdump failed") ||
@@ -984,8 +1031,11 @@ void DeviceFlows::cancel()
         dialogRequestEnded();
         return;
     }
-    cancelledReadBack = verifyAfterSend && m->operation() == FcbDumpRequest;
-    const bool sendingClassic = verifyAfterSend || fetchingUnitBytes;
+    cancelledPurpose = readingBack() ? DumpPurpose::ReadBack
+                       : fetchingUnitBytes && m->operation() == FcbDumpRequest
+                           ? DumpPurpose::UnitBytes
+                           : DumpPurpose::Receive;
+    cancelledAcknowledged = sendAcknowledged;
     const bool wasConnecting = connecting;
     connecting = false;
     verifyAfterSend = false;
@@ -994,26 +1044,29 @@ void DeviceFlows::cancel()
     // Nothing follows a cancelled question to the device, and nothing is read back.
     followUp = FollowUp::None;
     sentSetup.reset();
-    // A classic send that fetched the unit's bytes first has sent nothing yet.
     const int op = m->operation();
+    // The module may still answer a send it got whole.
+    answerAwaited =
+        op == ModuleDumpSend || op == FirmwareSend || op == CalibrationSend ? op : NoOperation;
+    earlyAnswer = -1;
     m->Cancel();
     w->clearStatus();
     w->hideBusy();
     dialogRequestEnded();
-    const bool nothingSent = sendingClassic && op == FcbDumpRequest && !cancelledReadBack;
-    if (nothingSent)
-        w->statusBar()->showMessage(
-            cancelledText(FcbDumpSend, MidiProc::CancelResult::NothingLeft, false));
+    // A classic send that fetched the unit's bytes first has sent nothing yet; what the unit
+    // still sends is said once known.
+    if (cancelledPurpose == DumpPurpose::UnitBytes)
+        w->statusBar()->showMessage(cancelledText(op, MidiProc::CancelResult::NothingLeft));
     else
         w->statusBar()->showMessage(QStringLiteral("Cancelling..."));
-    cancelResultDue = !nothingSent;
+    cancelResultDue = true;
     // A known device stays connected; an attempt to connect ends unconnected.
     w->setConnected(!wasConnecting && m->versionInfo().valid);
     if (op == LoopbackTest || op == EchoTest) {
         testCancelled = true;
         MidiTestDialog *dialog = w->midiTestDialog();
         dialog->appendStatusLine(QStringLiteral("Test cancelled"));
-        dialog->setResult(cancelledText(op, MidiProc::CancelResult::NothingLeft, false));
+        dialog->setResult(cancelledText(op, MidiProc::CancelResult::NothingLeft));
     }
 }
 
@@ -1023,7 +1076,15 @@ void DeviceFlows::cancelled(int operation, MidiProc::CancelResult result)
     // unless a newer request has started since.
     if (!std::exchange(cancelResultDue, false))
         return;
-    QString text = cancelledText(operation, result, cancelledReadBack);
+    // Only a whole message gets an answer worth saying: a cut one is refused.
+    if (operation != answerAwaited || result != MidiProc::CancelResult::AllLeft)
+        answerAwaited = NoOperation;
+    if (answerAwaited != NoOperation && earlyAnswer >= 0) {
+        answerAwaited = NoOperation;
+        w->statusBar()->showMessage(answeredText(operation, earlyAnswer == 1));
+        return;
+    }
+    QString text = cancelledText(operation, result);
     // The device goes on with what it was asked for: the next transfer has to wait for it.
     const QString busy = deviceBusyText();
     if (!busy.isEmpty())
@@ -1031,7 +1092,42 @@ void DeviceFlows::cancelled(int operation, MidiProc::CancelResult result)
     w->statusBar()->showMessage(text);
 }
 
-QString DeviceFlows::cancelledText(int op, MidiProc::CancelResult result, bool readingBack)
+void DeviceFlows::lateAnswer(int operation, bool accepted)
+{
+    if (operation != answerAwaited)
+        return;
+    if (cancelResultDue) {
+        earlyAnswer = accepted ? 1 : 0;
+        return;
+    }
+    answerAwaited = NoOperation;
+    w->statusBar()->showMessage(answeredText(operation, accepted));
+}
+
+QString DeviceFlows::answeredText(int op, bool accepted)
+{
+    switch (op) {
+    case ModuleDumpSend:
+        return accepted ? QStringLiteral("Sending cancelled after the whole setup had left: the "
+                                         "DH-FCB module has stored it.")
+                        : QStringLiteral("Sending cancelled after the whole setup had left: the "
+                                         "DH-FCB module refused it and keeps the setup it had.");
+    case FirmwareSend:
+        return accepted ? QStringLiteral("Firmware upgrade cancelled after the whole firmware "
+                                         "had left: the DH-FCB module has installed it.")
+                        : QStringLiteral("Firmware upgrade cancelled after the whole firmware "
+                                         "had left: the DH-FCB module refused it and keeps the "
+                                         "firmware it had.");
+    default:
+        return accepted ? QStringLiteral("Sending the calibration cancelled after it had left: "
+                                         "the DH-FCB module has stored it.")
+                        : QStringLiteral("Sending the calibration cancelled after it had left: "
+                                         "the DH-FCB module refused it and keeps its "
+                                         "calibration.");
+    }
+}
+
+QString DeviceFlows::cancelledText(int op, MidiProc::CancelResult result) const
 {
     using R = MidiProc::CancelResult;
     switch (op) {
@@ -1078,9 +1174,15 @@ QString DeviceFlows::cancelledText(int op, MidiProc::CancelResult result, bool r
     case ModuleDumpRequest:
     case FcbDumpRequest:
     case FcbPageRequest:
-        if (readingBack)
+        if (cancelledPurpose == DumpPurpose::UnitBytes)
+            return cancelledText(FcbDumpSend, R::NothingLeft);
+        if (cancelledPurpose == DumpPurpose::ReadBack && cancelledAcknowledged)
             return QStringLiteral("Sending cancelled while the setup was read back: the FCB1010 "
                                   "has stored it, but it was not checked.");
+        if (cancelledPurpose == DumpPurpose::ReadBack)
+            return QStringLiteral("Sending cancelled while the setup was read back: whether the "
+                                  "FCB1010 stored it is not known. Receive its setup to see what "
+                                  "it holds.");
         return QStringLiteral("Receiving cancelled: the setup in the window is unchanged.");
     case CalibrationRequest:
         return QStringLiteral("Reading the calibration cancelled.");
@@ -1147,7 +1249,8 @@ void DeviceFlows::runMidiTest()
     // The dialog is modal, so the status bar's Cancel cannot be reached: it offers its own.
     connect(dialog, &MidiTestDialog::cancelRequested, this, &DeviceFlows::cancel,
             Qt::UniqueConnection);
-    startRequest(QStringLiteral("Testing the MIDI interface..."));
+    // The interface is tested, not the device: a cancelled transfer's result still shows.
+    startRequest(QStringLiteral("Testing the MIDI interface..."), false);
     testRunning = true;
     dialog->setTestRunning(true);
 }

@@ -81,7 +81,8 @@ public:
     void cancel();
     // The cancelled request's message has stopped: says what the device now holds.
     void cancelled(int operation, MidiProc::CancelResult result);
-    static QString cancelledText(int operation, MidiProc::CancelResult result, bool readingBack);
+    // The module answered a cancelled send after all: said in place of Cancel's result.
+    void lateAnswer(int operation, bool accepted);
     // During a calibration a monitored Control Change feeds the dialog; true when the
     // message was meant for it (it is then not shown in the monitor).
     bool takeMonitoredMessage(const MidiMessage &message);
@@ -92,6 +93,9 @@ public:
 private:
     // What a request waits for before it starts: the device's answer to who it is.
     enum class FollowUp { None, Receive, Send };
+    // What a setup asked of the FCB1010 was for: to be received, the unit's own bytes before
+    // a send, or the read-back that checks a send.
+    enum class DumpPurpose { Receive, UnitBytes, ReadBack };
 
     MidiProc *midi() const;
     // Both ports open and still there; otherwise the error is shown and nothing starts.
@@ -116,7 +120,9 @@ private:
     void takeUnitBytes();
     void startPass(int count, bool corrupt);
     // The busy state of a request to the device, with its progress and Cancel.
-    void startRequest(const QString &text);
+    // A request to the device takes the place of a cancelled one's result; the interface
+    // test (toDevice false) does not.
+    void startRequest(const QString &text, bool toDevice = true);
     // A message of an ended request still leaves: stops it, then runs `then`, without
     // waiting on the GUI thread. True when it had to.
     bool stopLeavingMessage(const QString &busyText, std::function<void()> then);
@@ -129,6 +135,13 @@ private:
     QString sendResult(const QString &text);
     // What quitting now does to the pending request, as a sentence for the quit question.
     QString quitConsequence() const;
+    // The read-back of a classic send runs: the unit has the whole setup.
+    bool readingBack() const;
+    // What is known of a sent setup whose read-back ended without a dump.
+    QString readBackFailedText(bool timeout) const;
+    // Cancel's result: what the device got of the cancelled request.
+    QString cancelledText(int operation, MidiProc::CancelResult result) const;
+    static QString answeredText(int operation, bool accepted);
 
     MainWindow *w;
     FlowHost &host;
@@ -152,8 +165,17 @@ private:
     int ccPedal1 = -1;
     int ccPedal2 = -1;
     int testStep = 0;
-    // What the status said when Cancel was pressed, for the text that follows.
-    bool cancelledReadBack = false;
+    // The unit acknowledged the sent setup: its read-back only checks it. The factory
+    // firmware (and FCB-Zel before 1.0.3) is read back without: then only the read-back
+    // tells whether it stored the setup.
+    bool sendAcknowledged = false;
+    // What the cancelled request to the FCB1010 was for, for the texts that follow.
+    DumpPurpose cancelledPurpose = DumpPurpose::Receive;
+    bool cancelledAcknowledged = false;
+    // A cancelled module send whose whole message had left: the module's answer to it is
+    // still said, until a newer request starts. It may come before Cancel's result.
+    int answerAwaited = NoOperation;
+    int earlyAnswer = -1; // 1 accepted, 0 refused, -1 none yet
     // Cancel's result is still to be said once the device has got what it gets; a newer
     // request takes that place.
     bool cancelResultDue = false;

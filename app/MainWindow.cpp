@@ -529,6 +529,7 @@ void MainWindow::startMidi()
     connect(midi, &MidiProc::onSysexMsgReceived, this, &MainWindow::sysexMsgReceived);
     connect(midi, &MidiProc::onTestFinished, this, &MainWindow::testFinished);
     connect(midi, &MidiProc::onCancelled, flows, &DeviceFlows::cancelled);
+    connect(midi, &MidiProc::onLateAnswer, flows, &DeviceFlows::lateAnswer);
     status->forgetDeviceError();
     if (midi->InitMidi()) {
         refreshPorts();

@@ -26,6 +26,16 @@ bool awaitsData(int op)
     return op == ModuleVersion || op == FcbVersion || MidiProc::IsDataRequest(op);
 }
 
+// In an item view only an open editor takes Esc (it closes the editor); a list or table
+// without one lets it pass.
+bool inOpenEditor(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(w))
+            return w != widget || view->indexWidget(view->currentIndex()) != nullptr;
+    return false;
+}
+
 // A field the user types into or picks from: Esc there belongs to it (ending an edit,
 // closing a popup), even where the field lets the key pass on to the window.
 bool editsWithKeys(const QWidget *widget)
@@ -38,8 +48,7 @@ bool editsWithKeys(const QWidget *widget)
         return !text->isReadOnly();
     if (const auto *text = qobject_cast<const QTextEdit *>(widget))
         return !text->isReadOnly();
-    return qobject_cast<const QComboBox *>(widget) ||
-           qobject_cast<const QAbstractItemView *>(widget);
+    return qobject_cast<const QComboBox *>(widget) || inOpenEditor(widget);
 }
 } // namespace
 

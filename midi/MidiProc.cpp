@@ -968,7 +968,12 @@ bool MidiProc::Settle(const QByteArray &message)
             Scaled(settleOperation == FirmwareSend ? FirmwareStoreTimeout : StoreTimeout));
         return true;
     }
+    const MidiOperation op = settleOperation;
     EndSettle();
+    // Dropped as an answer, but it tells what the module now holds.
+    if (moduleHandshake)
+        emit onLateAnswer(op, message.size() == 5 && At(message, 3) == SysexGenerator::Ack &&
+                                  At(message, 4) == 0xF7);
     return true;
 }
 

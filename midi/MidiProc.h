@@ -190,6 +190,9 @@ signals:
     void onFwUnlocked();
     // A request ended by Cancel: what of its message the device got.
     void onCancelled(int operation, MidiProc::CancelResult result);
+    // The module's final handshake to a send no longer awaited (cancelled, or cut by a newer
+    // request): whether it took what it got.
+    void onLateAnswer(int operation, bool accepted);
 
 private slots:
     void timeout();

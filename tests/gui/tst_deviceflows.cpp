@@ -1,6 +1,7 @@
 #include "AppStartup.h"
 #include "BusyState.h"
 #include "CalibrationDialog.h"
+#include "CommandList.h"
 #include "CommunicationDialog.h"
 #include "ControllerSelectionDialog.h"
 #include "DeviceFlows.h"
@@ -14,6 +15,7 @@
 #include "FileFlows.h"
 #include "GlobalData.h"
 #include "ImageMatch.h"
+#include "LinePacer.h"
 #include "LoopbackSim.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
@@ -57,6 +59,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -1859,7 +1862,7 @@ private slots:
     }
 
     // Esc typed in an editor's field during a send belongs to the field: the send goes on
-    // to its end. Esc on the window cancels it.
+    // to its end. Esc on the window, or on a list with no editor open, cancels it.
     void escapeInAField_data()
     {
         QTest::addColumn<int>("type");
@@ -1869,10 +1872,13 @@ private slots:
                                      << "Data transfer completed successfully.";
         QTest::newRow("classic spin box") << 6 << "QSpinBox"
                                           << "Patchdump successfully sent.";
-        QTest::newRow("the window")
-            << 5 << QString()
-            << "Sending cancelled: the DH-FCB module got an incomplete setup, refuses it and "
-               "keeps the setup it had.";
+        const QString cancelled = "Sending cancelled: the DH-FCB module got an incomplete "
+                                  "setup, refuses it and keeps the setup it had.";
+        QTest::newRow("the window") << 5 << QString() << cancelled;
+        QTest::newRow("a command list") << 5 << "command list" << cancelled;
+        QTest::newRow("a command list with an editor open")
+            << 5 << "command list, editing"
+            << "Data transfer completed successfully.";
     }
     void escapeInAField()
     {
@@ -1892,7 +1898,24 @@ private slots:
         b->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(b.w));
         QWidget *target = b.w.data();
-        if (!field.isEmpty()) {
+        if (field.startsWith("command list")) {
+            // The preset's first command stream, with a command in it.
+            PresetConfigCtrl *config = b->editorPanels()->presetConfig();
+            QVERIFY(config->preset());
+            config->preset()->GetFirstStream().append(new MidiMessage(quint8(0xC0), 7, 0));
+            config->refreshCommandLists();
+            QTableWidget *table = config->firstList()->table();
+            QTRY_VERIFY(table->isVisible() && table->rowCount() > 0);
+            table->setCurrentCell(0, 0);
+            // An editor open in a cell, the focus on the table.
+            if (field.endsWith("editing"))
+                table->openPersistentEditor(table->item(0, 0));
+            QCOMPARE(table->indexWidget(table->currentIndex()) != nullptr,
+                     field.endsWith("editing"));
+            target = table;
+            target->setFocus();
+            QCOMPARE(b->focusWidget(), target);
+        } else if (!field.isEmpty()) {
             // The first field of the kind on the screen, once it has slid in.
             const auto find = [&]() -> QWidget * {
                 for (QWidget *widget : b->findChildren<QWidget *>())
@@ -1921,7 +1944,8 @@ private slots:
         QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
         QTest::keyClick(target, Qt::Key_Escape);
         QTRY_COMPARE(b.status(), said);
-        if (!field.isEmpty())
+        // Esc kept by the field: the whole setup went out.
+        if (!said.startsWith("Sending cancelled"))
             QCOMPARE(b.cable.SentMessages(0).first(), message);
         // The line's thread stops before the device goes.
         b.cable.SetKnobs(MidiCable::Knobs());
@@ -1965,6 +1989,8 @@ private slots:
             b.cable.ClearLog();
             dialog->findChild<QSpinBox *>("numTip2")->setValue(240);
             dialog->findChild<QPushButton *>("pbSend")->click();
+            // The row's text is for settings that have left: the send waits for the answer.
+            QTRY_VERIFY(!b->midiProc()->sending());
         } else {
             // The test's 2,352 short messages take about three seconds on this cable.
             paceFor(b.cable, 2 * 2352, 3.0);
@@ -2016,33 +2042,60 @@ private slots:
         QVERIFY(b.cable.WaitIdle(5000));
     }
 
-    // Cancel's result shows once the device has got what it gets, whatever a status tip
-    // did to the status bar meanwhile; not when a newer request has started since.
+    // Cancel's result shows once the device has got what it gets, whatever a status tip or
+    // the port dialog did to the status bar meanwhile; not when a newer request has started
+    // since.
     void cancelResultAfterStatusTip_data()
     {
-        QTest::addColumn<bool>("newer");
-        QTest::newRow("a status tip meanwhile") << false;
-        QTest::newRow("a newer request meanwhile") << true;
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("a status tip meanwhile") << "status tip";
+        QTest::newRow("a newer request meanwhile") << "request";
+        QTest::newRow("the port dialog meanwhile") << "port dialog";
     }
     void cancelResultAfterStatusTip()
     {
-        QFETCH(bool, newer);
+        QFETCH(QString, meanwhile);
         Bench b(Module, 5, 1.0);
         b.module.SetPatchdump(directSelectDump());
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
         QVERIFY(b->currentSetup()->BuildImage());
-        b.addLine(b->currentSetup()->patchdump.size() / (2 * MidiProc::WireBytesPerSecond));
+        if (meanwhile == "port dialog")
+            // A piece a second: the cut setup is still leaving when the dialog is asked for.
+            paceFor(b.cable, LinePacer::PieceBytes, 1.0);
+        else
+            b.addLine(b->currentSetup()->patchdump.size() / (2 * MidiProc::WireBytesPerSecond));
         QStringList shown;
         connect(b->statusBar(), &QStatusBar::messageChanged,
                 [&shown](const QString &text) { shown << text; });
         b.action("actionDownload")->trigger();
-        QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
+        if (meanwhile == "port dialog")
+            QTRY_VERIFY(b->midiProc()->sendProgress().sent > 0);
+        else
+            QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
         b.cancelButton()->click();
         const QString said = QStringLiteral("Sending cancelled: the DH-FCB module got an "
                                             "incomplete setup, refuses it and keeps the setup "
                                             "it had.");
-        if (!newer) {
+        if (meanwhile == "port dialog") {
+            // Opened at once, it waits until the rest of the setup has stopped; closed, it
+            // leaves Cancel's result to show.
+            bool opened = false;
+            QTimer poll;
+            poll.setInterval(10);
+            connect(&poll, &QTimer::timeout, [&] {
+                if (auto *dialog =
+                        qobject_cast<CommunicationDialog *>(QApplication::activeModalWidget())) {
+                    poll.stop();
+                    opened = true;
+                    dialog->reject();
+                }
+            });
+            poll.start();
+            b.action("actionComm")->trigger();
+            QTRY_VERIFY(opened);
+            QTRY_COMPARE(b.status(), said);
+        } else if (meanwhile == "status tip") {
             // The pointer rests on a menu item until the device has got the cut setup.
             QStatusTipEvent tip(QStringLiteral("Open a setup"));
             QApplication::sendEvent(b.w.data(), &tip);
@@ -2122,6 +2175,171 @@ private slots:
         QStatusTipEvent gone{QString()};
         QApplication::sendEvent(b.w.data(), &gone);
         QCOMPARE(b.status(), said);
+    }
+
+    // A send whose outcome the device does not report says only what is known. The factory
+    // FCB1010 never acknowledges a setup (with SysEx receive off it ignores it): until the
+    // read-back has come, nobody knows whether it stored it, and a read-back that does not
+    // come in time leaves it open; FCB-Zel 1.0.3 acknowledges, so that much is said. The
+    // unit's own setup, read before a first send, is named when it holds up the next Send. A
+    // module that answers a cancelled calibration send later is reported.
+    void sendOutcomes_data()
+    {
+        QTest::addColumn<QString>("kase");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("stored");
+        const QString hint = "Download failed! Did you enable SysexReceive on your FCB1010?";
+        QTest::newRow("ignored send, quit question during the read-back")
+            << "quit"
+            << "The setup is still being sent to the FCB1010.\nWhether the FCB1010 stored the "
+               "setup is not known until it is read back: if you quit now, it is not read "
+               "back.\nQuit anyway?"
+            << hint << false;
+        QTest::newRow("ignored send, Cancel during the read-back")
+            << "cancel"
+            << "Sending cancelled while the setup was read back: whether the FCB1010 stored it "
+               "is not known. Receive its setup to see what it holds. The FCB1010 is still "
+               "sending its setup, which was asked for to check the send; it is free again in "
+               "0:0"
+            << QString() << false;
+        QTest::newRow("factory unit, read-back answered late")
+            << "late"
+            << "Connection timeout occurred! The setup was sent, but the FCB1010 did not answer "
+               "the read-back: whether it stored the setup is not known."
+            << QString() << true;
+        QTest::newRow("FCB-Zel 1.0.3, read-back answered late")
+            << "late zel"
+            << "Connection timeout occurred! The FCB1010 stored the setup, but did not answer the "
+               "read-back: it was not checked."
+            << QString() << true;
+        const QString unitBusy = "The FCB1010 is still sending its own setup, which was asked for "
+                                 "before the send so that its pedal calibration is kept in what "
+                                 "is sent; it is free again in 0:0";
+        QTest::newRow("Cancel while the unit's setup is read, then Send")
+            << "unit bytes"
+            << "Sending cancelled before any data left: the FCB1010 keeps its setup. " + unitBusy
+            << unitBusy << false;
+        QTest::newRow("cancelled calibration, stored later")
+            << "calibration ACK"
+            << "Sending the calibration cancelled after it had left: the DH-FCB module has "
+               "stored it."
+            << QString() << true;
+        QTest::newRow("cancelled calibration, refused later")
+            << "calibration NAK"
+            << "Sending the calibration cancelled after it had left: the DH-FCB module refused "
+               "it and keeps its calibration."
+            << QString() << false;
+    }
+    void sendOutcomes()
+    {
+        QFETCH(QString, kase);
+        QFETCH(QString, said);
+        QFETCH(QString, after);
+        QFETCH(bool, stored);
+        ScriptedPrompter prompter;
+        if (kase.startsWith("calibration")) {
+            // Time-outs five times as long: the answer comes while the cancelled send settles.
+            Bench b(Module, 5, 5.0);
+            auto s = b.module.GetSettings();
+            s.ackCalibration = false; // the test gives its answer
+            s.nakEverything = kase.endsWith("NAK");
+            b.module.SetSettings(s);
+            b->connectToDevice();
+            QTRY_VERIFY(b->isConnected());
+            b->requestCalibration(11, 12);
+            CalibrationDialog *dialog = b->calibrationDialog();
+            QTRY_VERIFY(dialog->isVisible());
+            QByteArray expected = b.module.Calibration();
+            const QByteArray before = expected;
+            expected[3] = char(240);
+            dialog->findChild<QSpinBox *>("numTip2")->setValue(240);
+            dialog->findChild<QPushButton *>("pbSend")->click();
+            QTRY_VERIFY(!b->midiProc()->sending());
+            dialog->findChild<QPushButton *>("pbCancel")->click();
+            QTRY_COMPARE(b.status(), QStringLiteral("Sending the calibration cancelled after it "
+                                                    "had left: the DH-FCB module may have stored "
+                                                    "it."));
+            // It stores what it got, and answers once done.
+            b.cable.DeviceSend(0, QByteArray::fromHex("F07E7E7CF7"));
+            b.cable.DeviceSend(0,
+                               QByteArray::fromHex(s.nakEverything ? "F07E7E7EF7" : "F07E7E7FF7"));
+            QTRY_COMPARE(b.status(), said);
+            QCOMPARE(b.module.Calibration(), stored ? expected : before);
+            QVERIFY(b.error().isEmpty());
+            QCOMPARE(b->midiProc()->deviceBusy().operation, int(NoOperation));
+            dialog->reject();
+            return;
+        }
+        const bool zel = kase == "late zel";
+        // Time-outs a twentieth where the read-back is to time out, else a fifth.
+        Bench b(zel ? Zel103 : Factory, zel ? 6 : 7, kase.startsWith("late") ? 0.05 : 0.2);
+        auto s = b.fcb.GetSettings();
+        s.sysexReceive = kase == "late" || zel;
+        b.fcb.SetSettings(s);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        const QByteArray before = b.fcb.Image();
+        if (kase != "unit bytes") {
+            // The unit's setup is known; the one on screen differs from it.
+            b.action("actionUpload")->trigger();
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+            b->currentFcbSetup()->PresetAt(3)->pc[1] ^= 1;
+        }
+        b.fcb.ClearReceived();
+        if (kase.startsWith("late")) {
+            // The acknowledge passes; the read-back comes after its time-out.
+            MidiCable::Fault f;
+            f.kind = MidiCable::FaultKind::Late;
+            f.skipMessages = 1;
+            f.delayMs = 4000;
+            b.cable.InjectFault(f);
+            b.action("actionDownload")->trigger();
+            QTRY_VERIFY2(b.error().contains(said), qPrintable(b.error()));
+            QVERIFY(b.idle());
+            QVERIFY(stored);
+            b->currentFcbSetup()->BuildImage();
+            QCOMPARE(b.fcb.Image(), b->currentFcbSetup()->MemoryImage());
+            // The late read-back changes nothing.
+            QVERIFY(b.cable.WaitIdle(10000));
+            QTest::qWait(50); // time for the window to handle it
+            QVERIFY2(b.error().contains(said), qPrintable(b.error()));
+            return;
+        }
+        // What the unit sends waits on the cable until the test has looked.
+        b.cable.HoldDeliveries(true);
+        b.action("actionDownload")->trigger();
+        // The request for the unit's setup has reached it: after the ignored setup for a
+        // read-back, as the first message before a first send.
+        const int requestAt = kase == "unit bytes" ? 0 : 1;
+        QTRY_COMPARE(b.fcb.Received().size(), requestAt + 1);
+        QCOMPARE(b.fcb.Received().at(requestAt).size(), 8);
+        QTRY_VERIFY(!b->midiProc()->sending());
+        QVERIFY(b->midiProc()->busy());
+        if (kase == "quit") {
+            prompter.buttons << QMessageBox::No;
+            QVERIFY(!b->close());
+            QCOMPARE(prompter.asked.size(), 1);
+            QCOMPARE(prompter.asked[0].text, said);
+            b.cable.HoldDeliveries(false);
+            QTRY_VERIFY2(b.error().contains(after), qPrintable(b.error()));
+        } else {
+            b.cancelButton()->click();
+            QTRY_VERIFY2(b.status().startsWith(said), qPrintable(b.status()));
+            if (!after.isEmpty()) {
+                // The next Send says what holds it up.
+                b.action("actionDownload")->trigger();
+                QCOMPARE(prompter.asked.size(), 1);
+                QVERIFY2(prompter.asked[0].text.startsWith(after),
+                         qPrintable(prompter.asked[0].text));
+                QVERIFY(prompter.asked[0].text.endsWith("\nPlease wait until it has finished."));
+            }
+            b.cable.HoldDeliveries(false);
+        }
+        QVERIFY(b.cable.WaitIdle(10000));
+        QTRY_VERIFY(b.idle());
+        QVERIFY(!stored);
+        QCOMPARE(b.fcb.Image(), before);
     }
 
     // Between the two classic firmwares a setup that the switch changes (leaving FCB-Zel
