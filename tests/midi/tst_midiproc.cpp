@@ -9,8 +9,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -91,43 +89,6 @@ void StartRequest(MidiProc &proc, int operation)
         break;
     }
 }
-
-// An FCB1010 slow to answer a dump request: the dump comes `delayMs` after the request,
-// while everything else is answered at once.
-class SlowDumpFcb : public SimDevice
-{
-public:
-    explicit SlowDumpFcb(int delay) : delayMs(delay)
-    {
-        fcb.SetReply([this](const QByteArray &m) { Answer(m); });
-    }
-    ~SlowDumpFcb() override
-    {
-        for (std::thread &t : late)
-            t.join();
-    }
-    FcbSim fcb;
-
-protected:
-    void Handle(const QByteArray &message) override { fcb.Receive(message); }
-
-private:
-    void Answer(const QByteArray &m)
-    {
-        if (m.size() < 1000) {
-            Send(m);
-            return;
-        }
-        late.emplace_back([this, m] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            std::lock_guard lock(mutex);
-            Send(m);
-        });
-    }
-
-    const int delayMs;
-    std::vector<std::thread> late;
-};
 
 } // namespace
 
@@ -1117,12 +1078,7 @@ private slots:
         QFETCH(QString, cancelled);
         QFETCH(QString, next);
         const bool module = cancelled == "module receive";
-        CableRig rig(module ? CableRig::Module : CableRig::None);
-        // Goes before the cable: its late answers must reach a cable that is still there,
-        // and nothing sends to it once the test is over.
-        SlowDumpFcb slow(300);
-        if (!module)
-            slow.AttachTo(rig.cable, 0);
+        CableRig rig(module ? CableRig::Module : CableRig::Fcb);
         QVERIFY(rig.Connect());
         if (module) {
             // The largest setup takes about 1.5 s to arrive; the device answers nothing
@@ -1136,9 +1092,15 @@ private slots:
             rig.proc->RequestModulePatchdump();
             QVERIFY(QTest::qWaitFor([&] { return rig.module.Received().size() == 1; }));
         } else {
+            // The unit's dump after its acknowledge comes 300 ms late.
+            MidiCable::Fault late;
+            late.kind = MidiCable::FaultKind::Late;
+            late.skipMessages = 1;
+            late.delayMs = 300;
+            rig.cable.InjectFault(late);
             rig.proc->SendPatchdump(FcbSim::DumpOf(FcbSim::MakeImage(1)), false, true);
-            // The unit has the read-back request; its dump comes 300 ms later.
-            QVERIFY(QTest::qWaitFor([&] { return slow.fcb.Received().size() == 2; }));
+            // The unit has the read-back request; its dump is on its way.
+            QVERIFY(QTest::qWaitFor([&] { return rig.fcb.Received().size() == 2; }));
             QCOMPARE(rig.proc->operation(), int(FcbDumpRequest));
         }
         const int op = rig.proc->operation();
