@@ -3032,6 +3032,53 @@ private slots:
         QCOMPARE(int(s->globalData->TIPHEEL_DELAY), tipheelAfter);
         QVERIFY(b->isModified());
     }
+
+    // Back on the ports of a module that still sends the setup of a cancelled receive, with
+    // other ports chosen meanwhile, Connect is refused with how long that lasts at most, as
+    // on the same ports; once that is over, Connect is answered, and nothing timed out.
+    void owedAnswerAfterPortChange()
+    {
+        ScriptedPrompter prompter;
+        Bench b(Module, 5, 0.2);
+        b.module2.AttachTo(b.cable, 1);
+        const QByteArray stored = directSelectDump();
+        b.module.SetPatchdump(stored);
+        b.clickConnect();
+        QTRY_VERIFY(b->isConnected());
+        b.module.ClearReceived();
+        paceFor(b.cable, stored.size(), 2.0);
+        b.action("actionUpload")->trigger();
+        QTRY_COMPARE(b.module.Received().size(), 1);
+        b.cancelButton()->click();
+        QTRY_VERIFY2(b.status().contains("is still sending the setup"), qPrintable(b.status()));
+
+        b.answerPorts(1);
+        b.action("actionComm")->trigger();
+        QVERIFY(!b->isConnected());
+        b.answerPorts(0);
+        b.action("actionComm")->trigger();
+        QCOMPARE(b->midiProc()->openInPort(), -1);
+        b.clickConnect();
+        QCOMPARE(prompter.asked.size(), 1);
+        const QString notice = prompter.asked[0].text;
+        QVERIFY2(notice.startsWith("The DH-FCB module is still sending the setup it was asked "
+                                   "for before the cancel; it is free again in 0:"),
+                 qPrintable(notice));
+        QVERIFY(notice.endsWith("\nPlease wait until it has finished."));
+        QVERIFY(!b->midiProc()->busy());
+        QVERIFY(!b->isConnected());
+
+        QTRY_COMPARE_WITH_TIMEOUT(
+            b->midiProc()
+                ->deviceBusyOn(QStringLiteral("Cable 1"), QStringLiteral("Cable 1"))
+                .operation,
+            int(NoOperation), 20000);
+        b.clickConnect();
+        QTRY_VERIFY_WITH_TIMEOUT(b->isConnected(), 10000);
+        QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY(b.cable.SentMessages(1).isEmpty());
+    }
 };
 
 QTEST_MAIN(TestDeviceFlows)

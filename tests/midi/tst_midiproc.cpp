@@ -1134,6 +1134,49 @@ private slots:
             QCOMPARE(rig.dumps->size(), 0);
     }
 
+    // An answer owed by the device of the ports left is kept for that device: ports in
+    // between know nothing of it; back on its ports the device is still busy with it, and a
+    // request waits until it is through, neither timed out behind it nor answered by it.
+    void owedAnswerKeptAcrossPortChange()
+    {
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        // The largest setup takes about 1.5 s to arrive; the module answers nothing else
+        // meanwhile, and a reply waits for 500 ms at most.
+        rig.module.SetPatchdump(ModuleSim::MakePatchdump(262127, 3));
+        MidiCable::Knobs knobs;
+        knobs.bytesPerSecond = 225000;
+        knobs.chunkSize = 4096;
+        rig.cable.SetKnobs(knobs);
+        rig.proc->SetTimeoutFactor(0.1);
+        rig.proc->RequestModulePatchdump();
+        QVERIFY(QTest::qWaitFor([&] { return rig.cable.DeliveredBytes(0) > 0; }));
+        rig.proc->Cancel();
+        QTRY_COMPARE(rig.proc->deviceBusy().operation, int(ModuleDumpRequest));
+
+        rig.proc->CloseRequestPorts();
+        QVERIFY(rig.proc->OpenInPort(1) && rig.proc->OpenOutPort(1));
+        QCOMPARE(rig.proc->deviceBusy().operation, int(NoOperation));
+        QCOMPARE(rig.proc->deviceBusyOn("Cable B", "Cable B").operation, int(NoOperation));
+        QCOMPARE(rig.proc->deviceBusyOn("Cable A", "Cable A").operation, int(ModuleDumpRequest));
+        rig.proc->CloseRequestPorts();
+        // What the window asks before it opens the ports again.
+        const MidiProc::DeviceBusy owed = rig.proc->deviceBusyOn("Cable A", "Cable A");
+        QCOMPARE(owed.operation, int(ModuleDumpRequest));
+        QVERIFY(owed.msLeft > 0);
+        QVERIFY(rig.proc->OpenInPort(0) && rig.proc->OpenOutPort(0));
+        QCOMPARE(rig.proc->deviceBusy().operation, int(ModuleDumpRequest));
+
+        rig.proc->RequestModuleVersion();
+        QVERIFY(rig.WaitIdle());
+        QVERIFY2(rig.errors->isEmpty(), qPrintable(rig.LastError()));
+        QCOMPARE(rig.versions->size(), 1);
+        QVERIFY(rig.proc->versionInfo().valid);
+        QCOMPARE(rig.dumps->size(), 0);
+        QCOMPARE(rig.proc->deviceBusy().operation, int(NoOperation));
+        QCOMPARE(rig.proc->deviceBusyOn("Cable A", "Cable A").operation, int(NoOperation));
+    }
+
     void strayInsideReplyLeavesItWhole()
     {
         CableRig rig;
