@@ -464,7 +464,9 @@ void MidiProc::ClearInput()
     inSide.joiner.Clear();
     ++inSide.generation;
     inSide.raw.clear();
-    inSide.rawCapture = isBusy && currentOperation == LoopbackTest;
+    // The echo of a cancelled loop-back test is taken whole too, to be dropped whole.
+    inSide.rawCapture = (isBusy && currentOperation == LoopbackTest) ||
+                        (settling && settleOperation == LoopbackTest);
     inSide.tailOwed = tail;
 }
 
@@ -770,6 +772,10 @@ void MidiProc::StartSendThread()
     const quint64 serial = transmitSerial;
     sendSerial = serial;
     sendOperation = queuedOperation;
+    if (sendOperation == EchoTest) {
+        echoesSent = -1;
+        echoesSeen = 0;
+    }
     threadReported = false;
     sendThread = new MidiOutThread(outClient.get(), std::exchange(queuedMessages, {}), &pacer);
     connect(
@@ -802,6 +808,9 @@ void MidiProc::ThreadDone(quint64 serial)
         return;
     threadReported = true;
     const MidiOutThread::Outcome outcome = sendThread->Result();
+    // One piece for each echo message: as many echoes may come back.
+    if (sendOperation == EchoTest)
+        echoesSent = sendThread->SentBytes() / 2;
     // What the line still carries of the message.
     const qint64 lineLeft =
         qMax(pacer.BacklogMs(),
@@ -841,7 +850,7 @@ void MidiProc::ThreadDone(quint64 serial)
             if (result == CancelResult::AllLeft)
                 StartDrain(op, cancelReplyMs + lineLeft);
         } else if (settling && !settleArmed) {
-            if (result == CancelResult::NothingLeft)
+            if (result == CancelResult::NothingLeft || (op == EchoTest && echoesSeen >= echoesSent))
                 EndSettle();
             else
                 ArmSettle();
@@ -937,6 +946,7 @@ void MidiProc::Cancel()
         settleInName = openInIndex >= 0 ? openInName : std::string();
         settleOutName = openOutIndex >= 0 ? openOutName : std::string();
     }
+    const bool test = op == LoopbackTest || op == EchoTest;
     if (IsDataRequest(op)) {
         // Its answer is joined as it comes and dropped when whole (Settle): the device is
         // busy sending it until then, and no part of it may answer a later request.
@@ -948,15 +958,15 @@ void MidiProc::Cancel()
                 Qt::QueuedConnection);
             return;
         }
-    } else {
+    } else if (!test) {
         // A late reply finds no request; the part of it already joined is gone.
         ClearInput();
     }
-    if (IsSendOperation(op)) {
-        // The device may still answer what it got (a refusal of the cut message, or the
-        // handshake of a whole one): that answer must not end the next request.
+    // The device may still answer what it got (a refusal of the cut message, or the
+    // handshake of a whole one), and an interface still returns the test's bytes on their
+    // way: none of that may answer the next request.
+    if (IsSendOperation(op) || test)
         BeginSettle(op);
-    }
     if (threadOfThis) {
         cancelPending = true;
         cancelSerial = transmitSerial;
@@ -1060,6 +1070,9 @@ void MidiProc::PortsChanged()
         settleArmed = true;
         settleStoring = a.storing;
         settleOperation = a.operation;
+        // The echoes that came meanwhile went elsewhere.
+        if (settleOperation == EchoTest)
+            echoesSent = -1;
         StartSettleTimer(a.deadline.remainingTime());
         portWatch->start();
     }
@@ -1096,6 +1109,15 @@ bool MidiProc::Settle(const QByteArray &message)
 {
     if (!OwedOnInput() || !Answers(settleOperation, message))
         return false;
+    // One echo for each echo message that left.
+    if (settleOperation == EchoTest) {
+        ++echoesSeen;
+        if (settleArmed && echoesSent >= 0 && echoesSeen >= echoesSent)
+            EndSettle();
+        else if (settleArmed && settleDeadline.remainingTime() < Scaled(SettleTimeout))
+            StartSettleTimer(Scaled(SettleTimeout)); // the interface still returns them
+        return true;
+    }
     // The module's WAIT: it is storing what it got; its final answer follows.
     const bool moduleHandshake = IsSendOperation(settleOperation) &&
                                  settleOperation != FcbDumpSend && settleOperation != FcbPageSend;
@@ -1414,7 +1436,7 @@ void MidiProc::HandleMessage(const QByteArray &message)
     if (message.isEmpty())
         return;
     const quint8 first = At(message, 0);
-    if (first == 0xF0 && Settle(message))
+    if ((first == 0xF0 || first == 0xCF) && Settle(message))
         return;
     // Nothing answers a request whose message has not left yet.
     if (isBusy && queuedSend)
@@ -1458,6 +1480,11 @@ bool MidiProc::Answers(MidiOperation op, const QByteArray &m) const
         return IsFcbMessage(m) && m.size() == 9;
     case CalibrationRequest:
         return IsModuleMessage(m) && At(m, 3) == SysexGenerator::CmdCalibrationReply;
+    case LoopbackTest:
+        return At(m, 0) == 0xF0 && At(m, 1) == SysexGenerator::ModuleId &&
+               At(m, 2) == SysexGenerator::TestId;
+    case EchoTest:
+        return m.size() == 2 && At(m, 0) == 0xCF;
     default:
         return false;
     }
@@ -1757,6 +1784,8 @@ void MidiProc::SavePortNames()
 void MidiProc::OnTestEcho(const QByteArray &m)
 {
     StopTimer();
+    if (currentOperation == EchoTest)
+        ++echoesSeen;
     if (currentOperation == LoopbackTest) {
         bool ok = true;
         QString text;

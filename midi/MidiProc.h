@@ -372,5 +372,8 @@ private:
     std::string settleInName;
     std::string settleOutName;
     QList<OwedAnswer> owedElsewhere;
+    // Echo messages of the echo test that left (-1 while unknown), and echoes taken.
+    qint64 echoesSent = -1;
+    qint64 echoesSeen = 0;
     QList<std::function<void()>> afterStop;
 };

@@ -3079,6 +3079,32 @@ private slots:
         QCOMPARE(prompter.asked.size(), 1);
         QVERIFY(b.cable.SentMessages(1).isEmpty());
     }
+
+    // The interface test run again at once after its Cancel, on a working interface behind a
+    // port buffer at the line's own rate, passes: the echoes of the cancelled run still on
+    // their way answer nothing.
+    void midiTestAgainAfterCancel()
+    {
+        Bench b(Loopback, 7, 1.0);
+        b.addLine(1);
+        b.action("actionTest_MIDI_interface")->trigger();
+        MidiTestDialog *dialog = b->midiTestDialog();
+        QPushButton *test = dialog->findChild<QPushButton *>("btnTest");
+        test->click();
+        QTRY_VERIFY(b->midiProc()->sendProgress().sent * 3 >= 2 * 2352);
+        dialog->findChild<QPushButton *>("btnCancel")->click();
+        QVERIFY(!b->midiProc()->busy());
+        QCOMPARE(dialog->resultText(), QStringLiteral("MIDI interface test cancelled."));
+        test->click();
+        QVERIFY(b->midiProc()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!b->midiProc()->busy(), 30000);
+        QCOMPARE(dialog->resultText(),
+                 QStringLiteral("Your MIDI interface is OK for use with the FCB1010"));
+        QVERIFY(b.error().isEmpty());
+        QCOMPARE(b.cable.LineDropped(0), 0);
+        // The line's thread stops before the device goes.
+        b.cable.SetKnobs(MidiCable::Knobs());
+    }
 };
 
 QTEST_MAIN(TestDeviceFlows)

@@ -6,6 +6,7 @@
 #include "SysexMessage.h"
 
 #include <QSettings>
+#include <QTime>
 #include <QTimer>
 #include <QtTest>
 
@@ -1175,6 +1176,67 @@ private slots:
         QCOMPARE(rig.dumps->size(), 0);
         QCOMPARE(rig.proc->deviceBusy().operation, int(NoOperation));
         QCOMPARE(rig.proc->deviceBusyOn("Cable A", "Cable A").operation, int(NoOperation));
+    }
+
+    // The echoes of a cancelled interface test still on their way answer nothing: a test
+    // started at once, also with its ports opened again as the window does, goes out once
+    // they are back (and dropped), and passes on a working interface.
+    void cancelledTestEchoesDropped_data()
+    {
+        QTest::addColumn<bool>("loopback");
+        QTest::addColumn<bool>("held"); // the echoes wait on the cable until the next start
+        QTest::addColumn<bool>("reopen");
+        // A 4,096-byte port at four times the line's rate.
+        QTest::newRow("echo test behind a port buffer") << false << false << false;
+        QTest::newRow("echo test behind a port buffer, ports opened again")
+            << false << false << true;
+        QTest::newRow("echo test, echoes late, ports opened again") << false << true << true;
+        QTest::newRow("loop-back test, echo late") << true << true << false;
+    }
+    void cancelledTestEchoesDropped()
+    {
+        QFETCH(bool, loopback);
+        QFETCH(bool, held);
+        QFETCH(bool, reopen);
+        CableRig rig(CableRig::Loopback);
+        QVERIFY(rig.Connect());
+        if (!held) {
+            MidiCable::Knobs knobs;
+            knobs.lineBuffer = 4096;
+            knobs.lineRate = MidiProc::WireBytesPerSecond * 4;
+            rig.cable.SetKnobs(knobs);
+            rig.proc->SetWireRate(MidiProc::WireBytesPerSecond * 4);
+        }
+        const auto start = [&] {
+            if (loopback)
+                rig.proc->StartLoopbackTest(160, false);
+            else
+                rig.proc->StartEchoTest(2352);
+        };
+        rig.cable.HoldDeliveries(held);
+        start();
+        if (held) {
+            // All of it went out and came back as far as the cable.
+            QVERIFY(QTest::qWaitFor([&] { return !rig.proc->messageLeaving(); }));
+        } else {
+            QVERIFY(QTest::qWaitFor([&] {
+                const MidiProc::SendProgress p = rig.proc->sendProgress();
+                return p.total > 0 && p.sent * 3 >= p.total;
+            }));
+        }
+        QVERIFY(rig.proc->busy());
+        rig.proc->Cancel();
+        // A test message of its own: it is drawn by the clock's milliseconds.
+        const int ms = QTime::currentTime().msec();
+        QTRY_VERIFY(QTime::currentTime().msec() != ms);
+        if (reopen)
+            QVERIFY(rig.proc->OpenInPort(0) && rig.proc->OpenOutPort(0));
+        start();
+        rig.cable.HoldDeliveries(false);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.tests->size(), 1);
+        QVERIFY2(rig.tests->at(0).at(0).toBool(), qPrintable(rig.tests->at(0).at(1).toString()));
+        QCOMPARE(rig.cable.LineDropped(0), 0);
     }
 
     void strayInsideReplyLeavesItWhole()
