@@ -523,21 +523,30 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
     if (taken >= size)
         return;
     // The rest of an owed answer whose beginning was not seen: the joiner drops its bytes,
-    // but its F7 tells that the device has finished it.
-    for (std::size_t i = taken; !monitor && side.tailOwed && i < size; ++i) {
-        if (data[i] < 0x80 || data[i] >= 0xF8)
-            continue;
-        side.tailOwed = false;
-        if (data[i] == 0xF7) {
+    // but while they come the device is busy, and their F7 tells that it has finished.
+    if (!monitor && side.tailOwed) {
+        bool coming = false;
+        bool ended = false;
+        for (std::size_t i = taken; side.tailOwed && i < size; ++i) {
+            if (data[i] < 0x80) {
+                coming = true;
+            } else if (data[i] < 0xF8) {
+                side.tailOwed = false;
+                ended = data[i] == 0xF7;
+            }
+        }
+        if (ended || (coming && side.tailOwed && !side.progressQueued.exchange(true))) {
             QMetaObject::invokeMethod(
                 this,
-                [this, generation] {
+                [this, generation, ended] {
+                    if (!ended)
+                        inSide.progressQueued = false;
                     {
                         std::lock_guard check(inSide.mutex);
                         if (inSide.generation != generation)
                             return;
                     }
-                    OnOwedTailEnded();
+                    OnOwedTail(ended);
                 },
                 Qt::QueuedConnection);
         }
@@ -1051,8 +1060,8 @@ void MidiProc::PortsChanged()
         if (!settleArmed)
             ArmSettle();
         LoseSightOfAnswer();
-        owedElsewhere.append(
-            {settleOperation, settleStoring, settleDeadline, settleInName, settleOutName});
+        owedElsewhere.append({settleOperation, settleStoring, settleDeadline, drainPieceMs,
+                              settleInName, settleOutName});
         settling = false;
         settleArmed = false;
         settleStoring = false;
@@ -1070,6 +1079,7 @@ void MidiProc::PortsChanged()
         settleArmed = true;
         settleStoring = a.storing;
         settleOperation = a.operation;
+        drainPieceMs = a.pieceMs;
         // The echoes that came meanwhile went elsewhere.
         if (settleOperation == EchoTest)
             echoesSent = -1;
@@ -1079,10 +1089,14 @@ void MidiProc::PortsChanged()
     UpdateTailWatch();
 }
 
-void MidiProc::OnOwedTailEnded()
+void MidiProc::OnOwedTail(bool ended)
 {
-    if (OwedOnInput() && settleArmed && IsDataRequest(settleOperation))
+    if (!OwedOnInput() || !settleArmed || !IsDataRequest(settleOperation))
+        return;
+    if (ended)
         EndSettle();
+    else if (settleDeadline.remainingTime() < drainPieceMs)
+        StartSettleTimer(drainPieceMs);
 }
 
 void MidiProc::ArmSettle()

@@ -222,6 +222,7 @@ private:
         MidiOperation operation = NoOperation;
         bool storing = false;
         QDeadlineTimer deadline;
+        int pieceMs = 0;
         std::string inName;
         std::string outName;
     };
@@ -272,7 +273,8 @@ private:
     // closes, or its beginning is dropped): it may take as long as the whole largest one.
     void LoseSightOfAnswer();
     void UpdateTailWatch();
-    void OnOwedTailEnded();
+    // Bytes of that rest came, or its end.
+    void OnOwedTail(bool ended);
     // The largest answer the device may send to a data request.
     static qint64 MaxAnswerBytes(MidiOperation op);
     // The device answers a cut or cancelled send once the line has carried its end.
