@@ -283,7 +283,13 @@ bool DeviceFlows::refuseWhilePending()
 QString DeviceFlows::deviceBusyText() const
 {
     const MidiProc *m = midi();
-    const MidiProc::DeviceBusy b = m ? m->deviceBusy() : MidiProc::DeviceBusy();
+    // The device of the chosen ports: those open, or those the next request opens, after
+    // other ports were used meanwhile.
+    const CommunicationDialog *ports = w->communicationDialog();
+    const MidiProc::DeviceBusy b =
+        m ? m->deviceBusyOn(ports->selectedName(CommunicationDialog::MidiIn),
+                            ports->selectedName(CommunicationDialog::MidiOut))
+          : MidiProc::DeviceBusy();
     if (b.operation == NoOperation)
         return QString();
     const QString left = TransferStatus::duration(b.msLeft, true);

@@ -169,6 +169,7 @@ QStringList MidiProc::ListOutPorts()
             StopSendThread();
             outClient.reset();
             openOutIndex = -1;
+            PortsChanged();
             return names;
         }
         for (unsigned i = 0; i < n; ++i) {
@@ -200,10 +201,12 @@ QStringList MidiProc::ListInPorts()
         const unsigned n = unsigned(listed.size());
         if (n == 0) {
             // No input port: no client either, so opening one answers false quietly.
+            LoseSightOfAnswer();
             CancelInCallback();
             inClient.reset();
             openInIndex = -1;
             ClearInput();
+            PortsChanged();
             return names;
         }
         for (unsigned i = 0; i < n; ++i) {
@@ -238,6 +241,7 @@ bool MidiProc::OpenOutPort(int index)
                 outClient->ClosePort();
         }
         if (index < 0 || index >= n) {
+            PortsChanged();
             lastErrorText = failure;
             emit onMidiError(lastErrorText);
             return false;
@@ -246,9 +250,11 @@ bool MidiProc::OpenOutPort(int index)
         openOutIndex = index;
         openOutName = outClient->PortName(unsigned(index));
         ClearInput();
+        PortsChanged();
         return true;
     } catch (const MidiTransportError &) {
         openOutIndex = -1;
+        PortsChanged();
         lastErrorText = failure;
         emit onMidiError(lastErrorText);
         return false;
@@ -260,6 +266,7 @@ bool MidiProc::OpenInPort(int index)
     if (!inClient)
         return false;
     const QString failure = QStringLiteral("Error opening MIDI IN port.");
+    LoseSightOfAnswer();
     try {
         CancelInCallback();
         const int n = int(inClient->PortCount());
@@ -271,6 +278,7 @@ bool MidiProc::OpenInPort(int index)
         }
         ClearInput();
         if (index < 0 || index >= n) {
+            PortsChanged();
             lastErrorText = failure;
             emit onMidiError(lastErrorText);
             return false;
@@ -278,10 +286,12 @@ bool MidiProc::OpenInPort(int index)
         inClient->OpenPort(unsigned(index), InPortName);
         openInIndex = index;
         openInName = inClient->PortName(unsigned(index));
+        PortsChanged();
         InstallInCallback();
         return true;
     } catch (const MidiTransportError &) {
         openInIndex = -1;
+        PortsChanged();
         lastErrorText = failure;
         emit onMidiError(lastErrorText);
         return false;
@@ -291,6 +301,7 @@ bool MidiProc::OpenInPort(int index)
 void MidiProc::CloseRequestPorts()
 {
     StopSendThread();
+    LoseSightOfAnswer();
     try {
         if (outClient && openOutIndex >= 0)
             outClient->ClosePort();
@@ -309,6 +320,8 @@ void MidiProc::CloseRequestPorts()
     openOutName.clear();
     openInName.clear();
     ClearInput();
+    // What the device of these ports still owes is kept for it.
+    PortsChanged();
 }
 
 QString MidiProc::MissingPort()
@@ -330,6 +343,7 @@ QString MidiProc::MissingPort()
 void MidiProc::ClosePorts()
 {
     StopSendThread();
+    LoseSightOfAnswer();
     if (outClient) {
         try {
             if (openOutIndex >= 0)
@@ -364,6 +378,7 @@ void MidiProc::ClosePorts()
     openInIndex = -1;
     openMonitorIndex = -1;
     ClearInput();
+    PortsChanged();
 }
 
 bool MidiProc::OpenMonitorPort()
@@ -442,11 +457,24 @@ void MidiProc::CancelInCallback()
 
 void MidiProc::ClearInput()
 {
+    // The beginning of an answer still owed is dropped here: only its end will show.
+    LoseSightOfAnswer();
+    const bool tail = OwedOnInput() && settleArmed && IsDataRequest(settleOperation);
     std::lock_guard lock(inSide.mutex);
     inSide.joiner.Clear();
     ++inSide.generation;
     inSide.raw.clear();
-    inSide.rawCapture = isBusy && currentOperation == LoopbackTest;
+    // The echo of a cancelled loop-back test is taken whole too, to be dropped whole.
+    inSide.rawCapture = (isBusy && currentOperation == LoopbackTest) ||
+                        (settling && settleOperation == LoopbackTest);
+    inSide.tailOwed = tail;
+}
+
+void MidiProc::UpdateTailWatch()
+{
+    const bool tail = OwedOnInput() && settleArmed && IsDataRequest(settleOperation);
+    std::lock_guard lock(inSide.mutex);
+    inSide.tailOwed = tail && !inSide.joiner.SysexPending();
 }
 
 std::size_t MidiProc::CaptureRaw(InputSide &side, const unsigned char *data, std::size_t size)
@@ -494,6 +522,35 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
     const std::size_t taken = side.rawCapture ? CaptureRaw(side, data, size) : 0;
     if (taken >= size)
         return;
+    // The rest of an owed answer whose beginning was not seen: the joiner drops its bytes,
+    // but while they come the device is busy, and their F7 tells that it has finished.
+    if (!monitor && side.tailOwed) {
+        bool coming = false;
+        bool ended = false;
+        for (std::size_t i = taken; side.tailOwed && i < size; ++i) {
+            if (data[i] < 0x80) {
+                coming = true;
+            } else if (data[i] < 0xF8) {
+                side.tailOwed = false;
+                ended = data[i] == 0xF7;
+            }
+        }
+        if (ended || (coming && side.tailOwed && !side.progressQueued.exchange(true))) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, ended] {
+                    if (!ended)
+                        inSide.progressQueued = false;
+                    {
+                        std::lock_guard check(inSide.mutex);
+                        if (inSide.generation != generation)
+                            return;
+                    }
+                    OnOwedTail(ended);
+                },
+                Qt::QueuedConnection);
+        }
+    }
     side.joiner.Feed(data + taken, size - taken, [&](QByteArray &&message) {
         PostMessage(side, monitor, generation, std::move(message));
     });
@@ -543,7 +600,7 @@ void MidiProc::OnReplyProgress(const QByteArray &head)
         return;
     }
     // The answer of a cancelled request keeps coming: the device stays busy as long.
-    if (settling && settleArmed && IsDataRequest(settleOperation) &&
+    if (settling && settleArmed && IsDataRequest(settleOperation) && OwedOnInput() &&
         Answers(settleOperation, head) && settleDeadline.remainingTime() < drainPieceMs)
         StartSettleTimer(drainPieceMs);
 }
@@ -551,7 +608,8 @@ void MidiProc::OnReplyProgress(const QByteArray &head)
 void MidiProc::OnBrokenSysex(const MidiInputJoiner::Broken &broken)
 {
     // The answer of a cancelled request broke off: nothing more of it comes.
-    if (settling && IsDataRequest(settleOperation) && Answers(settleOperation, broken.head)) {
+    if (settling && IsDataRequest(settleOperation) && OwedOnInput() &&
+        Answers(settleOperation, broken.head)) {
         EndSettle();
         return;
     }
@@ -637,7 +695,7 @@ void MidiProc::StopSendThread()
         if (isBusy && timerAfterSend >= 0)
             replyTimer->start(std::exchange(timerAfterSend, -1));
     }
-    EndSettle();
+    // An answer the device still owes stays owed: PortsChanged keeps it for that device.
 }
 
 void MidiProc::DropSendThread()
@@ -699,19 +757,14 @@ void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, in
         // (Settle). The GUI thread does not wait for it.
         if (!threadReported && !(cancelPending && cancelSerial == sendSerial)) {
             cutSerial = sendSerial;
-            if (!settling && IsSendOperation(sendOperation)) {
-                settling = true;
-                settleArmed = false;
-                settleStoring = false;
-                settleOperation = sendOperation;
-                settleTimer->stop();
-            }
+            if (!settling && IsSendOperation(sendOperation))
+                BeginSettle(sendOperation);
         }
         sendThread->RequestStop();
         return;
     }
     // After a cancelled request the device may still answer it: this message waits for that.
-    if (!settling)
+    if (!SettleHere())
         StartSendThread();
 }
 
@@ -728,6 +781,10 @@ void MidiProc::StartSendThread()
     const quint64 serial = transmitSerial;
     sendSerial = serial;
     sendOperation = queuedOperation;
+    if (sendOperation == EchoTest) {
+        echoesSent = -1;
+        echoesSeen = 0;
+    }
     threadReported = false;
     sendThread = new MidiOutThread(outClient.get(), std::exchange(queuedMessages, {}), &pacer);
     connect(
@@ -741,7 +798,7 @@ void MidiProc::OnSendFinished(quint64 serial)
     if (sendThread && sendThread->isFinished())
         ThreadDone(serial);
     // The thread that held up a newer transmission is done: that one goes out now.
-    if (queuedSend && !settling && (!sendThread || sendThread->isFinished()))
+    if (queuedSend && !SettleHere() && (!sendThread || sendThread->isFinished()))
         StartSendThread();
     RunAfterStop();
 }
@@ -760,6 +817,9 @@ void MidiProc::ThreadDone(quint64 serial)
         return;
     threadReported = true;
     const MidiOutThread::Outcome outcome = sendThread->Result();
+    // One piece for each echo message: as many echoes may come back.
+    if (sendOperation == EchoTest)
+        echoesSent = sendThread->SentBytes() / 2;
     // What the line still carries of the message.
     const qint64 lineLeft =
         qMax(pacer.BacklogMs(),
@@ -799,7 +859,7 @@ void MidiProc::ThreadDone(quint64 serial)
             if (result == CancelResult::AllLeft)
                 StartDrain(op, cancelReplyMs + lineLeft);
         } else if (settling && !settleArmed) {
-            if (result == CancelResult::NothingLeft)
+            if (result == CancelResult::NothingLeft || (op == EchoTest && echoesSeen >= echoesSent))
                 EndSettle();
             else
                 ArmSettle();
@@ -890,6 +950,12 @@ void MidiProc::Cancel()
         return;
     }
     const bool threadOfThis = sendThread && sendSerial == transmitSerial && !threadReported;
+    // Whatever the device still does for it, the device on these ports does it.
+    if (!settling) {
+        settleInName = openInIndex >= 0 ? openInName : std::string();
+        settleOutName = openOutIndex >= 0 ? openOutName : std::string();
+    }
+    const bool test = op == LoopbackTest || op == EchoTest;
     if (IsDataRequest(op)) {
         // Its answer is joined as it comes and dropped when whole (Settle): the device is
         // busy sending it until then, and no part of it may answer a later request.
@@ -901,19 +967,15 @@ void MidiProc::Cancel()
                 Qt::QueuedConnection);
             return;
         }
-    } else {
+    } else if (!test) {
         // A late reply finds no request; the part of it already joined is gone.
         ClearInput();
     }
-    if (IsSendOperation(op)) {
-        // The device may still answer what it got (a refusal of the cut message, or the
-        // handshake of a whole one): that answer must not end the next request.
-        settling = true;
-        settleArmed = false;
-        settleStoring = false;
-        settleOperation = op;
-        settleTimer->stop();
-    }
+    // The device may still answer what it got (a refusal of the cut message, or the
+    // handshake of a whole one), and an interface still returns the test's bytes on their
+    // way: none of that may answer the next request.
+    if (IsSendOperation(op) || test)
+        BeginSettle(op);
     if (threadOfThis) {
         cancelPending = true;
         cancelSerial = transmitSerial;
@@ -936,6 +998,107 @@ void MidiProc::StartSettleTimer(qint64 ms)
     settleDeadline.setRemainingTime(clamped);
 }
 
+void MidiProc::BeginSettle(MidiOperation op)
+{
+    settling = true;
+    settleArmed = false;
+    settleStoring = false;
+    settleOperation = op;
+    settleTimer->stop();
+    settleInName = openInIndex >= 0 ? openInName : std::string();
+    settleOutName = openOutIndex >= 0 ? openOutName : std::string();
+}
+
+bool MidiProc::PortsOf(const std::string &inName, const std::string &outName) const
+{
+    return (openInIndex >= 0 && !inName.empty() && openInName == inName) ||
+           (openOutIndex >= 0 && !outName.empty() && openOutName == outName);
+}
+
+bool MidiProc::SettleHere() const
+{
+    return settling && PortsOf(settleInName, settleOutName);
+}
+
+bool MidiProc::OwedOnInput() const
+{
+    return settling && openInIndex >= 0 && !settleInName.empty() && openInName == settleInName;
+}
+
+qint64 MidiProc::MaxAnswerBytes(MidiOperation op)
+{
+    switch (op) {
+    case ModuleDumpRequest:
+        return MaxModuleDumpBytes;
+    case FcbDumpRequest:
+        return 2359; // header, command and 2,352 bytes of data
+    case FcbPageRequest:
+        return 160;
+    case CalibrationRequest:
+        return 37;
+    default:
+        return 0;
+    }
+}
+
+void MidiProc::LoseSightOfAnswer()
+{
+    if (!settling || !settleArmed || !IsDataRequest(settleOperation))
+        return;
+    // From here on no piece of it shows: it may have only begun, and the device sends it
+    // at the line's pace.
+    const qint64 whole = qint64(Scaled(DumpTimeout)) + LineTimeMs(MaxAnswerBytes(settleOperation));
+    if (settleDeadline.remainingTime() < whole)
+        StartSettleTimer(whole);
+}
+
+void MidiProc::PortsChanged()
+{
+    if (settling && !SettleHere()) {
+        // Nothing of it comes in on the ports open now, and nothing waits for it here; it
+        // is kept for the device that owes it, for as long as it may take.
+        if (!settleArmed)
+            ArmSettle();
+        LoseSightOfAnswer();
+        owedElsewhere.append({settleOperation, settleStoring, settleDeadline, drainPieceMs,
+                              settleInName, settleOutName});
+        settling = false;
+        settleArmed = false;
+        settleStoring = false;
+        settleTimer->stop();
+    }
+    owedElsewhere.removeIf([](const OwedAnswer &a) { return a.deadline.hasExpired(); });
+    for (qsizetype i = 0; !settling && i < owedElsewhere.size(); ++i) {
+        if (!PortsOf(owedElsewhere[i].inName, owedElsewhere[i].outName))
+            continue;
+        // Its device is back: the answer may still be coming.
+        const OwedAnswer a = owedElsewhere.takeAt(i);
+        settleInName = a.inName;
+        settleOutName = a.outName;
+        settling = true;
+        settleArmed = true;
+        settleStoring = a.storing;
+        settleOperation = a.operation;
+        drainPieceMs = a.pieceMs;
+        // The echoes that came meanwhile went elsewhere.
+        if (settleOperation == EchoTest)
+            echoesSent = -1;
+        StartSettleTimer(a.deadline.remainingTime());
+        portWatch->start();
+    }
+    UpdateTailWatch();
+}
+
+void MidiProc::OnOwedTail(bool ended)
+{
+    if (!OwedOnInput() || !settleArmed || !IsDataRequest(settleOperation))
+        return;
+    if (ended)
+        EndSettle();
+    else if (settleDeadline.remainingTime() < drainPieceMs)
+        StartSettleTimer(drainPieceMs);
+}
+
 void MidiProc::ArmSettle()
 {
     // The device answers once the line has carried the message's end.
@@ -952,12 +1115,23 @@ void MidiProc::StartDrain(MidiOperation op, qint64 ms)
     StartSettleTimer(ms);
     // A port that goes meanwhile ends the wait.
     portWatch->start();
+    // The ports may have changed while the request's message still left.
+    PortsChanged();
 }
 
 bool MidiProc::Settle(const QByteArray &message)
 {
-    if (!settling || !Answers(settleOperation, message))
+    if (!OwedOnInput() || !Answers(settleOperation, message))
         return false;
+    // One echo for each echo message that left.
+    if (settleOperation == EchoTest) {
+        ++echoesSeen;
+        if (settleArmed && echoesSent >= 0 && echoesSeen >= echoesSent)
+            EndSettle();
+        else if (settleArmed && settleDeadline.remainingTime() < Scaled(SettleTimeout))
+            StartSettleTimer(Scaled(SettleTimeout)); // the interface still returns them
+        return true;
+    }
     // The module's WAIT: it is storing what it got; its final answer follows.
     const bool moduleHandshake = IsSendOperation(settleOperation) &&
                                  settleOperation != FcbDumpSend && settleOperation != FcbPageSend;
@@ -988,6 +1162,28 @@ void MidiProc::EndSettle()
     // What waited behind the cancelled request goes out now.
     if (queuedSend && (!sendThread || sendThread->isFinished()))
         StartSendThread();
+}
+
+MidiProc::DeviceBusy MidiProc::deviceBusyOn(const QString &inPort, const QString &outPort) const
+{
+    const std::string in = inPort.toLatin1().toStdString();
+    const std::string out = outPort.toLatin1().toStdString();
+    const auto of = [&in, &out](const std::string &owedIn, const std::string &owedOut) {
+        return (!owedIn.empty() && owedIn == in) || (!owedOut.empty() && owedOut == out);
+    };
+    if (settling && of(settleInName, settleOutName))
+        return deviceBusy();
+    DeviceBusy b;
+    for (const OwedAnswer &a : owedElsewhere) {
+        if (of(a.inName, a.outName) && !a.deadline.hasExpired() &&
+            (a.storing || IsDataRequest(a.operation))) {
+            b.operation = a.operation;
+            b.storing = a.storing;
+            b.msLeft = qMax<qint64>(1, a.deadline.remainingTime());
+            break;
+        }
+    }
+    return b;
 }
 
 MidiProc::DeviceBusy MidiProc::deviceBusy() const
@@ -1259,7 +1455,7 @@ void MidiProc::HandleMessage(const QByteArray &message)
     if (message.isEmpty())
         return;
     const quint8 first = At(message, 0);
-    if (first == 0xF0 && Settle(message))
+    if ((first == 0xF0 || first == 0xCF) && Settle(message))
         return;
     // Nothing answers a request whose message has not left yet.
     if (isBusy && queuedSend)
@@ -1303,6 +1499,11 @@ bool MidiProc::Answers(MidiOperation op, const QByteArray &m) const
         return IsFcbMessage(m) && m.size() == 9;
     case CalibrationRequest:
         return IsModuleMessage(m) && At(m, 3) == SysexGenerator::CmdCalibrationReply;
+    case LoopbackTest:
+        return At(m, 0) == 0xF0 && At(m, 1) == SysexGenerator::ModuleId &&
+               At(m, 2) == SysexGenerator::TestId;
+    case EchoTest:
+        return m.size() == 2 && At(m, 0) == 0xCF;
     default:
         return false;
     }
@@ -1602,6 +1803,8 @@ void MidiProc::SavePortNames()
 void MidiProc::OnTestEcho(const QByteArray &m)
 {
     StopTimer();
+    if (currentOperation == EchoTest)
+        ++echoesSeen;
     if (currentOperation == LoopbackTest) {
         bool ok = true;
         QString text;

@@ -137,6 +137,10 @@ public:
     // What the device still does for a cancelled request; a request started meanwhile is
     // held until it is done.
     DeviceBusy deviceBusy() const;
+    // The same for the device on these ports, open or not: an answer owed by a device whose
+    // ports were left is kept for it until it has come at the latest, so that a request to
+    // it after a return to its ports is held as well.
+    DeviceBusy deviceBusyOn(const QString &inPort, const QString &outPort) const;
     // Time since the pending request was issued.
     qint64 waitedMs() const;
 
@@ -210,6 +214,20 @@ private:
         // inner F0.
         bool rawCapture = false;
         QByteArray raw;
+        // The IN port came (back) to a device still sending a cancelled request's answer,
+        // whose beginning was not seen: the F7 that ends its rest says the device is free.
+        bool tailOwed = false;
+    };
+
+    // An answer owed by a device whose ports are no longer open.
+    struct OwedAnswer
+    {
+        MidiOperation operation = NoOperation;
+        bool storing = false;
+        QDeadlineTimer deadline;
+        int pieceMs = 0;
+        std::string inName;
+        std::string outName;
     };
 
     void Init();
@@ -243,6 +261,25 @@ private:
     static bool IsSendOperation(MidiOperation op);
     // Answers of a cancelled or cut request: true when the message was one and was dropped.
     bool Settle(const QByteArray &message);
+    // The device on the open ports owes an answer to a cancelled or cut request `op`.
+    void BeginSettle(MidiOperation op);
+    // One of the open ports is one of these.
+    bool PortsOf(const std::string &inName, const std::string &outName) const;
+    // The device that owes the answer is on one of the open ports.
+    bool SettleHere() const;
+    // Its answer would come in on the open IN port.
+    bool OwedOnInput() const;
+    // After a port was opened or closed: an owed answer whose device has gone from the open
+    // ports is kept aside for it, one whose device is back is awaited again.
+    void PortsChanged();
+    // The answer still owed to a data request is no longer seen as it comes (its IN port
+    // closes, or its beginning is dropped): it may take as long as the whole largest one.
+    void LoseSightOfAnswer();
+    void UpdateTailWatch();
+    // Bytes of that rest came, or its end.
+    void OnOwedTail(bool ended);
+    // The largest answer the device may send to a data request.
+    static qint64 MaxAnswerBytes(MidiOperation op);
     // The device answers a cut or cancelled send once the line has carried its end.
     void ArmSettle();
     // The device goes on sending the answer to a cancelled data request for at most `ms`.
@@ -336,5 +373,12 @@ private:
     QDeadlineTimer settleDeadline;
     // An answer being drained: each piece that shows gives it this long again.
     int drainPieceMs = 0;
+    // The ports of the device that owes the answer.
+    std::string settleInName;
+    std::string settleOutName;
+    QList<OwedAnswer> owedElsewhere;
+    // Echo messages of the echo test that left (-1 while unknown), and echoes taken.
+    qint64 echoesSent = -1;
+    qint64 echoesSeen = 0;
     QList<std::function<void()>> afterStop;
 };

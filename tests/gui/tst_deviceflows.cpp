@@ -3255,6 +3255,79 @@ private slots:
         QCOMPARE(int(s->globalData->TIPHEEL_DELAY), tipheelAfter);
         QVERIFY(b->isModified());
     }
+
+    // Back on the ports of a module that still sends the setup of a cancelled receive, with
+    // other ports chosen meanwhile, Connect is refused with how long that lasts at most, as
+    // on the same ports; once that is over, Connect is answered, and nothing timed out.
+    void owedAnswerAfterPortChange()
+    {
+        ScriptedPrompter prompter;
+        Bench b(Module, 5, 0.2);
+        b.module2.AttachTo(b.cable, 1);
+        const QByteArray stored = directSelectDump();
+        b.module.SetPatchdump(stored);
+        b.clickConnect();
+        QTRY_VERIFY(b->isConnected());
+        b.module.ClearReceived();
+        paceFor(b.cable, stored.size(), 2.0);
+        b.action("actionUpload")->trigger();
+        QTRY_COMPARE(b.module.Received().size(), 1);
+        b.cancelButton()->click();
+        QTRY_VERIFY2(b.status().contains("is still sending the setup"), qPrintable(b.status()));
+
+        b.answerPorts(1);
+        b.action("actionComm")->trigger();
+        QVERIFY(!b->isConnected());
+        b.answerPorts(0);
+        b.action("actionComm")->trigger();
+        QCOMPARE(b->midiProc()->openInPort(), -1);
+        b.clickConnect();
+        QCOMPARE(prompter.asked.size(), 1);
+        const QString notice = prompter.asked[0].text;
+        QVERIFY2(notice.startsWith("The DH-FCB module is still sending the setup it was asked "
+                                   "for before the cancel; it is free again in 0:"),
+                 qPrintable(notice));
+        QVERIFY(notice.endsWith("\nPlease wait until it has finished."));
+        QVERIFY(!b->midiProc()->busy());
+        QVERIFY(!b->isConnected());
+
+        QTRY_COMPARE_WITH_TIMEOUT(
+            b->midiProc()
+                ->deviceBusyOn(QStringLiteral("Cable 1"), QStringLiteral("Cable 1"))
+                .operation,
+            int(NoOperation), 20000);
+        b.clickConnect();
+        QTRY_VERIFY_WITH_TIMEOUT(b->isConnected(), 10000);
+        QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY(b.cable.SentMessages(1).isEmpty());
+    }
+
+    // The interface test run again at once after its Cancel, on a working interface behind a
+    // port buffer at the line's own rate, passes: the echoes of the cancelled run still on
+    // their way answer nothing.
+    void midiTestAgainAfterCancel()
+    {
+        Bench b(Loopback, 7, 1.0);
+        b.addLine(1);
+        b.action("actionTest_MIDI_interface")->trigger();
+        MidiTestDialog *dialog = b->midiTestDialog();
+        QPushButton *test = dialog->findChild<QPushButton *>("btnTest");
+        test->click();
+        QTRY_VERIFY(b->midiProc()->sendProgress().sent * 3 >= 2 * 2352);
+        dialog->findChild<QPushButton *>("btnCancel")->click();
+        QVERIFY(!b->midiProc()->busy());
+        QCOMPARE(dialog->resultText(), QStringLiteral("MIDI interface test cancelled."));
+        test->click();
+        QVERIFY(b->midiProc()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!b->midiProc()->busy(), 30000);
+        QCOMPARE(dialog->resultText(),
+                 QStringLiteral("Your MIDI interface is OK for use with the FCB1010"));
+        QVERIFY(b.error().isEmpty());
+        QCOMPARE(b.cable.LineDropped(0), 0);
+        // The line's thread stops before the device goes.
+        b.cable.SetKnobs(MidiCable::Knobs());
+    }
 };
 
 QTEST_MAIN(TestDeviceFlows)

@@ -6,11 +6,10 @@
 #include "SysexMessage.h"
 
 #include <QSettings>
+#include <QTime>
 #include <QTimer>
 #include <QtTest>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -91,43 +90,6 @@ void StartRequest(MidiProc &proc, int operation)
         break;
     }
 }
-
-// An FCB1010 slow to answer a dump request: the dump comes `delayMs` after the request,
-// while everything else is answered at once.
-class SlowDumpFcb : public SimDevice
-{
-public:
-    explicit SlowDumpFcb(int delay) : delayMs(delay)
-    {
-        fcb.SetReply([this](const QByteArray &m) { Answer(m); });
-    }
-    ~SlowDumpFcb() override
-    {
-        for (std::thread &t : late)
-            t.join();
-    }
-    FcbSim fcb;
-
-protected:
-    void Handle(const QByteArray &message) override { fcb.Receive(message); }
-
-private:
-    void Answer(const QByteArray &m)
-    {
-        if (m.size() < 1000) {
-            Send(m);
-            return;
-        }
-        late.emplace_back([this, m] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            std::lock_guard lock(mutex);
-            Send(m);
-        });
-    }
-
-    const int delayMs;
-    std::vector<std::thread> late;
-};
 
 } // namespace
 
@@ -1117,12 +1079,7 @@ private slots:
         QFETCH(QString, cancelled);
         QFETCH(QString, next);
         const bool module = cancelled == "module receive";
-        CableRig rig(module ? CableRig::Module : CableRig::None);
-        // Goes before the cable: its late answers must reach a cable that is still there,
-        // and nothing sends to it once the test is over.
-        SlowDumpFcb slow(300);
-        if (!module)
-            slow.AttachTo(rig.cable, 0);
+        CableRig rig(module ? CableRig::Module : CableRig::Fcb);
         QVERIFY(rig.Connect());
         if (module) {
             // The largest setup takes about 1.5 s to arrive; the device answers nothing
@@ -1136,9 +1093,15 @@ private slots:
             rig.proc->RequestModulePatchdump();
             QVERIFY(QTest::qWaitFor([&] { return rig.module.Received().size() == 1; }));
         } else {
+            // The unit's dump after its acknowledge comes 300 ms late.
+            MidiCable::Fault late;
+            late.kind = MidiCable::FaultKind::Late;
+            late.skipMessages = 1;
+            late.delayMs = 300;
+            rig.cable.InjectFault(late);
             rig.proc->SendPatchdump(FcbSim::DumpOf(FcbSim::MakeImage(1)), false, true);
-            // The unit has the read-back request; its dump comes 300 ms later.
-            QVERIFY(QTest::qWaitFor([&] { return slow.fcb.Received().size() == 2; }));
+            // The unit has the read-back request; its dump is on its way.
+            QVERIFY(QTest::qWaitFor([&] { return rig.fcb.Received().size() == 2; }));
             QCOMPARE(rig.proc->operation(), int(FcbDumpRequest));
         }
         const int op = rig.proc->operation();
@@ -1170,6 +1133,110 @@ private slots:
         }
         if (module)
             QCOMPARE(rig.dumps->size(), 0);
+    }
+
+    // An answer owed by the device of the ports left is kept for that device: ports in
+    // between know nothing of it; back on its ports the device is still busy with it, and a
+    // request waits until it is through, neither timed out behind it nor answered by it.
+    void owedAnswerKeptAcrossPortChange()
+    {
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        // The largest setup takes about 1.5 s to arrive; the module answers nothing else
+        // meanwhile, and a reply waits for 500 ms at most.
+        rig.module.SetPatchdump(ModuleSim::MakePatchdump(262127, 3));
+        MidiCable::Knobs knobs;
+        knobs.bytesPerSecond = 225000;
+        knobs.chunkSize = 4096;
+        rig.cable.SetKnobs(knobs);
+        rig.proc->SetTimeoutFactor(0.1);
+        rig.proc->RequestModulePatchdump();
+        QVERIFY(QTest::qWaitFor([&] { return rig.cable.DeliveredBytes(0) > 0; }));
+        rig.proc->Cancel();
+        QTRY_COMPARE(rig.proc->deviceBusy().operation, int(ModuleDumpRequest));
+
+        rig.proc->CloseRequestPorts();
+        QVERIFY(rig.proc->OpenInPort(1) && rig.proc->OpenOutPort(1));
+        QCOMPARE(rig.proc->deviceBusy().operation, int(NoOperation));
+        QCOMPARE(rig.proc->deviceBusyOn("Cable B", "Cable B").operation, int(NoOperation));
+        QCOMPARE(rig.proc->deviceBusyOn("Cable A", "Cable A").operation, int(ModuleDumpRequest));
+        rig.proc->CloseRequestPorts();
+        // What the window asks before it opens the ports again.
+        const MidiProc::DeviceBusy owed = rig.proc->deviceBusyOn("Cable A", "Cable A");
+        QCOMPARE(owed.operation, int(ModuleDumpRequest));
+        QVERIFY(owed.msLeft > 0);
+        QVERIFY(rig.proc->OpenInPort(0) && rig.proc->OpenOutPort(0));
+        QCOMPARE(rig.proc->deviceBusy().operation, int(ModuleDumpRequest));
+
+        rig.proc->RequestModuleVersion();
+        QVERIFY(rig.WaitIdle());
+        QVERIFY2(rig.errors->isEmpty(), qPrintable(rig.LastError()));
+        QCOMPARE(rig.versions->size(), 1);
+        QVERIFY(rig.proc->versionInfo().valid);
+        QCOMPARE(rig.dumps->size(), 0);
+        QCOMPARE(rig.proc->deviceBusy().operation, int(NoOperation));
+        QCOMPARE(rig.proc->deviceBusyOn("Cable A", "Cable A").operation, int(NoOperation));
+    }
+
+    // The echoes of a cancelled interface test still on their way answer nothing: a test
+    // started at once, also with its ports opened again as the window does, goes out once
+    // they are back (and dropped), and passes on a working interface.
+    void cancelledTestEchoesDropped_data()
+    {
+        QTest::addColumn<bool>("loopback");
+        QTest::addColumn<bool>("held"); // the echoes wait on the cable until the next start
+        QTest::addColumn<bool>("reopen");
+        // A 4,096-byte port at four times the line's rate.
+        QTest::newRow("echo test behind a port buffer") << false << false << false;
+        QTest::newRow("echo test behind a port buffer, ports opened again")
+            << false << false << true;
+        QTest::newRow("echo test, echoes late, ports opened again") << false << true << true;
+        QTest::newRow("loop-back test, echo late") << true << true << false;
+    }
+    void cancelledTestEchoesDropped()
+    {
+        QFETCH(bool, loopback);
+        QFETCH(bool, held);
+        QFETCH(bool, reopen);
+        CableRig rig(CableRig::Loopback);
+        QVERIFY(rig.Connect());
+        if (!held) {
+            MidiCable::Knobs knobs;
+            knobs.lineBuffer = 4096;
+            knobs.lineRate = MidiProc::WireBytesPerSecond * 4;
+            rig.cable.SetKnobs(knobs);
+            rig.proc->SetWireRate(MidiProc::WireBytesPerSecond * 4);
+        }
+        const auto start = [&] {
+            if (loopback)
+                rig.proc->StartLoopbackTest(160, false);
+            else
+                rig.proc->StartEchoTest(2352);
+        };
+        rig.cable.HoldDeliveries(held);
+        start();
+        if (held) {
+            // All of it went out and came back as far as the cable.
+            QVERIFY(QTest::qWaitFor([&] { return !rig.proc->messageLeaving(); }));
+        } else {
+            QVERIFY(QTest::qWaitFor([&] {
+                const MidiProc::SendProgress p = rig.proc->sendProgress();
+                return p.total > 0 && p.sent * 3 >= p.total;
+            }));
+        }
+        QVERIFY(rig.proc->busy());
+        rig.proc->Cancel();
+        // A test message of its own: it is drawn by the clock's milliseconds.
+        const int ms = QTime::currentTime().msec();
+        QTRY_VERIFY(QTime::currentTime().msec() != ms);
+        if (reopen)
+            QVERIFY(rig.proc->OpenInPort(0) && rig.proc->OpenOutPort(0));
+        start();
+        rig.cable.HoldDeliveries(false);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.tests->size(), 1);
+        QVERIFY2(rig.tests->at(0).at(0).toBool(), qPrintable(rig.tests->at(0).at(1).toString()));
+        QCOMPARE(rig.cable.LineDropped(0), 0);
     }
 
     void strayInsideReplyLeavesItWhole()
