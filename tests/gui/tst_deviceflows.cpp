@@ -7,6 +7,7 @@
 #include "DeviceFlows.h"
 #include "EditorPanels.h"
 #include "EmptySetups.h"
+#include "FCBFirmwareConversion.h"
 #include "FCBPreset.h"
 #include "FCBPresetConfig.h"
 #include "FCBSetup.h"
@@ -2298,8 +2299,15 @@ private slots:
             QTRY_VERIFY2(b.error().contains(said), qPrintable(b.error()));
             QVERIFY(b.idle());
             QVERIFY(stored);
-            b->currentFcbSetup()->BuildImage();
-            QCOMPARE(b.fcb.Image(), b->currentFcbSetup()->MemoryImage());
+            // The unit holds the copy made for its firmware (FCB-Zel 1.0.3 marks on a setup
+            // received with other marks); the setup on screen is not converted by a send.
+            FCBFirmwareConversion::Target unit =
+                FCBFirmwareConversion::TargetOf(*b->currentFcbSetup());
+            if (zel)
+                unit.firmware103 = true;
+            const FCBFirmwareConversion forUnit(*b->currentFcbSetup(), unit);
+            forUnit.Converted().BuildImage();
+            QCOMPARE(b.fcb.Image(), forUnit.Converted().MemoryImage());
             // The late read-back changes nothing.
             QVERIFY(b.cable.WaitIdle(10000));
             QTest::qWait(50); // time for the window to handle it
