@@ -2083,16 +2083,10 @@ private slots:
             // leaves Cancel's result to show.
             bool opened = false;
             QTimer poll;
-            poll.setInterval(10);
-            connect(&poll, &QTimer::timeout, [&] {
-                if (auto *dialog =
-                        qobject_cast<CommunicationDialog *>(QApplication::activeModalWidget())) {
-                    poll.stop();
-                    opened = true;
-                    dialog->reject();
-                }
+            whenPortDialogOpens(poll, [&](QDialog *dialog) {
+                opened = true;
+                dialog->reject();
             });
-            poll.start();
             b.action("actionComm")->trigger();
             QTRY_VERIFY(opened);
             QTRY_COMPARE(b.status(), said);
@@ -2541,20 +2535,13 @@ private slots:
             bool leavingAtOpen = true;
             bool answered = false;
             QTimer poll;
-            poll.setInterval(10);
-            connect(&poll, &QTimer::timeout, [&] {
-                auto *dialog =
-                    qobject_cast<CommunicationDialog *>(QApplication::activeModalWidget());
-                if (!dialog)
-                    return;
-                poll.stop();
+            whenPortDialogOpens(poll, [&](QDialog *dialog) {
                 leavingAtOpen = b->midiProc()->messageLeaving();
                 dialog->findChild<QDialogButtonBox *>("buttonBox")
                     ->button(QDialogButtonBox::Ok)
                     ->click();
                 answered = true;
             });
-            poll.start();
             b.action("actionComm")->trigger();
             QTRY_VERIFY(answered);
             QVERIFY(!leavingAtOpen);
@@ -2671,15 +2658,6 @@ private slots:
         // The port dialog opens once what still leaves has stopped: it is waited for.
         bool dialogOpened = false;
         QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, [&] {
-            if (auto *dialog =
-                    qobject_cast<CommunicationDialog *>(QApplication::activeModalWidget())) {
-                poll.stop();
-                dialogOpened = !b->midiProc()->messageLeaving();
-                dialog->reject();
-            }
-        });
         const auto act = [&] {
             if (start == "receive") {
                 b.action("actionUpload")->trigger();
@@ -2692,7 +2670,10 @@ private slots:
             } else if (start == "calibration") {
                 b->requestCalibration(11, 12);
             } else {
-                poll.start();
+                whenPortDialogOpens(poll, [&](QDialog *dialog) {
+                    dialogOpened = !b->midiProc()->messageLeaving();
+                    dialog->reject();
+                });
                 b.action("actionComm")->trigger();
             }
         };

@@ -91,6 +91,18 @@ void StartRequest(MidiProc &proc, int operation)
     }
 }
 
+// Asks the module for the largest setup, which then takes about 1.5 s to arrive; the
+// module answers nothing else meanwhile, and a reply waits for 500 ms at most.
+void askLargestSetupSlowly(CableRig &rig)
+{
+    rig.module.SetPatchdump(ModuleSim::MakePatchdump(262127, 3));
+    MidiCable::Knobs knobs;
+    knobs.bytesPerSecond = 225000;
+    knobs.chunkSize = 4096;
+    rig.cable.SetKnobs(knobs);
+    rig.proc->SetTimeoutFactor(0.1);
+    rig.proc->RequestModulePatchdump();
+}
 } // namespace
 
 class TestMidiProc : public QObject
@@ -1082,15 +1094,7 @@ private slots:
         CableRig rig(module ? CableRig::Module : CableRig::Fcb);
         QVERIFY(rig.Connect());
         if (module) {
-            // The largest setup takes about 1.5 s to arrive; the device answers nothing
-            // else meanwhile, and a reply waits for 500 ms at most.
-            rig.module.SetPatchdump(ModuleSim::MakePatchdump(262127, 3));
-            MidiCable::Knobs knobs;
-            knobs.bytesPerSecond = 225000;
-            knobs.chunkSize = 4096;
-            rig.cable.SetKnobs(knobs);
-            rig.proc->SetTimeoutFactor(0.1);
-            rig.proc->RequestModulePatchdump();
+            askLargestSetupSlowly(rig);
             QVERIFY(QTest::qWaitFor([&] { return rig.module.Received().size() == 1; }));
         } else {
             // The unit's dump after its acknowledge comes 300 ms late.
@@ -1142,15 +1146,7 @@ private slots:
     {
         CableRig rig;
         QVERIFY(rig.Connect());
-        // The largest setup takes about 1.5 s to arrive; the module answers nothing else
-        // meanwhile, and a reply waits for 500 ms at most.
-        rig.module.SetPatchdump(ModuleSim::MakePatchdump(262127, 3));
-        MidiCable::Knobs knobs;
-        knobs.bytesPerSecond = 225000;
-        knobs.chunkSize = 4096;
-        rig.cable.SetKnobs(knobs);
-        rig.proc->SetTimeoutFactor(0.1);
-        rig.proc->RequestModulePatchdump();
+        askLargestSetupSlowly(rig);
         QVERIFY(QTest::qWaitFor([&] { return rig.cable.DeliveredBytes(0) > 0; }));
         rig.proc->Cancel();
         QTRY_COMPARE(rig.proc->deviceBusy().operation, int(ModuleDumpRequest));
