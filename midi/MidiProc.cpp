@@ -499,11 +499,8 @@ void MidiProc::PostMessage(InputSide &side, bool monitor, quint64 generation, QB
     QMetaObject::invokeMethod(
         this,
         [this, &side, monitor, generation, m = std::move(message)]() {
-            {
-                std::lock_guard check(side.mutex);
-                if (side.generation != generation)
-                    return;
-            }
+            if (!StillCurrent(side, generation))
+                return;
             if (monitor)
                 HandleMonitorMessage(m);
             else
@@ -541,12 +538,8 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
                 [this, generation, ended] {
                     if (!ended)
                         inSide.progressQueued = false;
-                    {
-                        std::lock_guard check(inSide.mutex);
-                        if (inSide.generation != generation)
-                            return;
-                    }
-                    OnOwedTail(ended);
+                    if (StillCurrent(inSide, generation))
+                        OnOwedTail(ended);
                 },
                 Qt::QueuedConnection);
         }
@@ -559,12 +552,8 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
         QMetaObject::invokeMethod(
             this,
             [this, generation, broken] {
-                {
-                    std::lock_guard check(inSide.mutex);
-                    if (inSide.generation != generation)
-                        return;
-                }
-                OnBrokenSysex(broken);
+                if (StillCurrent(inSide, generation))
+                    OnBrokenSysex(broken);
             },
             Qt::QueuedConnection);
     }
@@ -576,15 +565,18 @@ void MidiProc::OnMidiInput(InputSide &side, bool monitor, const unsigned char *d
             this,
             [this, generation, head = side.joiner.PendingHead()] {
                 inSide.progressQueued = false;
-                {
-                    std::lock_guard check(inSide.mutex);
-                    if (inSide.generation != generation)
-                        return;
-                }
-                OnReplyProgress(head);
+                if (StillCurrent(inSide, generation))
+                    OnReplyProgress(head);
             },
             Qt::QueuedConnection);
     }
+}
+
+bool MidiProc::StillCurrent(InputSide &side, quint64 generation)
+{
+    // Whatever the input thread queued for a port since closed or reopened is dropped.
+    std::lock_guard check(side.mutex);
+    return side.generation == generation;
 }
 
 void MidiProc::OnReplyProgress(const QByteArray &head)

@@ -250,6 +250,8 @@ private:
     // Takes bytes into the loop-back capture; answers how many it consumed.
     std::size_t CaptureRaw(InputSide &side, const unsigned char *data, std::size_t size);
     void PostMessage(InputSide &side, bool monitor, quint64 generation, QByteArray &&message);
+    // The port a notice of the input thread was queued for is still the open one.
+    bool StillCurrent(InputSide &side, quint64 generation);
     void HandleMonitorMessage(const QByteArray &message);
     // A piece of a long SysEx arrived; `head` is its start.
     void OnReplyProgress(const QByteArray &head);
