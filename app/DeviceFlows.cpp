@@ -693,9 +693,7 @@ void DeviceFlows::sendClassic()
     // edits made on screen while the setup travels do not count against the unit.
     sentSetup = std::make_unique<FCBSetup>();
     sentSetup->SetZelFirmware(type == 6);
-    if (sentSetup->FromSysEx(copy.Patchdump()))
-        sentSetup->SetZelFirmware(type == 6);
-    else
+    if (!sentSetup->FromSysEx(copy.Patchdump()))
         sentSetup.reset();
     const bool fw103 = copy.Global(GlobalFirmware103) != 0;
     verifyAfterSend = true;
@@ -771,10 +769,6 @@ void DeviceFlows::patchdumpReceived()
     } else if (!verifyAfterSend) {
         ok = classic->FromSysEx(data);
         text = classic->LastError();
-        // A factory image may carry "unchanged" bits its firmware ignores; dropped here, a
-        // later read-back of the same setup compares equal.
-        if (ok)
-            classic->SetZelFirmware(type == 6);
         // The unit's own bytes are known for this connection now.
         if (ok && type == 7) {
             connectedUnit = std::make_unique<FCBSetup>();
@@ -791,7 +785,6 @@ void DeviceFlows::patchdumpReceived()
         text = readBack.LastError();
         const std::unique_ptr<FCBSetup> sent = std::move(sentSetup);
         if (ok) {
-            readBack.SetZelFirmware(type == 6);
             if (!readBack.Equals(sent ? sent.get() : classic)) {
                 ok = false;
                 text = QStringLiteral("Download failed!");

@@ -365,7 +365,6 @@ void FileFlows::takeFcbSetup(FCBSetup *setup)
     const PedalBoard::Batch batch(w.pedalBoard());
     endImport();
     conversion.Apply(*owned);
-    owned->SetZelFirmware(type == 6);
     w.init(w.controllerType(), QString(), nullptr, owned.release());
     w.setModified();
 }

@@ -370,8 +370,6 @@ void TestWindow::patchdumpReceived()
         received->SetZelFirmware(zel);
         received->SetFirmware103(firmware103);
         if (received->FromSysEx(data)) {
-            // As the read-back will be: a factory unit has no "unchanged" state.
-            received->SetZelFirmware(zel);
             backup = std::move(received);
             backupReceived = true;
             message(QStringLiteral("Patchdump successfully received."));
@@ -393,7 +391,6 @@ void TestWindow::patchdumpReceived()
         message(readBack.LastError());
         return;
     }
-    readBack.SetZelFirmware(zel);
     if (readBack.Equals(setup)) {
         message(QStringLiteral("Patchdump successfully sent."));
         setStep(sent == SentSample1 ? 3 : sent == SentSample2 ? 4 : 5);

@@ -488,10 +488,13 @@ void FCBSetup::LoadMemoryImage(const QByteArray &data)
         p->expBMax = val(14);
         p->note = val(15);
         p->noteEnabled = !flag(15);
-        p->sw1 = flag(11) ? TriUnchanged : (flag(6) ? TriOn : TriOff);
-        p->sw2 = flag(14) ? TriUnchanged : (flag(8) ? TriOn : TriOff);
-        p->expA = flag(10) ? TriUnchanged : (flag(9) ? TriOff : TriOn);
-        p->expB = flag(13) ? TriUnchanged : (flag(12) ? TriOff : TriOn);
+        // The factory firmware reads a relay from its on bit and a pedal from its off bit and
+        // ignores the 'unchanged' bits: a factory setup holds what the unit does.
+        auto unchanged = [&](int k) { return !factory && flag(k); };
+        p->sw1 = unchanged(11) ? TriUnchanged : (flag(6) ? TriOn : TriOff);
+        p->sw2 = unchanged(14) ? TriUnchanged : (flag(8) ? TriOn : TriOff);
+        p->expA = unchanged(10) ? TriUnchanged : (flag(9) ? TriOff : TriOn);
+        p->expB = unchanged(13) ? TriUnchanged : (flag(12) ? TriOff : TriOn);
         const quint8 b3 = at(o + 3);
         if (StompMode() && j <= 94) {
             for (int k = 0; k < 4; ++k)

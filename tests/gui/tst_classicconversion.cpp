@@ -1,5 +1,7 @@
 #include "AppStartup.h"
+#include "ClassicFixtures.h"
 #include "ControllerSelectionDialog.h"
+#include "CustomTextEdit.h"
 #include "EditorPanels.h"
 #include "EmptySetups.h"
 #include "FCBPreset.h"
@@ -9,8 +11,11 @@
 #include "FileFlows.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
+#include "MidiMessage.h"
 #include "MidiProc.h"
+#include "PictureDriver.h"
 #include "PreferencesDialog.h"
+#include "PresetGrid.h"
 #include "ScriptedPrompter.h"
 #include "SetupFiles.h"
 #include "SwitchSimulator.h"
@@ -26,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -271,6 +277,102 @@ void comparePc4WithFile(const Rig &b, const QByteArray &file)
     if (box->isChecked())
         QCOMPARE(panel->findChild<QSpinBox *>("numPC4")->value(), int(p->Pc4Value()) + 1);
 }
+
+// A factory setup file whose presets 1 and 2 carry the 'unchanged' bits, preset 1 with
+// relay 1's on bit and pedal A's off bit, preset 2 with relay 2's and pedal B's. Preset 3
+// switches both relays and both pedals on, its pedals on CC 9 and 10 where presets 1 and 2
+// have CC 7 and 8: a state left as it was shows after it.
+QByteArray unchangedBitsFile()
+{
+    FCBSetup setup;
+    setup.ResetFor(false);
+    for (int i : {0, 1}) {
+        setup.PresetAt(i)->expACC = 7;
+        setup.PresetAt(i)->expBCC = 8;
+    }
+    FCBPreset *lead = setup.PresetAt(2);
+    lead->sw1 = lead->sw2 = lead->expA = lead->expB = TriOn;
+    lead->expACC = 9;
+    lead->expBCC = 10;
+    setup.BuildImage();
+    QByteArray file = setup.FileImage();
+    const int image = FCBSetup::FileHeaderSize;
+    ClassicFixture::setUnchangedBits(file, image, true, false, true, false);
+    ClassicFixture::setUnchangedBits(file, image + 16, false, true, false, true);
+    return file;
+}
+
+// What the factory unit does with presets 1 and 2 of that file: relay from its on bit, pedal
+// from its off bit.
+struct SwitchStates
+{
+    int relay1, relay2, pedalA, pedalB;
+};
+constexpr SwitchStates UnitStates[2] = {{TriOn, TriOff, TriOff, TriOn},
+                                        {TriOff, TriOn, TriOn, TriOff}};
+
+// The window plays and shows presets 1 and 2 as the factory unit does: the relays and the
+// pedal output after a press of each (preset 3 pressed before), the grid's state cells and
+// the panel's boxes.
+void compareWithFactoryUnit(const Rig &b)
+{
+    PictureDriver d(b.w);
+    const auto digit = [](int state) {
+        return state == TriOn ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    const auto box = [](int state) { return state == TriOn ? Qt::Checked : Qt::Unchecked; };
+    for (int i : {0, 1}) {
+        const SwitchStates &unit = UnitStates[i];
+        const QString where = QStringLiteral("preset %1").arg(i + 1);
+        // The pedals send nothing while a configuration screen is open.
+        if (b->isPresetConfigOpen())
+            b->togglePresetConfig();
+        d.pressSwitch(2);
+        d.pressSwitch(i);
+        QVERIFY2(d.sim()->relayState(0) == unit.relay1 && d.sim()->relayState(1) == unit.relay2,
+                 qPrintable(where + QStringLiteral(": relays")));
+        for (bool pedalA : {true, false}) {
+            auto *slider = b->findChild<QSlider *>(pedalA ? "sliderExprA" : "sliderExprB");
+            const int position = slider->value() == 64 ? 65 : 64;
+            slider->setValue(position);
+            QString sent;
+            if ((pedalA ? unit.pedalA : unit.pedalB) == TriOn) {
+                MidiMessage cc(CmdCtrlChange);
+                cc.data1 = pedalA ? 7 : 8;
+                cc.data2 = quint8(position);
+                sent = QLatin1Char('\n') + cc.GetDisplayText(false);
+            }
+            QVERIFY2(d.pedalOutput(pedalA) == sent,
+                     qPrintable(where + QStringLiteral(": pedal output ") + d.pedalOutput(pedalA)));
+        }
+
+        if (!b->isPresetGridVisible())
+            b->togglePresetGrid();
+        const QString line =
+            b->existingPresetGrid()->view()->toPlainText().section(QLatin1Char('\n'), i, i);
+        const QStringList cells = line.split(QStringLiteral(" | "));
+        QCOMPARE(cells.value(5).section(QLatin1Char(' '), 0, 0) +
+                     cells.value(5).section(QLatin1Char(' '), 4, 4) + cells.value(6),
+                 digit(unit.pedalA) + digit(unit.pedalB) + digit(unit.relay1) + digit(unit.relay2));
+
+        FCBPresetConfig *panel = b.showPreset(i);
+        QCOMPARE(panel->preset(), b->currentFcbSetup()->PresetAt(i));
+        QCOMPARE(panel->findChild<QCheckBox *>("cbSW1")->checkState(), box(unit.relay1));
+        QCOMPARE(panel->findChild<QCheckBox *>("cbSW2")->checkState(), box(unit.relay2));
+        QCOMPARE(panel->findChild<QCheckBox *>("cbExpA")->checkState(), box(unit.pedalA));
+        QCOMPARE(panel->findChild<QCheckBox *>("cbExpB")->checkState(), box(unit.pedalB));
+    }
+}
+
+// The prompts that were questions, not file dialogs.
+QStringList questions(const ScriptedPrompter &prompter)
+{
+    QStringList texts;
+    for (const ScriptedPrompter::Prompt &prompt : prompter.asked)
+        if (prompt.kind != QLatin1String("open") && prompt.kind != QLatin1String("save"))
+            texts << prompt.text;
+    return texts;
+}
 } // namespace
 
 class TestClassicConversion : public QObject
@@ -305,6 +407,8 @@ private slots:
     void import_data();
     void import();
     void receivedSetupShowsWhatItSaves();
+    void factoryUnchangedBits_data();
+    void factoryUnchangedBits();
 };
 
 void TestClassicConversion::conversions_data()
@@ -637,6 +741,84 @@ void TestClassicConversion::receivedSetupShowsWhatItSaves()
     compareWithFile(*b->currentFcbSetup(), setupBytes(b.w));
     comparePc4WithFile(b, setupBytes(b.w));
     QVERIFY(!b.showPreset(1)->findChild<QCheckBox *>("cbPC4")->isChecked());
+}
+
+void TestClassicConversion::factoryUnchangedBits_data()
+{
+    QTest::addColumn<QString>("reader");
+    for (const char *reader : {"file", "import", "receive", "import into FCB-Zel"})
+        QTest::newRow(reader) << QString::fromLatin1(reader);
+}
+
+// The factory firmware has no 'unchanged' state and ignores those bits of its memory image.
+// A factory setup read with them (opened, imported, received) holds what the unit does:
+// shown and played so, sent back to the unit as it was, and made an FCB-Zel setup (by the
+// logo, or by an import into the FCB-Zel window) without a question about them, which then
+// does the same.
+void TestClassicConversion::factoryUnchangedBits()
+{
+    QFETCH(QString, reader);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    const QByteArray file = unchangedBitsFile();
+    const QByteArray image = file.mid(FCBSetup::FileHeaderSize, FCBSetup::ImageSize);
+    const QString path = dir.filePath(QStringLiteral("factory.dhp"));
+    const QString dump = dir.filePath(QStringLiteral("factory.syx"));
+    QVERIFY(writeFile(path, file));
+    QVERIFY(writeFile(dump, FcbSim::DumpOf(image)));
+    const bool intoZel = reader == QLatin1String("import into FCB-Zel");
+
+    ScriptedPrompter prompter;
+    Rig b(unitOf(QStringLiteral("toggles")), intoZel ? 6 : 7);
+    b.fcb.SetImage(image);
+    if (reader == QLatin1String("file")) {
+        QVERIFY(b->loadFile(path));
+        // Bits the unit does not read are no edit of the user's.
+        QVERIFY(!b->isWindowModified());
+    } else if (reader == QLatin1String("receive")) {
+        b->communicationDialog();
+        QVERIFY(b->midiProc()->OpenInPort(0));
+        QVERIFY(b->midiProc()->OpenOutPort(0));
+        b.action("actionUpload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+    } else {
+        prompter.fileNames << dump;
+        b->files()->startImport(false);
+        QTRY_VERIFY(!b->files()->importRunning());
+    }
+    QVERIFY2(questions(prompter).isEmpty(), qPrintable(prompter.askedText()));
+    if (!intoZel) {
+        QCOMPARE(b->controllerType(), 7);
+        compareWithFactoryUnit(b);
+        if (QTest::currentTestFailed())
+            return;
+        if (reader == QLatin1String("receive")) {
+            b.action("actionDownload")->trigger();
+            QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+            QCOMPARE(ClassicFixture::factorySwitchBits(b.fcb.Image()),
+                     ClassicFixture::factorySwitchBits(image));
+        }
+        b.switchController("rbFCBZel");
+        QVERIFY2(questions(prompter).isEmpty(), qPrintable(prompter.askedText()));
+    }
+    QCOMPARE(b->controllerType(), 6);
+    compareWithFactoryUnit(b);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The FCB-Zel setup's file holds no 'unchanged' state, and what the window shows.
+    const QString copy = dir.filePath(QStringLiteral("zel.dhp"));
+    prompter.fileNames << copy;
+    b.action("actionSave_setup_as")->trigger();
+    const QByteArray saved = readFile(copy);
+    FCBSetup zel;
+    QVERIFY(zel.LoadImage(saved, true));
+    QVERIFY(zel.IsZel());
+    for (int i = 0; i < FCBSetup::PresetCount; ++i) {
+        const FCBPreset *p = zel.PresetAt(i);
+        for (int state : {p->sw1, p->sw2, p->expA, p->expB})
+            QVERIFY2(state != TriUnchanged, qPrintable(QStringLiteral("preset %1").arg(i + 1)));
+    }
+    compareWithFile(*b->currentFcbSetup(), saved);
 }
 
 QTEST_MAIN(TestClassicConversion)

@@ -1,4 +1,5 @@
 #include "AppStartup.h"
+#include "ClassicFixtures.h"
 #include "DHCommunicationDialog.h"
 #include "DHFCBPreferencesDialog.h"
 #include "FCBPreset.h"
@@ -204,6 +205,10 @@ private slots:
         if (unit == Factory) {
             QCOMPARE(t.fcb.Image().mid(1600, 416), original.mid(1600, 416));
             QCOMPARE(t.fcb.Image().mid(2034), original.mid(2034));
+            // The restored unit switches its relays and pedals as it did; its memory of
+            // random bytes carries 'unchanged' bits, which its firmware ignores.
+            QCOMPARE(ClassicFixture::factorySwitchBits(t.fcb.Image()),
+                     ClassicFixture::factorySwitchBits(original));
         }
     }
 

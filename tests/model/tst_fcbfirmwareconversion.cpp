@@ -63,6 +63,18 @@ std::unique_ptr<FCBSetup> makeSetup(const QString &kind)
         setup->ResetFor(false);
         setup->PresetAt(4)->pcEnabled[1] = true;
         setup->PresetAt(4)->pc[1] = 17;
+    } else if (kind == QLatin1String("factory unchanged bits")) {
+        // Read from a file whose preset 1 carries the 'unchanged' bits of both relays and
+        // both pedals, which the factory firmware ignores.
+        FCBSetup written;
+        written.ResetFor(false);
+        written.BuildImage();
+        QByteArray file = written.FileImage();
+        for (int i : {10, 11, 13, 14})
+            file[FCBSetup::FileHeaderSize + i] = char(file[FCBSetup::FileHeaderSize + i] | 0x80);
+        setup = std::make_unique<FCBSetup>();
+        if (!setup->LoadImage(file, true))
+            return nullptr;
     } else if (kind == QLatin1String("zel102")) {
         setup = plainZel();
         setup->SetFirmware103(false);
@@ -108,6 +120,8 @@ void TestFcbFirmwareConversion::table_data()
     QTest::newRow("velocity to factory")
         << "velocity" << false << true << false << true << true << "the note velocity is dropped";
     QTest::newRow("factory to zel") << "factory" << true << true << false << true << true << "";
+    QTest::newRow("factory with 'unchanged' bits to zel")
+        << "factory unchanged bits" << true << true << false << true << true << "";
     QTest::newRow("factory to zel 1.0.2")
         << "factory" << true << false << false << true << true << "";
     QTest::newRow("1.0.2 to 1.0.3") << "zel102" << true << true << false << true << false << "";
@@ -126,6 +140,7 @@ void TestFcbFirmwareConversion::table()
     QFETCH(bool, otherKind);
     QFETCH(QString, dropped);
     std::unique_ptr<FCBSetup> setup = makeSetup(kind);
+    QVERIFY(setup);
     setup->BuildImage();
     const QByteArray file = setup->FileImage();
     const int pc4 = setup->PresetAt(1)->pc[3];

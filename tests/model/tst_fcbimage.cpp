@@ -1,5 +1,6 @@
 #include "FCBPreset.h"
 #include "FCBSetup.h"
+#include "FCBSysexGenerator.h"
 #include "FcbTestSupport.h"
 
 #include <QTemporaryDir>
@@ -56,6 +57,8 @@ private slots:
     void stompBits();
     void relaySlotBits_data();
     void relaySlotBits();
+    void factoryIgnoresUnchangedBits_data();
+    void factoryIgnoresUnchangedBits();
     void momentaryStompboxWithoutFirmware103();
     void firmware103Detection_data();
     void firmware103Detection();
@@ -206,6 +209,67 @@ void TestFcbImage::relaySlotBits()
     QCOMPARE(back.PresetAt(12)->sw1, sw1);
     QCOMPARE(back.PresetAt(12)->sw2, sw2);
     QCOMPARE(back.PresetAt(12)->toggle, toggle);
+}
+
+void TestFcbImage::factoryIgnoresUnchangedBits_data()
+{
+    QTest::addColumn<bool>("relays");   // else the pedals
+    QTest::addColumn<bool>("stateBit"); // a relay's on bit, a pedal's off bit
+    QTest::addColumn<int>("state");
+    QTest::newRow("relays, on bit") << true << true << int(TriOn);
+    QTest::newRow("relays, no on bit") << true << false << int(TriOff);
+    QTest::newRow("pedals, off bit") << false << true << int(TriOff);
+    QTest::newRow("pedals, no off bit") << false << false << int(TriOn);
+}
+
+// The factory firmware reads a relay from its on bit and a pedal from its off bit; it has
+// no 'unchanged' state and ignores those bits. Every reader of a factory image does the
+// same, and the setup writes what the unit read, without the bits.
+void TestFcbImage::factoryIgnoresUnchangedBits()
+{
+    QFETCH(bool, relays);
+    QFETCH(bool, stateBit);
+    QFETCH(int, state);
+    FCBSetup source;
+    source.ResetFor(false);
+    source.BuildImage();
+    QByteArray image = source.MemoryImage();
+    const int slot = 16 * 12;
+    // Relays: on bits in bytes 6 and 8, 'unchanged' bits in 11 and 14; pedals: off bits in
+    // 9 and 12, 'unchanged' bits in 10 and 13.
+    const QList<int> stateBytes = relays ? QList<int>{6, 8} : QList<int>{9, 12};
+    const QList<int> unchangedBytes = relays ? QList<int>{11, 14} : QList<int>{10, 13};
+    for (int i : stateBytes)
+        image[slot + i] = char(stateBit ? image[slot + i] | 0x80 : image[slot + i] & 0x7F);
+    QByteArray written = image;
+    for (int i : unchangedBytes)
+        image[slot + i] = char(image[slot + i] | 0x80);
+    QVERIFY(written != image);
+    QByteArray dump;
+    QList<QByteArray> pages;
+    FCBSysexGenerator::BuildPatchdump(image, dump, pages);
+    QByteArray file = source.FileImage();
+    file.replace(FCBSetup::FileHeaderSize, FCBSetup::ImageSize, image);
+
+    for (const char *reader : {"image", "patchdump", "import", "file"}) {
+        const QByteArray kind(reader);
+        FCBSetup setup;
+        // An import finds the firmware in the image.
+        setup.SetZelFirmware(kind == "import");
+        const bool read = kind == "image"       ? setup.LoadImage(image, false)
+                          : kind == "patchdump" ? setup.FromSysEx(dump)
+                          : kind == "import"    ? setup.ImportSysEx(dump)
+                                                : setup.LoadImage(file, true);
+        QVERIFY2(read, reader);
+        QVERIFY2(!setup.IsZel(), reader);
+        const FCBPreset *p = setup.PresetAt(12);
+        const QList<int> states{p->sw1, p->sw2, p->expA, p->expB};
+        const QList<int> expected = relays ? QList<int>{state, state, TriOff, TriOff}
+                                           : QList<int>{TriOff, TriOff, state, state};
+        QVERIFY2(states == expected, reader);
+        setup.BuildImage();
+        QVERIFY2(setup.MemoryImage() == written, reader);
+    }
 }
 
 void TestFcbImage::momentaryStompboxWithoutFirmware103()

@@ -57,6 +57,29 @@ int flags1Offset(const FCBSetup &setup)
     return setup.IsZel() ? 2026 : 2032;
 }
 
+void setUnchangedBits(QByteArray &image, int offset, bool relay1On, bool relay2On, bool pedalAOff,
+                      bool pedalBOff)
+{
+    const auto set = [&](int byte, bool on) {
+        image[offset + byte] = char(on ? image[offset + byte] | 0x80 : image[offset + byte] & 0x7F);
+    };
+    for (int byte : {10, 11, 13, 14})
+        set(byte, true);
+    set(6, relay1On);
+    set(8, relay2On);
+    set(9, pedalAOff);
+    set(12, pedalBOff);
+}
+
+QByteArray factorySwitchBits(const QByteArray &image)
+{
+    QByteArray bits;
+    for (int slot = 0; slot < FCBSetup::PresetCount; ++slot)
+        for (int byte : {6, 8, 9, 12})
+            bits += char(quint8(image.at(16 * slot + byte)) >> 7);
+    return bits;
+}
+
 Window::Window(const QString &kind, bool pcOffset)
 {
     QSettings settings;

@@ -28,6 +28,15 @@ constexpr int ChannelOffset = 2016;
 int flags1Offset(const FCBSetup &setup);
 constexpr int ZelVelocityOffset = 2031;
 
+// Sets the 'unchanged' bits (bit 7 of bytes 10, 11, 13 and 14) of the slot record at
+// `offset`, and the relays' on bits (bytes 6 and 8) and the pedals' off bits (bytes 9
+// and 12) as given.
+void setUnchangedBits(QByteArray &image, int offset, bool relay1On, bool relay2On, bool pedalAOff,
+                      bool pedalBOff);
+// What a factory unit reads of the switch states of a memory image: those on and off bits
+// of every slot. It has no 'unchanged' state and reads none of those bits.
+QByteArray factorySwitchBits(const QByteArray &image);
+
 // A shown main window that adopted a fixture setup; freed with the struct.
 struct Window
 {
