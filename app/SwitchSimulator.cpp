@@ -428,7 +428,8 @@ void SwitchSimulator::pressPreset(int n, bool asSwitch)
         const FCBSetup *fcb = window.currentFcbSetup();
         title = classic->GetName();
         quint8 phase = quint8(presetState(p));
-        if (window.presetToggle() && window.controllerType() == 6 && p <= 94 && classic->toggle)
+        // The setup's toggling byte, as the panel and the grid show its toggles.
+        if (fcb->TogglingAllowed() && !classic->IsGlobalStompbox() && classic->toggle)
             phase = togglePhase ? 1 : 0;
         MessageStream commands;
         takeCommands(commands, classic->MidiMessages(phase, true));

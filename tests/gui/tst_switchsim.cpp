@@ -81,6 +81,7 @@ private slots:
     void stompboxesAndMomentary();
     void loopWarningStillShowsOutput();
     void classicRepeatFilter();
+    void classicToggleInTheLastBank();
     void classicGlobalStompsAndPedals();
     void repeatTimerIntervals();
     void doubleClickOnStompboxSwitch();
@@ -297,6 +298,35 @@ void TestSwitchSim::classicRepeatFilter()
     d.pressSwitch(0);
     d.pressSwitch(0);
     QVERIFY(d.presetOutput().contains(pcLines({10}).trimmed()));
+}
+
+// Outside stompbox mode presets 96 to 100 are regular presets of bank 9: one that toggles
+// alternates its values as any other.
+void TestSwitchSim::classicToggleInTheLastBank()
+{
+    QSettings().setValue("presettoggle", true);
+    auto *fcb = new FCBSetup;
+    fcb->SetZelFirmware(true);
+    FCBPreset *p = fcb->PresetAt(96);
+    p->cc1Enabled = true;
+    p->cc1Controller = 11;
+    p->cc1Value = 100;
+    p->toggle = true;
+    p->cc1Alt = 20;
+    PictureDriver d(6, nullptr, fcb);
+    for (int bank = 0; bank < 9; ++bank)
+        d.pressSwitch(SwitchSimulator::SwitchUp);
+    QCOMPARE(d.sim()->currentBank(), 9);
+    QCOMPARE(d.sim()->presetOfSwitch(9, 6), 96);
+    QStringList sent;
+    for (int press = 0; press < 2; ++press) {
+        d.pressSwitch(6);
+        sent << d.presetOutput();
+    }
+    const auto cc = [](int value) {
+        return MidiMessage(0xB0, 11, quint8(value)).GetDisplayText(true);
+    };
+    QCOMPARE(sent, (QStringList{cc(100), cc(20)}));
 }
 
 void TestSwitchSim::classicGlobalStompsAndPedals()
