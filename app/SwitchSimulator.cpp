@@ -421,7 +421,8 @@ void SwitchSimulator::pressPreset(int n, bool asSwitch)
     if (module) {
         title = preset->GetName();
         bool first = presetState(p) == 1;
-        if (window.presetToggle() && preset->GetToggle())
+        // A toggling patch alternates whatever the preference: the module holds its flag.
+        if (preset->GetToggle())
             first = togglePhase;
         text = flattenedText(preset, first);
     } else {
@@ -484,7 +485,7 @@ void SwitchSimulator::releaseSwitch(int p)
     }
     QString text;
     if (module) {
-        if (!stompToggled && !(window.presetToggle() && preset->GetToggle())) {
+        if (!stompToggled && !preset->GetToggle()) {
             text = flattenedText(preset, false);
         }
     } else {

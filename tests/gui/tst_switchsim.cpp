@@ -77,6 +77,7 @@ private slots:
     void banksByMode_data();
     void banksByMode();
     void directSelectDigits();
+    void toggledStreams_data();
     void toggledStreams();
     void stompboxesAndMomentary();
     void loopWarningStillShowsOutput();
@@ -190,9 +191,19 @@ void TestSwitchSim::directSelectDigits()
     }
 }
 
+void TestSwitchSim::toggledStreams_data()
+{
+    QTest::addColumn<bool>("preference");
+    QTest::newRow("preference on") << true;
+    QTest::newRow("preference off") << false;
+}
+
+// A toggling patch alternates its streams, and its panel shows the box checked, whatever the
+// preference: the module holds the flag and toggles.
 void TestSwitchSim::toggledStreams()
 {
-    QSettings().setValue("presettoggle", true);
+    QFETCH(bool, preference);
+    QSettings().setValue("presettoggle", preference);
     Setup *setup = PictureDriver::moduleSetup();
     Preset *p = setup->FixedPreset(0);
     p->SetToggle(true);
@@ -200,7 +211,7 @@ void TestSwitchSim::toggledStreams()
     p->GetSecondStream() << Pc(2);
     setup->FixedPreset(1)->GetFirstStream() << Pc(50);
     PictureDriver d(5, setup, nullptr);
-    QCOMPARE(d.window()->presetToggle(), true);
+    QCOMPARE(d.window()->presetToggle(), preference);
     const QList<int> expected{1, 2, 1};
     for (int program : expected) {
         d.pressSwitch(0);
@@ -210,6 +221,18 @@ void TestSwitchSim::toggledStreams()
     d.pressSwitch(1);
     d.pressSwitch(0);
     QCOMPARE(d.presetOutput(), pcLines({1}));
+
+    // The preset screen in place of the simulator: the box of the selected patch, checked;
+    // a patch that does not toggle has one only with the preference.
+    d.click(d.at(700, 25));
+    QVERIFY(d.window()->isPresetConfigOpen());
+    PresetConfigCtrl *panel = d.window()->editorPanels()->presetConfig();
+    QCOMPARE(panel->preset(), p);
+    auto *box = panel->findChild<QCheckBox *>("cbToggling");
+    QVERIFY(box->isVisibleTo(panel));
+    QVERIFY(box->isChecked());
+    d.pressSwitch(1);
+    QCOMPARE(box->isVisibleTo(panel), preference);
 }
 
 void TestSwitchSim::stompboxesAndMomentary()
