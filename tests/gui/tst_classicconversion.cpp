@@ -679,10 +679,11 @@ void TestClassicConversion::receivedSetupShowsWhatItSaves()
 
 void TestClassicConversion::togglesShownAsSaved_data()
 {
-    QTest::addColumn<QString>("route"); // open, receive, import
+    // open, receive, import; connect: opened, then converted for an FCB-Zel 1.0.2 unit
+    QTest::addColumn<QString>("route");
     QTest::addColumn<bool>("preference");
     QTest::addColumn<bool>("toggles");
-    for (const char *route : {"open", "receive", "import"})
+    for (const char *route : {"open", "receive", "import", "connect"})
         for (bool preference : {false, true})
             for (bool toggles : {true, false})
                 QTest::addRow("%s, preference %s, %s", route, preference ? "on" : "off",
@@ -691,7 +692,7 @@ void TestClassicConversion::togglesShownAsSaved_data()
 }
 
 // An FCB-Zel setup whose preset 1 sends CC 11 with 100, toggling to 20 or not, comes in from
-// a file, the unit or a patchdump. Whatever the toggling preference, the panel, the grid, the
+// a file, the unit or a patchdump, or is converted for another FCB-Zel version. Whatever the toggling preference, the panel, the grid, the
 // text export and two presses of the switch show the toggle exactly when the saved file and
 // the unit after a send hold it, and with the values they hold.
 void TestClassicConversion::togglesShownAsSaved()
@@ -712,16 +713,25 @@ void TestClassicConversion::togglesShownAsSaved()
     made.BuildImage();
 
     ScriptedPrompter prompter;
-    Rig b(FcbSim::ZelSettings(), 6);
-    b->connectToDevice();
-    QTRY_VERIFY(b.idle());
-    QVERIFY(b->isConnected());
-    if (route == QLatin1String("open")) {
+    const bool converted = route == QLatin1String("connect");
+    Rig b(converted ? unitOf(QStringLiteral("pc4")) : FcbSim::ZelSettings(), 6);
+    const auto connect = [&b] {
+        b->connectToDevice();
+        QTRY_VERIFY(b.idle());
+        QVERIFY(b->isConnected());
+    };
+    if (!converted)
+        connect();
+    if (route == QLatin1String("open") || converted) {
         const QString file = dir.filePath(QStringLiteral("toggles.dhp"));
         QVERIFY(writeFile(file, made.FileImage()));
         prompter.fileNames << file;
         b.action("actionLoad_setup")->trigger();
         QCOMPARE(b->currentFile(), file);
+        if (converted) {
+            connect();
+            QCOMPARE(b->currentFcbSetup()->Global(GlobalFirmware103), quint8(0));
+        }
     } else if (route == QLatin1String("receive")) {
         b.fcb.SetImage(made.MemoryImage());
         b.action("actionUpload")->trigger();
