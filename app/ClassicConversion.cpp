@@ -7,17 +7,24 @@
 #include "VersionInfo.h"
 
 FCBFirmwareConversion::Target ClassicConversion::target(const MainWindow &w, int type,
-                                                        int firmware103)
+                                                        int firmware103, const FCBSetup *setup)
 {
+    if (!setup)
+        setup = w.currentFcbSetup();
     FCBFirmwareConversion::Target t;
-    if (const FCBSetup *setup = w.currentFcbSetup())
+    if (setup)
         t = FCBFirmwareConversion::TargetOf(*setup);
     t.zel = type == 6;
     if (firmware103 >= 0)
         t.firmware103 = firmware103 != 0;
-    // The window keeps toggling allowed for FCB-Zel setups while its preference is on.
-    t.toggling = w.presetToggle() && type == 6;
+    t.toggling = setup ? togglingAllowed(w, *setup, type) : w.presetToggle() && type == 6;
     return t;
+}
+
+bool ClassicConversion::togglingAllowed(const MainWindow &w, const FCBSetup &setup, int type)
+{
+    // Toggles are dropped only when asked (the preference switched off), never hidden.
+    return type == 6 && (w.presetToggle() || setup.HasRegularToggles());
 }
 
 bool ClassicConversion::mayConvert(MainWindow &w, QWidget *parent,

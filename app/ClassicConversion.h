@@ -16,10 +16,15 @@ class VersionInfo;
 class ClassicConversion
 {
 public:
-    // The conversion of the window's setup for a controller type (6 or 7); the firmware
-    // 1.0.3 byte stays as it is unless given (0 or 1).
+    // The conversion of a setup (the window's when none is given) for a controller type (6
+    // or 7); the firmware 1.0.3 byte stays as it is unless given (0 or 1).
     static FCBFirmwareConversion::Target target(const MainWindow &w, int type,
-                                                int firmware103 = -1);
+                                                int firmware103 = -1,
+                                                const FCBSetup *setup = nullptr);
+    // Whether a classic setup for a controller type allows CC value toggling in its regular
+    // presets: with FCB-Zel, while the preference is on or the setup holds such toggles, so
+    // that the window shows every toggle a save writes and a send gives.
+    static bool togglingAllowed(const MainWindow &w, const FCBSetup &setup, int type);
 
     // Asks when the conversion drops anything; `cause` starts the question ("Connecting to
     // an FCB1010 with the factory firmware"), `what` names the setup. "Save first" saves the

@@ -40,7 +40,7 @@ void ClassicViews::bindPresetPanel(MainWindow &window, FCBPresetConfig *presetPa
     const bool classic = type == 6 || type == 7;
     const bool zel = type == 6;
     const bool stompMode = zel && setup && setup->StompMode();
-    presetPanel->init(&window, zel, stompMode, zel && window.presetToggle());
+    presetPanel->init(&window, zel, stompMode, zel && setup && setup->TogglingAllowed());
     if (stompMode) {
         for (int i = 0; i < 5; ++i)
             presetPanel->setStompLabel(i, setup->PresetAt(95 + i)->GetName());

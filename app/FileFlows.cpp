@@ -348,7 +348,7 @@ void FileFlows::takeFcbSetup(FCBSetup *setup)
     // asked about before the import began.
     const int type = w.controllerType();
     const FCBFirmwareConversion conversion(
-        *owned, ClassicConversion::target(w, type, owned->Global(GlobalFirmware103)));
+        *owned, ClassicConversion::target(w, type, owned->Global(GlobalFirmware103), owned.get()));
     const QString what =
         QStringLiteral("the %1 patchdump %2")
             .arg(owned->IsZel() ? QStringLiteral("FCB-Zel") : QStringLiteral("FCB1010"),

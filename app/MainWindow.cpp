@@ -232,7 +232,7 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
         if (fcbSetup != newFcbSetup)
             retire(fcbSetup);
         fcbSetup = newFcbSetup;
-        fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
+        applyToggling();
     }
     if (fileName.isEmpty()) {
         modified = false;
@@ -268,6 +268,16 @@ void MainWindow::retire(QObject *replaced)
         retiredSetups.emplace_back(replaced);
 }
 
+void MainWindow::applyToggling()
+{
+    // The classic setup kept behind a module setup is not shown: its toggles stay as they
+    // are until it is.
+    if (controllerTypeValue == 5)
+        return;
+    fcbSetup->SetTogglingAllowed(
+        ClassicConversion::togglingAllowed(*this, *fcbSetup, controllerTypeValue));
+}
+
 void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup,
                              std::unique_ptr<FCBSetup> newFcbSetup, const QString &fileName)
 {
@@ -279,7 +289,7 @@ void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup
     if (newFcbSetup) {
         retire(fcbSetup);
         fcbSetup = newFcbSetup.release();
-        fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
+        applyToggling();
     }
     modified = false;
     setCurrentFile(fileName);
@@ -332,7 +342,7 @@ void MainWindow::applyControllerType()
         ui->actionFirmware->setEnabled(connected);
     } else {
         if (fcbSetup)
-            fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
+            applyToggling();
         ui->actionFirmware->setEnabled(false);
     }
     panels->applyControllerType();
@@ -1032,21 +1042,21 @@ void MainWindow::on_actionPreferences_triggered()
     const bool wasToggling = presetToggleAllowed;
     presetToggleAllowed = prefs->presetToggle();
     // Switching toggling off clears the toggle flags of an FCB-Zel setup's presets: a
-    // conversion like any other, asked about when it drops them. Cancel keeps toggling on.
-    if (fcbSetup && controllerTypeValue == 6 && wasToggling && !presetToggleAllowed &&
-        !ClassicConversion::run(*this, this, ClassicConversion::target(*this, 6),
-                                QStringLiteral("Switching off CC value toggling in regular "
-                                               "presets"))) {
-        presetToggleAllowed = true;
-        status->showMessage(QStringLiteral("CC value toggling in regular presets stays on: "
-                                           "the setup keeps its toggling presets."));
+    // conversion like any other, asked about when it drops them (and marking the setup
+    // only when its bytes change). Cancel keeps toggling on.
+    if (fcbSetup && controllerTypeValue == 6 && wasToggling && !presetToggleAllowed) {
+        FCBFirmwareConversion::Target off = ClassicConversion::target(*this, 6);
+        off.toggling = false;
+        if (!ClassicConversion::run(*this, this, off,
+                                    QStringLiteral("Switching off CC value toggling in regular "
+                                                   "presets"))) {
+            presetToggleAllowed = true;
+            status->showMessage(QStringLiteral("CC value toggling in regular presets stays on: "
+                                               "the setup keeps its toggling presets."));
+        }
     }
-    if (fcbSetup) {
-        fcbSetup->SetTogglingAllowed(presetToggleAllowed && controllerTypeValue == 6);
-        // Switching toggling off may have taken the toggle flags of classic presets away.
-        if (wasToggling && !presetToggleAllowed)
-            setModified();
-    }
+    if (fcbSetup)
+        applyToggling();
     pcOffsetFlag = prefs->pcOffset();
     panels->applyPreferences();
 }

@@ -421,14 +421,16 @@ void SwitchSimulator::pressPreset(int n, bool asSwitch)
     if (module) {
         title = preset->GetName();
         bool first = presetState(p) == 1;
-        if (window.presetToggle() && preset->GetToggle())
+        // A toggling patch alternates whatever the preference: the module holds its flag.
+        if (preset->GetToggle())
             first = togglePhase;
         text = flattenedText(preset, first);
     } else {
         const FCBSetup *fcb = window.currentFcbSetup();
         title = classic->GetName();
         quint8 phase = quint8(presetState(p));
-        if (window.presetToggle() && window.controllerType() == 6 && p <= 94 && classic->toggle)
+        // The setup's toggling byte, as the panel and the grid show its toggles.
+        if (fcb->TogglingAllowed() && !classic->IsGlobalStompbox() && classic->toggle)
             phase = togglePhase ? 1 : 0;
         MessageStream commands;
         takeCommands(commands, classic->MidiMessages(phase, true));
@@ -483,7 +485,7 @@ void SwitchSimulator::releaseSwitch(int p)
     }
     QString text;
     if (module) {
-        if (!stompToggled && !(window.presetToggle() && preset->GetToggle())) {
+        if (!stompToggled && !preset->GetToggle()) {
             text = flattenedText(preset, false);
         }
     } else {

@@ -55,11 +55,12 @@ void PresetGrid::refresh(FCBSetup *setup)
 {
     if (setup) {
         cachedStompMode = setup->StompMode();
-        cachedZelFirmware = setup->IsZel();
+        cachedToggling = setup->TogglingAllowed();
     }
     const bool comments = host && host->commentsShown();
     const bool pcOffset = host && host->pcOffset() != 0;
-    const bool toggling = host && host->presetToggle() && cachedZelFirmware;
+    // The setup's own byte, as its text draws the toggling columns from it.
+    const bool toggling = cachedToggling;
     // No event processing here: a queued hand-over of an imported setup must not run
     // while this one is being loaded.
     ui->txtGrid->clear();

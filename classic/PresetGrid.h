@@ -40,6 +40,6 @@ private:
     std::unique_ptr<Ui::PresetGrid> ui;
     PanelHost *host = nullptr;
     bool cachedStompMode = false;
-    bool cachedZelFirmware = false;
+    bool cachedToggling = false;
     bool legendShown = false;
 };

@@ -124,8 +124,8 @@ void PresetConfigCtrl::setPreset(Preset *preset, Setup *setup)
             g->setEnabled(true);
         ui->txtName->setText(preset->GetName());
         ui->txtComment->setText(preset->GetComment());
-        ui->cbToggling->setVisible(togglingAllowed && preset->GetType() == ItemPatch);
         ui->cbToggling->setChecked(preset->GetToggle());
+        showTogglingBox();
         ui->lstFirstMsgStream->setCommandList(&preset->GetFirstStream());
         ui->lstSecondMsgStream->setCommandList(&preset->GetSecondStream());
         if (!ui->lstFirstMsgStream->selectFirst() && !ui->lstSecondMsgStream->selectFirst())
@@ -162,7 +162,14 @@ void PresetConfigCtrl::setPcOffset(bool on)
 void PresetConfigCtrl::setTogglingEnabled(bool allowed)
 {
     togglingAllowed = allowed;
-    ui->cbToggling->setVisible(allowed && presetValue && presetValue->GetType() == ItemPatch);
+    showTogglingBox();
+}
+
+void PresetConfigCtrl::showTogglingBox()
+{
+    // A patch that toggles shows it whatever the preference: the module holds its flag.
+    const bool patch = presetValue && presetValue->GetType() == ItemPatch;
+    ui->cbToggling->setVisible(patch && (togglingAllowed || presetValue->GetToggle()));
 }
 
 // ------------------------------------------------------------------ selection

@@ -93,6 +93,8 @@ private:
     void fillRelayChoices();
     void fillLedModeChoices();
     void setMidiFieldsVisible(bool visible);
+    // The toggle box, for a patch that may toggle or does.
+    void showTogglingBox();
     void followSelection(int stream, int row);
     MessageStream *streamOf(int stream) const;
     CommandList *listOf(int stream) const;

@@ -166,12 +166,22 @@ void FCBSetup::SetFirmware103(bool on)
     globals[GlobalFirmware103] = on ? 1 : 0;
 }
 
+bool FCBSetup::HasRegularToggles() const
+{
+    return std::any_of(presets.begin(), presets.end(),
+                       [](const FCBPreset *p) { return p->toggle && !p->IsGlobalStompbox(); });
+}
+
 void FCBSetup::SetTogglingAllowed(bool on)
 {
     if (globals[GlobalTogglingAllowed] && !on) {
-        for (int i = 0; i < PresetCount; ++i) {
-            if (i <= 94 || !StompMode())
-                presets[i]->toggle = false;
+        for (FCBPreset *p : presets) {
+            if (!p->toggle || p->IsGlobalStompbox())
+                continue;
+            p->toggle = false;
+            // A second value no preset sends stays out of the file.
+            p->cc1Alt = 0;
+            p->cc2Alt = 0;
         }
     }
     globals[GlobalTogglingAllowed] = on ? 1 : 0;

@@ -77,6 +77,9 @@ public:
     bool IsZel() const { return globals[GlobalZelFirmware] != 0; }
     bool StompMode() const { return globals[GlobalStompMode] != 0; }
     bool TogglingAllowed() const { return globals[GlobalTogglingAllowed] != 0; }
+    // Whether a preset that CC value toggling in regular presets governs toggles: one that
+    // SetTogglingAllowed(false) would clear (every preset but a global stompbox).
+    bool HasRegularToggles() const;
     // The velocity a Note is sent with: the global byte with FCB-Zel, else fixed.
     quint8 EffectiveVelocity() const;
 
@@ -85,6 +88,8 @@ public:
 
     void SetZelFirmware(bool on);
     void SetFirmware103(bool on);
+    // Switching toggling off clears the toggles of the regular presets, and with them their
+    // alternate values, as a reset preset holds them.
     void SetTogglingAllowed(bool on);
     void SetDirectSelect(bool on);
     void SetStompMode(bool on);

@@ -409,6 +409,8 @@ private slots:
     void receivedSetupShowsWhatItSaves();
     void factoryUnchangedBits_data();
     void factoryUnchangedBits();
+    void togglesShownAsSaved_data();
+    void togglesShownAsSaved();
 };
 
 void TestClassicConversion::conversions_data()
@@ -608,32 +610,43 @@ void TestClassicConversion::conversions()
 
 void TestClassicConversion::preference_data()
 {
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("kind"); // toggles (caseSetup), plain (FCB-Zel, none), module
+    QTest::addColumn<QString>("answer"); // empty: no question comes
     QTest::addColumn<bool>("edited");
-    QTest::newRow("Cancel") << "Cancel" << false;
-    QTest::newRow("Convert") << "Convert" << false;
-    QTest::newRow("Save first, edited") << "Save first" << true;
+    QTest::newRow("Cancel") << "toggles" << "Cancel" << false;
+    QTest::newRow("Convert") << "toggles" << "Convert" << false;
+    QTest::newRow("Save first, edited") << "toggles" << "Save first" << true;
+    QTest::newRow("no toggles") << "plain" << "" << false;
+    QTest::newRow("module setup") << "module" << "" << false;
 }
 
-// Switching the toggling preference off clears the toggles of an FCB-Zel setup: asked first.
+// Switching the toggling preference off clears the toggles of an FCB-Zel setup: asked first,
+// and the second values go with them. A setup whose saved bytes do not change stays as it
+// was, unmarked.
 void TestClassicConversion::preference()
 {
+    QFETCH(QString, kind);
     QFETCH(QString, answer);
     QFETCH(bool, edited);
     QSettings().setValue("presettoggle", true);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
     const QString file = dir.filePath(QStringLiteral("zeltog.dhp"));
+    const bool module = kind == QLatin1String("module");
     std::unique_ptr<FCBSetup> made(caseSetup(QStringLiteral("toggles")));
+    if (kind == QLatin1String("plain"))
+        made->PresetAt(0)->toggle = false;
     made->BuildImage();
     const QByteArray onDisk = made->FileImage();
     QVERIFY(writeFile(file, onDisk));
     ScriptedPrompter prompter;
-    Rig b(unitOf(QStringLiteral("toggles")), 6);
-    QVERIFY(b->loadFile(file));
+    Rig b(unitOf(QStringLiteral("toggles")), module ? 5 : 6);
+    if (!module)
+        QVERIFY(b->loadFile(file));
     if (edited)
         b.editNote();
     const QByteArray before = setupBytes(b.w);
-    prompter.choices << answer;
+    if (!answer.isEmpty())
+        prompter.choices << answer;
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
@@ -642,6 +655,20 @@ void TestClassicConversion::preference()
     });
     b.action("actionPreferences")->trigger();
 
+    if (answer.isEmpty()) {
+        QVERIFY2(prompter.asked.isEmpty(), qPrintable(prompter.askedText()));
+        QVERIFY(!b->presetToggle());
+        QVERIFY(!b->isWindowModified());
+        QCOMPARE(setupBytes(b.w), before);
+        if (module)
+            return;
+        QCOMPARE(b->currentFile(), file);
+        const QString copy = dir.filePath(QStringLiteral("copy.dhp"));
+        prompter.fileNames << copy;
+        b.action("actionSave_setup_as")->trigger();
+        QCOMPARE(readFile(copy), onDisk);
+        return;
+    }
     QCOMPARE(prompter.asked.size(), 1);
     QCOMPARE(prompter.asked[0].kind, QStringLiteral("choice"));
     QCOMPARE(prompter.asked[0].text,
@@ -662,10 +689,17 @@ void TestClassicConversion::preference()
     QVERIFY(!b->currentFcbSetup()->PresetAt(0)->toggle);
     QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
     QVERIFY(b->isWindowModified());
+    const QString converted = dir.filePath(QStringLiteral("converted.dhp"));
+    prompter.fileNames << converted;
     QTest::keyClick(b.w, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(prompter.asked.size(), 2);
     QCOMPARE(prompter.asked[1].kind, QStringLiteral("save"));
-    compareWithFile(*b->currentFcbSetup(), setupBytes(b.w));
+    const QByteArray saved = readFile(converted);
+    compareWithFile(*b->currentFcbSetup(), saved);
+    // Preset 1's CC 1 second value (99 before) is gone: a reset preset's byte, no toggle.
+    const int alternate = FCBSetup::FileHeaderSize + 1600 + 1;
+    QCOMPARE(quint8(saved.at(alternate)), quint8(0x80));
+    QCOMPARE(quint8(onDisk.at(alternate)), quint8(99));
 }
 
 void TestClassicConversion::import_data()
@@ -819,6 +853,133 @@ void TestClassicConversion::factoryUnchangedBits()
             QVERIFY2(state != TriUnchanged, qPrintable(QStringLiteral("preset %1").arg(i + 1)));
     }
     compareWithFile(*b->currentFcbSetup(), saved);
+}
+
+void TestClassicConversion::togglesShownAsSaved_data()
+{
+    // open, receive, import; connect: opened, then converted for an FCB-Zel 1.0.2 unit
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("preference");
+    QTest::addColumn<bool>("toggles");
+    for (const char *route : {"open", "receive", "import", "connect"})
+        for (bool preference : {false, true})
+            for (bool toggles : {true, false})
+                QTest::addRow("%s, preference %s, %s", route, preference ? "on" : "off",
+                              toggles ? "toggles" : "no toggles")
+                    << QString::fromLatin1(route) << preference << toggles;
+}
+
+// An FCB-Zel setup whose preset 1 sends CC 11 with 100, toggling to 20 or not, comes in from
+// a file, the unit or a patchdump, or is converted for another FCB-Zel version. Whatever the toggling preference, the panel, the grid, the
+// text export and two presses of the switch show the toggle exactly when the saved file and
+// the unit after a send hold it, and with the values they hold.
+void TestClassicConversion::togglesShownAsSaved()
+{
+    QFETCH(QString, route);
+    QFETCH(bool, preference);
+    QFETCH(bool, toggles);
+    QSettings().setValue("presettoggle", preference);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    FCBSetup made;
+    made.ResetFor(true);
+    FCBPreset *p = made.PresetAt(0);
+    p->cc1Enabled = true;
+    p->cc1Controller = 11;
+    p->cc1Value = 100;
+    p->toggle = toggles;
+    p->cc1Alt = toggles ? 20 : 0;
+    made.BuildImage();
+
+    ScriptedPrompter prompter;
+    const bool converted = route == QLatin1String("connect");
+    Rig b(converted ? unitOf(QStringLiteral("pc4")) : FcbSim::ZelSettings(), 6);
+    const auto connect = [&b] {
+        b->connectToDevice();
+        QTRY_VERIFY(b.idle());
+        QVERIFY(b->isConnected());
+    };
+    if (!converted)
+        connect();
+    if (route == QLatin1String("open") || converted) {
+        const QString file = dir.filePath(QStringLiteral("toggles.dhp"));
+        QVERIFY(writeFile(file, made.FileImage()));
+        prompter.fileNames << file;
+        b.action("actionLoad_setup")->trigger();
+        QCOMPARE(b->currentFile(), file);
+        if (converted) {
+            connect();
+            QCOMPARE(b->currentFcbSetup()->Global(GlobalFirmware103), quint8(0));
+        }
+    } else if (route == QLatin1String("receive")) {
+        b.fcb.SetImage(made.MemoryImage());
+        b.action("actionUpload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
+    } else {
+        const QString dump = dir.filePath(QStringLiteral("toggles.syx"));
+        QVERIFY(writeFile(dump, made.Patchdump()));
+        prompter.fileNames << dump;
+        b.action("actionSysEx")->trigger();
+        QTRY_VERIFY(!b->files()->importRunning());
+    }
+    QVERIFY2(prompter.asked.size() == (route == QLatin1String("receive") ? 0 : 1),
+             qPrintable(prompter.askedText()));
+    QCOMPARE(b->presetToggle(), preference);
+
+    // Save writes the toggle as it came; the unit holds it after a send.
+    const QString copy = dir.filePath(QStringLiteral("copy.dhp"));
+    prompter.fileNames << copy;
+    b.action("actionSave_setup_as")->trigger();
+    FCBSetup saved;
+    QVERIFY(saved.LoadImage(readFile(copy), true));
+    const FCBPreset *s = saved.PresetAt(0);
+    QCOMPARE(s->toggle, toggles);
+    QCOMPARE(int(s->cc1Value), 100);
+    QCOMPARE(int(s->cc1Alt), toggles ? 20 : 0);
+    if (route == QLatin1String("open"))
+        QCOMPARE(readFile(copy), made.FileImage());
+    b.action("actionDownload")->trigger();
+    QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully sent."));
+    FCBSetup unit;
+    unit.SetZelFirmware(true);
+    QVERIFY(unit.LoadImage(b.fcb.Image(), false));
+    QCOMPARE(unit.PresetAt(0)->toggle, s->toggle);
+    QCOMPARE(unit.PresetAt(0)->cc1Alt, s->cc1Alt);
+
+    // Two presses of the switch, after another switch; then the preset screen, in place of
+    // the simulator, on the preset selected.
+    PictureDriver d(b.w);
+    d.pressSwitch(1);
+    QStringList sent;
+    for (int press = 0; press < 2; ++press) {
+        d.pressSwitch(0);
+        sent << d.presetOutput();
+    }
+    const auto cc = [&b](int value) {
+        return MidiMessage(0xB0, 11, quint8(value)).GetDisplayText(b->pcOffset() != 0);
+    };
+    QCOMPARE(sent, (QStringList{cc(s->cc1Value), cc(s->toggle ? s->cc1Alt : s->cc1Value)}));
+    b->togglePresetConfig();
+    FCBPresetConfig *panel = b->editorPanels()->classicPreset();
+    QCOMPARE(panel->preset(), b->currentFcbSetup()->PresetAt(0));
+    auto *toggle = panel->findChild<QCheckBox *>("cbToggle");
+    QCOMPARE(toggle->isVisibleTo(panel) && toggle->isChecked(), s->toggle);
+    QCOMPARE(panel->findChild<QSpinBox *>("numCC1_Val1")->value(), int(s->cc1Value));
+    auto *second = panel->findChild<QSpinBox *>("numCC1_Val2");
+    QCOMPARE(second->isVisibleTo(panel), s->toggle);
+    if (s->toggle)
+        QCOMPARE(second->value(), int(s->cc1Alt));
+
+    // The grid and the text export: "CC 1 controller, value, second value" of preset 1.
+    const QString both = QStringLiteral("011 100 020");
+    b->togglePresetGrid();
+    const QString grid = b->existingPresetGrid()->view()->toPlainText();
+    QCOMPARE(grid.section(QLatin1Char('\n'), 0, 0).contains(both), s->toggle);
+    const QString text = dir.filePath(QStringLiteral("setup.txt"));
+    prompter.fileNames << text;
+    b.action("actionText_4")->trigger();
+    const QString exported = QString::fromLatin1(readFile(text));
+    QVERIFY(exported.contains(QStringLiteral(" | PRESET 001 ")));
+    QCOMPARE(exported.contains(both), s->toggle);
 }
 
 QTEST_MAIN(TestClassicConversion)

@@ -1014,6 +1014,7 @@ void TestMainWindow::preferencesApplied()
     QSettings().setValue("presettoggle", true);
     Window w;
     auto *classic = new FCBSetup;
+    classic->SetZelFirmware(true);
     w->init(6, QString(), nullptr, classic);
     QVERIFY(classic->TogglingAllowed());
     PreferencesDialog *dialog = w->dialogs()->preferences();
@@ -1026,7 +1027,7 @@ void TestMainWindow::preferencesApplied()
     QCOMPARE(w->pcOffset(), 1);
     QVERIFY(!w->isModified());
 
-    // Accepted: taken over; toggling switched off marks the setup modified.
+    // Accepted: taken over; toggling switched off changes nothing the blank setup saves.
     QTimer::singleShot(0, dialog, [dialog] {
         QVERIFY(dialog->isModal());
         QCOMPARE(dialog->pcOffset(), true); // loaded again from the window
@@ -1039,7 +1040,7 @@ void TestMainWindow::preferencesApplied()
     QCOMPARE(w->pcOffset(), 0);
     QCOMPARE(w->smallSysex(), true);
     QCOMPARE(w->presetToggle(), false);
-    QVERIFY(w->isModified());
+    QVERIFY(!w->isModified());
     QVERIFY(!classic->TogglingAllowed());
     w->writeSettings();
     QCOMPARE(QSettings().value("smallsyx").toBool(), true);

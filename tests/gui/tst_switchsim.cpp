@@ -77,10 +77,12 @@ private slots:
     void banksByMode_data();
     void banksByMode();
     void directSelectDigits();
+    void toggledStreams_data();
     void toggledStreams();
     void stompboxesAndMomentary();
     void loopWarningStillShowsOutput();
     void classicRepeatFilter();
+    void classicToggleInTheLastBank();
     void classicGlobalStompsAndPedals();
     void repeatTimerIntervals();
     void doubleClickOnStompboxSwitch();
@@ -189,9 +191,19 @@ void TestSwitchSim::directSelectDigits()
     }
 }
 
+void TestSwitchSim::toggledStreams_data()
+{
+    QTest::addColumn<bool>("preference");
+    QTest::newRow("preference on") << true;
+    QTest::newRow("preference off") << false;
+}
+
+// A toggling patch alternates its streams, and its panel shows the box checked, whatever the
+// preference: the module holds the flag and toggles.
 void TestSwitchSim::toggledStreams()
 {
-    QSettings().setValue("presettoggle", true);
+    QFETCH(bool, preference);
+    QSettings().setValue("presettoggle", preference);
     Setup *setup = PictureDriver::moduleSetup();
     Preset *p = setup->FixedPreset(0);
     p->SetToggle(true);
@@ -199,7 +211,7 @@ void TestSwitchSim::toggledStreams()
     p->GetSecondStream() << Pc(2);
     setup->FixedPreset(1)->GetFirstStream() << Pc(50);
     PictureDriver d(5, setup, nullptr);
-    QCOMPARE(d.window()->presetToggle(), true);
+    QCOMPARE(d.window()->presetToggle(), preference);
     const QList<int> expected{1, 2, 1};
     for (int program : expected) {
         d.pressSwitch(0);
@@ -209,6 +221,18 @@ void TestSwitchSim::toggledStreams()
     d.pressSwitch(1);
     d.pressSwitch(0);
     QCOMPARE(d.presetOutput(), pcLines({1}));
+
+    // The preset screen in place of the simulator: the box of the selected patch, checked;
+    // a patch that does not toggle has one only with the preference.
+    d.click(d.at(700, 25));
+    QVERIFY(d.window()->isPresetConfigOpen());
+    PresetConfigCtrl *panel = d.window()->editorPanels()->presetConfig();
+    QCOMPARE(panel->preset(), p);
+    auto *box = panel->findChild<QCheckBox *>("cbToggling");
+    QVERIFY(box->isVisibleTo(panel));
+    QVERIFY(box->isChecked());
+    d.pressSwitch(1);
+    QCOMPARE(box->isVisibleTo(panel), preference);
 }
 
 void TestSwitchSim::stompboxesAndMomentary()
@@ -297,6 +321,35 @@ void TestSwitchSim::classicRepeatFilter()
     d.pressSwitch(0);
     d.pressSwitch(0);
     QVERIFY(d.presetOutput().contains(pcLines({10}).trimmed()));
+}
+
+// Outside stompbox mode presets 96 to 100 are regular presets of bank 9: one that toggles
+// alternates its values as any other.
+void TestSwitchSim::classicToggleInTheLastBank()
+{
+    QSettings().setValue("presettoggle", true);
+    auto *fcb = new FCBSetup;
+    fcb->SetZelFirmware(true);
+    FCBPreset *p = fcb->PresetAt(96);
+    p->cc1Enabled = true;
+    p->cc1Controller = 11;
+    p->cc1Value = 100;
+    p->toggle = true;
+    p->cc1Alt = 20;
+    PictureDriver d(6, nullptr, fcb);
+    for (int bank = 0; bank < 9; ++bank)
+        d.pressSwitch(SwitchSimulator::SwitchUp);
+    QCOMPARE(d.sim()->currentBank(), 9);
+    QCOMPARE(d.sim()->presetOfSwitch(9, 6), 96);
+    QStringList sent;
+    for (int press = 0; press < 2; ++press) {
+        d.pressSwitch(6);
+        sent << d.presetOutput();
+    }
+    const auto cc = [](int value) {
+        return MidiMessage(0xB0, 11, quint8(value)).GetDisplayText(true);
+    };
+    QCOMPARE(sent, (QStringList{cc(100), cc(20)}));
 }
 
 void TestSwitchSim::classicGlobalStompsAndPedals()

@@ -51,6 +51,8 @@ private slots:
     void equalsIgnoresInapplicable();
     void equalsComparesPc4WithFirmware103();
     void setters();
+    void togglingOffDropsSecondValues_data();
+    void togglingOffDropsSecondValues();
     void slotMapping_data();
     void slotMapping();
     void setupEqualsIgnoresNamesAndCalibration();
@@ -435,6 +437,45 @@ void TestFcbPreset::setters()
     QCOMPARE(setup.Channel(9), quint8(4));
     QCOMPARE(setup.Channel(10), quint8(0));
     QCOMPARE(setup.Global(GlobalVelocity), quint8(100));
+}
+
+void TestFcbPreset::togglingOffDropsSecondValues_data()
+{
+    QTest::addColumn<bool>("stompMode");
+    QTest::newRow("regular mode") << false;
+    QTest::newRow("stompbox mode") << true;
+}
+
+// Switching toggling off clears a regular preset's toggle and the second values that go with
+// it, as a reset preset holds them; a preset that does not toggle and a global stompbox keep
+// theirs.
+void TestFcbPreset::togglingOffDropsSecondValues()
+{
+    QFETCH(bool, stompMode);
+    FCBSetup setup;
+    setup.SetZelFirmware(true);
+    setup.SetStompMode(stompMode);
+    setup.SetTogglingAllowed(true);
+    for (int i : {7, 8, 97}) {
+        FCBPreset *p = setup.PresetAt(i);
+        p->toggle = i != 8;
+        p->cc1Alt = 20;
+        p->cc2Alt = 30;
+    }
+    setup.SetTogglingAllowed(false);
+    const auto alternates = [&setup](int i) {
+        const FCBPreset *p = setup.PresetAt(i);
+        return QList<int>{p->toggle, p->cc1Alt, p->cc2Alt};
+    };
+    QCOMPARE(alternates(7), (QList<int>{0, 0, 0}));
+    QCOMPARE(alternates(8), (QList<int>{0, 20, 30}));
+    QCOMPARE(alternates(97), stompMode ? (QList<int>{1, 20, 30}) : (QList<int>{0, 0, 0}));
+    // In the image: the extension record of preset 8's slot.
+    int slot = 0;
+    while (setup.SlotToIndex(slot) != 7)
+        ++slot;
+    setup.BuildImage();
+    QCOMPARE(setup.MemoryImage().mid(1600 + 4 * slot + 1, 2), QByteArray(2, char(0x80)));
 }
 
 void TestFcbPreset::slotMapping_data()
