@@ -293,6 +293,14 @@ QString DeviceFlows::deviceBusyText() const
     if (b.operation == NoOperation)
         return QString();
     const QString left = TransferStatus::duration(b.msLeft, true);
+    // A module send it got whole: it may be storing it without having said so yet.
+    if (b.timedOut || (!b.storing && MidiProc::StoresWhatItGets(b.operation)))
+        return QStringLiteral("The DH-FCB module %1 what it got before the %2; it is free again "
+                              "in %3 at the latest.")
+            .arg(b.storing ? QStringLiteral("is still storing")
+                           : QStringLiteral("may still be storing"),
+                 b.timedOut ? QStringLiteral("time-out") : QStringLiteral("transfer was cancelled"),
+                 left);
     if (b.storing)
         return QStringLiteral("The DH-FCB module is still storing what it got before the transfer "
                               "was cancelled; it is free again in %1 at the latest.")
@@ -984,6 +992,17 @@ void DeviceFlows::midiError(const QString &text)
     if (readingBack())
         shown += QLatin1Char(' ') +
                  readBackFailedText(text.startsWith(QLatin1String("Connection timeout")));
+    // A module send that left whole and timed out: the module's answer may still come, and
+    // is said when it does; until then the device is busy with it.
+    const MidiProc *proc = midi();
+    const MidiProc::DeviceBusy owed = proc ? proc->deviceBusy() : MidiProc::DeviceBusy();
+    const int op = proc ? proc->operation() : NoOperation;
+    if (text == TimeoutText && owed.timedOut && owed.operation == op) {
+        shown += QLatin1Char(' ') + unansweredText(op) + QLatin1Char(' ') + deviceBusyText();
+        answerAwaited = op;
+        answerTimedOut = true;
+        earlyAnswer = -1;
+    }
     // The request ended: no read-back, no unit bytes and no request after it will follow.
     verifyAfterSend = false;
     fetchingUnitBytes = false;
@@ -1052,8 +1071,8 @@ void DeviceFlows::cancel()
     sentSetup.reset();
     const int op = m->operation();
     // The module may still answer a send it got whole.
-    answerAwaited =
-        op == ModuleDumpSend || op == FirmwareSend || op == CalibrationSend ? op : NoOperation;
+    answerAwaited = MidiProc::StoresWhatItGets(op) ? op : NoOperation;
+    answerTimedOut = false;
     earlyAnswer = -1;
     m->Cancel();
     w->clearStatus();
@@ -1107,7 +1126,56 @@ void DeviceFlows::lateAnswer(int operation, bool accepted)
         return;
     }
     answerAwaited = NoOperation;
+    if (std::exchange(answerTimedOut, false)) {
+        // It takes the place of the time-out's error, which said that nothing was known.
+        if (w->windowStatus()->deviceErrorShown())
+            w->clearStatus();
+        w->statusBar()->showMessage(answeredAfterTimeoutText(operation, accepted));
+        return;
+    }
     w->statusBar()->showMessage(answeredText(operation, accepted));
+}
+
+QString DeviceFlows::unansweredText(int op)
+{
+    switch (op) {
+    case ModuleDumpSend:
+        return QStringLiteral("The whole setup was sent, but the DH-FCB module did not answer in "
+                              "time: whether it stored it is not known.");
+    case FirmwareSend:
+        return QStringLiteral("The whole firmware was sent, but the DH-FCB module did not answer "
+                              "in time: whether it installs it is not known. Do not switch it "
+                              "off.");
+    default:
+        return QStringLiteral("The calibration settings were sent, but the DH-FCB module did "
+                              "not answer in time: whether it stored them is not known.");
+    }
+}
+
+QString DeviceFlows::answeredAfterTimeoutText(int op, bool accepted)
+{
+    switch (op) {
+    case ModuleDumpSend:
+        return accepted ? QStringLiteral("Sending timed out after the whole setup had left, but "
+                                         "the DH-FCB module answered later: it has stored it.")
+                        : QStringLiteral("Sending timed out after the whole setup had left, but "
+                                         "the DH-FCB module answered later: it refused it and "
+                                         "keeps the setup it had.");
+    case FirmwareSend:
+        return accepted ? QStringLiteral("Firmware upgrade timed out after the whole firmware "
+                                         "had left, but the DH-FCB module answered later: it has "
+                                         "installed it.")
+                        : QStringLiteral("Firmware upgrade timed out after the whole firmware "
+                                         "had left, but the DH-FCB module answered later: it "
+                                         "refused it and keeps the firmware it had.");
+    default:
+        return accepted ? QStringLiteral("Sending the calibration timed out after it had left, "
+                                         "but the DH-FCB module answered later: it has stored "
+                                         "it.")
+                        : QStringLiteral("Sending the calibration timed out after it had left, "
+                                         "but the DH-FCB module answered later: it refused it "
+                                         "and keeps its calibration.");
+    }
 }
 
 QString DeviceFlows::answeredText(int op, bool accepted)
