@@ -1106,7 +1106,7 @@ void DeviceFlows::cancelled(int operation, MidiProc::CancelResult result)
         answerAwaited = NoOperation;
     if (answerAwaited != NoOperation && earlyAnswer >= 0) {
         answerAwaited = NoOperation;
-        w->statusBar()->showMessage(answeredText(operation, earlyAnswer == 1));
+        w->statusBar()->showMessage(answeredText(operation, earlyAnswer == 1, false));
         return;
     }
     QString text = cancelledText(operation, result);
@@ -1130,10 +1130,10 @@ void DeviceFlows::lateAnswer(int operation, bool accepted)
         // It takes the place of the time-out's error, which said that nothing was known.
         if (w->windowStatus()->deviceErrorShown())
             w->clearStatus();
-        w->statusBar()->showMessage(answeredAfterTimeoutText(operation, accepted));
+        w->statusBar()->showMessage(answeredText(operation, accepted, true));
         return;
     }
-    w->statusBar()->showMessage(answeredText(operation, accepted));
+    w->statusBar()->showMessage(answeredText(operation, accepted, false));
 }
 
 QString DeviceFlows::unansweredText(int op)
@@ -1152,53 +1152,27 @@ QString DeviceFlows::unansweredText(int op)
     }
 }
 
-QString DeviceFlows::answeredAfterTimeoutText(int op, bool accepted)
+QString DeviceFlows::answeredText(int op, bool accepted, bool timedOut)
 {
-    switch (op) {
-    case ModuleDumpSend:
-        return accepted ? QStringLiteral("Sending timed out after the whole setup had left, but "
-                                         "the DH-FCB module answered later: it has stored it.")
-                        : QStringLiteral("Sending timed out after the whole setup had left, but "
-                                         "the DH-FCB module answered later: it refused it and "
-                                         "keeps the setup it had.");
-    case FirmwareSend:
-        return accepted ? QStringLiteral("Firmware upgrade timed out after the whole firmware "
-                                         "had left, but the DH-FCB module answered later: it has "
-                                         "installed it.")
-                        : QStringLiteral("Firmware upgrade timed out after the whole firmware "
-                                         "had left, but the DH-FCB module answered later: it "
-                                         "refused it and keeps the firmware it had.");
-    default:
-        return accepted ? QStringLiteral("Sending the calibration timed out after it had left, "
-                                         "but the DH-FCB module answered later: it has stored "
-                                         "it.")
-                        : QStringLiteral("Sending the calibration timed out after it had left, "
-                                         "but the DH-FCB module answered later: it refused it "
-                                         "and keeps its calibration.");
+    // What was sent, what the module did when it took it, and what it keeps when it did not.
+    QString sent = QStringLiteral("Sending %1 after the whole setup had left");
+    QString took = QStringLiteral("has stored it");
+    QString kept = QStringLiteral("the setup it had");
+    if (op == FirmwareSend) {
+        sent = QStringLiteral("Firmware upgrade %1 after the whole firmware had left");
+        took = QStringLiteral("has installed it");
+        kept = QStringLiteral("the firmware it had");
+    } else if (op != ModuleDumpSend) {
+        sent = QStringLiteral("Sending the calibration %1 after it had left");
+        kept = QStringLiteral("its calibration");
     }
-}
-
-QString DeviceFlows::answeredText(int op, bool accepted)
-{
-    switch (op) {
-    case ModuleDumpSend:
-        return accepted ? QStringLiteral("Sending cancelled after the whole setup had left: the "
-                                         "DH-FCB module has stored it.")
-                        : QStringLiteral("Sending cancelled after the whole setup had left: the "
-                                         "DH-FCB module refused it and keeps the setup it had.");
-    case FirmwareSend:
-        return accepted ? QStringLiteral("Firmware upgrade cancelled after the whole firmware "
-                                         "had left: the DH-FCB module has installed it.")
-                        : QStringLiteral("Firmware upgrade cancelled after the whole firmware "
-                                         "had left: the DH-FCB module refused it and keeps the "
-                                         "firmware it had.");
-    default:
-        return accepted ? QStringLiteral("Sending the calibration cancelled after it had left: "
-                                         "the DH-FCB module has stored it.")
-                        : QStringLiteral("Sending the calibration cancelled after it had left: "
-                                         "the DH-FCB module refused it and keeps its "
-                                         "calibration.");
-    }
+    const QString outcome = accepted ? took : QStringLiteral("refused it and keeps ") + kept;
+    if (timedOut)
+        return sent.arg(QStringLiteral("timed out")) +
+               QStringLiteral(", but the DH-FCB module answered later: it ") + outcome +
+               QLatin1Char('.');
+    return sent.arg(QStringLiteral("cancelled")) + QStringLiteral(": the DH-FCB module ") +
+           outcome + QLatin1Char('.');
 }
 
 QString DeviceFlows::cancelledText(int op, MidiProc::CancelResult result) const

@@ -142,11 +142,10 @@ private:
     QString readBackFailedText(bool timeout) const;
     // Cancel's result: what the device got of the cancelled request.
     QString cancelledText(int operation, MidiProc::CancelResult result) const;
-    static QString answeredText(int operation, bool accepted);
-    // What is known of a module send that left whole but was not answered in time, and what
-    // the module's answer after that means.
+    // The module's answer to a send that left whole, after its Cancel or its time-out.
+    static QString answeredText(int operation, bool accepted, bool timedOut);
+    // What is known of a module send that left whole but was not answered in time.
     static QString unansweredText(int operation);
-    static QString answeredAfterTimeoutText(int operation, bool accepted);
 
     MainWindow *w;
     FlowHost &host;

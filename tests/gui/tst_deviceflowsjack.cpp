@@ -335,15 +335,9 @@ private slots:
     // no time-out on the way.
     void cancelledReceiveThenSend()
     {
-        const QString client = QStringLiteral("busy line");
-        QVERIFY2(jack->StartDevice(client, {"--device", "module", "--line-rate", "3125",
-                                            "--line-buffer", "4096"}),
-                 qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
-        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
-        QVERIFY(w);
-        QVERIFY(connectTo(w.get(), client));
-        w->midiProc()->SetWireRate(MidiProc::WireBytesPerSecond);
+        std::unique_ptr<MainWindow> w(windowOnALine(transport, "busy line", {}));
+        QVERIFY2(w, qPrintable(jack->Why()));
         QVERIFY(w->currentSetup()->BuildImage());
         const QByteArray setup = w->currentSetup()->patchdump;
         ScriptedPrompter prompter;
@@ -403,16 +397,11 @@ private slots:
     {
         QFETCH(bool, cancel);
         QFETCH(int, delay);
-        const QString client = QStringLiteral("late module");
-        QVERIFY2(jack->StartDevice(client, {"--device", "module", "--dump-payload", "2000",
-                                            "--line-rate", "3125", "--line-buffer", "4096",
-                                            "--answer-delay", QString::number(delay)}),
-                 qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
-        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
-        QVERIFY(w);
-        QVERIFY(connectTo(w.get(), client));
-        w->midiProc()->SetWireRate(MidiProc::WireBytesPerSecond);
+        std::unique_ptr<MainWindow> w(windowOnALine(
+            transport, "late module",
+            {"--dump-payload", "2000", "--answer-delay", QString::number(delay)}));
+        QVERIFY2(w, qPrintable(jack->Why()));
         w->currentSetup()->globalData->SetOperationMode(DirectSelectMode);
         QVERIFY(w->currentSetup()->BuildImage());
         const QByteArray setup = w->currentSetup()->patchdump;
@@ -557,6 +546,22 @@ private:
         // puts one behind the device says so.
         w->midiProc()->SetWireRate(0);
         return w;
+    }
+
+    // A module program behind a port buffer, at the true rate of a MIDI line, with the
+    // arguments added; and a window connected to it that sends at that pace.
+    MainWindow *windowOnALine(RtMidiTransport &transport, const QString &client,
+                              const QStringList &arguments)
+    {
+        if (!jack->StartDevice(client, QStringList{"--device", "module", "--line-rate", "3125",
+                                                   "--line-buffer", "4096"} +
+                                           arguments))
+            return nullptr;
+        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+        if (!w || !connectTo(w.get(), client))
+            return nullptr;
+        w->midiProc()->SetWireRate(MidiProc::WireBytesPerSecond);
+        return w.release();
     }
 
     // Gives the window a setup built like the benchmarks' largest, up to an image of
