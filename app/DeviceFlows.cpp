@@ -293,6 +293,14 @@ QString DeviceFlows::deviceBusyText() const
     if (b.operation == NoOperation)
         return QString();
     const QString left = TransferStatus::duration(b.msLeft, true);
+    // A module send it got whole: it may be storing it without having said so yet.
+    if (b.timedOut || (!b.storing && MidiProc::StoresWhatItGets(b.operation)))
+        return QStringLiteral("The DH-FCB module %1 what it got before the %2; it is free again "
+                              "in %3 at the latest.")
+            .arg(b.storing ? QStringLiteral("is still storing")
+                           : QStringLiteral("may still be storing"),
+                 b.timedOut ? QStringLiteral("time-out") : QStringLiteral("transfer was cancelled"),
+                 left);
     if (b.storing)
         return QStringLiteral("The DH-FCB module is still storing what it got before the transfer "
                               "was cancelled; it is free again in %1 at the latest.")
@@ -977,6 +985,17 @@ void DeviceFlows::midiError(const QString &text)
     if (readingBack())
         shown += QLatin1Char(' ') +
                  readBackFailedText(text.startsWith(QLatin1String("Connection timeout")));
+    // A module send that left whole and timed out: the module's answer may still come, and
+    // is said when it does; until then the device is busy with it.
+    const MidiProc *proc = midi();
+    const MidiProc::DeviceBusy owed = proc ? proc->deviceBusy() : MidiProc::DeviceBusy();
+    const int op = proc ? proc->operation() : NoOperation;
+    if (text == TimeoutText && owed.timedOut && owed.operation == op) {
+        shown += QLatin1Char(' ') + unansweredText(op) + QLatin1Char(' ') + deviceBusyText();
+        answerAwaited = op;
+        answerTimedOut = true;
+        earlyAnswer = -1;
+    }
     // The request ended: no read-back, no unit bytes and no request after it will follow.
     verifyAfterSend = false;
     fetchingUnitBytes = false;
@@ -1045,8 +1064,8 @@ void DeviceFlows::cancel()
     sentSetup.reset();
     const int op = m->operation();
     // The module may still answer a send it got whole.
-    answerAwaited =
-        op == ModuleDumpSend || op == FirmwareSend || op == CalibrationSend ? op : NoOperation;
+    answerAwaited = MidiProc::StoresWhatItGets(op) ? op : NoOperation;
+    answerTimedOut = false;
     earlyAnswer = -1;
     m->Cancel();
     w->clearStatus();
@@ -1080,7 +1099,7 @@ void DeviceFlows::cancelled(int operation, MidiProc::CancelResult result)
         answerAwaited = NoOperation;
     if (answerAwaited != NoOperation && earlyAnswer >= 0) {
         answerAwaited = NoOperation;
-        w->statusBar()->showMessage(answeredText(operation, earlyAnswer == 1));
+        w->statusBar()->showMessage(answeredText(operation, earlyAnswer == 1, false));
         return;
     }
     QString text = cancelledText(operation, result);
@@ -1100,30 +1119,53 @@ void DeviceFlows::lateAnswer(int operation, bool accepted)
         return;
     }
     answerAwaited = NoOperation;
-    w->statusBar()->showMessage(answeredText(operation, accepted));
+    if (std::exchange(answerTimedOut, false)) {
+        // It takes the place of the time-out's error, which said that nothing was known.
+        if (w->windowStatus()->deviceErrorShown())
+            w->clearStatus();
+        w->statusBar()->showMessage(answeredText(operation, accepted, true));
+        return;
+    }
+    w->statusBar()->showMessage(answeredText(operation, accepted, false));
 }
 
-QString DeviceFlows::answeredText(int op, bool accepted)
+QString DeviceFlows::unansweredText(int op)
 {
     switch (op) {
     case ModuleDumpSend:
-        return accepted ? QStringLiteral("Sending cancelled after the whole setup had left: the "
-                                         "DH-FCB module has stored it.")
-                        : QStringLiteral("Sending cancelled after the whole setup had left: the "
-                                         "DH-FCB module refused it and keeps the setup it had.");
+        return QStringLiteral("The whole setup was sent, but the DH-FCB module did not answer in "
+                              "time: whether it stored it is not known.");
     case FirmwareSend:
-        return accepted ? QStringLiteral("Firmware upgrade cancelled after the whole firmware "
-                                         "had left: the DH-FCB module has installed it.")
-                        : QStringLiteral("Firmware upgrade cancelled after the whole firmware "
-                                         "had left: the DH-FCB module refused it and keeps the "
-                                         "firmware it had.");
+        return QStringLiteral("The whole firmware was sent, but the DH-FCB module did not answer "
+                              "in time: whether it installs it is not known. Do not switch it "
+                              "off.");
     default:
-        return accepted ? QStringLiteral("Sending the calibration cancelled after it had left: "
-                                         "the DH-FCB module has stored it.")
-                        : QStringLiteral("Sending the calibration cancelled after it had left: "
-                                         "the DH-FCB module refused it and keeps its "
-                                         "calibration.");
+        return QStringLiteral("The calibration settings were sent, but the DH-FCB module did "
+                              "not answer in time: whether it stored them is not known.");
     }
+}
+
+QString DeviceFlows::answeredText(int op, bool accepted, bool timedOut)
+{
+    // What was sent, what the module did when it took it, and what it keeps when it did not.
+    QString sent = QStringLiteral("Sending %1 after the whole setup had left");
+    QString took = QStringLiteral("has stored it");
+    QString kept = QStringLiteral("the setup it had");
+    if (op == FirmwareSend) {
+        sent = QStringLiteral("Firmware upgrade %1 after the whole firmware had left");
+        took = QStringLiteral("has installed it");
+        kept = QStringLiteral("the firmware it had");
+    } else if (op != ModuleDumpSend) {
+        sent = QStringLiteral("Sending the calibration %1 after it had left");
+        kept = QStringLiteral("its calibration");
+    }
+    const QString outcome = accepted ? took : QStringLiteral("refused it and keeps ") + kept;
+    if (timedOut)
+        return sent.arg(QStringLiteral("timed out")) +
+               QStringLiteral(", but the DH-FCB module answered later: it ") + outcome +
+               QLatin1Char('.');
+    return sent.arg(QStringLiteral("cancelled")) + QStringLiteral(": the DH-FCB module ") +
+           outcome + QLatin1Char('.');
 }
 
 QString DeviceFlows::cancelledText(int op, MidiProc::CancelResult result) const

@@ -81,7 +81,8 @@ public:
     void cancel();
     // The cancelled request's message has stopped: says what the device now holds.
     void cancelled(int operation, MidiProc::CancelResult result);
-    // The module answered a cancelled send after all: said in place of Cancel's result.
+    // The module answered a cancelled or timed-out send after all: said in place of Cancel's
+    // result or the time-out.
     void lateAnswer(int operation, bool accepted);
     // During a calibration a monitored Control Change feeds the dialog; true when the
     // message was meant for it (it is then not shown in the monitor).
@@ -141,7 +142,10 @@ private:
     QString readBackFailedText(bool timeout) const;
     // Cancel's result: what the device got of the cancelled request.
     QString cancelledText(int operation, MidiProc::CancelResult result) const;
-    static QString answeredText(int operation, bool accepted);
+    // The module's answer to a send that left whole, after its Cancel or its time-out.
+    static QString answeredText(int operation, bool accepted, bool timedOut);
+    // What is known of a module send that left whole but was not answered in time.
+    static QString unansweredText(int operation);
 
     MainWindow *w;
     FlowHost &host;
@@ -172,10 +176,12 @@ private:
     // What the cancelled request to the FCB1010 was for, for the texts that follow.
     DumpPurpose cancelledPurpose = DumpPurpose::Receive;
     bool cancelledAcknowledged = false;
-    // A cancelled module send whose whole message had left: the module's answer to it is
-    // still said, until a newer request starts. It may come before Cancel's result.
+    // A module send whose whole message had left, cancelled or timed out: the module's answer
+    // to it is still said, until a newer request starts. It may come before Cancel's result.
     int answerAwaited = NoOperation;
     int earlyAnswer = -1; // 1 accepted, 0 refused, -1 none yet
+    // That send was not cancelled: its answer did not come in time.
+    bool answerTimedOut = false;
     // Cancel's result is still to be said once the device has got what it gets; a newer
     // request takes that place.
     bool cancelResultDue = false;

@@ -713,6 +713,8 @@ void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, in
 {
     StopTimer();
     isBusy = true;
+    messageWhole = false;
+    handshakeWait = false;
     requestClock.start();
     ++transmitSerial;
     const QString missing = MissingPort();
@@ -853,6 +855,8 @@ void MidiProc::ThreadDone(quint64 serial)
         } else if (settling && !settleArmed) {
             if (result == CancelResult::NothingLeft || (op == EchoTest && echoesSeen >= echoesSent))
                 EndSettle();
+            else if (result == CancelResult::AllLeft && StoresWhatItGets(op))
+                ArmWholeSettle(cancelReplyMs + lineLeft, false);
             else
                 ArmSettle();
         }
@@ -862,6 +866,7 @@ void MidiProc::ThreadDone(quint64 serial)
     if (serial != transmitSerial || !sendInFlight)
         return;
     sendInFlight = false;
+    messageWhole = outcome == MidiOutThread::Outcome::Complete;
     const QString error = sendThread->ErrorText();
     if (!error.isEmpty()) {
         if (!isBusy)
@@ -901,6 +906,12 @@ bool MidiProc::IsSendOperation(MidiOperation op)
     default:
         return false;
     }
+}
+
+bool MidiProc::StoresWhatItGets(int operation)
+{
+    return operation == ModuleDumpSend || operation == FirmwareSend ||
+           operation == CalibrationSend;
 }
 
 bool MidiProc::IsDataRequest(int operation)
@@ -976,9 +987,13 @@ void MidiProc::Cancel()
             ThreadDone(sendSerial);
         return;
     }
-    // The message had left; only the answer was awaited.
-    if (settling && !settleArmed)
-        ArmSettle();
+    // The message had left; only the answer was awaited, and still is as long.
+    if (settling && !settleArmed) {
+        if (StoresWhatItGets(op) && messageWhole && replyLeft > 0)
+            ArmWholeSettle(replyLeft, handshakeWait);
+        else
+            ArmSettle();
+    }
     QMetaObject::invokeMethod(
         this, [this, op] { emit onCancelled(op, CancelResult::AllLeft); }, Qt::QueuedConnection);
 }
@@ -995,6 +1010,8 @@ void MidiProc::BeginSettle(MidiOperation op)
     settling = true;
     settleArmed = false;
     settleStoring = false;
+    settleWhole = false;
+    settleTimedOut = false;
     settleOperation = op;
     settleTimer->stop();
     settleInName = openInIndex >= 0 ? openInName : std::string();
@@ -1053,10 +1070,12 @@ void MidiProc::PortsChanged()
             ArmSettle();
         LoseSightOfAnswer();
         owedElsewhere.append({settleOperation, settleStoring, settleDeadline, drainPieceMs,
-                              settleInName, settleOutName});
+                              settleInName, settleOutName, settleWhole, settleTimedOut});
         settling = false;
         settleArmed = false;
         settleStoring = false;
+        settleWhole = false;
+        settleTimedOut = false;
         settleTimer->stop();
     }
     owedElsewhere.removeIf([](const OwedAnswer &a) { return a.deadline.hasExpired(); });
@@ -1070,6 +1089,8 @@ void MidiProc::PortsChanged()
         settling = true;
         settleArmed = true;
         settleStoring = a.storing;
+        settleWhole = a.whole;
+        settleTimedOut = a.timedOut;
         settleOperation = a.operation;
         drainPieceMs = a.pieceMs;
         // The echoes that came meanwhile went elsewhere.
@@ -1098,11 +1119,30 @@ void MidiProc::ArmSettle()
     StartSettleTimer(Scaled(SettleTimeout) + pacer.BacklogMs());
 }
 
+void MidiProc::ArmWholeSettle(qint64 ms, bool storing)
+{
+    // Its answer tells what the module now holds (onLateAnswer): it is worth the wait, and a
+    // request meanwhile would only take it for its own.
+    settleArmed = true;
+    settleWhole = true;
+    settleStoring = storing;
+    StartSettleTimer(ms);
+    // A port that goes meanwhile ends the wait.
+    portWatch->start();
+}
+
+int MidiProc::StoreWaitMs(MidiOperation op) const
+{
+    return Scaled(op == FirmwareSend ? FirmwareStoreTimeout : StoreTimeout);
+}
+
 void MidiProc::StartDrain(MidiOperation op, qint64 ms)
 {
     settling = true;
     settleArmed = true;
     settleStoring = false;
+    settleWhole = false;
+    settleTimedOut = false;
     settleOperation = op;
     StartSettleTimer(ms);
     // A port that goes meanwhile ends the wait.
@@ -1130,8 +1170,7 @@ bool MidiProc::Settle(const QByteArray &message)
     if (moduleHandshake && At(message, 3) == SysexGenerator::Wait) {
         settleArmed = true;
         settleStoring = true;
-        StartSettleTimer(
-            Scaled(settleOperation == FirmwareSend ? FirmwareStoreTimeout : StoreTimeout));
+        StartSettleTimer(StoreWaitMs(settleOperation));
         return true;
     }
     const MidiOperation op = settleOperation;
@@ -1150,6 +1189,8 @@ void MidiProc::EndSettle()
     settling = false;
     settleArmed = false;
     settleStoring = false;
+    settleWhole = false;
+    settleTimedOut = false;
     settleTimer->stop();
     // What waited behind the cancelled request goes out now.
     if (queuedSend && (!sendThread || sendThread->isFinished()))
@@ -1168,9 +1209,10 @@ MidiProc::DeviceBusy MidiProc::deviceBusyOn(const QString &inPort, const QString
     DeviceBusy b;
     for (const OwedAnswer &a : owedElsewhere) {
         if (of(a.inName, a.outName) && !a.deadline.hasExpired() &&
-            (a.storing || IsDataRequest(a.operation))) {
+            (a.storing || a.whole || IsDataRequest(a.operation))) {
             b.operation = a.operation;
             b.storing = a.storing;
+            b.timedOut = a.timedOut;
             b.msLeft = qMax<qint64>(1, a.deadline.remainingTime());
             break;
         }
@@ -1181,10 +1223,13 @@ MidiProc::DeviceBusy MidiProc::deviceBusyOn(const QString &inPort, const QString
 MidiProc::DeviceBusy MidiProc::deviceBusy() const
 {
     DeviceBusy b;
-    // Only the long waits count: the answer to a cut message comes within a second.
-    if (settling && settleArmed && (settleStoring || IsDataRequest(settleOperation))) {
+    // Only the long waits count: the answer to a cut message comes within a second, that to
+    // a whole one as late as its send would have waited for it.
+    if (settling && settleArmed &&
+        (settleStoring || settleWhole || IsDataRequest(settleOperation))) {
         b.operation = settleOperation;
         b.storing = settleStoring;
+        b.timedOut = settleTimedOut;
         b.msLeft = qMax<qint64>(1, settleDeadline.remainingTime());
     }
     return b;
@@ -1273,6 +1318,16 @@ void MidiProc::timeout()
     } else if (currentOperation == LoopbackTest || currentOperation == EchoTest) {
         emit onTestFinished(false, TimeoutText);
     } else {
+        // A module that got the whole message and has not answered it yet may still be
+        // checking or storing it: its answer is awaited as after a cancel. Storing takes at
+        // most what its WAIT is given, and began by now at the latest; a WAIT that does come
+        // gives it that long again from then (Settle).
+        if (StoresWhatItGets(currentOperation) && messageWhole && !handshakeWait &&
+            PortsOpen() && !settling) {
+            BeginSettle(currentOperation);
+            settleTimedOut = true;
+            ArmWholeSettle(StoreWaitMs(currentOperation), false);
+        }
         lastErrorText = TimeoutText;
         emit onMidiError(lastErrorText);
     }
@@ -1571,15 +1626,12 @@ void MidiProc::OnModuleHandshake(const QByteArray &m)
         return;
     case SysexGenerator::Wait:
         // The module is writing its EEPROM; its final handshake follows, within limits.
-        if (currentOperation == ModuleDumpSend) {
-            ArmTimer(Scaled(StoreTimeout));
+        handshakeWait = true;
+        ArmTimer(StoreWaitMs(currentOperation));
+        if (currentOperation == ModuleDumpSend)
             emit onStatus(QStringLiteral("DH is storing data in EEPROM now..."));
-        } else if (currentOperation == FirmwareSend) {
-            ArmTimer(Scaled(FirmwareStoreTimeout));
+        else if (currentOperation == FirmwareSend)
             emit onStatus(QStringLiteral("DH is storing the new firmware in EEPROM now..."));
-        } else {
-            ArmTimer(Scaled(StoreTimeout));
-        }
         return;
     case SysexGenerator::Ack:
         isBusy = false;

@@ -71,14 +71,16 @@ public:
     // How often the ports of a waiting request are looked for.
     static constexpr int PortWatchMs = 1000;
 
-    // A device still busy with a request that was cancelled: it sends the data it was asked
-    // for (the request is a receive), or stores what it got (it answered WAIT). Until it is
-    // done, a new request would wait for it, or take its answer for the new one's.
+    // A device still busy with a request that was cancelled, or whose answer did not come
+    // in time: it sends the data it was asked for (the request is a receive), or the module
+    // answers a whole message it got (storing once it answered WAIT). Until it is done, a new
+    // request would wait for it, or take its answer for the new one's.
     struct DeviceBusy
     {
         int operation = NoOperation; // the cancelled request; NoOperation when free
         bool storing = false;
-        qint64 msLeft = 0; // at most
+        bool timedOut = false; // the request ended by its time-out, not by Cancel
+        qint64 msLeft = 0;     // at most
     };
 
     // Uses the system's MIDI ports.
@@ -167,6 +169,9 @@ public:
 
     // Requests whose answer is data of some length: a device keeps sending it after a cancel.
     static bool IsDataRequest(int operation);
+    // Sends whose whole message the module stores, answering WAIT meanwhile: it answers
+    // them also after a cancel or a time-out.
+    static bool StoresWhatItGets(int operation);
 
     // Every reply time-out is multiplied by this (tests shorten them).
     void SetTimeoutFactor(double factor) { timeoutFactor = factor; }
@@ -194,8 +199,8 @@ signals:
     void onFwUnlocked();
     // A request ended by Cancel: what of its message the device got.
     void onCancelled(int operation, MidiProc::CancelResult result);
-    // The module's final handshake to a send no longer awaited (cancelled, or cut by a newer
-    // request): whether it took what it got.
+    // The module's final handshake to a send no longer awaited (cancelled, cut by a newer
+    // request, or timed out): whether it took what it got.
     void onLateAnswer(int operation, bool accepted);
 
 private slots:
@@ -228,6 +233,8 @@ private:
         int pieceMs = 0;
         std::string inName;
         std::string outName;
+        bool whole = false;
+        bool timedOut = false;
     };
 
     void Init();
@@ -284,6 +291,11 @@ private:
     static qint64 MaxAnswerBytes(MidiOperation op);
     // The device answers a cut or cancelled send once the line has carried its end.
     void ArmSettle();
+    // The module got the whole message of the send: its answer is awaited for `ms`, as the
+    // send itself would have awaited it, and the module counts as busy meanwhile.
+    void ArmWholeSettle(qint64 ms, bool storing);
+    // How long the module may store what it got after its WAIT.
+    int StoreWaitMs(MidiOperation op) const;
     // The device goes on sending the answer to a cancelled data request for at most `ms`.
     void StartDrain(MidiOperation op, qint64 ms);
     void StartSettleTimer(qint64 ms);
@@ -347,6 +359,9 @@ private:
     bool queuedSend = false;
     MidiOperation queuedOperation = NoOperation;
     int timerAfterSend = -1; // reply time-out to start once the message has left
+    // The pending request's message left whole; the module answered it WAIT.
+    bool messageWhole = false;
+    bool handshakeWait = false;
     // While a reply comes in piece by piece, the time-out counts from the latest piece.
     int pieceTimeout = 0;
     double timeoutFactor = 1.0;
@@ -370,6 +385,9 @@ private:
     bool settling = false;
     bool settleArmed = false;
     bool settleStoring = false;
+    // The module got the whole message and owes its handshake; the request timed out.
+    bool settleWhole = false;
+    bool settleTimedOut = false;
     MidiOperation settleOperation = NoOperation;
     QTimer *settleTimer = nullptr;
     QDeadlineTimer settleDeadline;

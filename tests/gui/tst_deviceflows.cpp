@@ -2016,11 +2016,16 @@ private slots:
         QVERIFY(!b.busy());
         QVERIFY(!cancel->isVisible());
         QCOMPARE(dialog->isVisible(), how != "close");
+        // The module may still answer the calibration it got: it is waited for as long as the
+        // send would have waited.
         const QString said =
             calibration ? QStringLiteral("Sending the calibration cancelled after it had left: "
-                                         "the DH-FCB module may have stored it.")
+                                         "the DH-FCB module may have stored it. The DH-FCB module "
+                                         "may still be storing what it got before the transfer "
+                                         "was cancelled; it is free again in 0:")
                         : QStringLiteral("MIDI interface test cancelled.");
-        QTRY_COMPARE(b.status(), said);
+        QTRY_VERIFY2(calibration ? b.status().startsWith(said) : b.status() == said,
+                     qPrintable(b.status()));
         QVERIFY(b.error().isEmpty());
 
         QTRY_VERIFY(!b->midiProc()->messageLeaving());
@@ -2252,9 +2257,12 @@ private slots:
             dialog->findChild<QPushButton *>("pbSend")->click();
             QTRY_VERIFY(!b->midiProc()->sending());
             dialog->findChild<QPushButton *>("pbCancel")->click();
-            QTRY_COMPARE(b.status(), QStringLiteral("Sending the calibration cancelled after it "
-                                                    "had left: the DH-FCB module may have stored "
-                                                    "it."));
+            QTRY_VERIFY2(b.status().startsWith("Sending the calibration cancelled after it had "
+                                               "left: the DH-FCB module may have stored it. The "
+                                               "DH-FCB module may still be storing what it got "
+                                               "before the transfer was cancelled; it is free "
+                                               "again in "),
+                         qPrintable(b.status()));
             // It stores what it got, and answers once done.
             b.cable.DeviceSend(0, QByteArray::fromHex("F07E7E7CF7"));
             b.cable.DeviceSend(0,
@@ -2342,6 +2350,106 @@ private slots:
         QTRY_VERIFY(b.idle());
         QVERIFY(!stored);
         QCOMPARE(b.fcb.Image(), before);
+    }
+
+    // The module's first answer to a setup it got whole comes after the send's time-out, or
+    // 1.4 s after its Cancel (later than a cut setup's refusal): the window says what is
+    // known meanwhile, refuses a Send until the answer has come or can no longer come, and
+    // then says what the module holds; the next Send goes out at once.
+    void moduleAnswersLate_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("accepted"); // WAIT, then ACK; else NAK
+        QTest::addColumn<QString>("meanwhile"); // the error or status until the module answers
+        QTest::addColumn<QString>("notice");    // the box that refuses a Send meanwhile
+        QTest::addColumn<QString>("said");      // once it has answered
+        const QString timedOut =
+            "Connection timeout occurred! The whole setup was sent, but the DH-FCB module did "
+            "not answer in time: whether it stored it is not known. ";
+        const QString busyTimedOut = "The DH-FCB module may still be storing what it got before "
+                                     "the time-out; it is free again in 0:0";
+        const QString cancelled = "Sending cancelled after the whole setup had left: the DH-FCB "
+                                  "module may have stored it. ";
+        const QString busyCancelled = "The DH-FCB module may still be storing what it got before "
+                                      "the transfer was cancelled; it is free again in 0:0";
+        QTest::newRow("WAIT after the time-out, then ACK")
+            << false << true << timedOut + busyTimedOut << busyTimedOut
+            << "Sending timed out after the whole setup had left, but the DH-FCB module "
+               "answered later: it has stored it.";
+        QTest::newRow("NAK after the time-out")
+            << false << false << timedOut + busyTimedOut << busyTimedOut
+            << "Sending timed out after the whole setup had left, but the DH-FCB module "
+               "answered later: it refused it and keeps the setup it had.";
+        QTest::newRow("WAIT and ACK 1.4 s after the Cancel")
+            << true << true << cancelled + busyCancelled << busyCancelled
+            << "Sending cancelled after the whole setup had left: the DH-FCB module has stored "
+               "it.";
+        QTest::newRow("NAK 1.4 s after the Cancel")
+            << true << false << cancelled + busyCancelled << busyCancelled
+            << "Sending cancelled after the whole setup had left: the DH-FCB module refused it "
+               "and keeps the setup it had.";
+    }
+    void moduleAnswersLate()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(bool, accepted);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, notice);
+        QFETCH(QString, said);
+        // Time-outs twice as long where the answer comes 1.4 s after the Cancel: 2.8 s then.
+        Bench b(Module, 5, cancel ? 2.0 : 0.05);
+        auto s = b.module.GetSettings();
+        s.finalHandshake = false; // the test gives the ACK after the WAIT
+        s.nakEverything = !accepted;
+        b.module.SetSettings(s);
+        const QByteArray before = b.module.Patchdump();
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        QVERIFY(b->currentSetup()->BuildImage());
+        const QByteArray setup = b->currentSetup()->patchdump;
+        QVERIFY(setup != before);
+        ScriptedPrompter prompter;
+        // What the module answers stays on the cable until the send has timed out, or until
+        // 1.4 s after the Cancel.
+        b.cable.HoldDeliveries(true);
+        b.action("actionDownload")->trigger();
+        QTRY_VERIFY(!b->midiProc()->sending());
+        QElapsedTimer clock;
+        clock.start();
+        if (cancel) {
+            b.cancelButton()->click();
+            QTRY_VERIFY2(b.status().startsWith(meanwhile), qPrintable(b.status()));
+        } else {
+            QTRY_VERIFY2(b.error().contains(meanwhile), qPrintable(b.error()));
+        }
+        QVERIFY(b.idle());
+        // A Send meanwhile is refused with how long the module may take.
+        b.action("actionDownload")->trigger();
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY2(prompter.asked[0].text.startsWith(notice), qPrintable(prompter.asked[0].text));
+        QVERIFY(prompter.asked[0].text.endsWith("\nPlease wait until it has finished."));
+        QVERIFY(b.idle());
+        if (cancel)
+            QTest::qWait(int(qMax<qint64>(0, 2800 - clock.elapsed())));
+        b.cable.HoldDeliveries(false);
+        if (accepted) {
+            // It stores what it got, and says so when done.
+            QTRY_VERIFY(b->midiProc()->deviceBusy().storing);
+            b.cable.DeviceSend(0, QByteArray::fromHex("F07E7E7FF7"));
+        }
+        QTRY_VERIFY2(b.status() == said, qPrintable(b.status()));
+        QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
+        QVERIFY(b.module.Patchdump() == (accepted ? setup : before));
+        QCOMPARE(b->midiProc()->deviceBusy().operation, int(NoOperation));
+
+        // Free again: the next Send goes out at once.
+        s.finalHandshake = true;
+        s.nakEverything = false;
+        b.module.SetSettings(s);
+        b.action("actionDownload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Data transfer completed successfully."));
+        QVERIFY(b.module.Patchdump() == setup);
+        QCOMPARE(prompter.asked.size(), 1);
     }
 
     // Between the two classic firmwares a setup that the switch changes (leaving FCB-Zel

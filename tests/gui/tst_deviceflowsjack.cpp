@@ -335,15 +335,9 @@ private slots:
     // no time-out on the way.
     void cancelledReceiveThenSend()
     {
-        const QString client = QStringLiteral("busy line");
-        QVERIFY2(jack->StartDevice(client, {"--device", "module", "--line-rate", "3125",
-                                            "--line-buffer", "4096"}),
-                 qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
-        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
-        QVERIFY(w);
-        QVERIFY(connectTo(w.get(), client));
-        w->midiProc()->SetWireRate(MidiProc::WireBytesPerSecond);
+        std::unique_ptr<MainWindow> w(windowOnALine(transport, "busy line", {}));
+        QVERIFY2(w, qPrintable(jack->Why()));
         QVERIFY(w->currentSetup()->BuildImage());
         const QByteArray setup = w->currentSetup()->patchdump;
         ScriptedPrompter prompter;
@@ -380,6 +374,76 @@ private slots:
         QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 60000),
                  qPrintable(seen(w.get())));
         // What the module stored comes back as it was sent.
+        w->findChild<QAction *>("actionUpload")->trigger();
+        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 60000),
+                 qPrintable(seen(w.get())));
+        QVERIFY(w->midiProc()->receivedData() == setup);
+        QCOMPARE(prompter.asked.size(), 1);
+    }
+
+    // At the true rate of a MIDI line, a module whose first answer to a setup comes 4 s after
+    // the line has carried it (after the send's time-out), or 1.4 s after a Cancel given as
+    // the line has carried it: the window says what is known, refuses a Send meanwhile with
+    // how long the module may take, and says that the module stored the setup once it
+    // answers; the setup received back is the one sent, byte for byte.
+    void moduleAnswersLateOnALine_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("delay"); // of the module's first answer, in ms
+        QTest::newRow("first answer 4 s after the line's end") << false << 4000;
+        QTest::newRow("answer 1.4 s after the Cancel") << true << 1400;
+    }
+    void moduleAnswersLateOnALine()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(int, delay);
+        RtMidiTransport transport("jack");
+        std::unique_ptr<MainWindow> w(windowOnALine(
+            transport, "late module",
+            {"--dump-payload", "2000", "--answer-delay", QString::number(delay)}));
+        QVERIFY2(w, qPrintable(jack->Why()));
+        w->currentSetup()->globalData->SetOperationMode(DirectSelectMode);
+        QVERIFY(w->currentSetup()->BuildImage());
+        const QByteArray setup = w->currentSetup()->patchdump;
+        ScriptedPrompter prompter;
+
+        w->findChild<QAction *>("actionDownload")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->midiProc()->sending(), 60000);
+        const QString label = QStringLiteral("Connection timeout occurred! The whole setup was "
+                                             "sent, but the DH-FCB module did not answer in "
+                                             "time: whether it stored it is not known. ");
+        QString busy = QStringLiteral("The DH-FCB module may still be storing what it got before "
+                                      "the time-out; it is free again in ");
+        if (cancel) {
+            // Once the line has carried the setup.
+            QTest::qWait(int(w->midiProc()->sendProgress().msLeft));
+            w->findChild<QPushButton *>("cancelTransfer")->click();
+            busy = QStringLiteral("The DH-FCB module may still be storing what it got before the "
+                                  "transfer was cancelled; it is free again in ");
+            QTRY_VERIFY2(w->statusBar()->currentMessage().startsWith(
+                             "Sending cancelled after the whole setup had left: the DH-FCB "
+                             "module may have stored it. " +
+                             busy),
+                         qPrintable(seen(w.get())));
+        } else {
+            QTRY_VERIFY2_WITH_TIMEOUT(w->windowStatus()->label()->text().contains(label + busy),
+                                      qPrintable(seen(w.get())), 10000);
+        }
+        qInfo("meanwhile: %s", qPrintable(seen(w.get())));
+        w->findChild<QAction *>("actionDownload")->trigger();
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY2(prompter.asked[0].text.startsWith(busy), qPrintable(prompter.asked[0].text));
+        qInfo("a Send meanwhile: %s", qPrintable(prompter.asked[0].text));
+
+        const QString said =
+            cancel ? QStringLiteral("Sending cancelled after the whole setup had left: the "
+                                    "DH-FCB module has stored it.")
+                   : QStringLiteral("Sending timed out after the whole setup had left, but the "
+                                    "DH-FCB module answered later: it has stored it.");
+        QTRY_VERIFY2_WITH_TIMEOUT(w->statusBar()->currentMessage() == said,
+                                  qPrintable(seen(w.get())), 10000);
+        QVERIFY2(!w->windowStatus()->label()->isVisible(), qPrintable(seen(w.get())));
+        // What the module holds comes back as it was sent.
         w->findChild<QAction *>("actionUpload")->trigger();
         QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 60000),
                  qPrintable(seen(w.get())));
@@ -482,6 +546,22 @@ private:
         // puts one behind the device says so.
         w->midiProc()->SetWireRate(0);
         return w;
+    }
+
+    // A module program behind a port buffer, at the true rate of a MIDI line, with the
+    // arguments added; and a window connected to it that sends at that pace.
+    MainWindow *windowOnALine(RtMidiTransport &transport, const QString &client,
+                              const QStringList &arguments)
+    {
+        if (!jack->StartDevice(client, QStringList{"--device", "module", "--line-rate", "3125",
+                                                   "--line-buffer", "4096"} +
+                                           arguments))
+            return nullptr;
+        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+        if (!w || !connectTo(w.get(), client))
+            return nullptr;
+        w->midiProc()->SetWireRate(MidiProc::WireBytesPerSecond);
+        return w.release();
     }
 
     // Gives the window a setup built like the benchmarks' largest, up to an image of

@@ -5,6 +5,7 @@
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTime>
 #include <QTimer>
@@ -1172,6 +1173,124 @@ private slots:
         QCOMPARE(rig.dumps->size(), 0);
         QCOMPARE(rig.proc->deviceBusy().operation, int(NoOperation));
         QCOMPARE(rig.proc->deviceBusyOn("Cable A", "Cable A").operation, int(NoOperation));
+    }
+
+    // The module's first answer to a send it got whole may come after the send's time-out,
+    // or later after its Cancel than a cut message's refusal would: it is awaited as long as
+    // the module may take (its store time-out after a time-out, the rest of the send's own
+    // wait after a Cancel; a WAIT gives it the store time-out again), the module counts as
+    // busy meanwhile, and its answer is reported. The module holds what it answered.
+    void lateHandshakeReported_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("cancel"); // cancelled once its message had left, else timed out
+        QTest::addColumn<QString>("answer"); // "ACK" after a WAIT (none for calibration)
+        QTest::newRow("setup, WAIT after the time-out, then ACK")
+            << int(ModuleDumpSend) << false << "ACK";
+        QTest::newRow("setup, NAK after the time-out") << int(ModuleDumpSend) << false << "NAK";
+        QTest::newRow("setup, no answer after the time-out")
+            << int(ModuleDumpSend) << false << "none";
+        QTest::newRow("firmware, WAIT after the time-out, then ACK")
+            << int(FirmwareSend) << false << "ACK";
+        QTest::newRow("setup, WAIT and ACK 1.4 s after the Cancel")
+            << int(ModuleDumpSend) << true << "ACK";
+        QTest::newRow("setup, NAK 1.4 s after the Cancel") << int(ModuleDumpSend) << true << "NAK";
+        QTest::newRow("calibration, ACK 1.4 s after the Cancel")
+            << int(CalibrationSend) << true << "ACK";
+    }
+    void lateHandshakeReported()
+    {
+        QFETCH(int, operation);
+        QFETCH(bool, cancel);
+        QFETCH(QString, answer);
+        CableRig rig;
+        auto settings = rig.module.GetSettings();
+        settings.finalHandshake = false; // the test gives the ACK after the WAIT
+        settings.nakEverything = answer == "NAK";
+        rig.module.SetSettings(settings);
+        QVERIFY(rig.Connect());
+        rig.module.SetSilent(answer == "none");
+        // Time-outs twice as long where the answer comes 1.4 s after the Cancel: 2.8 s then.
+        const double factor = cancel ? 2 : 0.05;
+        rig.proc->SetTimeoutFactor(factor);
+        QSignalSpy late(rig.proc.get(), &MidiProc::onLateAnswer);
+        QSignalSpy cancels(rig.proc.get(), &MidiProc::onCancelled);
+        const QByteArray setupBefore = rig.module.Patchdump();
+        const QByteArray calibrationBefore = rig.module.Calibration();
+        const QByteArray setup = ModuleSim::MakePatchdump(5000, 5);
+        const QByteArray calibration = Hex("0BE006D6213243546576071112131415");
+        const QByteArray firmware = QByteArray("firmware image").repeated(300);
+        // What the module answers stays on the cable until the send has timed out, or until
+        // 1.4 s after the Cancel.
+        rig.cable.HoldDeliveries(true);
+        if (operation == ModuleDumpSend) {
+            rig.proc->SendPatchdump(setup, true, false);
+        } else if (operation == FirmwareSend) {
+            QByteArray message;
+            QVERIFY(SysexGenerator::BuildMessage(firmware, SysexGenerator::Firmware, message));
+            rig.proc->SendFirmware(message);
+        } else {
+            rig.proc->SendCalibration(calibration);
+        }
+        QTRY_VERIFY(!rig.proc->sending());
+        QElapsedTimer clock;
+        clock.start();
+        if (cancel) {
+            rig.proc->Cancel();
+            QTRY_COMPARE(cancels.size(), 1);
+            QCOMPARE(cancels[0][1].value<MidiProc::CancelResult>(),
+                     MidiProc::CancelResult::AllLeft);
+        } else {
+            QTRY_COMPARE(rig.errors->size(), 1);
+            QCOMPARE(rig.LastError(), Timeout);
+        }
+        QVERIFY(!rig.proc->busy());
+        // Busy with it no longer than the send would have waited, or than it may store.
+        const int sendWait = operation == ModuleDumpSend ? MidiProc::SendTimeout
+                                                         : MidiProc::DumpTimeout;
+        const int storeWait = operation == FirmwareSend ? MidiProc::FirmwareStoreTimeout
+                                                        : MidiProc::StoreTimeout;
+        const MidiProc::DeviceBusy owed = rig.proc->deviceBusy();
+        QCOMPARE(owed.operation, operation);
+        QCOMPARE(owed.timedOut, !cancel);
+        QVERIFY(!owed.storing);
+        QVERIFY2(owed.msLeft > 0 && owed.msLeft <= (cancel ? sendWait : storeWait) * factor,
+                 qPrintable(QString::number(owed.msLeft)));
+        if (cancel)
+            QTest::qWait(int(qMax<qint64>(0, 2800 - clock.elapsed())));
+        rig.cable.HoldDeliveries(false);
+        if (answer == "ACK" && operation != CalibrationSend) {
+            // It stores what it got: that takes up to the store time-out from here.
+            QTRY_VERIFY(rig.proc->deviceBusy().storing);
+            QVERIFY(rig.proc->deviceBusy().msLeft <= storeWait * factor);
+            QCOMPARE(late.size(), 0);
+            rig.cable.DeviceSend(0, Hex("F07E7E7FF7"));
+        }
+        if (answer == "none") {
+            QTRY_COMPARE(rig.proc->deviceBusy().operation, int(NoOperation));
+            QCOMPARE(late.size(), 0);
+        } else {
+            QTRY_COMPARE(late.size(), 1);
+            QCOMPARE(late[0][0].toInt(), operation);
+            QCOMPARE(late[0][1].toBool(), answer == "ACK");
+            QCOMPARE(rig.proc->deviceBusy().operation, int(NoOperation));
+        }
+        const bool stored = answer == "ACK";
+        QVERIFY(rig.module.Patchdump() ==
+                (stored && operation == ModuleDumpSend ? setup : setupBefore));
+        QCOMPARE(rig.module.Calibration(),
+                 stored && operation == CalibrationSend ? calibration : calibrationBefore);
+        QCOMPARE(rig.module.Firmware().left(firmware.size()),
+                 stored && operation == FirmwareSend ? firmware : QByteArray());
+        QCOMPARE(rig.errors->size(), cancel ? 0 : 1);
+        QCOMPARE(rig.processed->size(), 0);
+
+        // The next request gets its own answer.
+        rig.module.SetSilent(false);
+        rig.proc->RequestModuleVersion();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.versions->size(), 1);
+        QVERIFY(rig.proc->versionInfo().valid);
     }
 
     // The echoes of a cancelled interface test still on their way answer nothing: a test

@@ -57,6 +57,12 @@ void PortHost::Open(const std::string &clientName)
     }
     lineFree = std::chrono::steady_clock::now();
     device.SetReply([this](const QByteArray &m) {
+        if (answerDelayMs > 0) {
+            // Closing ends the wait at once.
+            std::unique_lock lock(mutex);
+            if (wake.wait_until(lock, answerDue, [this] { return stopping; }))
+                return;
+        }
         if (trace)
             TraceLine("out", m);
         try {
@@ -150,6 +156,7 @@ void PortHost::Run()
         lock.unlock();
         if (trace)
             TraceLine("in", m);
+        answerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerDelayMs);
         device.Receive(m);
         lock.lock();
     }

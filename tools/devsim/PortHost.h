@@ -45,6 +45,9 @@ public:
     // that does not fit loses the rest (LineBuffer). 0, the default: no buffer. Needs
     // JACK, where the device reads the pieces as they come. Set before Open.
     void SetLineBuffer(int bytes) { lineBufferBytes = bytes; }
+    // The device's first answer to each message it gets leaves this many ms late (a module
+    // slow to answer what it got); what follows it, at once after it. Set before Open.
+    void SetAnswerDelay(int ms) { answerDelayMs = ms; }
     // Bytes the buffer dropped so far.
     qint64 LineDropped() const;
     // The most bytes one JACK cycle handed the buffer so far.
@@ -72,6 +75,9 @@ private:
     bool stopping = false;
     bool trace = false;
     double lineRate = 0;
+    int answerDelayMs = 0;
+    // When the answer to the message being handled may leave; the device's thread only.
+    std::chrono::steady_clock::time_point answerDue;
     // When the line is free again after what was sent so far.
     std::chrono::steady_clock::time_point lineFree;
     std::thread worker;

@@ -4,7 +4,7 @@
 //   fcb-devsim --device module|fcb|zel|loopback [--name CLIENT] [--api jack|alsa]
 //              [--dump-payload BYTES] [--seed N] [--line-rate BYTES_PER_SECOND]
 //              [--line-buffer BYTES] [--zel-firmware 1.0.2|1.0.3]
-//              [--sysex-receive on|off] [--trace]
+//              [--sysex-receive on|off] [--answer-delay MS] [--trace]
 //
 // Prints "READY" once its ports exist and runs until it is terminated or, when its standard
 // input is a pipe (a parent process), until that pipe closes.
@@ -59,6 +59,10 @@ int main(int argc, char **argv)
                       "on, or off to ignore every dump sent, as an FCB1010 with SysEx receive "
                       "switched off does",
                       "on|off", "on"});
+    parser.addOption({"answer-delay",
+                      "the device's first answer to each message it gets leaves this many ms "
+                      "late, as from a module slow to answer a setup (0: at once)",
+                      "ms", "0"});
     parser.addOption({"trace", "print every message in and out on standard error"});
     parser.process(app);
 
@@ -98,6 +102,7 @@ int main(int argc, char **argv)
     host.SetTrace(parser.isSet("trace"));
     host.SetLineRate(qMax(0.0, parser.value("line-rate").toDouble()));
     host.SetLineBuffer(qMax(0, parser.value("line-buffer").toInt()));
+    host.SetAnswerDelay(qMax(0, parser.value("answer-delay").toInt()));
     try {
         host.Open(parser.value("name").toStdString());
     } catch (const std::exception &e) {
