@@ -995,7 +995,7 @@ void DeviceFlows::midiError(const QString &text)
         w->windowStatus()->showDeviceError(shown);
         w->stopBusy();
         // A garbled reply came from the device: it is there.
-        if (text == QLatin1String("Patchdump failed") ||
+        if (MidiProc::IsHandshakeFailure(text) ||
             text.startsWith(QLatin1String("Firmware download is disabled")) ||
             text == QLatin1String("Receiving calibration data failed") ||
             text.startsWith(QLatin1String("Invalid reply:"))) {

@@ -29,6 +29,9 @@ const char *const InPortName = "RtMidi Input";
 
 const QString TimeoutText = QStringLiteral("Connection timeout occurred!");
 const QString PatchdumpFailedText = QStringLiteral("Patchdump failed");
+const QString SetupRefusedText =
+    QStringLiteral("The DH-FCB module refused the setup it got (it arrived incomplete or changed "
+                   "on the way) and keeps the setup it had.");
 const QString CancelText =
     QStringLiteral("Firmware download is disabled in the DH. Enable it and try again");
 const QString InvalidResponseText = QStringLiteral("Invalid response during patchdump.");
@@ -1156,6 +1159,11 @@ void MidiProc::EndSettle()
         StartSendThread();
 }
 
+bool MidiProc::IsHandshakeFailure(const QString &errorText)
+{
+    return errorText == PatchdumpFailedText || errorText == SetupRefusedText;
+}
+
 MidiProc::DeviceBusy MidiProc::deviceBusyOn(const QString &inPort, const QString &outPort) const
 {
     const std::string in = inPort.toLatin1().toStdString();
@@ -1564,7 +1572,9 @@ void MidiProc::OnModuleHandshake(const QByteArray &m)
     }
     switch (At(m, 3)) {
     case SysexGenerator::Nak:
-        Fail(PatchdumpFailedText);
+        // The module checks every group of a setup it gets: it refuses one that lost or
+        // changed a byte on the way.
+        Fail(currentOperation == ModuleDumpSend ? SetupRefusedText : PatchdumpFailedText);
         return;
     case SysexGenerator::Cancel:
         Fail(CancelText);

@@ -167,6 +167,9 @@ public:
 
     // Requests whose answer is data of some length: a device keeps sending it after a cancel.
     static bool IsDataRequest(int operation);
+    // An error text of onMidiError that is the module's own answer to what it got (a refusal,
+    // or a handshake that is none): the device is there.
+    static bool IsHandshakeFailure(const QString &errorText);
 
     // Every reply time-out is multiplied by this (tests shorten them).
     void SetTimeoutFactor(double factor) { timeoutFactor = factor; }

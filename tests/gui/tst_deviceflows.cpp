@@ -918,6 +918,10 @@ private slots:
         QTest::addColumn<bool>("stays");
         QTest::addColumn<bool>("portsKept");
         QTest::newRow("patchdump failed") << "Patchdump failed" << true << true;
+        QTest::newRow("setup refused")
+            << "The DH-FCB module refused the setup it got (it arrived incomplete or changed on "
+               "the way) and keeps the setup it had."
+            << true << true;
         QTest::newRow("firmware disabled")
             << "Firmware download is disabled in the DH. Enable it and try again" << true << true;
         QTest::newRow("calibration") << "Receiving calibration data failed" << true << true;
@@ -960,8 +964,11 @@ private slots:
         const QString timeout = QStringLiteral("Connection timeout occurred!");
         QTest::newRow("connect times out") << int(Silent) << 5 << "connect" << timeout << false;
         QTest::newRow("receive times out") << int(Factory) << 7 << "receive" << timeout << false;
-        QTest::newRow("send refused") << int(Module) << 5 << "send"
-                                      << "Patchdump failed" << true;
+        QTest::newRow("send refused")
+            << int(Module) << 5 << "send"
+            << "The DH-FCB module refused the setup it got (it arrived incomplete or changed on "
+               "the way) and keeps the setup it had."
+            << true;
         QTest::newRow("send times out") << int(Zel103) << 6 << "send" << timeout << false;
     }
     void failureEndsBusyText()

@@ -473,7 +473,9 @@ private slots:
         }
         rig.proc->SendPatchdump(dump, true, false);
         QVERIFY(rig.WaitIdle());
-        QCOMPARE(rig.LastError(), QStringLiteral("Patchdump failed"));
+        QCOMPARE(rig.LastError(),
+                 QStringLiteral("The DH-FCB module refused the setup it got (it arrived "
+                                "incomplete or changed on the way) and keeps the setup it had."));
         QCOMPARE(rig.processed->size(), 0);
         QCOMPARE(rig.module.Patchdump(), before);
     }
@@ -486,8 +488,10 @@ private slots:
         QTest::addColumn<QString>("processed");
         QTest::addColumn<int>("unlocked");
         const QString failed = "Patchdump failed";
+        const QString refused = "The DH-FCB module refused the setup it got (it arrived "
+                                "incomplete or changed on the way) and keeps the setup it had.";
         const QString cancel = "Firmware download is disabled in the DH. Enable it and try again";
-        QTest::newRow("dump NAK") << 7 << Hex("F07E7E7EF7") << failed << QString() << 0;
+        QTest::newRow("dump NAK") << 7 << Hex("F07E7E7EF7") << refused << QString() << 0;
         QTest::newRow("dump CANCEL") << 7 << Hex("F07E7E7DF7") << cancel << QString() << 0;
         QTest::newRow("dump handshake too long")
             << 7 << Hex("F07E7E7F00F7") << failed << QString() << 0;
