@@ -214,9 +214,14 @@ QString DeviceFlows::runningTransfer() const
                         op == FirmwareUnlock || op == FirmwareSend || op == CalibrationRequest ||
                         op == CalibrationSend;
     const QString device = module ? QStringLiteral("DH-FCB module") : QStringLiteral("FCB1010");
-    // A classic send reads the setup back, or first fetches the unit's own bytes.
-    if (verifyAfterSend || fetchingUnitBytes || op == ModuleDumpSend || op == FcbDumpSend ||
-        op == FcbPageSend)
+    // A classic send first fetches the unit's own bytes, and reads the setup back after it.
+    if (fetchingUnitBytes)
+        return QStringLiteral("The FCB1010's own setup is still being read before the setup is "
+                              "sent to it.");
+    if (readingBack())
+        return QStringLiteral("The sent setup is still being read back from the FCB1010 to "
+                              "check it.");
+    if (verifyAfterSend || op == ModuleDumpSend || op == FcbDumpSend || op == FcbPageSend)
         return QStringLiteral("The setup is still being sent to the %1.").arg(device);
     switch (op) {
     case ModuleVersion:

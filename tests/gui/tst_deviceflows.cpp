@@ -2194,9 +2194,15 @@ private slots:
         const QString hint = "Download failed! Did you enable SysexReceive on your FCB1010?";
         QTest::newRow("ignored send, quit question during the read-back")
             << "quit"
-            << "The setup is still being sent to the FCB1010.\nWhether the FCB1010 stored the "
-               "setup is not known until it is read back: if you quit now, it is not read "
-               "back.\nQuit anyway?"
+            << "The sent setup is still being read back from the FCB1010 to check it.\nWhether "
+               "the FCB1010 stored the setup is not known until it is read back: if you quit now, "
+               "it is not read back.\nQuit anyway?"
+            << hint << false;
+        QTest::newRow("quit question while the unit's setup is read")
+            << "quit unit bytes"
+            << "The FCB1010's own setup is still being read before the setup is sent to it.\n"
+               "Nothing has been sent yet: if you quit now, the FCB1010 keeps its setup.\nQuit "
+               "anyway?"
             << hint << false;
         QTest::newRow("ignored send, Cancel during the read-back")
             << "cancel"
@@ -2282,7 +2288,7 @@ private slots:
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
         const QByteArray before = b.fcb.Image();
-        if (kase != "unit bytes") {
+        if (!kase.endsWith("unit bytes")) {
             // The unit's setup is known; the one on screen differs from it.
             b.action("actionUpload")->trigger();
             QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
@@ -2320,16 +2326,21 @@ private slots:
         b.action("actionDownload")->trigger();
         // The request for the unit's setup has reached it: after the ignored setup for a
         // read-back, as the first message before a first send.
-        const int requestAt = kase == "unit bytes" ? 0 : 1;
+        const int requestAt = kase.endsWith("unit bytes") ? 0 : 1;
         QTRY_COMPARE(b.fcb.Received().size(), requestAt + 1);
         QCOMPARE(b.fcb.Received().at(requestAt).size(), 8);
         QTRY_VERIFY(!b->midiProc()->sending());
         QVERIFY(b->midiProc()->busy());
-        if (kase == "quit") {
+        if (kase.startsWith("quit")) {
             prompter.buttons << QMessageBox::No;
             QVERIFY(!b->close());
             QCOMPARE(prompter.asked.size(), 1);
             QCOMPARE(prompter.asked[0].text, said);
+            // New is refused with the same words for what runs.
+            b.action("actionNew_setup")->trigger();
+            QCOMPARE(prompter.asked.size(), 2);
+            QCOMPARE(prompter.asked[1].text,
+                     said.section('\n', 0, 0) + "\nPlease wait until it has finished.");
             b.cable.HoldDeliveries(false);
             QTRY_VERIFY2(b.error().contains(after), qPrintable(b.error()));
         } else {
