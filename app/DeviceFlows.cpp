@@ -297,39 +297,35 @@ QString DeviceFlows::deviceBusyText() const
           : MidiProc::DeviceBusy();
     if (b.operation == NoOperation)
         return QString();
-    const QString left = TransferStatus::duration(b.msLeft, true);
+    // What the device does, with %1 for how sure that is.
+    QString does;
     if (b.storing)
-        return QStringLiteral("The DH-FCB module is still storing what it got before the transfer "
-                              "was cancelled; it is free again in %1 at the latest.")
-            .arg(left);
-    switch (b.operation) {
-    case CalibrationRequest:
-        return QStringLiteral("The DH-FCB module is still sending the calibration data it was "
-                              "asked for before the cancel; it is free again in %1 at the latest.")
-            .arg(left);
-    case ModuleDumpRequest:
-        return QStringLiteral("The DH-FCB module is still sending the setup it was asked for "
-                              "before the cancel; it is free again in %1 at the latest.")
-            .arg(left);
-    default:
-        break;
-    }
+        does = QStringLiteral("The DH-FCB module %1 storing what it got before the transfer was "
+                              "cancelled");
+    else if (b.operation == CalibrationRequest)
+        does = QStringLiteral("The DH-FCB module %1 sending the calibration data it was asked for "
+                              "before the cancel");
+    else if (b.operation == ModuleDumpRequest)
+        does = QStringLiteral("The DH-FCB module %1 sending the setup it was asked for before the "
+                              "cancel");
     // A classic send asks the unit for its setup too, which the user may not know.
-    switch (cancelledPurpose) {
-    case DumpPurpose::UnitBytes:
-        return QStringLiteral("The FCB1010 is still sending its own setup, which was asked for "
-                              "before the send so that its pedal calibration is kept in what "
-                              "is sent; it is free again in %1 at the latest.")
-            .arg(left);
-    case DumpPurpose::ReadBack:
-        return QStringLiteral("The FCB1010 is still sending its setup, which was asked for to "
-                              "check the send; it is free again in %1 at the latest.")
-            .arg(left);
-    default:
-        return QStringLiteral("The FCB1010 is still sending the setup it was asked for before "
-                              "the cancel; it is free again in %1 at the latest.")
-            .arg(left);
-    }
+    else if (cancelledPurpose == DumpPurpose::UnitBytes)
+        does = QStringLiteral("The FCB1010 %1 sending its own setup, which was asked for before "
+                              "the send so that its pedal calibration is kept in what is sent");
+    else if (cancelledPurpose == DumpPurpose::ReadBack)
+        does = QStringLiteral("The FCB1010 %1 sending its setup, which was asked for to check the "
+                              "send");
+    else
+        does = QStringLiteral("The FCB1010 %1 sending the setup it was asked for before the "
+                              "cancel");
+    const QString left = TransferStatus::duration(b.msLeft, true);
+    if (!b.sightLost)
+        return QStringLiteral("%1; it is free again in %2 at the latest.")
+            .arg(does.arg(QStringLiteral("is still")), left);
+    // Its ports were left meanwhile: it may have finished unseen.
+    return QStringLiteral("%1 (the program could not see it while other ports were open); it is "
+                          "free again in %2 at the latest.")
+        .arg(does.arg(QStringLiteral("may still be")), left);
 }
 
 bool DeviceFlows::refuseDeviceRequest()

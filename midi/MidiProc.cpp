@@ -998,6 +998,7 @@ void MidiProc::BeginSettle(MidiOperation op)
     settling = true;
     settleArmed = false;
     settleStoring = false;
+    settleSightLost = false;
     settleOperation = op;
     settleTimer->stop();
     settleInName = openInIndex >= 0 ? openInName : std::string();
@@ -1073,6 +1074,8 @@ void MidiProc::PortsChanged()
         settling = true;
         settleArmed = true;
         settleStoring = a.storing;
+        // What it did while other ports were open was not seen.
+        settleSightLost = true;
         settleOperation = a.operation;
         drainPieceMs = a.pieceMs;
         // The echoes that came meanwhile went elsewhere.
@@ -1088,6 +1091,8 @@ void MidiProc::OnOwedTail(bool ended)
 {
     if (!OwedOnInput() || !settleArmed || !IsDataRequest(settleOperation))
         return;
+    // A piece of the rest shows that the device is still sending.
+    settleSightLost = false;
     if (ended)
         EndSettle();
     else if (settleDeadline.remainingTime() < drainPieceMs)
@@ -1106,6 +1111,7 @@ void MidiProc::StartDrain(MidiOperation op, qint64 ms)
     settling = true;
     settleArmed = true;
     settleStoring = false;
+    settleSightLost = false;
     settleOperation = op;
     StartSettleTimer(ms);
     // A port that goes meanwhile ends the wait.
@@ -1133,6 +1139,7 @@ bool MidiProc::Settle(const QByteArray &message)
     if (moduleHandshake && At(message, 3) == SysexGenerator::Wait) {
         settleArmed = true;
         settleStoring = true;
+        settleSightLost = false;
         StartSettleTimer(
             Scaled(settleOperation == FirmwareSend ? FirmwareStoreTimeout : StoreTimeout));
         return true;
@@ -1179,6 +1186,7 @@ MidiProc::DeviceBusy MidiProc::deviceBusyOn(const QString &inPort, const QString
             (a.storing || IsDataRequest(a.operation))) {
             b.operation = a.operation;
             b.storing = a.storing;
+            b.sightLost = true;
             b.msLeft = qMax<qint64>(1, a.deadline.remainingTime());
             break;
         }
@@ -1193,6 +1201,7 @@ MidiProc::DeviceBusy MidiProc::deviceBusy() const
     if (settling && settleArmed && (settleStoring || IsDataRequest(settleOperation))) {
         b.operation = settleOperation;
         b.storing = settleStoring;
+        b.sightLost = settleSightLost;
         b.msLeft = qMax<qint64>(1, settleDeadline.remainingTime());
     }
     return b;

@@ -78,6 +78,9 @@ public:
     {
         int operation = NoOperation; // the cancelled request; NoOperation when free
         bool storing = false;
+        // Its ports were left while the answer was owed: nothing was seen of the device
+        // since, so it may have finished already. msLeft is then only the latest end.
+        bool sightLost = false;
         qint64 msLeft = 0; // at most
     };
 
@@ -373,6 +376,8 @@ private:
     bool settling = false;
     bool settleArmed = false;
     bool settleStoring = false;
+    // The owed answer was kept across a port change, and nothing of it has shown since.
+    bool settleSightLost = false;
     MidiOperation settleOperation = NoOperation;
     QTimer *settleTimer = nullptr;
     QDeadlineTimer settleDeadline;

@@ -3265,7 +3265,8 @@ private slots:
 
     // Back on the ports of a module that still sends the setup of a cancelled receive, with
     // other ports chosen meanwhile, Connect is refused with how long that lasts at most, as
-    // on the same ports; once that is over, Connect is answered, and nothing timed out.
+    // on the same ports; the window did not see the module meanwhile, so it says that it may
+    // still be sending. Once that is over, Connect is answered, and nothing timed out.
     void owedAnswerAfterPortChange()
     {
         ScriptedPrompter prompter;
@@ -3281,6 +3282,13 @@ private slots:
         QTRY_COMPARE(b.module.Received().size(), 1);
         b.cancelButton()->click();
         QTRY_VERIFY2(b.status().contains("is still sending the setup"), qPrintable(b.status()));
+        // On the same ports the window sees it sending.
+        b.clickConnect();
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY2(prompter.asked[0].text.startsWith(
+                     "The DH-FCB module is still sending the setup it was asked for before the "
+                     "cancel; it is free again in 0:"),
+                 qPrintable(prompter.asked[0].text));
 
         b.answerPorts(1);
         b.action("actionComm")->trigger();
@@ -3289,10 +3297,11 @@ private slots:
         b.action("actionComm")->trigger();
         QCOMPARE(b->midiProc()->openInPort(), -1);
         b.clickConnect();
-        QCOMPARE(prompter.asked.size(), 1);
-        const QString notice = prompter.asked[0].text;
-        QVERIFY2(notice.startsWith("The DH-FCB module is still sending the setup it was asked "
-                                   "for before the cancel; it is free again in 0:"),
+        QCOMPARE(prompter.asked.size(), 2);
+        const QString notice = prompter.asked[1].text;
+        QVERIFY2(notice.startsWith("The DH-FCB module may still be sending the setup it was asked "
+                                   "for before the cancel (the program could not see it while "
+                                   "other ports were open); it is free again in 0:"),
                  qPrintable(notice));
         QVERIFY(notice.endsWith("\nPlease wait until it has finished."));
         QVERIFY(!b->midiProc()->busy());
@@ -3306,7 +3315,7 @@ private slots:
         b.clickConnect();
         QTRY_VERIFY_WITH_TIMEOUT(b->isConnected(), 10000);
         QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
-        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked.size(), 2);
         QVERIFY(b.cable.SentMessages(1).isEmpty());
     }
 

@@ -1154,6 +1154,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return rig.cable.DeliveredBytes(0) > 0; }));
         rig.proc->Cancel();
         QTRY_COMPARE(rig.proc->deviceBusy().operation, int(ModuleDumpRequest));
+        // Seen as it comes on the ports that stayed open.
+        QVERIFY(!rig.proc->deviceBusy().sightLost);
 
         rig.proc->CloseRequestPorts();
         QVERIFY(rig.proc->OpenInPort(1) && rig.proc->OpenOutPort(1));
@@ -1161,12 +1163,15 @@ private slots:
         QCOMPARE(rig.proc->deviceBusyOn("Cable B", "Cable B").operation, int(NoOperation));
         QCOMPARE(rig.proc->deviceBusyOn("Cable A", "Cable A").operation, int(ModuleDumpRequest));
         rig.proc->CloseRequestPorts();
-        // What the window asks before it opens the ports again.
+        // What the window asks before it opens the ports again: the device was not seen
+        // meanwhile, and may have finished.
         const MidiProc::DeviceBusy owed = rig.proc->deviceBusyOn("Cable A", "Cable A");
         QCOMPARE(owed.operation, int(ModuleDumpRequest));
         QVERIFY(owed.msLeft > 0);
+        QVERIFY(owed.sightLost);
         QVERIFY(rig.proc->OpenInPort(0) && rig.proc->OpenOutPort(0));
         QCOMPARE(rig.proc->deviceBusy().operation, int(ModuleDumpRequest));
+        QVERIFY(rig.proc->deviceBusy().sightLost);
 
         rig.proc->RequestModuleVersion();
         QVERIFY(rig.WaitIdle());
