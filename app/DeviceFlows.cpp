@@ -214,9 +214,14 @@ QString DeviceFlows::runningTransfer() const
                         op == FirmwareUnlock || op == FirmwareSend || op == CalibrationRequest ||
                         op == CalibrationSend;
     const QString device = module ? QStringLiteral("DH-FCB module") : QStringLiteral("FCB1010");
-    // A classic send reads the setup back, or first fetches the unit's own bytes.
-    if (verifyAfterSend || fetchingUnitBytes || op == ModuleDumpSend || op == FcbDumpSend ||
-        op == FcbPageSend)
+    // A classic send first fetches the unit's own bytes, and reads the setup back after it.
+    if (fetchingUnitBytes)
+        return QStringLiteral("The FCB1010's own setup is still being read before the setup is "
+                              "sent to it.");
+    if (readingBack())
+        return QStringLiteral("The sent setup is still being read back from the FCB1010 to "
+                              "check it.");
+    if (verifyAfterSend || op == ModuleDumpSend || op == FcbDumpSend || op == FcbPageSend)
         return QStringLiteral("The setup is still being sent to the %1.").arg(device);
     switch (op) {
     case ModuleVersion:
@@ -292,47 +297,38 @@ QString DeviceFlows::deviceBusyText() const
           : MidiProc::DeviceBusy();
     if (b.operation == NoOperation)
         return QString();
-    const QString left = TransferStatus::duration(b.msLeft, true);
     // A module send it got whole: it may be storing it without having said so yet.
-    if (b.timedOut || (!b.storing && MidiProc::StoresWhatItGets(b.operation)))
-        return QStringLiteral("The DH-FCB module %1 what it got before the %2; it is free again "
-                              "in %3 at the latest.")
-            .arg(b.storing ? QStringLiteral("is still storing")
-                           : QStringLiteral("may still be storing"),
-                 b.timedOut ? QStringLiteral("time-out") : QStringLiteral("transfer was cancelled"),
-                 left);
-    if (b.storing)
-        return QStringLiteral("The DH-FCB module is still storing what it got before the transfer "
-                              "was cancelled; it is free again in %1 at the latest.")
-            .arg(left);
-    switch (b.operation) {
-    case CalibrationRequest:
-        return QStringLiteral("The DH-FCB module is still sending the calibration data it was "
-                              "asked for before the cancel; it is free again in %1 at the latest.")
-            .arg(left);
-    case ModuleDumpRequest:
-        return QStringLiteral("The DH-FCB module is still sending the setup it was asked for "
-                              "before the cancel; it is free again in %1 at the latest.")
-            .arg(left);
-    default:
-        break;
-    }
+    const bool stores = b.storing || b.timedOut || MidiProc::StoresWhatItGets(b.operation);
+    // What the device does, with %1 for how sure that is.
+    QString does;
+    if (stores)
+        does = QStringLiteral("The DH-FCB module %1 storing what it got before the ") +
+               (b.timedOut ? QStringLiteral("time-out") : QStringLiteral("transfer was cancelled"));
+    else if (b.operation == CalibrationRequest)
+        does = QStringLiteral("The DH-FCB module %1 sending the calibration data it was asked for "
+                              "before the cancel");
+    else if (b.operation == ModuleDumpRequest)
+        does = QStringLiteral("The DH-FCB module %1 sending the setup it was asked for before the "
+                              "cancel");
     // A classic send asks the unit for its setup too, which the user may not know.
-    switch (cancelledPurpose) {
-    case DumpPurpose::UnitBytes:
-        return QStringLiteral("The FCB1010 is still sending its own setup, which was asked for "
-                              "before the send so that its pedal calibration is kept in what "
-                              "is sent; it is free again in %1 at the latest.")
-            .arg(left);
-    case DumpPurpose::ReadBack:
-        return QStringLiteral("The FCB1010 is still sending its setup, which was asked for to "
-                              "check the send; it is free again in %1 at the latest.")
-            .arg(left);
-    default:
-        return QStringLiteral("The FCB1010 is still sending the setup it was asked for before "
-                              "the cancel; it is free again in %1 at the latest.")
-            .arg(left);
-    }
+    else if (cancelledPurpose == DumpPurpose::UnitBytes)
+        does = QStringLiteral("The FCB1010 %1 sending its own setup, which was asked for before "
+                              "the send so that its pedal calibration is kept in what is sent");
+    else if (cancelledPurpose == DumpPurpose::ReadBack)
+        does = QStringLiteral("The FCB1010 %1 sending its setup, which was asked for to check the "
+                              "send");
+    else
+        does = QStringLiteral("The FCB1010 %1 sending the setup it was asked for before the "
+                              "cancel");
+    const QString left = TransferStatus::duration(b.msLeft, true);
+    const QString sure = b.sightLost || (stores && !b.storing) ? QStringLiteral("may still be")
+                                                               : QStringLiteral("is still");
+    if (!b.sightLost)
+        return QStringLiteral("%1; it is free again in %2 at the latest.").arg(does.arg(sure), left);
+    // Its ports were left meanwhile: it may have finished unseen.
+    return QStringLiteral("%1 (the program could not see it while other ports were open); it is "
+                          "free again in %2 at the latest.")
+        .arg(does.arg(sure), left);
 }
 
 bool DeviceFlows::refuseDeviceRequest()
@@ -1007,7 +1003,7 @@ void DeviceFlows::midiError(const QString &text)
         w->windowStatus()->showDeviceError(shown);
         w->stopBusy();
         // A garbled reply came from the device: it is there.
-        if (text == QLatin1String("Patchdump failed") ||
+        if (MidiProc::IsHandshakeFailure(text) ||
             text.startsWith(QLatin1String("Firmware download is disabled")) ||
             text == QLatin1String("Receiving calibration data failed") ||
             text.startsWith(QLatin1String("Invalid reply:"))) {

@@ -9,13 +9,36 @@
 #include <QStatusTipEvent>
 
 namespace {
-QLabel *newErrorLabel(QWidget &window)
+// A text of the status bar, shown whole: a line too long for the window wraps, and the
+// status bar grows for it. It takes the room the permanent widgets leave, and widens the
+// window for nothing.
+QLabel *newTextLabel(QWidget &window)
 {
     auto *label = new QLabel(&window);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+    label->setWordWrap(true);
+    // Where the status bar's own message would begin.
+    label->setContentsMargins(4, 0, 0, 0);
+    label->hide();
+    return label;
+}
+
+QLabel *newErrorLabel(QWidget &window)
+{
+    QLabel *label = newTextLabel(window);
     QFont bold = label->font();
     bold.setWeight(QFont::Bold);
     label->setFont(bold);
-    label->hide();
+    return label;
+}
+
+QLabel *newMessageLabel(QWidget &window)
+{
+    QLabel *label = newTextLabel(window);
+    label->setObjectName(QStringLiteral("statusMessage"));
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -31,10 +54,13 @@ QProgressBar *newBusyBar(QWidget &window)
 } // namespace
 
 WindowStatus::WindowStatus(QMainWindow &window)
-    : QObject(&window), status(*window.statusBar()), errorLabel(newErrorLabel(window)),
-      bar(newBusyBar(window)), busy(*bar, status)
+    : QObject(&window), status(*window.statusBar()), messageLabel(newMessageLabel(window)),
+      errorLabel(newErrorLabel(window)), bar(newBusyBar(window)), busy(*bar, status)
 {
-    status.addPermanentWidget(errorLabel);
+    // The status bar's own message is painted on one line, cut where the permanent widgets
+    // begin: the label shows it instead, and while it shows the bar has no room to paint it.
+    status.addPermanentWidget(messageLabel, 1);
+    status.addPermanentWidget(errorLabel, 1);
     status.addPermanentWidget(bar);
     transfer = new TransferStatus(window, *this);
     connect(&status, &QStatusBar::messageChanged, this, &WindowStatus::messageChanged);
@@ -62,6 +88,8 @@ void WindowStatus::showDeviceText(const QString &text)
 
 void WindowStatus::messageChanged(const QString &message)
 {
+    messageLabel->setText(message);
+    messageLabel->setVisible(!message.isEmpty());
     if (!showingTip)
         said = message;
     // A cleared message while something runs: what runs keeps saying what it does.

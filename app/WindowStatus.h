@@ -45,6 +45,8 @@ public:
     void showMessage(const QString &text);
 
     QLabel *label() const { return errorLabel; }
+    // Shows the status bar's message (a status tip too), wrapped where it is too long.
+    QLabel *messageView() const { return messageLabel; }
     QProgressBar *busyBar() const { return bar; }
     BusyState *busyState() { return &busy; }
     TransferStatus *transferStatus() const { return transfer; }
@@ -57,6 +59,7 @@ private:
     void messageChanged(const QString &message);
 
     QStatusBar &status;
+    QLabel *messageLabel;
     QLabel *errorLabel;
     QProgressBar *bar;
     BusyState busy;

@@ -409,7 +409,7 @@ void TestWindow::midiError(const QString &text)
     applyStep();
     sending = NoSend;
     message(text);
-    if (text != QLatin1String("Patchdump failed")) {
+    if (!MidiProc::IsHandshakeFailure(text)) {
         ui->lblConnectionStatus->setText(NoDevice);
         setStep(0);
     }

@@ -29,6 +29,9 @@ const char *const InPortName = "RtMidi Input";
 
 const QString TimeoutText = QStringLiteral("Connection timeout occurred!");
 const QString PatchdumpFailedText = QStringLiteral("Patchdump failed");
+const QString SetupRefusedText =
+    QStringLiteral("The DH-FCB module refused the setup it got (it arrived incomplete or changed "
+                   "on the way) and keeps the setup it had.");
 const QString CancelText =
     QStringLiteral("Firmware download is disabled in the DH. Enable it and try again");
 const QString InvalidResponseText = QStringLiteral("Invalid response during patchdump.");
@@ -1012,6 +1015,7 @@ void MidiProc::BeginSettle(MidiOperation op)
     settleStoring = false;
     settleWhole = false;
     settleTimedOut = false;
+    settleSightLost = false;
     settleOperation = op;
     settleTimer->stop();
     settleInName = openInIndex >= 0 ? openInName : std::string();
@@ -1091,6 +1095,8 @@ void MidiProc::PortsChanged()
         settleStoring = a.storing;
         settleWhole = a.whole;
         settleTimedOut = a.timedOut;
+        // What it did while other ports were open was not seen.
+        settleSightLost = true;
         settleOperation = a.operation;
         drainPieceMs = a.pieceMs;
         // The echoes that came meanwhile went elsewhere.
@@ -1106,6 +1112,8 @@ void MidiProc::OnOwedTail(bool ended)
 {
     if (!OwedOnInput() || !settleArmed || !IsDataRequest(settleOperation))
         return;
+    // A piece of the rest shows that the device is still sending.
+    settleSightLost = false;
     if (ended)
         EndSettle();
     else if (settleDeadline.remainingTime() < drainPieceMs)
@@ -1143,6 +1151,7 @@ void MidiProc::StartDrain(MidiOperation op, qint64 ms)
     settleStoring = false;
     settleWhole = false;
     settleTimedOut = false;
+    settleSightLost = false;
     settleOperation = op;
     StartSettleTimer(ms);
     // A port that goes meanwhile ends the wait.
@@ -1170,6 +1179,7 @@ bool MidiProc::Settle(const QByteArray &message)
     if (moduleHandshake && At(message, 3) == SysexGenerator::Wait) {
         settleArmed = true;
         settleStoring = true;
+        settleSightLost = false;
         StartSettleTimer(StoreWaitMs(settleOperation));
         return true;
     }
@@ -1197,6 +1207,11 @@ void MidiProc::EndSettle()
         StartSendThread();
 }
 
+bool MidiProc::IsHandshakeFailure(const QString &errorText)
+{
+    return errorText == PatchdumpFailedText || errorText == SetupRefusedText;
+}
+
 MidiProc::DeviceBusy MidiProc::deviceBusyOn(const QString &inPort, const QString &outPort) const
 {
     const std::string in = inPort.toLatin1().toStdString();
@@ -1213,6 +1228,7 @@ MidiProc::DeviceBusy MidiProc::deviceBusyOn(const QString &inPort, const QString
             b.operation = a.operation;
             b.storing = a.storing;
             b.timedOut = a.timedOut;
+            b.sightLost = true;
             b.msLeft = qMax<qint64>(1, a.deadline.remainingTime());
             break;
         }
@@ -1230,6 +1246,7 @@ MidiProc::DeviceBusy MidiProc::deviceBusy() const
         b.operation = settleOperation;
         b.storing = settleStoring;
         b.timedOut = settleTimedOut;
+        b.sightLost = settleSightLost;
         b.msLeft = qMax<qint64>(1, settleDeadline.remainingTime());
     }
     return b;
@@ -1619,7 +1636,9 @@ void MidiProc::OnModuleHandshake(const QByteArray &m)
     }
     switch (At(m, 3)) {
     case SysexGenerator::Nak:
-        Fail(PatchdumpFailedText);
+        // The module checks every group of a setup it gets: it refuses one that lost or
+        // changed a byte on the way.
+        Fail(currentOperation == ModuleDumpSend ? SetupRefusedText : PatchdumpFailedText);
         return;
     case SysexGenerator::Cancel:
         Fail(CancelText);

@@ -81,6 +81,10 @@ public:
         bool storing = false;
         bool timedOut = false; // the request ended by its time-out, not by Cancel
         qint64 msLeft = 0;     // at most
+        // Its ports were left while the answer was owed: nothing was seen of the device
+        // since, so it may have finished already. msLeft is then only the latest end.
+        bool sightLost = false;
+        qint64 msLeft = 0; // at most
     };
 
     // Uses the system's MIDI ports.
@@ -172,6 +176,9 @@ public:
     // Sends whose whole message the module stores, answering WAIT meanwhile: it answers
     // them also after a cancel or a time-out.
     static bool StoresWhatItGets(int operation);
+    // An error text of onMidiError that is the module's own answer to what it got (a refusal,
+    // or a handshake that is none): the device is there.
+    static bool IsHandshakeFailure(const QString &errorText);
 
     // Every reply time-out is multiplied by this (tests shorten them).
     void SetTimeoutFactor(double factor) { timeoutFactor = factor; }
@@ -388,6 +395,8 @@ private:
     // The module got the whole message and owes its handshake; the request timed out.
     bool settleWhole = false;
     bool settleTimedOut = false;
+    // The owed answer was kept across a port change, and nothing of it has shown since.
+    bool settleSightLost = false;
     MidiOperation settleOperation = NoOperation;
     QTimer *settleTimer = nullptr;
     QDeadlineTimer settleDeadline;

@@ -918,6 +918,10 @@ private slots:
         QTest::addColumn<bool>("stays");
         QTest::addColumn<bool>("portsKept");
         QTest::newRow("patchdump failed") << "Patchdump failed" << true << true;
+        QTest::newRow("setup refused")
+            << "The DH-FCB module refused the setup it got (it arrived incomplete or changed on "
+               "the way) and keeps the setup it had."
+            << true << true;
         QTest::newRow("firmware disabled")
             << "Firmware download is disabled in the DH. Enable it and try again" << true << true;
         QTest::newRow("calibration") << "Receiving calibration data failed" << true << true;
@@ -960,8 +964,11 @@ private slots:
         const QString timeout = QStringLiteral("Connection timeout occurred!");
         QTest::newRow("connect times out") << int(Silent) << 5 << "connect" << timeout << false;
         QTest::newRow("receive times out") << int(Factory) << 7 << "receive" << timeout << false;
-        QTest::newRow("send refused") << int(Module) << 5 << "send"
-                                      << "Patchdump failed" << true;
+        QTest::newRow("send refused")
+            << int(Module) << 5 << "send"
+            << "The DH-FCB module refused the setup it got (it arrived incomplete or changed on "
+               "the way) and keeps the setup it had."
+            << true;
         QTest::newRow("send times out") << int(Zel103) << 6 << "send" << timeout << false;
     }
     void failureEndsBusyText()
@@ -2192,9 +2199,15 @@ private slots:
         const QString hint = "Download failed! Did you enable SysexReceive on your FCB1010?";
         QTest::newRow("ignored send, quit question during the read-back")
             << "quit"
-            << "The setup is still being sent to the FCB1010.\nWhether the FCB1010 stored the "
-               "setup is not known until it is read back: if you quit now, it is not read "
-               "back.\nQuit anyway?"
+            << "The sent setup is still being read back from the FCB1010 to check it.\nWhether "
+               "the FCB1010 stored the setup is not known until it is read back: if you quit now, "
+               "it is not read back.\nQuit anyway?"
+            << hint << false;
+        QTest::newRow("quit question while the unit's setup is read")
+            << "quit unit bytes"
+            << "The FCB1010's own setup is still being read before the setup is sent to it.\n"
+               "Nothing has been sent yet: if you quit now, the FCB1010 keeps its setup.\nQuit "
+               "anyway?"
             << hint << false;
         QTest::newRow("ignored send, Cancel during the read-back")
             << "cancel"
@@ -2283,7 +2296,7 @@ private slots:
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
         const QByteArray before = b.fcb.Image();
-        if (kase != "unit bytes") {
+        if (!kase.endsWith("unit bytes")) {
             // The unit's setup is known; the one on screen differs from it.
             b.action("actionUpload")->trigger();
             QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
@@ -2321,16 +2334,21 @@ private slots:
         b.action("actionDownload")->trigger();
         // The request for the unit's setup has reached it: after the ignored setup for a
         // read-back, as the first message before a first send.
-        const int requestAt = kase == "unit bytes" ? 0 : 1;
+        const int requestAt = kase.endsWith("unit bytes") ? 0 : 1;
         QTRY_COMPARE(b.fcb.Received().size(), requestAt + 1);
         QCOMPARE(b.fcb.Received().at(requestAt).size(), 8);
         QTRY_VERIFY(!b->midiProc()->sending());
         QVERIFY(b->midiProc()->busy());
-        if (kase == "quit") {
+        if (kase.startsWith("quit")) {
             prompter.buttons << QMessageBox::No;
             QVERIFY(!b->close());
             QCOMPARE(prompter.asked.size(), 1);
             QCOMPARE(prompter.asked[0].text, said);
+            // New is refused with the same words for what runs.
+            b.action("actionNew_setup")->trigger();
+            QCOMPARE(prompter.asked.size(), 2);
+            QCOMPARE(prompter.asked[1].text,
+                     said.section('\n', 0, 0) + "\nPlease wait until it has finished.");
             b.cable.HoldDeliveries(false);
             QTRY_VERIFY2(b.error().contains(after), qPrintable(b.error()));
         } else {
@@ -3355,7 +3373,8 @@ private slots:
 
     // Back on the ports of a module that still sends the setup of a cancelled receive, with
     // other ports chosen meanwhile, Connect is refused with how long that lasts at most, as
-    // on the same ports; once that is over, Connect is answered, and nothing timed out.
+    // on the same ports; the window did not see the module meanwhile, so it says that it may
+    // still be sending. Once that is over, Connect is answered, and nothing timed out.
     void owedAnswerAfterPortChange()
     {
         ScriptedPrompter prompter;
@@ -3371,6 +3390,13 @@ private slots:
         QTRY_COMPARE(b.module.Received().size(), 1);
         b.cancelButton()->click();
         QTRY_VERIFY2(b.status().contains("is still sending the setup"), qPrintable(b.status()));
+        // On the same ports the window sees it sending.
+        b.clickConnect();
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY2(prompter.asked[0].text.startsWith(
+                     "The DH-FCB module is still sending the setup it was asked for before the "
+                     "cancel; it is free again in 0:"),
+                 qPrintable(prompter.asked[0].text));
 
         b.answerPorts(1);
         b.action("actionComm")->trigger();
@@ -3379,10 +3405,11 @@ private slots:
         b.action("actionComm")->trigger();
         QCOMPARE(b->midiProc()->openInPort(), -1);
         b.clickConnect();
-        QCOMPARE(prompter.asked.size(), 1);
-        const QString notice = prompter.asked[0].text;
-        QVERIFY2(notice.startsWith("The DH-FCB module is still sending the setup it was asked "
-                                   "for before the cancel; it is free again in 0:"),
+        QCOMPARE(prompter.asked.size(), 2);
+        const QString notice = prompter.asked[1].text;
+        QVERIFY2(notice.startsWith("The DH-FCB module may still be sending the setup it was asked "
+                                   "for before the cancel (the program could not see it while "
+                                   "other ports were open); it is free again in 0:"),
                  qPrintable(notice));
         QVERIFY(notice.endsWith("\nPlease wait until it has finished."));
         QVERIFY(!b->midiProc()->busy());
@@ -3396,7 +3423,7 @@ private slots:
         b.clickConnect();
         QTRY_VERIFY_WITH_TIMEOUT(b->isConnected(), 10000);
         QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
-        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked.size(), 2);
         QVERIFY(b.cable.SentMessages(1).isEmpty());
     }
 

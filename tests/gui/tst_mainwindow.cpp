@@ -28,6 +28,7 @@
 #include "Setup.h"
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
+#include "TransferStatus.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -112,6 +113,8 @@ private slots:
     void modifiedMark();
     void busyState();
     void statusError();
+    void statusTextShownWhole_data();
+    void statusTextShownWhole();
 
     void applyControllerType_data();
     void applyControllerType();
@@ -533,6 +536,62 @@ void TestMainWindow::statusError()
     QVERIFY(!w->windowStatus()->label()->isVisibleTo(w.w.data()));
     QVERIFY(w->windowStatus()->label()->text().isEmpty());
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
+}
+
+void TestMainWindow::statusTextShownWhole_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    const QString result =
+        "Receiving cancelled: the setup in the window is unchanged. The DH-FCB module may still "
+        "be sending the setup it was asked for before the cancel (the program could not see it "
+        "while other ports were open); it is free again in 1:07 at the latest.";
+    QTest::newRow("result") << "message" << result;
+    QTest::newRow("result beside the busy bar and Cancel") << "busy" << result;
+    QTest::newRow("error") << "error"
+                           << "Connection timeout occurred! The setup was sent, but the FCB1010 "
+                              "did not answer the read-back: whether it stored the setup is not "
+                              "known.";
+}
+
+// At the window's default size a text longer than the status bar is wide shows whole, on
+// more lines, and the window keeps its width.
+void TestMainWindow::statusTextShownWhole()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    Window w;
+    w->resize(MainWindow::DefaultWidth, MainWindow::DefaultHeight);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
+    const QSize size = w->size();
+    const auto idle = qScopeGuard([&w] { w->stopBusy(); });
+    if (kind == "busy") {
+        w->startBusy(QStringLiteral("Receiving patchdump..."));
+        w->transferStatus()->begin(w->midiProc(), QStringLiteral("Receiving patchdump..."));
+    }
+    if (kind == "error")
+        w->showError(text);
+    else
+        w->statusBar()->showMessage(text);
+    QLabel *label = nullptr;
+    for (QLabel *l : w->statusBar()->findChildren<QLabel *>()) {
+        if (l->isVisible() && (kind == "error" ? l->text().contains(text) : l->text() == text))
+            label = l;
+    }
+    QVERIFY2(label, "no label of the status bar shows the text");
+    // The status bar has grown for the lines the label needs (the layout follows in events).
+    QTRY_VERIFY2(label->height() > 0 && label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 high, %2 needed")
+                                .arg(label->height())
+                                .arg(label->heightForWidth(label->width()))));
+    // More than one line: the text is too long for the bar's width.
+    QVERIFY(label->heightForWidth(label->width()) > 3 * label->fontMetrics().height() / 2);
+    QVERIFY(label->wordWrap());
+    // Within the window, which keeps its size.
+    QCOMPARE(w->size(), size);
+    QVERIFY(w->rect().contains(w->statusBar()->geometry()));
+    QVERIFY(w->statusBar()->rect().contains(label->geometry()));
 }
 
 void TestMainWindow::applyControllerType_data()

@@ -26,13 +26,15 @@ void TestWindowStatus::widgetsInOrder()
 {
     QMainWindow window;
     WindowStatus status(window);
-    // Error, busy bar and Cancel stand in this order at the bar's right end, all hidden.
+    // Message, error, busy bar and Cancel stand in this order, all hidden.
     const QList<QWidget *> shown =
         window.statusBar()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const qsizetype message = shown.indexOf(status.messageView());
     const qsizetype label = shown.indexOf(status.label());
     const qsizetype bar = shown.indexOf(status.busyBar());
     const qsizetype cancel = shown.indexOf(status.transferStatus()->cancelButton());
-    QVERIFY(label >= 0 && label < bar && bar < cancel);
+    QVERIFY(message >= 0 && message < label && label < bar && bar < cancel);
+    QVERIFY(status.messageView()->isHidden());
     QVERIFY(status.label()->isHidden() && status.busyBar()->isHidden());
     QVERIFY(status.transferStatus()->cancelButton()->isHidden());
     QVERIFY(status.label()->font().bold());

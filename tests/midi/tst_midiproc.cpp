@@ -474,7 +474,9 @@ private slots:
         }
         rig.proc->SendPatchdump(dump, true, false);
         QVERIFY(rig.WaitIdle());
-        QCOMPARE(rig.LastError(), QStringLiteral("Patchdump failed"));
+        QCOMPARE(rig.LastError(),
+                 QStringLiteral("The DH-FCB module refused the setup it got (it arrived "
+                                "incomplete or changed on the way) and keeps the setup it had."));
         QCOMPARE(rig.processed->size(), 0);
         QCOMPARE(rig.module.Patchdump(), before);
     }
@@ -487,8 +489,10 @@ private slots:
         QTest::addColumn<QString>("processed");
         QTest::addColumn<int>("unlocked");
         const QString failed = "Patchdump failed";
+        const QString refused = "The DH-FCB module refused the setup it got (it arrived "
+                                "incomplete or changed on the way) and keeps the setup it had.";
         const QString cancel = "Firmware download is disabled in the DH. Enable it and try again";
-        QTest::newRow("dump NAK") << 7 << Hex("F07E7E7EF7") << failed << QString() << 0;
+        QTest::newRow("dump NAK") << 7 << Hex("F07E7E7EF7") << refused << QString() << 0;
         QTest::newRow("dump CANCEL") << 7 << Hex("F07E7E7DF7") << cancel << QString() << 0;
         QTest::newRow("dump handshake too long")
             << 7 << Hex("F07E7E7F00F7") << failed << QString() << 0;
@@ -1151,6 +1155,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return rig.cable.DeliveredBytes(0) > 0; }));
         rig.proc->Cancel();
         QTRY_COMPARE(rig.proc->deviceBusy().operation, int(ModuleDumpRequest));
+        // Seen as it comes on the ports that stayed open.
+        QVERIFY(!rig.proc->deviceBusy().sightLost);
 
         rig.proc->CloseRequestPorts();
         QVERIFY(rig.proc->OpenInPort(1) && rig.proc->OpenOutPort(1));
@@ -1158,12 +1164,15 @@ private slots:
         QCOMPARE(rig.proc->deviceBusyOn("Cable B", "Cable B").operation, int(NoOperation));
         QCOMPARE(rig.proc->deviceBusyOn("Cable A", "Cable A").operation, int(ModuleDumpRequest));
         rig.proc->CloseRequestPorts();
-        // What the window asks before it opens the ports again.
+        // What the window asks before it opens the ports again: the device was not seen
+        // meanwhile, and may have finished.
         const MidiProc::DeviceBusy owed = rig.proc->deviceBusyOn("Cable A", "Cable A");
         QCOMPARE(owed.operation, int(ModuleDumpRequest));
         QVERIFY(owed.msLeft > 0);
+        QVERIFY(owed.sightLost);
         QVERIFY(rig.proc->OpenInPort(0) && rig.proc->OpenOutPort(0));
         QCOMPARE(rig.proc->deviceBusy().operation, int(ModuleDumpRequest));
+        QVERIFY(rig.proc->deviceBusy().sightLost);
 
         rig.proc->RequestModuleVersion();
         QVERIFY(rig.WaitIdle());
