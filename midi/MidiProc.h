@@ -80,7 +80,6 @@ public:
         int operation = NoOperation; // the cancelled request; NoOperation when free
         bool storing = false;
         bool timedOut = false; // the request ended by its time-out, not by Cancel
-        qint64 msLeft = 0;     // at most
         // Its ports were left while the answer was owed: nothing was seen of the device
         // since, so it may have finished already. msLeft is then only the latest end.
         bool sightLost = false;
