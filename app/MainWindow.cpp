@@ -373,6 +373,15 @@ void MainWindow::setModified()
     ++edits;
     modified = true;
     setWindowModified(true);
+    // A toggle made in the classic panel (it offers one in stompbox mode whatever the
+    // preference) is saved and sent: from then on the grid, the simulator and the exports
+    // show it too.
+    if (controllerTypeValue == 6 && fcbSetup && !fcbSetup->TogglingAllowed() &&
+        fcbSetup->HasRegularToggles()) {
+        applyToggling();
+        if (presetGrid && presetGrid->isVisible())
+            presetGrid->refresh(fcbSetup);
+    }
 }
 
 void MainWindow::setExprSetupListModified()

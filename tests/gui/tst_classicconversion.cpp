@@ -411,6 +411,7 @@ private slots:
     void factoryUnchangedBits();
     void togglesShownAsSaved_data();
     void togglesShownAsSaved();
+    void toggleMadeInStompboxMode();
 };
 
 void TestClassicConversion::conversions_data()
@@ -980,6 +981,74 @@ void TestClassicConversion::togglesShownAsSaved()
     const QString exported = QString::fromLatin1(readFile(text));
     QVERIFY(exported.contains(QStringLiteral(" | PRESET 001 ")));
     QCOMPARE(exported.contains(both), s->toggle);
+}
+
+// In stompbox mode the preset panel offers CC value toggling whatever the preference. A
+// toggle made there is saved and sent, so the grid and the switch show it too, with its
+// second value.
+void TestClassicConversion::toggleMadeInStompboxMode()
+{
+    QSettings().setValue("presettoggle", false);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    std::unique_ptr<FCBSetup> made(caseSetup(QStringLiteral("stompbox")));
+    for (int i = 0; i <= 94; ++i) {
+        FCBPreset *p = made->PresetAt(i);
+        p->cc1Enabled = true;
+        p->cc1Controller = 11;
+        p->cc1Value = 100;
+    }
+    made->BuildImage();
+    const QString file = dir.filePath(QStringLiteral("stomps.dhp"));
+    QVERIFY(writeFile(file, made->FileImage()));
+
+    ScriptedPrompter prompter;
+    Rig b(FcbSim::ZelSettings(), 6);
+    prompter.fileNames << file;
+    b.action("actionLoad_setup")->trigger();
+    QCOMPARE(b->currentFile(), file);
+    QVERIFY(!b->currentFcbSetup()->TogglingAllowed());
+
+    PictureDriver d(b.w);
+    int sw = 0;
+    while (sw < 10 && d.sim()->presetOfSwitch(d.sim()->currentBank(), sw) > 94)
+        ++sw;
+    QVERIFY(sw < 10);
+    const int preset = d.sim()->presetOfSwitch(d.sim()->currentBank(), sw);
+    b->togglePresetGrid();
+    b->togglePresetConfig();
+    d.pressSwitch(sw);
+    FCBPresetConfig *panel = b->editorPanels()->classicPreset();
+    QCOMPARE(panel->preset(), b->currentFcbSetup()->PresetAt(preset));
+    auto *toggle = panel->findChild<QCheckBox *>("cbToggle");
+    QVERIFY(toggle->isVisibleTo(panel));
+    toggle->click();
+    panel->findChild<QSpinBox *>("numCC1_Val2")->setValue(20);
+    QVERIFY(b->isWindowModified());
+
+    const QString both = QStringLiteral("011 100 020");
+    // The grid, opened again, shows it.
+    b->togglePresetGrid();
+    b->togglePresetGrid();
+    QVERIFY(b->existingPresetGrid()->view()->toPlainText().contains(both));
+    b->togglePresetConfig();
+    d.pressSwitch(sw == 0 ? 1 : 0);
+    QStringList sent;
+    for (int press = 0; press < 2; ++press) {
+        d.pressSwitch(sw);
+        sent << d.presetOutput();
+    }
+    const auto cc = [&b](int value) {
+        return MidiMessage(0xB0, 11, quint8(value)).GetDisplayText(b->pcOffset() != 0);
+    };
+    QCOMPARE(sent, (QStringList{cc(100), cc(20)}));
+
+    const QString copy = dir.filePath(QStringLiteral("copy.dhp"));
+    prompter.fileNames << copy;
+    b.action("actionSave_setup_as")->trigger();
+    FCBSetup saved;
+    QVERIFY(saved.LoadImage(readFile(copy), true));
+    QVERIFY(saved.PresetAt(preset)->toggle);
+    QCOMPARE(int(saved.PresetAt(preset)->cc1Alt), 20);
 }
 
 QTEST_MAIN(TestClassicConversion)
