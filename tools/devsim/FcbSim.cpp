@@ -46,6 +46,12 @@ void FcbSim::SetImage(const QByteArray &i)
     image = i.left(2048).leftJustified(2048, '\0');
 }
 
+void FcbSim::SetStoredCallback(std::function<void(const QByteArray &)> stored)
+{
+    std::lock_guard lock(mutex);
+    onStored = std::move(stored);
+}
+
 QByteArray FcbSim::Header()
 {
     return QByteArray::fromHex("F000203201"
@@ -115,11 +121,15 @@ void FcbSim::Handle(const QByteArray &m)
     if (command == 0x0F && m.size() == 2352) {
         if (SimPacking::Unpack7in8(m.mid(7, 2344), 2048, data)) {
             image = data;
+            if (onStored)
+                onStored(image);
             Acknowledge(0x12, 0x28);
         }
     } else if (command >= 0x10 && command <= 0x1F && m.size() == 160 && settings.pages) {
         if (SimPacking::Unpack7in8(m.mid(7, 152), 128, data)) {
             image.replace(128 * (command - 0x10), 128, data);
+            if (onStored)
+                onStored(image);
             Acknowledge(0x01, 0x18);
         }
     }

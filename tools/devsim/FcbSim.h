@@ -2,6 +2,8 @@
 
 #include "SimDevice.h"
 
+#include <functional>
+
 // The FCB1010 with its factory firmware or the Zel firmware: version reply, the 2048-byte
 // memory image as one patchdump or as 16 pages, and the two acknowledges. With SysEx
 // receive switched off (the factory default) it ignores incoming dumps.
@@ -31,6 +33,9 @@ public:
     Settings GetSettings() const;
     QByteArray Image() const;
     void SetImage(const QByteArray &image);
+    // Called (under the device's lock) with the whole memory image each time a dump or a
+    // page was stored.
+    void SetStoredCallback(std::function<void(const QByteArray &image)> stored);
 
     static QByteArray Header();
     static QByteArray MakeImage(quint32 seed);
@@ -46,4 +51,5 @@ private:
 
     Settings settings;
     QByteArray image;
+    std::function<void(const QByteArray &)> onStored;
 };

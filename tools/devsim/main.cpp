@@ -5,6 +5,7 @@
 //              [--dump-payload BYTES] [--seed N] [--line-rate BYTES_PER_SECOND]
 //              [--line-buffer BYTES] [--zel-firmware 1.0.2|1.0.3]
 //              [--sysex-receive on|off] [--answer-delay MS] [--trace]
+//              [--image-out FILE]
 //
 // Prints "READY" once its ports exist and runs until it is terminated or, when its standard
 // input is a pipe (a parent process), until that pipe closes.
@@ -17,6 +18,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSaveFile>
 
 #include <csignal>
 #include <iostream>
@@ -64,6 +66,10 @@ int main(int argc, char **argv)
                       "late, as from a module slow to answer a setup (0: at once)",
                       "ms", "0"});
     parser.addOption({"trace", "print every message in and out on standard error"});
+    parser.addOption({"image-out",
+                      "fcb and zel: the unit's whole memory image is written to this file "
+                      "each time it stores a dump or a page",
+                      "file"});
     parser.process(app);
 
     const QString kind = parser.value("device");
@@ -89,6 +95,15 @@ int main(int argc, char **argv)
         settings.sysexReceive = parser.value("sysex-receive") != QLatin1String("off");
         fcb->SetSettings(settings);
         fcb->SetImage(FcbSim::MakeImage(parser.value("seed").toUInt()));
+        if (parser.isSet("image-out")) {
+            const QString path = parser.value("image-out");
+            fcb->SetStoredCallback([path](const QByteArray &image) {
+                QSaveFile out(path);
+                if (!out.open(QIODevice::WriteOnly) || out.write(image) != image.size() ||
+                    !out.commit())
+                    std::cerr << "fcb-devsim: cannot write " << path.toStdString() << std::endl;
+            });
+        }
         device = std::move(fcb);
     } else if (kind == "loopback") {
         device = std::make_unique<LoopbackSim>();
