@@ -72,6 +72,9 @@ void FileFlows::newSetup()
     fresh->globalData->SetControllerType(Setup::ControllerTypeDhFcb);
     fresh->globalData->MIDIIN_TO_MIDIOUT = true;
     fresh->globalData->MSG_TO_USB = true;
+    // The preset played last, its lamp and its output are of the setup that goes; an open
+    // configuration screen then shows the new setup's first preset (init).
+    w.resetPicture();
     if (w.currentFcbSetup())
         w.currentFcbSetup()->ResetFor(w.controllerType() == 6);
     w.init(w.controllerType(), QString(), fresh, nullptr);

@@ -17,6 +17,7 @@
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "SubitemList.h"
+#include "SwitchSimulator.h"
 #include "SysexMessage.h"
 
 #include <QAction>
@@ -444,9 +445,19 @@ void TestFileFlows::newSetupKeepsType()
     w->init(5, file, nullptr, nullptr);
     QCOMPARE(w->controllerType(), 6);
     QCOMPARE(w->currentFcbSetup()->PresetAt(7)->pc[0], 42);
+    // The preset played last is of the setup that goes: its lamp and output go with it.
+    w->currentFcbSetup()->PresetAt(7)->pcEnabled[0] = true;
+    w->show();
+    PictureDriver d(w.w.data());
+    const int sw = d.sim()->switchOfPreset(7);
+    d.pressSwitch(sw);
+    QCOMPARE(d.sim()->selectedPreset(), 7);
+    QVERIFY(!d.presetOutput().isEmpty());
     w->setModified();
     prompter.buttons = {QMessageBox::No};
     action(w, "actionNew_setup")->trigger();
+    QCOMPARE(d.sim()->selectedPreset(), -1);
+    QVERIFY(d.presetOutput().isEmpty());
     QCOMPARE(w->controllerType(), 6);
     QVERIFY(!w->isModified());
     QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
