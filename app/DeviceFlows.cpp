@@ -1115,14 +1115,11 @@ void DeviceFlows::lateAnswer(int operation, bool accepted)
         return;
     }
     answerAwaited = NoOperation;
-    if (std::exchange(answerTimedOut, false)) {
-        // It takes the place of the time-out's error, which said that nothing was known.
-        if (w->windowStatus()->deviceErrorShown())
-            w->clearStatus();
-        w->statusBar()->showMessage(answeredText(operation, accepted, true));
-        return;
-    }
-    w->statusBar()->showMessage(answeredText(operation, accepted, false));
+    const bool timedOut = std::exchange(answerTimedOut, false);
+    // It takes the place of the time-out's error, which said that nothing was known.
+    if (timedOut && w->windowStatus()->deviceErrorShown())
+        w->clearStatus();
+    w->statusBar()->showMessage(answeredText(operation, accepted, timedOut));
 }
 
 QString DeviceFlows::unansweredText(int op)

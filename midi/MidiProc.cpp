@@ -1012,10 +1012,7 @@ void MidiProc::BeginSettle(MidiOperation op)
 {
     settling = true;
     settleArmed = false;
-    settleStoring = false;
-    settleWhole = false;
-    settleTimedOut = false;
-    settleSightLost = false;
+    ForgetSettleKind();
     settleOperation = op;
     settleTimer->stop();
     settleInName = openInIndex >= 0 ? openInName : std::string();
@@ -1077,9 +1074,7 @@ void MidiProc::PortsChanged()
                               settleInName, settleOutName, settleWhole, settleTimedOut});
         settling = false;
         settleArmed = false;
-        settleStoring = false;
-        settleWhole = false;
-        settleTimedOut = false;
+        ForgetSettleKind();
         settleTimer->stop();
     }
     owedElsewhere.removeIf([](const OwedAnswer &a) { return a.deadline.hasExpired(); });
@@ -1144,14 +1139,19 @@ int MidiProc::StoreWaitMs(MidiOperation op) const
     return Scaled(op == FirmwareSend ? FirmwareStoreTimeout : StoreTimeout);
 }
 
-void MidiProc::StartDrain(MidiOperation op, qint64 ms)
+void MidiProc::ForgetSettleKind()
 {
-    settling = true;
-    settleArmed = true;
     settleStoring = false;
     settleWhole = false;
     settleTimedOut = false;
     settleSightLost = false;
+}
+
+void MidiProc::StartDrain(MidiOperation op, qint64 ms)
+{
+    settling = true;
+    settleArmed = true;
+    ForgetSettleKind();
     settleOperation = op;
     StartSettleTimer(ms);
     // A port that goes meanwhile ends the wait.
@@ -1198,9 +1198,7 @@ void MidiProc::EndSettle()
         return;
     settling = false;
     settleArmed = false;
-    settleStoring = false;
-    settleWhole = false;
-    settleTimedOut = false;
+    ForgetSettleKind();
     settleTimer->stop();
     // What waited behind the cancelled request goes out now.
     if (queuedSend && (!sendThread || sendThread->isFinished()))

@@ -302,6 +302,8 @@ private:
     void ArmWholeSettle(qint64 ms, bool storing);
     // How long the module may store what it got after its WAIT.
     int StoreWaitMs(MidiOperation op) const;
+    // What the awaited answer was known to be for: none of it.
+    void ForgetSettleKind();
     // The device goes on sending the answer to a cancelled data request for at most `ms`.
     void StartDrain(MidiOperation op, qint64 ms);
     void StartSettleTimer(qint64 ms);
