@@ -204,6 +204,28 @@ bool DeviceFlows::requestPending() const
     return (m && m->busy()) || hold.holding();
 }
 
+QString DeviceFlows::storingText(int op, bool storing)
+{
+    switch (op) {
+    case ModuleDumpSend:
+        return storing ? QStringLiteral("The DH-FCB module has the whole setup and is storing "
+                                        "it; its answer is awaited.")
+                       : QStringLiteral("The whole setup has been sent to the DH-FCB module; its "
+                                        "answer is awaited (it may be storing the setup).");
+    case FirmwareSend:
+        return storing ? QStringLiteral("The DH-FCB module has the whole firmware and is "
+                                        "installing it; its answer is awaited.")
+                       : QStringLiteral("The whole firmware has been sent to the DH-FCB module; "
+                                        "its answer is awaited (it may be installing the "
+                                        "firmware).");
+    default:
+        return storing ? QStringLiteral("The DH-FCB module has the calibration settings and is "
+                                        "storing them; its answer is awaited.")
+                       : QStringLiteral("The calibration settings have been sent to the DH-FCB "
+                                        "module; its answer is awaited.");
+    }
+}
+
 QString DeviceFlows::runningTransfer() const
 {
     const MidiProc *m = midi();
@@ -221,6 +243,11 @@ QString DeviceFlows::runningTransfer() const
     if (readingBack())
         return QStringLiteral("The sent setup is still being read back from the FCB1010 to "
                               "check it.");
+    // The module has what was sent once it has left whole: it stores it, or says whether it
+    // will.
+    const MidiProc::SendProgress p = m->sendProgress();
+    if (MidiProc::StoresWhatItGets(op) && p.total > 0 && p.sent >= p.total)
+        return storingText(op, m->moduleStoring());
     if (verifyAfterSend || op == ModuleDumpSend || op == FcbDumpSend || op == FcbPageSend)
         return QStringLiteral("The setup is still being sent to the %1.").arg(device);
     switch (op) {
@@ -402,8 +429,7 @@ QString DeviceFlows::quitConsequence() const
         if (leaving)
             return QStringLiteral("If you quit now, the send is cut off: the DH-FCB module "
                                   "refuses the incomplete setup and keeps the setup it had.");
-        return QStringLiteral("The whole setup has left: the DH-FCB module may be storing it. If "
-                              "you quit now, you will not learn whether it succeeded.");
+        return QStringLiteral("If you quit now, you will not learn whether it succeeded.");
     case FirmwareUnlock:
         return QStringLiteral("No firmware has left yet: if you quit now, the DH-FCB module "
                               "keeps its firmware.");
@@ -412,9 +438,8 @@ QString DeviceFlows::quitConsequence() const
             return QStringLiteral("If you quit now, the upgrade is cut off: the DH-FCB module "
                                   "refuses the incomplete firmware and keeps the firmware it "
                                   "had.");
-        return QStringLiteral("The whole firmware has left: the DH-FCB module may be installing "
-                              "it. Do not switch it off. If you quit now, you will not learn "
-                              "whether it succeeded.");
+        return QStringLiteral("Do not switch it off. If you quit now, you will not learn whether "
+                              "it succeeded.");
     case FcbDumpSend:
         if (leaving)
             return QStringLiteral("If you quit now, the send is cut off: the FCB1010 ignores the "
@@ -991,6 +1016,10 @@ void DeviceFlows::midiError(const QString &text)
         answerAwaited = op;
         answerTimedOut = true;
         earlyAnswer = -1;
+    } else if (MidiProc::IsPortGone(text) && MidiProc::StoresWhatItGets(op) &&
+               proc->messageLeftWhole()) {
+        // The module had it all before its port went: it may have stored it.
+        shown += QLatin1Char(' ') + portGoneText(op);
     }
     // The request ended: no read-back, no unit bytes and no request after it will follow.
     verifyAfterSend = false;
@@ -1135,6 +1164,21 @@ QString DeviceFlows::unansweredText(int op)
     default:
         return QStringLiteral("The calibration settings were sent, but the DH-FCB module did "
                               "not answer in time: whether it stored them is not known.");
+    }
+}
+
+QString DeviceFlows::portGoneText(int op)
+{
+    switch (op) {
+    case ModuleDumpSend:
+        return QStringLiteral("The whole setup had been sent: whether the DH-FCB module stored "
+                              "it is not known.");
+    case FirmwareSend:
+        return QStringLiteral("The whole firmware had been sent: whether the DH-FCB module "
+                              "installs it is not known. Do not switch it off.");
+    default:
+        return QStringLiteral("The calibration settings had been sent: whether the DH-FCB "
+                              "module stored them is not known.");
     }
 }
 

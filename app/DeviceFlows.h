@@ -146,6 +146,10 @@ private:
     static QString answeredText(int operation, bool accepted, bool timedOut);
     // What is known of a module send that left whole but was not answered in time.
     static QString unansweredText(int operation);
+    // The same when a port of the module went before it answered.
+    static QString portGoneText(int operation);
+    // What the module does with a send it has got whole, before it answers.
+    static QString storingText(int operation, bool storing);
 
     MainWindow *w;
     FlowHost &host;

@@ -51,7 +51,8 @@ void MidiOutThread::run()
         if (client == nullptr)
             throw std::runtime_error("no MIDI OUT client");
         const LinePacer::HeldBytes held = [this] { return qsizetype(client->HeldBytes()); };
-        for (const QByteArray &m : messages) {
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            const QByteArray &m = messages[i];
             const bool sysex = !m.isEmpty() && quint8(m[0]) == 0xF0;
             for (qsizetype off = 0; off < m.size() && !stopped; off += LinePacer::PieceBytes) {
                 const qsizetype n = qMin(LinePacer::PieceBytes, m.size() - off);
@@ -59,6 +60,10 @@ void MidiOutThread::run()
                     stopped = true;
                     break;
                 }
+                // Set before the hand-over: an answer the device gives to the whole message
+                // reaches the GUI thread after it.
+                if (i + 1 == messages.size() && off + n == m.size())
+                    endGoing = true;
                 SendPiece(m.constData() + off, n);
                 sent += n;
                 open = sysex && off + n < m.size();

@@ -34,6 +34,9 @@ public:
     // Any thread, while running too.
     qint64 SentBytes() const { return sent; }
     qint64 ByteCount() const { return total; }
+    // The last piece of the last message is being handed over, or has been: before that
+    // the device cannot have the whole transmission, so nothing it says answers it.
+    bool EndHandedOver() const { return endGoing; }
 
     // Valid after the thread has finished.
     QString ErrorText() const { return errorText; }
@@ -52,6 +55,7 @@ private:
     const qint64 total;
     std::atomic<bool> stop{false};
     std::atomic<qint64> sent{0};
+    std::atomic<bool> endGoing{false};
     QString errorText;
     qint64 elapsedMs = 0;
     Outcome outcome = Outcome::Complete;

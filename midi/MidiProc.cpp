@@ -870,6 +870,10 @@ void MidiProc::ThreadDone(quint64 serial)
         return;
     sendInFlight = false;
     messageWhole = outcome == MidiOutThread::Outcome::Complete;
+    // A library may take the rest of a message whose device has gone (its port vanished
+    // meanwhile): the module's answer to it is then not owed.
+    if (messageWhole && StoresWhatItGets(currentOperation) && !MissingPort().isEmpty())
+        messageWhole = false;
     const QString error = sendThread->ErrorText();
     if (!error.isEmpty()) {
         if (!isBusy)
@@ -992,8 +996,8 @@ void MidiProc::Cancel()
     }
     // The message had left; only the answer was awaited, and still is as long.
     if (settling && !settleArmed) {
-        if (StoresWhatItGets(op) && messageWhole && replyLeft > 0)
-            ArmWholeSettle(replyLeft, handshakeWait);
+        if (StoresWhatItGets(op) && messageWhole)
+            ArmWholeSettle(qMax<qint64>(0, replyLeft), handshakeWait);
         else
             ArmSettle();
     }
@@ -1122,14 +1126,21 @@ void MidiProc::ArmSettle()
     StartSettleTimer(Scaled(SettleTimeout) + pacer.BacklogMs());
 }
 
-void MidiProc::ArmWholeSettle(qint64 ms, bool storing)
+qint64 MidiProc::OwedAnswerMs(MidiOperation op, qint64 replyLeftMs, bool storing) const
+{
+    // The send waits out its reply time; without a WAIT by then it times out, and the module
+    // is given the time it may store for. After a WAIT the reply time is that already.
+    return qMax<qint64>(0, replyLeftMs) + (storing ? 0 : StoreWaitMs(op));
+}
+
+void MidiProc::ArmWholeSettle(qint64 replyLeftMs, bool storing)
 {
     // Its answer tells what the module now holds (onLateAnswer): it is worth the wait, and a
     // request meanwhile would only take it for its own.
     settleArmed = true;
     settleWhole = true;
     settleStoring = storing;
-    StartSettleTimer(ms);
+    StartSettleTimer(OwedAnswerMs(settleOperation, replyLeftMs, storing));
     // A port that goes meanwhile ends the wait.
     portWatch->start();
 }
@@ -1208,6 +1219,12 @@ void MidiProc::EndSettle()
 bool MidiProc::IsHandshakeFailure(const QString &errorText)
 {
     return errorText == PatchdumpFailedText || errorText == SetupRefusedText;
+}
+
+bool MidiProc::IsPortGone(const QString &errorText)
+{
+    return errorText.startsWith(QLatin1String("The MIDI ")) &&
+           errorText.endsWith(QLatin1String(" no longer exists."));
 }
 
 MidiProc::DeviceBusy MidiProc::deviceBusyOn(const QString &inPort, const QString &outPort) const
@@ -1341,7 +1358,7 @@ void MidiProc::timeout()
             PortsOpen() && !settling) {
             BeginSettle(currentOperation);
             settleTimedOut = true;
-            ArmWholeSettle(StoreWaitMs(currentOperation), false);
+            ArmWholeSettle(0, false);
         }
         lastErrorText = TimeoutText;
         emit onMidiError(lastErrorText);
@@ -1575,6 +1592,12 @@ void MidiProc::DispatchReply(const QByteArray &message)
 {
     if (!Answers(message))
         return;
+    // A WAIT or ACK before this send's message has left whole is an earlier send's, whose
+    // wait for it had ended: the module has not got this one yet. Its CANCEL or NAK still
+    // ends this one (a refused firmware is refused at its first bytes).
+    if (StoresWhatItGets(currentOperation) && !EndHandedOver() &&
+        (At(message, 3) == SysexGenerator::Wait || At(message, 3) == SysexGenerator::Ack))
+        return;
     StopTimer();
     switch (currentOperation) {
     case ModuleVersion:
@@ -1624,6 +1647,13 @@ void MidiProc::FailWithoutText(const QString &text)
     readBackFlag = false;
     StopTimer();
     emit onMidiError(text);
+}
+
+bool MidiProc::EndHandedOver() const
+{
+    if (!sendInFlight)
+        return true;
+    return sendThread && sendSerial == transmitSerial && sendThread->EndHandedOver();
 }
 
 void MidiProc::OnModuleHandshake(const QByteArray &m)

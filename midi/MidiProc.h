@@ -166,6 +166,10 @@ public:
     bool messageLeaving() const;
     int operation() const { return currentOperation; }
     bool readBack() const { return readBackFlag; }
+    // The last request's message left whole (valid also after it ended).
+    bool messageLeftWhole() const { return messageWhole; }
+    // The module answered the pending send WAIT: it has the whole message and stores it.
+    bool moduleStoring() const { return isBusy && handshakeWait; }
     int openInPort() const { return openInIndex; }
     int openOutPort() const { return openOutIndex; }
     QByteArray testMessage() const { return testMsg; }
@@ -178,6 +182,8 @@ public:
     // An error text of onMidiError that is the module's own answer to what it got (a refusal,
     // or a handshake that is none): the device is there.
     static bool IsHandshakeFailure(const QString &errorText);
+    // An error text of onMidiError that says a port of the request has gone.
+    static bool IsPortGone(const QString &errorText);
 
     // Every reply time-out is multiplied by this (tests shorten them).
     void SetTimeoutFactor(double factor) { timeoutFactor = factor; }
@@ -297,9 +303,12 @@ private:
     static qint64 MaxAnswerBytes(MidiOperation op);
     // The device answers a cut or cancelled send once the line has carried its end.
     void ArmSettle();
-    // The module got the whole message of the send: its answer is awaited for `ms`, as the
-    // send itself would have awaited it, and the module counts as busy meanwhile.
-    void ArmWholeSettle(qint64 ms, bool storing);
+    // The module got the whole message of the send, whose reply wait had `replyLeftMs` to
+    // go: its answer is awaited as long as the send would have awaited it in all, and the
+    // module counts as busy meanwhile. `storing`: it answered WAIT.
+    void ArmWholeSettle(qint64 replyLeftMs, bool storing);
+    // That time: the one measure of the Cancel, the time-out and the end of the send thread.
+    qint64 OwedAnswerMs(MidiOperation op, qint64 replyLeftMs, bool storing) const;
     // How long the module may store what it got after its WAIT.
     int StoreWaitMs(MidiOperation op) const;
     // What the awaited answer was known to be for: none of it.
@@ -316,6 +325,9 @@ private:
     void OnFcbVersionReply(const QByteArray &message);
     void OnDumpReply(const QByteArray &message);
     void OnModuleHandshake(const QByteArray &message);
+    // The pending request's message has been handed over whole (or is being): a WAIT or
+    // ACK before that is an earlier send's, which an answer to this one must not be taken for.
+    bool EndHandedOver() const;
     void OnFcbAck(const QByteArray &message);
     void OnCalibrationReply(const QByteArray &message);
     void OnTestEcho(const QByteArray &message);

@@ -1494,7 +1494,8 @@ private slots:
             running == "receive" || running == "held result"
                 ? "The setup is still being received from the DH-FCB module."
             : running == "send"     ? "The setup is still being sent to the FCB1010."
-            : running == "firmware" ? "The firmware upgrade of the DH-FCB module is still running."
+            : running == "firmware" ? "The whole firmware has been sent to the DH-FCB module; its "
+                                      "answer is awaited (it may be installing the firmware)."
             : running == "import"   ? "The file pending.syx is still being imported."
             : running == "connect"  ? "The program is still connecting to the DH-FCB module."
                                     : "The calibration data are still being read from the DH-FCB "
@@ -1502,6 +1503,9 @@ private slots:
         // What runs has reached the device, and waits for its answer.
         if (running != "import")
             QTRY_VERIFY(b.cable.SentMessages(0).size() > sentBefore);
+        // The firmware has left whole: the module's answer is what runs.
+        if (running == "firmware")
+            QTRY_VERIFY(!b->midiProc()->sending());
         Setup *setup = b->currentSetup();
         FCBSetup *fcb = b->currentFcbSetup();
         const QByteArray bytes = setupBytes(b.w);
@@ -2024,12 +2028,12 @@ private slots:
         QVERIFY(!cancel->isVisible());
         QCOMPARE(dialog->isVisible(), how != "close");
         // The module may still answer the calibration it got: it is waited for as long as the
-        // send would have waited.
+        // send would have waited (the rest of its 30 s, then a minute after a time-out).
         const QString said =
             calibration ? QStringLiteral("Sending the calibration cancelled after it had left: "
                                          "the DH-FCB module may have stored it. The DH-FCB module "
                                          "may still be storing what it got before the transfer "
-                                         "was cancelled; it is free again in 0:")
+                                         "was cancelled; it is free again in 1:")
                         : QStringLiteral("MIDI interface test cancelled.");
         QTRY_VERIFY2(calibration ? b.status().startsWith(said) : b.status() == said,
                      qPrintable(b.status()));
@@ -2388,8 +2392,9 @@ private slots:
                                      "the time-out; it is free again in 0:0";
         const QString cancelled = "Sending cancelled after the whole setup had left: the DH-FCB "
                                   "module may have stored it. ";
+        // The rest of the send's 4 s wait, then the two minutes after a time-out.
         const QString busyCancelled = "The DH-FCB module may still be storing what it got before "
-                                      "the transfer was cancelled; it is free again in 0:0";
+                                      "the transfer was cancelled; it is free again in 2:0";
         QTest::newRow("WAIT after the time-out, then ACK")
             << false << true << timedOut + busyTimedOut << busyTimedOut
             << "Sending timed out after the whole setup had left, but the DH-FCB module "
@@ -2468,6 +2473,286 @@ private slots:
         QTRY_COMPARE(b.status(), QStringLiteral("Data transfer completed successfully."));
         QVERIFY(b.module.Patchdump() == setup);
         QCOMPARE(prompter.asked.size(), 1);
+    }
+
+    // A Cancel given while the module's answer to a whole send is awaited (at once after
+    // the line's end, shortly before the time-out, or after its WAIT) does not shorten that
+    // wait: the module is given as long as without the Cancel (the rest of the reply wait,
+    // then the time after a time-out; after a WAIT, the rest of its store wait). A Send
+    // meanwhile, right after the Cancel and again later, is refused with how long that
+    // lasts; the answer is said when it comes, the module holds what the window says, and a
+    // Send after it goes at once.
+    void cancelledSendAnswerAwaited_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("answer");
+        for (const char *what : {"setup", "firmware", "calibration"}) {
+            for (const char *when : {"at once", "before the time-out", "after a WAIT"}) {
+                // The module answers calibration data without a WAIT.
+                if (QByteArray(what) == "calibration" && QByteArray(when) == "after a WAIT")
+                    continue;
+                for (const char *answer : {"ACK", "NAK", "none"})
+                    QTest::addRow("%s, Cancel %s, %s", what, when, answer)
+                        << QString::fromLatin1(what) << QString::fromLatin1(when)
+                        << QString::fromLatin1(answer);
+            }
+        }
+    }
+    void cancelledSendAnswerAwaited()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, when);
+        QFETCH(QString, answer);
+        const bool setup = what == "setup";
+        const bool firmwareSend = what == "firmware";
+        const bool afterWait = when == "after a WAIT";
+        const bool beforeTimeout = when == "before the time-out";
+        // The setup's reply wait is short: a Cancel shortly before its end needs a longer one.
+        const double factor = !setup ? 0.05 : beforeTimeout ? 0.25 : 0.1;
+        const int replyWait = int((setup ? MidiProc::SendTimeout : MidiProc::DumpTimeout) * factor);
+        const int storeWait =
+            int((firmwareSend ? MidiProc::FirmwareStoreTimeout : MidiProc::StoreTimeout) * factor);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString file = dir.filePath("update.dhf");
+        const QByteArray firmware = writeFirmware(file, 20000);
+        const QByteArray calibration = QByteArray::fromHex("0BE006D6213243546576071112131415");
+        ScriptedPrompter prompter;
+        Bench b(Module, 5, factor);
+        auto s = b.module.GetSettings();
+        s.finalHandshake = false; // a stored setup or firmware gets WAIT; the test gives the rest
+        s.nakEverything = answer == "NAK" && !afterWait;
+        b.module.SetSettings(s);
+        const QByteArray setupBefore = b.module.Patchdump();
+        const QByteArray calibrationBefore = b.module.Calibration();
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        QVERIFY(b->currentSetup()->BuildImage());
+        const QByteArray sentSetup = b->currentSetup()->patchdump;
+        QVERIFY(sentSetup != setupBefore);
+        b.module.SetSilent(answer == "none" && !afterWait);
+        // What the module answers waits on the cable until the test lets it through.
+        if (setup) {
+            b.cable.HoldDeliveries(true);
+            b.action("actionDownload")->trigger();
+        } else if (firmwareSend) {
+            // The unlock is answered at once; the firmware takes half a second to leave.
+            paceFor(b.cable, firmwareMessage(firmware).size(), 0.5);
+            prompter.fileNames << file;
+            prompter.buttons << QMessageBox::Yes;
+            b.action("actionFirmware")->trigger();
+            QTRY_COMPARE(b->midiProc()->operation(), int(FirmwareSend));
+            b.cable.HoldDeliveries(true);
+        } else {
+            b.cable.HoldDeliveries(true);
+            b->sendCalibration(calibration);
+        }
+        // Closely: the setup's reply wait is short.
+        QVERIFY(QTest::qWaitFor([&] { return !b->midiProc()->sending(); }, 10000));
+        QVERIFY(b->midiProc()->busy());
+        if (afterWait) {
+            b.cable.HoldDeliveries(false);
+            QTRY_VERIFY(b->midiProc()->moduleStoring());
+            b.cable.HoldDeliveries(true);
+        } else if (beforeTimeout) {
+            QTest::qWait(replyWait - 300);
+            QVERIFY(b->midiProc()->busy());
+        }
+        QElapsedTimer sinceCancel;
+        sinceCancel.start();
+        if (what == "calibration")
+            b->calibrationDialog()->findChild<QPushButton *>("pbCancel")->click();
+        else
+            b.cancelButton()->click();
+        const QString cancelled =
+            setup ? "Sending cancelled after the whole setup had left: the DH-FCB module may "
+                    "have stored it. "
+            : firmwareSend
+                ? "Firmware upgrade cancelled after the whole firmware had left: the DH-FCB "
+                  "module may be installing it. Do not switch it off. "
+                : "Sending the calibration cancelled after it had left: the DH-FCB module may "
+                  "have stored it. ";
+        const QString busy =
+            QStringLiteral("The DH-FCB module %1 storing what it got before the transfer was "
+                           "cancelled; it is free again in ")
+                .arg(afterWait ? "is still" : "may still be");
+        QTRY_VERIFY2(b.status().startsWith(cancelled + busy), qPrintable(b.status()));
+        QVERIFY(b.idle());
+        // It is owed as long as the send would have waited for it in all.
+        const qint64 owed = b->midiProc()->deviceBusy().msLeft;
+        QVERIFY2(owed > (afterWait ? 0 : storeWait) &&
+                     owed <= (afterWait ? storeWait : replyWait + storeWait),
+                 qPrintable(QString::number(owed)));
+        // Send at once after the Cancel, and again once the Cancel's own wait would have
+        // ended: refused both times.
+        const auto sendRefused = [&] {
+            const qsizetype asked = prompter.asked.size();
+            b.action("actionDownload")->trigger();
+            if (prompter.asked.size() != asked + 1)
+                return false;
+            const QString text = prompter.asked.last().text;
+            return text.startsWith(busy.left(busy.indexOf(';'))) &&
+                   text.endsWith("\nPlease wait until it has finished.") && b.idle();
+        };
+        QVERIFY(sendRefused());
+        const int replyLeft = afterWait ? 0 : beforeTimeout ? 300 : replyWait;
+        QTest::qWait(int(qMax<qint64>(0, replyLeft + 400 - sinceCancel.elapsed())));
+        QVERIFY2(sendRefused(), qPrintable(prompter.asked.last().text));
+        b.cable.HoldDeliveries(false);
+        QString said;
+        const QString sent = setup ? "Sending cancelled after the whole setup had left"
+                             : firmwareSend
+                                 ? "Firmware upgrade cancelled after the whole firmware had left"
+                                 : "Sending the calibration cancelled after it had left";
+        if (answer == "ACK") {
+            if (!setup && !firmwareSend) {
+                // Its ACK was held; it comes now.
+            } else {
+                if (!afterWait)
+                    QTRY_VERIFY(b->midiProc()->deviceBusy().storing);
+                b.cable.DeviceSend(0, QByteArray::fromHex("F07E7E7FF7"));
+            }
+            said = sent + ": the DH-FCB module has " +
+                   (firmwareSend ? "installed it." : "stored it.");
+        } else if (answer == "NAK") {
+            if (afterWait) {
+                // Storing failed: it keeps what it had.
+                b.module.SetPatchdump(setupBefore);
+                b.cable.DeviceSend(0, QByteArray::fromHex("F07E7E7EF7"));
+            }
+            said = sent + ": the DH-FCB module refused it and keeps " +
+                   (setup          ? "the setup it had."
+                    : firmwareSend ? "the firmware it had."
+                                   : "its calibration.");
+        }
+        if (said.isEmpty()) {
+            // None comes: the wait ends unsaid.
+            QTRY_VERIFY_WITH_TIMEOUT(b->midiProc()->deviceBusy().operation == NoOperation,
+                                     int(owed) + 5000);
+            QVERIFY2(b.status().startsWith(cancelled), qPrintable(b.status()));
+        } else {
+            QTRY_VERIFY2(b.status() == said, qPrintable(b.status()));
+            QCOMPARE(b->midiProc()->deviceBusy().operation, int(NoOperation));
+        }
+        QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
+        // The module holds what the window said.
+        const bool stored = answer == "ACK" || (afterWait && answer == "none");
+        if (setup)
+            QVERIFY(b.module.Patchdump() == (stored ? sentSetup : setupBefore));
+        else if (what == "calibration")
+            QCOMPARE(b.module.Calibration(), stored ? calibration : calibrationBefore);
+        else if (answer != "NAK" || !afterWait)
+            QCOMPARE(b.module.Firmware().left(firmware.size()), stored ? firmware : QByteArray());
+
+        // Free again: the next Send goes out at once and gets its own answer.
+        s.finalHandshake = true;
+        s.nakEverything = false;
+        b.module.SetSettings(s);
+        b.module.SetSilent(false);
+        b.cable.SetKnobs(MidiCable::Knobs());
+        const qsizetype asked = prompter.asked.size();
+        b.action("actionDownload")->trigger();
+        QTRY_COMPARE(b.status(), QStringLiteral("Data transfer completed successfully."));
+        QVERIFY(b.module.Patchdump() == sentSetup);
+        QCOMPARE(prompter.asked.size(), asked);
+    }
+
+    // Once the whole message has left, the quit question says what the module does with it
+    // (stores it, or has not answered yet), and a port that goes away before it answers
+    // leaves open whether it stored it; a port that goes while the message still leaves
+    // says nothing of the kind.
+    void moduleHasWholeSend_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("state"); // "awaited", "storing" (after its WAIT), "leaving"
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("portGone");
+        const QString setupGone = "The whole setup had been sent: whether the DH-FCB module "
+                                  "stored it is not known.";
+        QTest::newRow("setup, answer awaited")
+            << "setup" << "awaited"
+            << "The whole setup has been sent to the DH-FCB module; its answer is awaited (it "
+               "may be storing the setup).\nIf you quit now, you will not learn whether it "
+               "succeeded.\nQuit anyway?"
+            << setupGone;
+        QTest::newRow("setup, storing")
+            << "setup" << "storing"
+            << "The DH-FCB module has the whole setup and is storing it; its answer is "
+               "awaited.\nIf you quit now, you will not learn whether it succeeded.\nQuit anyway?"
+            << setupGone;
+        QTest::newRow("setup, still leaving")
+            << "setup" << "leaving"
+            << "The setup is still being sent to the DH-FCB module.\nIf you quit now, the send is "
+               "cut off: the DH-FCB module refuses the incomplete setup and keeps the setup it "
+               "had.\nQuit anyway?"
+            << QString();
+        QTest::newRow("firmware, storing")
+            << "firmware" << "storing"
+            << "The DH-FCB module has the whole firmware and is installing it; its answer is "
+               "awaited.\nDo not switch it off. If you quit now, you will not learn whether it "
+               "succeeded.\nQuit anyway?"
+            << "The whole firmware had been sent: whether the DH-FCB module installs it is not "
+               "known. Do not switch it off.";
+        QTest::newRow("calibration, answer awaited")
+            << "calibration" << "awaited"
+            << "The calibration settings have been sent to the DH-FCB module; its answer is "
+               "awaited.\nIf you quit now, you will not learn whether the DH-FCB module stored "
+               "the calibration settings.\nQuit anyway?"
+            << "The calibration settings had been sent: whether the DH-FCB module stored them is "
+               "not known.";
+    }
+    void moduleHasWholeSend()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, state);
+        QFETCH(QString, question);
+        QFETCH(QString, portGone);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString file = dir.filePath("update.dhf");
+        const QByteArray firmware = writeFirmware(file, 20000);
+        ScriptedPrompter prompter;
+        Bench b(Module, 5, 10.0);
+        auto s = b.module.GetSettings();
+        s.finalHandshake = false; // WAIT only
+        s.ackCalibration = false;
+        b.module.SetSettings(s);
+        const QByteArray before = b.module.Patchdump();
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.module.SetSilent(state != "storing");
+        if (what == "setup") {
+            QVERIFY(b->currentSetup()->BuildImage());
+            if (state == "leaving")
+                paceFor(b.cable, b->currentSetup()->patchdump.size(), 4.0);
+            b.action("actionDownload")->trigger();
+        } else if (what == "firmware") {
+            prompter.fileNames << file;
+            prompter.buttons << QMessageBox::Yes;
+            b.module.SetSilent(false);
+            b.action("actionFirmware")->trigger();
+        } else {
+            b->sendCalibration(QByteArray(16, 1));
+        }
+        if (state == "storing")
+            QTRY_VERIFY(b->midiProc()->moduleStoring());
+        else if (state == "awaited")
+            QTRY_VERIFY(!b->midiProc()->sending());
+        QVERIFY(b->midiProc()->busy());
+        QCOMPARE(b->midiProc()->sending(), state == "leaving");
+
+        prompter.buttons << QMessageBox::No;
+        QVERIFY(!b->close());
+        QCOMPARE(prompter.asked.last().text, question);
+        QVERIFY(b.busy());
+
+        // The module's ports go (its program ended, say) before it answers.
+        b.cable.SetPortPresent(0, false);
+        QTRY_VERIFY_WITH_TIMEOUT(b.idle(), 5000);
+        const QString gone = QStringLiteral("The MIDI OUT port Cable 1 no longer exists.");
+        QVERIFY2(b.error().endsWith(portGone.isEmpty() ? gone : gone + QLatin1Char(' ') + portGone),
+                 qPrintable(b.error()));
+        if (what == "setup" && state == "leaving")
+            QCOMPARE(b.module.Patchdump(), before);
     }
 
     // Between the two classic firmwares a setup that the switch changes (leaving FCB-Zel

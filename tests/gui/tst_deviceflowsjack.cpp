@@ -382,20 +382,24 @@ private slots:
     }
 
     // At the true rate of a MIDI line, a module whose first answer to a setup comes 4 s after
-    // the line has carried it (after the send's time-out), or 1.4 s after a Cancel given as
-    // the line has carried it: the window says what is known, refuses a Send meanwhile with
-    // how long the module may take, and says that the module stored the setup once it
-    // answers; the setup received back is the one sent, byte for byte.
+    // the line has carried it (after the send's time-out), or after a Cancel given as the
+    // line has carried it or shortly before the time-out: the window says what is known,
+    // refuses a Send meanwhile (also one given at once after the Cancel) with how long the
+    // module may take, and says that the module stored the setup once it answers; the setup
+    // received back is the one sent, byte for byte.
     void moduleAnswersLateOnALine_data()
     {
         QTest::addColumn<bool>("cancel");
-        QTest::addColumn<int>("delay"); // of the module's first answer, in ms
-        QTest::newRow("first answer 4 s after the line's end") << false << 4000;
-        QTest::newRow("answer 1.4 s after the Cancel") << true << 1400;
+        QTest::addColumn<int>("cancelAt"); // ms after the line's end
+        QTest::addColumn<int>("delay");    // of the module's first answer, in ms
+        QTest::newRow("first answer 4 s after the line's end") << false << 0 << 4000;
+        QTest::newRow("answer 1.4 s after the Cancel") << true << 0 << 1400;
+        QTest::newRow("Cancel 1.7 s after the line's end, answer after 4 s") << true << 1700 << 4000;
     }
     void moduleAnswersLateOnALine()
     {
         QFETCH(bool, cancel);
+        QFETCH(int, cancelAt);
         QFETCH(int, delay);
         RtMidiTransport transport("jack");
         std::unique_ptr<MainWindow> w(windowOnALine(
@@ -415,9 +419,13 @@ private slots:
         QString busy = QStringLiteral("The DH-FCB module may still be storing what it got before "
                                       "the time-out; it is free again in ");
         if (cancel) {
-            // Once the line has carried the setup.
+            // Once the line has carried the setup, and cancelAt later.
             QTest::qWait(int(w->midiProc()->sendProgress().msLeft));
+            QElapsedTimer sinceLineEnd;
+            sinceLineEnd.start();
+            QTest::qWait(cancelAt);
             w->findChild<QPushButton *>("cancelTransfer")->click();
+            qInfo("Cancel %lld ms after the line's end", sinceLineEnd.elapsed());
             busy = QStringLiteral("The DH-FCB module may still be storing what it got before the "
                                   "transfer was cancelled; it is free again in ");
             QTRY_VERIFY2(w->statusBar()->currentMessage().startsWith(
@@ -430,6 +438,8 @@ private slots:
                                       qPrintable(seen(w.get())), 10000);
         }
         qInfo("meanwhile: %s", qPrintable(seen(w.get())));
+        QElapsedTimer sinceRefusal;
+        sinceRefusal.start();
         w->findChild<QAction *>("actionDownload")->trigger();
         QCOMPARE(prompter.asked.size(), 1);
         QVERIFY2(prompter.asked[0].text.startsWith(busy), qPrintable(prompter.asked[0].text));
@@ -442,6 +452,7 @@ private slots:
                                     "DH-FCB module answered later: it has stored it.");
         QTRY_VERIFY2_WITH_TIMEOUT(w->statusBar()->currentMessage() == said,
                                   qPrintable(seen(w.get())), 10000);
+        qInfo("said %lld ms after the refused Send: %s", sinceRefusal.elapsed(), qPrintable(said));
         QVERIFY2(!w->windowStatus()->label()->isVisible(), qPrintable(seen(w.get())));
         // What the module holds comes back as it was sent.
         w->findChild<QAction *>("actionUpload")->trigger();

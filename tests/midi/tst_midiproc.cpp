@@ -1263,7 +1263,9 @@ private slots:
         QCOMPARE(owed.operation, operation);
         QCOMPARE(owed.timedOut, !cancel);
         QVERIFY(!owed.storing);
-        QVERIFY2(owed.msLeft > 0 && owed.msLeft <= (cancel ? sendWait : storeWait) * factor,
+        // After a Cancel: the rest of the send's wait, then as long as after its time-out.
+        QVERIFY2(owed.msLeft > (cancel ? storeWait * factor : 0) &&
+                     owed.msLeft <= (cancel ? sendWait + storeWait : storeWait) * factor,
                  qPrintable(QString::number(owed.msLeft)));
         if (cancel)
             QTest::qWait(int(qMax<qint64>(0, 2800 - clock.elapsed())));
@@ -1300,6 +1302,61 @@ private slots:
         QVERIFY(rig.WaitIdle());
         QCOMPARE(rig.versions->size(), 1);
         QVERIFY(rig.proc->versionInfo().valid);
+    }
+
+    // A WAIT or ACK that comes while a send's message is still leaving is an earlier send's:
+    // the module cannot have answered this one yet. Neither is taken for this send's answer,
+    // which comes once the whole message has reached the module.
+    void earlierAnswerWhileLeaving_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("stray");
+        QTest::newRow("setup, WAIT and ACK") << int(ModuleDumpSend) << "F07E7E7CF7F07E7E7FF7";
+        QTest::newRow("setup, ACK") << int(ModuleDumpSend) << "F07E7E7FF7";
+        QTest::newRow("firmware, WAIT") << int(FirmwareSend) << "F07E7E7CF7";
+    }
+    void earlierAnswerWhileLeaving()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, stray);
+        CableRig rig;
+        QVERIFY(rig.Connect());
+        // About a second on the line. (A calibration block leaves in one go: the interface
+        // buffers it whole.)
+        rig.proc->SetWireRate(MidiProc::WireBytesPerSecond * 2);
+        const QByteArray setup = ModuleSim::MakePatchdump(5000, 5);
+        const QByteArray firmware = QByteArray("firmware image").repeated(300);
+        // What the module held at the outcome: the send is reported once it has it whole.
+        QByteArray heldAtOutcome;
+        const auto held = [&] {
+            return operation == ModuleDumpSend ? rig.module.Patchdump()
+                                               : rig.module.Firmware().left(firmware.size());
+        };
+        QObject::connect(rig.proc.get(), &MidiProc::onMidiProcessed, rig.proc.get(),
+                         [&] { heldAtOutcome = held(); });
+        QSignalSpy late(rig.proc.get(), &MidiProc::onLateAnswer);
+        if (operation == ModuleDumpSend) {
+            rig.proc->SendPatchdump(setup, true, false);
+        } else {
+            QByteArray message;
+            QVERIFY(SysexGenerator::BuildMessage(firmware, SysexGenerator::Firmware, message));
+            rig.proc->SendFirmware(message);
+        }
+        QVERIFY(rig.proc->sending());
+        rig.cable.DeviceSend(0, Hex(qPrintable(stray)));
+        QVERIFY(rig.cable.WaitIdle(5000));
+        QTest::qWait(50);
+        QVERIFY(rig.proc->sending());
+        QCOMPARE(rig.processed->size(), 0);
+        QCOMPARE(rig.statuses->size(), 0);
+        QVERIFY(rig.proc->busy());
+        QVERIFY(!rig.proc->moduleStoring());
+        // The module's own answer once it has it all.
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.processed->size(), 1);
+        QVERIFY(heldAtOutcome == (operation == ModuleDumpSend ? setup : firmware));
+        QCOMPARE(rig.errors->size(), 0);
+        QCOMPARE(late.size(), 0);
     }
 
     // The echoes of a cancelled interface test still on their way answer nothing: a test
