@@ -2,6 +2,7 @@
 
 #include "CustomTextEdit.h"
 
+#include "ClassicConversion.h"
 #include "EditorPanels.h"
 #include "FCBGlobalConfig.h"
 #include "FCBPreset.h"
@@ -56,4 +57,30 @@ void ClassicViews::bindPresetPanel(MainWindow &window, FCBPresetConfig *presetPa
 void ClassicViews::bindGlobalPanel(MainWindow &window, FCBGlobalConfig *globalPanel)
 {
     globalPanel->setSetup(&window, window.currentFcbSetup());
+}
+
+void ClassicViews::applyToggling(MainWindow &window)
+{
+    FCBSetup *setup = window.currentFcbSetup();
+    // The classic setup kept behind a module setup is not shown: its toggles stay as they
+    // are until it is.
+    const int type = window.controllerType();
+    if (!setup || type == 5)
+        return;
+    setup->SetTogglingAllowed(ClassicConversion::togglingAllowed(window, *setup, type));
+}
+
+void ClassicViews::followEdit(MainWindow &window)
+{
+    // A toggle made in the classic panel (it offers one in stompbox mode whatever the
+    // preference) is saved and sent: from then on the grid, the simulator and the exports
+    // show it too.
+    FCBSetup *setup = window.currentFcbSetup();
+    if (window.controllerType() != 6 || !setup || setup->TogglingAllowed() ||
+        !setup->HasRegularToggles())
+        return;
+    applyToggling(window);
+    PresetGrid *grid = window.existingPresetGrid();
+    if (grid && grid->isVisible())
+        grid->refresh(setup);
 }

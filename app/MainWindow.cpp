@@ -4,6 +4,7 @@
 #include "ActivityGate.h"
 #include "AppResources.h"
 #include "ClassicConversion.h"
+#include "ClassicViews.h"
 #include "CommunicationDialog.h"
 #include "ConfigScreens.h"
 #include "DeviceFlows.h"
@@ -232,7 +233,7 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
         if (fcbSetup != newFcbSetup)
             retire(fcbSetup);
         fcbSetup = newFcbSetup;
-        applyToggling();
+        ClassicViews::applyToggling(*this);
     }
     if (fileName.isEmpty()) {
         modified = false;
@@ -268,16 +269,6 @@ void MainWindow::retire(QObject *replaced)
         retiredSetups.emplace_back(replaced);
 }
 
-void MainWindow::applyToggling()
-{
-    // The classic setup kept behind a module setup is not shown: its toggles stay as they
-    // are until it is.
-    if (controllerTypeValue == 5)
-        return;
-    fcbSetup->SetTogglingAllowed(
-        ClassicConversion::togglingAllowed(*this, *fcbSetup, controllerTypeValue));
-}
-
 void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup,
                              std::unique_ptr<FCBSetup> newFcbSetup, const QString &fileName)
 {
@@ -289,7 +280,7 @@ void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup
     if (newFcbSetup) {
         retire(fcbSetup);
         fcbSetup = newFcbSetup.release();
-        applyToggling();
+        ClassicViews::applyToggling(*this);
     }
     modified = false;
     setCurrentFile(fileName);
@@ -341,8 +332,7 @@ void MainWindow::applyControllerType()
     if (module) {
         ui->actionFirmware->setEnabled(connected);
     } else {
-        if (fcbSetup)
-            applyToggling();
+        ClassicViews::applyToggling(*this);
         ui->actionFirmware->setEnabled(false);
     }
     panels->applyControllerType();
@@ -373,15 +363,7 @@ void MainWindow::setModified()
     ++edits;
     modified = true;
     setWindowModified(true);
-    // A toggle made in the classic panel (it offers one in stompbox mode whatever the
-    // preference) is saved and sent: from then on the grid, the simulator and the exports
-    // show it too.
-    if (controllerTypeValue == 6 && fcbSetup && !fcbSetup->TogglingAllowed() &&
-        fcbSetup->HasRegularToggles()) {
-        applyToggling();
-        if (presetGrid && presetGrid->isVisible())
-            presetGrid->refresh(fcbSetup);
-    }
+    ClassicViews::followEdit(*this);
 }
 
 void MainWindow::setExprSetupListModified()
@@ -1064,8 +1046,7 @@ void MainWindow::on_actionPreferences_triggered()
                                                "the setup keeps its toggling presets."));
         }
     }
-    if (fcbSetup)
-        applyToggling();
+    ClassicViews::applyToggling(*this);
     pcOffsetFlag = prefs->pcOffset();
     panels->applyPreferences();
 }

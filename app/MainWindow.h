@@ -316,8 +316,6 @@ private:
     void setPortsChosen(bool chosen) override { portsChosen = chosen; }
     void centreDialog(QWidget *dialog) const override;
     void retire(QObject *replaced);
-    // Sets the classic setup's toggling byte, which every view of its toggles reads.
-    void applyToggling();
 
     // Points the panels, the picture's pedal lists, the selection and the grid at the
     // current setups; init runs it before a replaced setup is released.

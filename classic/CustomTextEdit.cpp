@@ -537,17 +537,7 @@ void CustomTextEdit::PresetMove(int direction)
     FCBPreset *neighbour = presetOfRow(target);
     if (!neighbour)
         return;
-    FCBPreset *current = currentPreset;
-    FCBPreset temporary(setup, current->Index());
-    temporary.CopyFrom(current);
-    const QString name = current->GetName();
-    const QString comment = current->GetComment();
-    current->CopyFrom(neighbour);
-    current->SetName(neighbour->GetName());
-    current->SetComment(neighbour->GetComment());
-    neighbour->CopyFrom(&temporary);
-    neighbour->SetName(name);
-    neighbour->SetComment(comment);
+    currentPreset->SwapWith(neighbour);
     setRow(target);
     reloadText();
     changed();

@@ -4,6 +4,8 @@
 #include "MessageStream.h"
 #include "MidiMessage.h"
 
+#include <utility>
+
 FCBPreset::FCBPreset(FCBSetup *ownerSetup, int presetIndex, QObject *parent)
     : QObject(parent), owner(ownerSetup), index(presetIndex)
 {
@@ -392,6 +394,21 @@ void FCBPreset::CopyFrom(const FCBPreset *source)
     expBMin = source->expBMin;
     expAMax = source->expAMax;
     expBMax = source->expBMax;
+}
+
+// The toggle flag goes along with the values it toggles between: left behind, the moved
+// preset would lose its toggle and the other would toggle to a value nobody set.
+void FCBPreset::SwapWith(FCBPreset *other)
+{
+    if (other == this)
+        return;
+    FCBPreset kept(owner, index);
+    kept.CopyFrom(this);
+    CopyFrom(other);
+    other->CopyFrom(&kept);
+    std::swap(toggle, other->toggle);
+    std::swap(name, other->name);
+    std::swap(comment, other->comment);
 }
 
 // Compares what the device stores. Alternative values count only where they take effect:

@@ -78,7 +78,11 @@ public:
     void Decrement(int code) { DecrementFrom(this, code); }
     void CopyFieldFrom(const FCBPreset *other, int code);
     void ClearField(int code);
+    // Copies what a preset sends and sets, as a paste does: the name, the comment and the
+    // toggle flag stay this preset's own.
     void CopyFrom(const FCBPreset *source);
+    // Exchanges whole presets with another of the same setup, as a move does.
+    void SwapWith(FCBPreset *other);
 
     bool Equals(const FCBPreset *other) const;
 

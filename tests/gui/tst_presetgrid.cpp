@@ -10,8 +10,11 @@
 #include "ScriptedPrompter.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -85,6 +88,16 @@ QByteArray fileImage(FCBSetup *setup)
     setup->BuildImage();
     return setup->FileImage();
 }
+
+// Saves the window's setup under a new name through Save As, and gives the file's bytes.
+QByteArray savedAs(const Window &w, const QString &path)
+{
+    ScriptedPrompter prompter;
+    prompter.fileNames = {path};
+    w->findChild<QAction *>(QStringLiteral("actionSave_setup_as"))->trigger();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 } // namespace
 
 class TestPresetGrid : public QObject
@@ -107,6 +120,8 @@ private slots:
     void clearPasteWithYesAndNo_data();
     void clearPasteWithYesAndNo();
     void moveSwapsContentsAndNames();
+    void moveCarriesToggle_data();
+    void moveCarriesToggle();
     void gridPinnedToImage_data();
     void gridPinnedToImage();
     void editsOnlyWhereEditable();
@@ -553,6 +568,85 @@ void TestPresetGrid::moveSwapsContentsAndNames()
     QCOMPARE(a->Index(), 3);
     QCOMPARE(view->toPlainText(), w.setup()->GridText(false, true));
     QVERIFY(w->isModified());
+}
+
+void TestPresetGrid::moveCarriesToggle_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("preset"); // the one moved
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("neighbour");
+    QTest::addColumn<bool>("up");
+    QTest::newRow("regular, down") << "zel-toggle" << 3 << 3 << 4 << false;
+    QTest::newRow("regular, up") << "zel-toggle" << 4 << 4 << 3 << true;
+    // A global stompbox toggles; its neighbour is a momentary effect.
+    QTest::newRow("stompbox, down") << "zel-stomp" << 96 << 1 << 97 << false;
+    QTest::newRow("stompbox, up") << "zel-stomp" << 97 << 2 << 96 << true;
+    QTest::newRow("stompbox 1.0.3, down") << "zel-stomp103" << 98 << 3 << 99 << false;
+    QTest::newRow("stompbox mode, regular preset, up") << "zel-stomp" << 10 << 15 << 9 << true;
+}
+
+// A move swaps whole presets: the toggle goes along with the values it toggles between, and
+// the neighbour gets none of its own. Moved there and back, the file is as it was.
+void TestPresetGrid::moveCarriesToggle()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, preset);
+    QFETCH(int, row);
+    QFETCH(int, neighbour);
+    QFETCH(bool, up);
+    Window w(fixture);
+    const int stomps[5] = {TriOn, TriOff, TriUnchanged, TriOn, TriOff};
+    FCBPreset *moved = w.setup()->PresetAt(preset);
+    moved->SetName(QStringLiteral("TOGGLES"));
+    moved->SetComment(QStringLiteral("volume swell"));
+    moved->cc1Enabled = moved->cc2Enabled = moved->toggle = true;
+    moved->cc1Controller = 7;
+    moved->cc1Value = 100;
+    moved->cc1Alt = 20;
+    moved->cc2Controller = 11;
+    moved->cc2Value = 90;
+    moved->cc2Alt = 30;
+    std::copy(std::begin(stomps), std::end(stomps), moved->stomp);
+    FCBPreset *other = w.setup()->PresetAt(neighbour);
+    other->SetName(QStringLiteral("STEADY"));
+    other->cc1Enabled = true;
+    other->toggle = false;
+    other->cc1Controller = 7;
+    other->cc1Value = 50;
+    other->cc1Alt = other->cc2Alt = 0;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray before = savedAs(w, dir.filePath(QStringLiteral("before.dhp")));
+    QVERIFY(!before.isEmpty());
+
+    CustomTextEdit *view = w.openGrid();
+    gotoCell(view, row, -1);
+    key(view, up ? Qt::Key_Up : Qt::Key_Down, Qt::ShiftModifier);
+    const int target = row + (up ? -1 : 1);
+    QCOMPARE(view->currentRow(), target);
+    FCBPreset *arrived = w.setup()->PresetAt(neighbour);
+    FCBPreset *left = w.setup()->PresetAt(preset);
+    QCOMPARE(arrived->GetName(), QStringLiteral("TOGGLES"));
+    QCOMPARE(arrived->GetComment(), QStringLiteral("volume swell"));
+    QVERIFY(arrived->toggle);
+    QCOMPARE(int(arrived->Value(FieldCC1Value)), 100);
+    QCOMPARE(int(arrived->Value(FieldCC1Alt)), 20);
+    QCOMPARE(int(arrived->Value(FieldCC2Alt)), 30);
+    QVERIFY(std::equal(std::begin(stomps), std::end(stomps), arrived->stomp));
+    QCOMPARE(left->GetName(), QStringLiteral("STEADY"));
+    QVERIFY(!left->toggle);
+    QCOMPARE(int(left->Value(FieldCC1Value)), 50);
+    w.setup()->BuildImage();
+    const QByteArray image = w.setup()->MemoryImage();
+    QCOMPARE(quint8(image[extensionOffset(*w.setup(), neighbour) + 1]), quint8(20));
+    QCOMPARE(quint8(image[extensionOffset(*w.setup(), preset) + 1]) & 0x80, 0x80);
+    QCOMPARE(view->toPlainText(), w.setup()->GridText(false, true));
+    QVERIFY(w->isModified());
+
+    key(view, up ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(view->currentRow(), row);
+    QCOMPARE(savedAs(w, dir.filePath(QStringLiteral("after.dhp"))), before);
 }
 
 void TestPresetGrid::gridPinnedToImage_data()
