@@ -997,7 +997,7 @@ void MidiProc::Cancel()
     // The message had left; only the answer was awaited, and still is as long.
     if (settling && !settleArmed) {
         if (StoresWhatItGets(op) && messageWhole)
-            ArmWholeSettle(qMax<qint64>(0, replyLeft), handshakeWait);
+            ArmWholeSettle(replyLeft, handshakeWait);
         else
             ArmSettle();
     }
