@@ -95,7 +95,14 @@ bool DeviceFlows::portsReady()
 void DeviceFlows::portGone(const QString &text)
 {
     w->clearStatus();
-    w->windowStatus()->showDeviceError(text);
+    // The module had a whole send whose answer was still awaited (after a cancel or a
+    // time-out): what it holds now is not known, and no answer will come to say it.
+    QString shown = text;
+    if (answerAwaited != NoOperation && !cancelResultDue && !answerOwedUntil.hasExpired())
+        shown += QLatin1Char(' ') + portGoneText(answerAwaited);
+    answerAwaited = NoOperation;
+    answerTimedOut = false;
+    w->windowStatus()->showDeviceError(shown);
     // The next click on the connect button opens the port dialog, which lists what is
     // there now.
     host.setPortsChosen(false);
@@ -105,7 +112,9 @@ void DeviceFlows::portGone(const QString &text)
 void DeviceFlows::watchPorts()
 {
     MidiProc *m = midi();
-    if (!m || !w->isConnected() || requestPending())
+    // After a time-out the device counts as unconnected, but its answer may still come.
+    const bool owed = answerAwaited != NoOperation && !answerOwedUntil.hasExpired();
+    if (!m || !(w->isConnected() || owed) || requestPending())
         return;
     const QString gone = m->MissingPort();
     if (!gone.isEmpty())
@@ -1015,6 +1024,7 @@ void DeviceFlows::midiError(const QString &text)
         shown += QLatin1Char(' ') + unansweredText(op) + QLatin1Char(' ') + deviceBusyText();
         answerAwaited = op;
         answerTimedOut = true;
+        answerOwedUntil.setRemainingTime(owed.msLeft);
         earlyAnswer = -1;
     } else if (MidiProc::IsPortGone(text) && MidiProc::StoresWhatItGets(op) &&
                proc->messageLeftWhole()) {
@@ -1126,6 +1136,10 @@ void DeviceFlows::cancelled(int operation, MidiProc::CancelResult result)
         answerAwaited = NoOperation;
         w->statusBar()->showMessage(answeredText(operation, earlyAnswer == 1, false));
         return;
+    }
+    if (answerAwaited != NoOperation) {
+        const MidiProc *m = midi();
+        answerOwedUntil.setRemainingTime(m ? m->deviceBusy().msLeft : 0);
     }
     QString text = cancelledText(operation, result);
     // The device goes on with what it was asked for: the next transfer has to wait for it.

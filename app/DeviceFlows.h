@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -186,6 +187,8 @@ private:
     int earlyAnswer = -1; // 1 accepted, 0 refused, -1 none yet
     // That send was not cancelled: its answer did not come in time.
     bool answerTimedOut = false;
+    // Until then the device may still answer it: a port gone by then loses what it holds.
+    QDeadlineTimer answerOwedUntil;
     // Cancel's result is still to be said once the device has got what it gets; a newer
     // request takes that place.
     bool cancelResultDue = false;

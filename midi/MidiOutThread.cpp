@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <chrono>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -15,6 +17,13 @@ qint64 TotalOf(const QList<QByteArray> &messages)
     for (const QByteArray &m : messages)
         n += m.size();
     return n;
+}
+
+qint64 NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 } // namespace
 
@@ -33,6 +42,22 @@ void MidiOutThread::RequestStop()
     stop = true;
     if (pacer)
         pacer->Wake();
+}
+
+bool MidiOutThread::CanHaveArrived(double bytesPerSecond) const
+{
+    const qint64 end = endHandedNs;
+    if (end < 0)
+        return false;
+    if (bytesPerSecond <= 0)
+        return true;
+    // Set before the end's time, so there once that is.
+    const qint64 first = firstHandedNs;
+    const auto lineNs = [bytesPerSecond](qint64 bytes) {
+        return qint64(std::floor(double(bytes) * 1e9 / bytesPerSecond));
+    };
+    const qint64 arrival = qMax(first + lineNs(total), end + lineNs(endPieceBytes));
+    return NowNs() >= arrival;
 }
 
 void MidiOutThread::SendPiece(const char *data, qsizetype size)
@@ -62,8 +87,13 @@ void MidiOutThread::run()
                 }
                 // Set before the hand-over: an answer the device gives to the whole message
                 // reaches the GUI thread after it.
-                if (i + 1 == messages.size() && off + n == m.size())
-                    endGoing = true;
+                const qint64 now = NowNs();
+                if (firstHandedNs < 0)
+                    firstHandedNs = now;
+                if (i + 1 == messages.size() && off + n == m.size()) {
+                    endPieceBytes = n;
+                    endHandedNs = now;
+                }
                 SendPiece(m.constData() + off, n);
                 sent += n;
                 open = sysex && off + n < m.size();

@@ -34,9 +34,11 @@ public:
     // Any thread, while running too.
     qint64 SentBytes() const { return sent; }
     qint64 ByteCount() const { return total; }
-    // The last piece of the last message is being handed over, or has been: before that
-    // the device cannot have the whole transmission, so nothing it says answers it.
-    bool EndHandedOver() const { return endGoing; }
+    // Whether a line that carries at most `bytesPerSecond` can have brought the device the
+    // whole transmission by now: not before the last piece is handed over, nor before the
+    // line could carry it all from the first one (0: no line, the hand-over is enough).
+    // Before that, nothing the device says answers it.
+    bool CanHaveArrived(double bytesPerSecond) const;
 
     // Valid after the thread has finished.
     QString ErrorText() const { return errorText; }
@@ -55,7 +57,11 @@ private:
     const qint64 total;
     std::atomic<bool> stop{false};
     std::atomic<qint64> sent{0};
-    std::atomic<bool> endGoing{false};
+    // Steady-clock times (ns) at which the first and the last piece were handed over, and
+    // the size of the last; -1 before.
+    std::atomic<qint64> firstHandedNs{-1};
+    std::atomic<qint64> endHandedNs{-1};
+    std::atomic<qint64> endPieceBytes{0};
     QString errorText;
     qint64 elapsedMs = 0;
     Outcome outcome = Outcome::Complete;

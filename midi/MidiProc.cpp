@@ -859,7 +859,7 @@ void MidiProc::ThreadDone(quint64 serial)
             if (result == CancelResult::NothingLeft || (op == EchoTest && echoesSeen >= echoesSent))
                 EndSettle();
             else if (result == CancelResult::AllLeft && StoresWhatItGets(op))
-                ArmWholeSettle(cancelReplyMs + lineLeft, false);
+                ArmWholeSettle(cancelReplyMs + lineLeft, cancelStoring);
             else
                 ArmSettle();
         }
@@ -942,6 +942,8 @@ void MidiProc::Cancel()
     // What the answer could still have taken: a device asked for data sends it all the same.
     const qint64 replyLeft = replyTimer->isActive() ? replyTimer->remainingTime() : -1;
     cancelReplyMs = qMax(0, timerAfterSend);
+    // A WAIT taken before the thread's end was seen: the reply wait is the store wait now.
+    cancelStoring = handshakeWait;
     drainPieceMs = pieceTimeout;
     isBusy = false;
     readBackFlag = false;
@@ -1353,9 +1355,9 @@ void MidiProc::timeout()
         // A module that got the whole message and has not answered it yet may still be
         // checking or storing it: its answer is awaited as after a cancel. Storing takes at
         // most what its WAIT is given, and began by now at the latest; a WAIT that does come
-        // gives it that long again from then (Settle).
-        if (StoresWhatItGets(currentOperation) && messageWhole && !handshakeWait &&
-            PortsOpen() && !settling) {
+        // gives it that long again from then (Settle). One that answered WAIT and then
+        // nothing for that long is given it once more, as one that did not.
+        if (StoresWhatItGets(currentOperation) && messageWhole && PortsOpen() && !settling) {
             BeginSettle(currentOperation);
             settleTimedOut = true;
             ArmWholeSettle(0, false);
@@ -1592,10 +1594,10 @@ void MidiProc::DispatchReply(const QByteArray &message)
 {
     if (!Answers(message))
         return;
-    // A WAIT or ACK before this send's message has left whole is an earlier send's, whose
-    // wait for it had ended: the module has not got this one yet. Its CANCEL or NAK still
-    // ends this one (a refused firmware is refused at its first bytes).
-    if (StoresWhatItGets(currentOperation) && !EndHandedOver() &&
+    // A WAIT or ACK before the line can have carried this send's whole message is an
+    // earlier send's, whose wait for it had ended: the module has not got this one yet. Its
+    // CANCEL or NAK still ends this one (a refused firmware is refused at its first bytes).
+    if (StoresWhatItGets(currentOperation) && !LineCarriedSend() &&
         (At(message, 3) == SysexGenerator::Wait || At(message, 3) == SysexGenerator::Ack))
         return;
     StopTimer();
@@ -1649,11 +1651,11 @@ void MidiProc::FailWithoutText(const QString &text)
     emit onMidiError(text);
 }
 
-bool MidiProc::EndHandedOver() const
+bool MidiProc::LineCarriedSend() const
 {
-    if (!sendInFlight)
-        return true;
-    return sendThread && sendSerial == transmitSerial && sendThread->EndHandedOver();
+    if (!sendThread || sendSerial != transmitSerial)
+        return !sendInFlight;
+    return sendThread->CanHaveArrived(wireRate * FastestLineFraction);
 }
 
 void MidiProc::OnModuleHandshake(const QByteArray &m)

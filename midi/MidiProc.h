@@ -46,6 +46,9 @@ public:
     static constexpr int FirmwareStoreTimeout = 120000;
     // 31250 baud, ten bits a byte.
     static constexpr double WireBytesPerSecond = 3125.0;
+    // A MIDI line may run up to 1 % off its nominal rate: the earliest a device can have a
+    // whole message is reckoned at twice that above it.
+    static constexpr double FastestLineFraction = 1.02;
     // After a cancelled send the device may still answer what it got: answers of that
     // request's kind are dropped until this long after the line carried its end.
     static constexpr int SettleTimeout = 1000;
@@ -325,9 +328,9 @@ private:
     void OnFcbVersionReply(const QByteArray &message);
     void OnDumpReply(const QByteArray &message);
     void OnModuleHandshake(const QByteArray &message);
-    // The pending request's message has been handed over whole (or is being): a WAIT or
+    // The line can have carried the whole message of the last send to its device: a WAIT or
     // ACK before that is an earlier send's, which an answer to this one must not be taken for.
-    bool EndHandedOver() const;
+    bool LineCarriedSend() const;
     void OnFcbAck(const QByteArray &message);
     void OnCalibrationReply(const QByteArray &message);
     void OnTestEcho(const QByteArray &message);
@@ -400,6 +403,7 @@ private:
     MidiOperation cancelledOperation = NoOperation;
     // What a cancelled data request still had to wait for its answer, once its message left.
     qint64 cancelReplyMs = 0;
+    bool cancelStoring = false; // the module had answered WAIT when it was cancelled
     // After a cancelled or cut send, or a cancelled data request: the device's answer to it
     // is dropped, and the next message waits for it.
     bool settling = false;

@@ -2578,9 +2578,10 @@ private slots:
                 .arg(afterWait ? "is still" : "may still be");
         QTRY_VERIFY2(b.status().startsWith(cancelled + busy), qPrintable(b.status()));
         QVERIFY(b.idle());
-        // It is owed as long as the send would have waited for it in all.
+        // It is owed as long as the send would have waited for it in all (counted from the
+        // Cancel: a loaded machine may take a while to say it).
         const qint64 owed = b->midiProc()->deviceBusy().msLeft;
-        QVERIFY2(owed > (afterWait ? 0 : storeWait) &&
+        QVERIFY2(owed + sinceCancel.elapsed() > (afterWait ? 0 : storeWait) &&
                      owed <= (afterWait ? storeWait : replyWait + storeWait),
                  qPrintable(QString::number(owed)));
         // Send at once after the Cancel, and again once the Cancel's own wait would have
@@ -2753,6 +2754,116 @@ private slots:
                  qPrintable(b.error()));
         if (what == "setup" && state == "leaving")
             QCOMPARE(b.module.Patchdump(), before);
+    }
+
+    // The module got the whole setup or firmware and then falls silent: after its WAIT
+    // (its time-out is said as one before a WAIT, and its answer is still awaited and said
+    // when it comes), or after a Cancel or a time-out, until its ports go (then what it
+    // holds is not known, and said beside the port's text).
+    void moduleSilentAfterWholeSend_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("then");
+        for (const char *what : {"setup", "firmware"})
+            for (const char *then : {"WAIT, then nothing", "Cancel, port gone",
+                                     "time-out, port gone"})
+                QTest::addRow("%s, %s", what, then)
+                    << QString::fromLatin1(what) << QString::fromLatin1(then);
+    }
+    void moduleSilentAfterWholeSend()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, then);
+        const bool setup = what == "setup";
+        const bool afterWait = then.startsWith("WAIT");
+        const double factor = 0.05;
+        const int storeWait =
+            int((setup ? MidiProc::StoreTimeout : MidiProc::FirmwareStoreTimeout) * factor);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString file = dir.filePath("update.dhf");
+        const QByteArray firmware = writeFirmware(file, 20000);
+        ScriptedPrompter prompter;
+        Bench b(Module, 5, factor);
+        auto s = b.module.GetSettings();
+        s.finalHandshake = false; // WAIT only
+        b.module.SetSettings(s);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        QVERIFY(b->currentSetup()->BuildImage());
+        const QByteArray sentSetup = b->currentSetup()->patchdump;
+        if (setup) {
+            b.module.SetSilent(!afterWait);
+            b.action("actionDownload")->trigger();
+        } else {
+            prompter.fileNames << file;
+            prompter.buttons << QMessageBox::Yes;
+            b.action("actionFirmware")->trigger();
+            // The unlock is answered; the firmware is not, unless with its WAIT.
+            QTRY_COMPARE(b->midiProc()->operation(), int(FirmwareSend));
+            b.module.SetSilent(!afterWait);
+        }
+        QTRY_VERIFY(!b->midiProc()->sending());
+        const QString unknown =
+            setup ? "whether it stored it is not known."
+                  : "whether it installs it is not known. Do not switch it off.";
+        const QString timedOut = "Connection timeout occurred! The whole " + what +
+                                 " was sent, but the DH-FCB module did not answer in time: " +
+                                 unknown + " The DH-FCB module may still be storing what it got "
+                                           "before the time-out; it is free again in ";
+        if (afterWait) {
+            QTRY_VERIFY(b->midiProc()->moduleStoring());
+            QTRY_VERIFY2_WITH_TIMEOUT(b.error().contains(timedOut), qPrintable(b.error()),
+                                      storeWait + 5000);
+            QVERIFY(b.idle());
+            // Its answer is still awaited: a Send meanwhile is refused.
+            const qsizetype asked = prompter.asked.size();
+            b.action("actionDownload")->trigger();
+            QCOMPARE(prompter.asked.size(), asked + 1);
+            QVERIFY2(prompter.asked.last().text.startsWith(
+                         "The DH-FCB module may still be storing what it got before the "
+                         "time-out; it is free again in "),
+                     qPrintable(prompter.asked.last().text));
+            QVERIFY(b.idle());
+            QTest::qWait(500);
+            b.cable.DeviceSend(0, QByteArray::fromHex("F07E7E7FF7"));
+            const QString said =
+                setup ? "Sending timed out after the whole setup had left, but the DH-FCB "
+                        "module answered later: it has stored it."
+                      : "Firmware upgrade timed out after the whole firmware had left, but the "
+                        "DH-FCB module answered later: it has installed it.";
+            QTRY_VERIFY2(b.status() == said, qPrintable(b.status()));
+            QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
+            QCOMPARE(b->midiProc()->deviceBusy().operation, int(NoOperation));
+            if (setup)
+                QVERIFY(b.module.Patchdump() == sentSetup);
+            else
+                QCOMPARE(b.module.Firmware().left(firmware.size()), firmware);
+            return;
+        }
+        if (then.startsWith("Cancel")) {
+            b.cancelButton()->click();
+            const QString cancelled =
+                setup ? "Sending cancelled after the whole setup had left: the DH-FCB module may "
+                        "have stored it. "
+                      : "Firmware upgrade cancelled after the whole firmware had left: the "
+                        "DH-FCB module may be installing it. Do not switch it off. ";
+            QTRY_VERIFY2(b.status().startsWith(cancelled), qPrintable(b.status()));
+        } else {
+            QTRY_VERIFY2_WITH_TIMEOUT(b.error().contains(timedOut), qPrintable(b.error()),
+                                      20000);
+        }
+        QVERIFY(b.idle());
+        QVERIFY(b->midiProc()->deviceBusy().operation != NoOperation);
+        // The module's ports go (its program ended, say) before it answers.
+        b.cable.SetPortPresent(0, false);
+        const QString gone = "The MIDI OUT port Cable 1 no longer exists. The whole " + what +
+                             " had been sent: " +
+                             (setup ? "whether the DH-FCB module stored it is not known."
+                                    : "whether the DH-FCB module installs it is not known. Do "
+                                      "not switch it off.");
+        QTRY_VERIFY2(b.error().endsWith("&nbsp;" + gone), qPrintable(b.error()));
+        QTRY_COMPARE(b->midiProc()->deviceBusy().operation, int(NoOperation));
+        QVERIFY(b.idle());
     }
 
     // Between the two classic firmwares a setup that the switch changes (leaving FCB-Zel

@@ -392,19 +392,25 @@ private slots:
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<int>("cancelAt"); // ms after the line's end
         QTest::addColumn<int>("delay");    // of the module's first answer, in ms
-        QTest::newRow("first answer 4 s after the line's end") << false << 0 << 4000;
-        QTest::newRow("answer 1.4 s after the Cancel") << true << 0 << 1400;
-        QTest::newRow("Cancel 1.7 s after the line's end, answer after 4 s") << true << 1700 << 4000;
+        QTest::addColumn<int>("follow");   // of its ACK after its WAIT, in ms
+        QTest::newRow("first answer 4 s after the line's end") << false << 0 << 4000 << 0;
+        QTest::newRow("answer 1.4 s after the Cancel") << true << 0 << 1400 << 0;
+        QTest::newRow("Cancel 1.7 s after the line's end, answer after 4 s")
+            << true << 1700 << 4000 << 0;
+        // Its store wait is a minute: the ACK comes 2 s after the time-out.
+        QTest::newRow("WAIT at once, ACK 62 s later") << false << 0 << 0 << 62000;
     }
     void moduleAnswersLateOnALine()
     {
         QFETCH(bool, cancel);
         QFETCH(int, cancelAt);
         QFETCH(int, delay);
+        QFETCH(int, follow);
         RtMidiTransport transport("jack");
         std::unique_ptr<MainWindow> w(windowOnALine(
             transport, "late module",
-            {"--dump-payload", "2000", "--answer-delay", QString::number(delay)}));
+            {"--dump-payload", "2000", "--answer-delay", QString::number(delay),
+             "--follow-delay", QString::number(follow)}));
         QVERIFY2(w, qPrintable(jack->Why()));
         w->currentSetup()->globalData->SetOperationMode(DirectSelectMode);
         QVERIFY(w->currentSetup()->BuildImage());
@@ -434,8 +440,17 @@ private slots:
                              busy),
                          qPrintable(seen(w.get())));
         } else {
+            if (follow > 0) {
+                QTRY_VERIFY2(w->statusBar()->currentMessage() ==
+                                 "DH is storing data in EEPROM now...",
+                             qPrintable(seen(w.get())));
+                qInfo("after the WAIT: %s", qPrintable(seen(w.get())));
+            }
+            QElapsedTimer sinceLineEnd;
+            sinceLineEnd.start();
             QTRY_VERIFY2_WITH_TIMEOUT(w->windowStatus()->label()->text().contains(label + busy),
-                                      qPrintable(seen(w.get())), 10000);
+                                      qPrintable(seen(w.get())), 10000 + follow);
+            qInfo("timed out %lld ms after the send had left", sinceLineEnd.elapsed());
         }
         qInfo("meanwhile: %s", qPrintable(seen(w.get())));
         QElapsedTimer sinceRefusal;

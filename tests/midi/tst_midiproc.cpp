@@ -2,6 +2,7 @@
 #include "FCBSysexGenerator.h"
 #include "MidiMessage.h"
 #include "OverlapCountingTransport.h"
+#include "StallingTransport.h"
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
 
@@ -1304,34 +1305,70 @@ private slots:
         QVERIFY(rig.proc->versionInfo().valid);
     }
 
-    // A WAIT or ACK that comes while a send's message is still leaving is an earlier send's:
+    // A WAIT or ACK that comes before the line can have carried a send's whole message, while
+    // it still leaves or while the port's buffer still holds its end, is an earlier send's:
     // the module cannot have answered this one yet. Neither is taken for this send's answer,
-    // which comes once the whole message has reached the module.
-    void earlierAnswerWhileLeaving_data()
+    // which comes once the whole message has reached the module; a module that refuses it
+    // is heard. An answer given at once to the whole message is taken on a line a little
+    // faster or slower than its nominal rate.
+    void answerOnlyOnceLineCarriedEnd_data()
     {
         QTest::addColumn<int>("operation");
-        QTest::addColumn<QString>("stray");
-        QTest::newRow("setup, WAIT and ACK") << int(ModuleDumpSend) << "F07E7E7CF7F07E7E7FF7";
-        QTest::newRow("setup, ACK") << int(ModuleDumpSend) << "F07E7E7FF7";
-        QTest::newRow("firmware, WAIT") << int(FirmwareSend) << "F07E7E7CF7";
+        QTest::addColumn<QString>("stray");  // the earlier answer, injected...
+        QTest::addColumn<bool>("endHanded"); // ...once the end is handed over, else before
+        QTest::addColumn<double>("line");    // the line's rate as a part of the nominal one
+        QTest::addColumn<bool>("refused");   // the module refuses what it gets
+        const auto row = [](const char *name, int op, const char *stray, bool end, double line,
+                            bool refused) {
+            QTest::newRow(name) << op << QString::fromLatin1(stray) << end << line << refused;
+        };
+        const char *waitAck = "F07E7E7CF7F07E7E7FF7";
+        const char *ack = "F07E7E7FF7";
+        const char *wait = "F07E7E7CF7";
+        row("setup, WAIT and ACK while leaving", ModuleDumpSend, waitAck, false, 1, false);
+        row("setup, ACK while leaving", ModuleDumpSend, ack, false, 1, false);
+        row("firmware, WAIT while leaving", FirmwareSend, wait, false, 1, false);
+        row("setup, ACK while the port holds the end", ModuleDumpSend, ack, true, 1, false);
+        row("setup, ACK while the port holds the end, refused", ModuleDumpSend, ack, true, 1,
+            true);
+        row("setup, WAIT while the port holds the end", ModuleDumpSend, wait, true, 1, false);
+        row("firmware, WAIT and ACK while the port holds the end", FirmwareSend, waitAck, true, 1,
+            false);
+        row("setup, line 1 % fast", ModuleDumpSend, "", true, 1.01, false);
+        row("setup, line 1 % slow", ModuleDumpSend, "", true, 0.99, false);
+        row("setup, line 1 % fast, refused", ModuleDumpSend, "", true, 1.01, true);
+        row("firmware, line 1 % fast", FirmwareSend, "", true, 1.01, false);
+        row("firmware, line 1 % slow", FirmwareSend, "", true, 0.99, false);
     }
-    void earlierAnswerWhileLeaving()
+    void answerOnlyOnceLineCarriedEnd()
     {
         QFETCH(int, operation);
         QFETCH(QString, stray);
+        QFETCH(bool, endHanded);
+        QFETCH(double, line);
+        QFETCH(bool, refused);
         CableRig rig;
+        auto settings = rig.module.GetSettings();
+        settings.nakEverything = refused;
+        rig.module.SetSettings(settings);
         QVERIFY(rig.Connect());
-        // About a second on the line. (A calibration block leaves in one go: the interface
-        // buffers it whole.)
-        rig.proc->SetWireRate(MidiProc::WireBytesPerSecond * 2);
-        const QByteArray setup = ModuleSim::MakePatchdump(5000, 5);
-        const QByteArray firmware = QByteArray("firmware image").repeated(300);
+        // A slow line behind a hardware port's buffer: what is handed over last still waits
+        // in the buffer for over a second. About two seconds in all.
+        const double nominal = 1000;
+        rig.proc->SetWireRate(nominal);
+        MidiCable::Knobs knobs;
+        knobs.lineBuffer = 4096;
+        knobs.lineRate = nominal * line;
+        rig.cable.SetKnobs(knobs);
+        const QByteArray setupBefore = rig.module.Patchdump();
+        const QByteArray setup = ModuleSim::MakePatchdump(1500, 5);
+        const QByteArray firmware = QByteArray("firmware image").repeated(140);
         // What the module held at the outcome: the send is reported once it has it whole.
-        QByteArray heldAtOutcome;
         const auto held = [&] {
             return operation == ModuleDumpSend ? rig.module.Patchdump()
                                                : rig.module.Firmware().left(firmware.size());
         };
+        QByteArray heldAtOutcome;
         QObject::connect(rig.proc.get(), &MidiProc::onMidiProcessed, rig.proc.get(),
                          [&] { heldAtOutcome = held(); });
         QSignalSpy late(rig.proc.get(), &MidiProc::onLateAnswer);
@@ -1343,20 +1380,90 @@ private slots:
             rig.proc->SendFirmware(message);
         }
         QVERIFY(rig.proc->sending());
-        rig.cable.DeviceSend(0, Hex(qPrintable(stray)));
-        QVERIFY(rig.cable.WaitIdle(5000));
-        QTest::qWait(50);
-        QVERIFY(rig.proc->sending());
-        QCOMPARE(rig.processed->size(), 0);
-        QCOMPARE(rig.statuses->size(), 0);
-        QVERIFY(rig.proc->busy());
-        QVERIFY(!rig.proc->moduleStoring());
+        if (!stray.isEmpty()) {
+            if (endHanded) {
+                QVERIFY(QTest::qWaitFor([&] {
+                    const MidiProc::SendProgress p = rig.proc->sendProgress();
+                    return p.total > 0 && p.sent == p.total;
+                }));
+            }
+            const qint64 delivered = rig.cable.DeliveredBytes(0);
+            rig.cable.DeviceSend(0, Hex(qPrintable(stray)));
+            QTRY_VERIFY(rig.cable.DeliveredBytes(0) >= delivered + stray.size() / 2);
+            QTest::qWait(50);
+            QCOMPARE(rig.processed->size(), 0);
+            QCOMPARE(rig.statuses->size(), 0);
+            QCOMPARE(rig.errors->size(), 0);
+            QVERIFY(rig.proc->busy());
+            QVERIFY(!rig.proc->moduleStoring());
+            // Still on its way: the module has not got it all.
+            QVERIFY(held() != (operation == ModuleDumpSend ? setup : firmware));
+        }
         // The module's own answer once it has it all.
         QVERIFY(rig.WaitIdle());
-        QCOMPARE(rig.processed->size(), 1);
-        QVERIFY(heldAtOutcome == (operation == ModuleDumpSend ? setup : firmware));
-        QCOMPARE(rig.errors->size(), 0);
+        if (refused) {
+            QCOMPARE(rig.processed->size(), 0);
+            QCOMPARE(rig.errors->size(), 1);
+            QVERIFY(rig.module.Patchdump() == setupBefore);
+        } else {
+            QCOMPARE(rig.errors->size(), 0);
+            QCOMPARE(rig.processed->size(), 1);
+            QVERIFY(heldAtOutcome == (operation == ModuleDumpSend ? setup : firmware));
+        }
         QCOMPARE(late.size(), 0);
+    }
+
+    // The module's WAIT can be handled before the end of the send thread is: a Cancel then
+    // awaits the rest of the store wait with the module storing, as after the end.
+    void cancelAfterWaitBeforeSendEnds_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("setup") << int(ModuleDumpSend);
+        QTest::newRow("firmware") << int(FirmwareSend);
+    }
+    void cancelAfterWaitBeforeSendEnds()
+    {
+        QFETCH(int, operation);
+        ModuleSim module; // outlives the cable, whose threads call it
+        MidiCable cable;
+        module.AttachTo(cable, 0);
+        auto settings = module.GetSettings();
+        settings.finalHandshake = false;
+        module.SetSettings(settings);
+        // The send thread stalls after the message's end: its end is noticed after the WAIT.
+        StallingTransport stalling(cable, 300);
+        MidiProc proc(&stalling);
+        proc.SetWireRate(0);
+        QVERIFY(proc.InitMidi());
+        QVERIFY(proc.OpenOutPort(0) && proc.OpenInPort(0));
+        const double factor = 0.05;
+        proc.SetTimeoutFactor(factor);
+        const int storeWait = int(
+            (operation == FirmwareSend ? MidiProc::FirmwareStoreTimeout : MidiProc::StoreTimeout) *
+            factor);
+        QSignalSpy cancels(&proc, &MidiProc::onCancelled);
+        // Cancelled as the WAIT is said, while the send still leaves.
+        bool leaving = false;
+        QObject::connect(&proc, &MidiProc::onStatus, &proc, [&] {
+            leaving = proc.sending();
+            proc.Cancel();
+        });
+        if (operation == ModuleDumpSend) {
+            proc.SendPatchdump(ModuleSim::MakePatchdump(300, 5), true, false);
+        } else {
+            QByteArray message;
+            QVERIFY(SysexGenerator::BuildMessage(QByteArray("firmware"), SysexGenerator::Firmware,
+                                                 message));
+            proc.SendFirmware(message);
+        }
+        QTRY_COMPARE(cancels.size(), 1);
+        QVERIFY(leaving);
+        QCOMPARE(cancels[0][1].value<MidiProc::CancelResult>(), MidiProc::CancelResult::AllLeft);
+        const MidiProc::DeviceBusy owed = proc.deviceBusy();
+        QCOMPARE(owed.operation, operation);
+        QVERIFY(owed.storing);
+        QVERIFY2(owed.msLeft > 0 && owed.msLeft <= storeWait,
+                 qPrintable(QString::number(owed.msLeft)));
     }
 
     // The echoes of a cancelled interface test still on their way answer nothing: a test

@@ -57,7 +57,9 @@ void PortHost::Open(const std::string &clientName)
     }
     lineFree = std::chrono::steady_clock::now();
     device.SetReply([this](const QByteArray &m) {
-        if (answerDelayMs > 0) {
+        if (answersToThis++ > 0 && followDelayMs > 0)
+            answerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(followDelayMs);
+        if (answerDelayMs > 0 || followDelayMs > 0) {
             // Closing ends the wait at once.
             std::unique_lock lock(mutex);
             if (wake.wait_until(lock, answerDue, [this] { return stopping; }))
@@ -157,6 +159,7 @@ void PortHost::Run()
         if (trace)
             TraceLine("in", m);
         answerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerDelayMs);
+        answersToThis = 0;
         device.Receive(m);
         lock.lock();
     }

@@ -48,6 +48,9 @@ public:
     // The device's first answer to each message it gets leaves this many ms late (a module
     // slow to answer what it got); what follows it, at once after it. Set before Open.
     void SetAnswerDelay(int ms) { answerDelayMs = ms; }
+    // Each further answer to the same message leaves this many ms after the one before (the
+    // module's final handshake after its WAIT, from a module slow to store). Set before Open.
+    void SetFollowDelay(int ms) { followDelayMs = ms; }
     // Bytes the buffer dropped so far.
     qint64 LineDropped() const;
     // The most bytes one JACK cycle handed the buffer so far.
@@ -76,6 +79,9 @@ private:
     bool trace = false;
     double lineRate = 0;
     int answerDelayMs = 0;
+    int followDelayMs = 0;
+    // Answers given so far to the message being handled; the device's thread only.
+    int answersToThis = 0;
     // When the answer to the message being handled may leave; the device's thread only.
     std::chrono::steady_clock::time_point answerDue;
     // When the line is free again after what was sent so far.

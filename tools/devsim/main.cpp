@@ -4,7 +4,7 @@
 //   fcb-devsim --device module|fcb|zel|loopback [--name CLIENT] [--api jack|alsa]
 //              [--dump-payload BYTES] [--seed N] [--line-rate BYTES_PER_SECOND]
 //              [--line-buffer BYTES] [--zel-firmware 1.0.2|1.0.3]
-//              [--sysex-receive on|off] [--answer-delay MS] [--trace]
+//              [--sysex-receive on|off] [--answer-delay MS] [--follow-delay MS] [--trace]
 //              [--image-out FILE]
 //
 // Prints "READY" once its ports exist and runs until it is terminated or, when its standard
@@ -65,6 +65,11 @@ int main(int argc, char **argv)
                       "the device's first answer to each message it gets leaves this many ms "
                       "late, as from a module slow to answer a setup (0: at once)",
                       "ms", "0"});
+    parser.addOption({"follow-delay",
+                      "each further answer to the same message leaves this many ms after the "
+                      "one before, as the module's final handshake after its WAIT from a "
+                      "module slow to store (0: at once)",
+                      "ms", "0"});
     parser.addOption({"trace", "print every message in and out on standard error"});
     parser.addOption({"image-out",
                       "fcb and zel: the unit's whole memory image is written to this file "
@@ -118,6 +123,7 @@ int main(int argc, char **argv)
     host.SetLineRate(qMax(0.0, parser.value("line-rate").toDouble()));
     host.SetLineBuffer(qMax(0, parser.value("line-buffer").toInt()));
     host.SetAnswerDelay(qMax(0, parser.value("answer-delay").toInt()));
+    host.SetFollowDelay(qMax(0, parser.value("follow-delay").toInt()));
     try {
         host.Open(parser.value("name").toStdString());
     } catch (const std::exception &e) {
