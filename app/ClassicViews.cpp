@@ -84,3 +84,12 @@ void ClassicViews::followEdit(MainWindow &window)
     if (grid && grid->isVisible())
         grid->refresh(setup);
 }
+
+void ClassicViews::showGridEdit(MainWindow &window)
+{
+    // The panel stays on its slot, as the picture's selected switch does: a moved preset
+    // leaves it, and the one that took its place is shown.
+    if (FCBPresetConfig *presetPanel = window.editorPanels()->builtClassicPreset())
+        bindPresetPanel(window, presetPanel);
+    window.redrawDynamicParts();
+}

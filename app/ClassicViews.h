@@ -22,4 +22,7 @@ public:
     // Each edit of the setup on screen: a toggle made where the preference does not allow
     // one turns the byte on, and the grid shows it.
     static void followEdit(MainWindow &window);
+    // An edit of the preset grid: the preset panel shows what its slot (the preset selected
+    // on the picture) now holds, and the picture draws the switches' names and marks again.
+    static void showGridEdit(MainWindow &window);
 };

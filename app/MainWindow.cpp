@@ -808,6 +808,11 @@ void MainWindow::refreshPresetName()
             panels->setClassicStompLabel(selected - 95, preset->GetName());
 }
 
+void MainWindow::refreshPresetViews()
+{
+    ClassicViews::showGridEdit(*this);
+}
+
 void MainWindow::pressSwitch(int sw)
 {
     simulator->pressSwitch(sw);

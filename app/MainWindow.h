@@ -173,6 +173,8 @@ public:
     void redrawSwitch(int sw);
     // The selected preset's name on the picture, after an editor renamed it.
     void refreshPresetName() override;
+    // The preset panel and the picture after a grid edit (ClassicViews::showGridEdit).
+    void refreshPresetViews() override;
 
     // The simulated controller.
     void pressSwitch(int sw);

@@ -135,8 +135,10 @@ void CustomTextEdit::releaseSetup()
 
 void CustomTextEdit::changed()
 {
-    if (host)
-        host->setModified();
+    if (!host)
+        return;
+    host->setModified();
+    host->refreshPresetViews();
 }
 
 // ---- stepping

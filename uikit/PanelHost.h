@@ -54,6 +54,9 @@ public:
     // Refreshes the panels ask for after an edit.
     // The selected preset's name on the picture.
     virtual void refreshPresetName() = 0;
+    // The preset grid wrote into presets: the preset panel and the picture show what they
+    // now hold. The panel's own edits never ask for this, so a field keeps its cursor.
+    virtual void refreshPresetViews() = 0;
     // The internal pedals' assignments taken again from the setup.
     virtual void refreshPedalAssignments() = 0;
     // The grid button on the picture (the preset grid opened or closed).

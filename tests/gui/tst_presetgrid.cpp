@@ -3,17 +3,22 @@
 #include "FCBPreset.h"
 #include "FCBPresetConfig.h"
 #include "FCBSetup.h"
+#include "ImageMatch.h"
 #include "KBEventHandler_txt.h"
 #include "MainWindow.h"
 #include "PedalBoard.h"
+#include "PictureDriver.h"
 #include "PresetGrid.h"
 #include "ScriptedPrompter.h"
+#include "SwitchSimulator.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
@@ -98,6 +103,93 @@ QByteArray savedAs(const Window &w, const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// "TOGGLES" toggles CC 7 between 100 and 20, "STEADY" sends CC 7 50: as global stompboxes,
+// a stompbox and a momentary effect.
+void twoPresets(FCBSetup *setup, int toggles, int steady)
+{
+    FCBPreset *a = setup->PresetAt(toggles);
+    a->SetName(QStringLiteral("TOGGLES"));
+    a->SetComment(QStringLiteral("volume swell"));
+    a->cc1Enabled = a->toggle = true;
+    a->cc1Controller = 7;
+    a->cc1Value = 100;
+    a->cc1Alt = 20;
+    FCBPreset *b = setup->PresetAt(steady);
+    b->SetName(QStringLiteral("STEADY"));
+    b->SetComment(QStringLiteral("steady one"));
+    b->cc1Enabled = true;
+    b->toggle = false;
+    b->cc1Controller = 7;
+    b->cc1Value = 50;
+    b->cc1Alt = 0;
+}
+
+// The grid row of a preset.
+int rowOf(const CustomTextEdit *view, int preset)
+{
+    if (!view->isStompLayout())
+        return preset;
+    return preset > 94 ? preset - 95 : preset + 5;
+}
+
+// A grid edit of the whole preset on a row: "down" and "up" move it, "paste" copies the
+// row below into it, "clear" clears it (both answered Yes).
+void gridEdit(CustomTextEdit *view, const QString &edit, int row)
+{
+    ScriptedPrompter prompter;
+    prompter.buttons = {QMessageBox::Yes};
+    if (edit == QLatin1String("paste")) {
+        gotoCell(view, row + 1, -1);
+        key(view, Qt::Key_C, Qt::ControlModifier);
+    }
+    gotoCell(view, row, -1);
+    if (edit == QLatin1String("down") || edit == QLatin1String("up"))
+        key(view, edit == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down, Qt::ShiftModifier);
+    else if (edit == QLatin1String("paste"))
+        key(view, Qt::Key_V, Qt::ControlModifier);
+    else
+        key(view, Qt::Key_Delete);
+}
+
+// Chooses a preset of bank 0 as a user does: its switch on the picture.
+void choosePreset(const Window &w, int preset)
+{
+    for (int sw = 0; sw < 10; ++sw)
+        if (w->findChild<SwitchSimulator *>()->presetOfSwitch(0, sw) == preset)
+            w->pressSwitch(sw);
+}
+
+// What the classic preset panel shows of name, comment and CC1 (its values as the boxes
+// show them), and what a preset holds of them, in the same words.
+QString panelShows(QWidget *panel)
+{
+    const auto box = [panel](const char *name) {
+        auto *spin = panel->findChild<QSpinBox *>(QLatin1String(name));
+        return spin->isVisible() ? QString::number(spin->value()) : QStringLiteral("-");
+    };
+    auto *toggle = panel->findChild<QAbstractButton *>(QStringLiteral("cbToggle"));
+    return QStringLiteral("%1 | %2 | CC1 %3 %4 %5/%6 | toggle %7")
+        .arg(panel->findChild<QLineEdit *>(QStringLiteral("txtName"))->text(),
+             panel->findChild<QLineEdit *>(QStringLiteral("txtAnnotation"))->text(),
+             panel->findChild<QAbstractButton *>(QStringLiteral("cbCC1"))->isChecked()
+                 ? QStringLiteral("on")
+                 : QStringLiteral("off"),
+             box("numCC1"), box("numCC1_Val1"), box("numCC1_Val2"),
+             toggle->isVisible() && toggle->isChecked() ? QStringLiteral("on")
+                                                        : QStringLiteral("off"));
+}
+
+QString presetHolds(const FCBPreset *p, bool globalStompbox)
+{
+    const bool alt = globalStompbox || p->toggle;
+    return QStringLiteral("%1 | %2 | CC1 %3 %4 %5/%6 | toggle %7")
+        .arg(p->GetName(), p->GetComment(),
+             p->cc1Enabled ? QStringLiteral("on") : QStringLiteral("off"),
+             QString::number(p->cc1Controller), QString::number(p->cc1Value),
+             alt ? QString::number(std::min<int>(p->cc1Alt, 127)) : QStringLiteral("-"),
+             !globalStompbox && p->toggle ? QStringLiteral("on") : QStringLiteral("off"));
+}
 } // namespace
 
 class TestPresetGrid : public QObject
@@ -129,6 +221,10 @@ private slots:
     void longCommentKeepsLines();
     void refreshDoesNotRunQueuedEvents();
     void windowLayoutAndLegend();
+    void panelFollowsGridEdit_data();
+    void panelFollowsGridEdit();
+    void pictureFollowsGridEdit_data();
+    void pictureFollowsGridEdit();
     void roundTrip();
 };
 
@@ -825,6 +921,104 @@ void TestPresetGrid::windowLayoutAndLegend()
 
     grid->close();
     QVERIFY(!w->pedalBoard()->gridButtonSelected());
+}
+
+void TestPresetGrid::panelFollowsGridEdit_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("toggles");   // the preset TOGGLES is in
+    QTest::addColumn<int>("steady");    // the preset STEADY is in
+    QTest::addColumn<QString>("edit");  // of the panel's preset, on the grid
+    QTest::addColumn<int>("slot");      // the preset chosen on the picture
+    QTest::addColumn<QString>("shown"); // the name the panel shows after the edit
+    QTest::newRow("move down") << "zel-toggle" << 3 << 4 << "down" << 3 << "STEADY";
+    QTest::newRow("move up") << "zel-toggle" << 3 << 4 << "up" << 4 << "TOGGLES";
+    QTest::newRow("stompbox, move down") << "zel-stomp" << 3 << 4 << "down" << 3 << "STEADY";
+    QTest::newRow("stompbox, global, move up")
+        << "zel-stomp" << 96 << 97 << "up" << 97 << "TOGGLES";
+    QTest::newRow("paste") << "zel-toggle" << 3 << 4 << "paste" << 3 << "TOGGLES";
+    QTest::newRow("clear") << "zel-toggle" << 3 << 4 << "clear" << 3 << "TOGGLES";
+}
+
+// The preset panel stays on its slot and shows what the grid left there; a comment typed in
+// it then goes, saved and opened again, to the preset whose name it shows.
+void TestPresetGrid::panelFollowsGridEdit()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, shown);
+    Window w(FETCHED(QString, fixture));
+    twoPresets(w.setup(), FETCHED(int, toggles), FETCHED(int, steady));
+    choosePreset(w, slot);
+    QCOMPARE(w.presetPanel()->preset(), w.setup()->PresetAt(slot));
+    CustomTextEdit *view = w.openGrid();
+    gridEdit(view, FETCHED(QString, edit), rowOf(view, slot));
+    QVERIFY(w->isModified());
+
+    QWidget *panel = w.presetPanel();
+    const QString named = panel->findChild<QLineEdit *>(QStringLiteral("txtName"))->text();
+    auto *comment = panel->findChild<QLineEdit *>(QStringLiteral("txtAnnotation"));
+    comment->setFocus();
+    comment->selectAll();
+    QTest::keyClicks(comment, QStringLiteral("edited in panel"));
+    // Typed as it was: the panel's own edits leave its fields (and cursor) alone.
+    QCOMPARE(comment->text(), QStringLiteral("edited in panel"));
+    const bool globalStompbox = w.setup()->StompMode() && slot > 94;
+    QCOMPARE(panelShows(panel), presetHolds(w.setup()->PresetAt(slot), globalStompbox));
+    QCOMPARE(named, shown);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("edited.dhp"));
+    QVERIFY(!savedAs(w, path).isEmpty());
+    QVERIFY(w->loadFile(path));
+    const QString other =
+        named == QLatin1String("STEADY") ? QStringLiteral("TOGGLES") : QStringLiteral("STEADY");
+    QStringList comments;
+    for (int i = 0; i < FCBSetup::PresetCount; ++i) {
+        const FCBPreset *p = w.setup()->PresetAt(i);
+        if (p->GetName() == named || p->GetName() == other)
+            comments << p->GetName() + QStringLiteral(": ") + p->GetComment();
+    }
+    comments.sort();
+    const QString kept = other == QLatin1String("STEADY") ? QStringLiteral("steady one")
+                                                          : QStringLiteral("volume swell");
+    QStringList expected = {named + QStringLiteral(": edited in panel"),
+                            other + QStringLiteral(": ") + kept};
+    expected.sort();
+    QCOMPARE(comments, expected);
+}
+
+void TestPresetGrid::pictureFollowsGridEdit_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("toggles");
+    QTest::addColumn<int>("steady");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("preset"); // the one edited
+    QTest::newRow("regular, move down") << "zel-toggle" << 3 << 4 << "down" << 3;
+    QTest::newRow("stompbox, move down") << "zel-stomp" << 3 << 4 << "down" << 3;
+    QTest::newRow("stompbox, global, move down") << "zel-stomp" << 96 << 97 << "down" << 96;
+    QTest::newRow("stompbox, global, clear") << "zel-stomp" << 96 << 97 << "clear" << 96;
+}
+
+// After a grid edit the picture shows the switches' names and stompbox marks as a full
+// repaint draws them, and the edit changed what it shows.
+void TestPresetGrid::pictureFollowsGridEdit()
+{
+    Window w(FETCHED(QString, fixture));
+    twoPresets(w.setup(), FETCHED(int, toggles), FETCHED(int, steady));
+    CustomTextEdit *view = w.openGrid();
+    w->redrawPicture();
+    const PictureDriver picture(w.w.data());
+    const QImage before = picture.picture();
+    gridEdit(view, FETCHED(QString, edit), rowOf(view, FETCHED(int, preset)));
+    QVERIFY(w->isModified());
+    const QImage afterEdit = picture.picture();
+    w->redrawPicture();
+    const QImage repainted = picture.picture();
+    QVERIFY(!imageMismatch(repainted, before).isEmpty());
+    const QString mismatch = imageMismatch(afterEdit, repainted);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 // Edits in both panels and the grid survive the file image: a new setup loaded from it

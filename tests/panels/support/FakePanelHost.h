@@ -32,6 +32,7 @@ public:
     QString statusMessage() const override { return status; }
     void showStatusMessage(const QString &text) override;
     void refreshPresetName() override { calls << QStringLiteral("refreshPresetName"); }
+    void refreshPresetViews() override { calls << QStringLiteral("refreshPresetViews"); }
     void refreshPedalAssignments() override;
     void drawGridButton(bool selected) override;
     void requestCalibration(int ccPedal1, int ccPedal2) override;
