@@ -258,9 +258,6 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
     if (loadedNow)
         resetPicture();
     applyControllerType();
-    // An open configuration screen shows the first switch's preset of the new setup.
-    if (isConfigScreenOpen())
-        pressSwitch(0);
 }
 
 void MainWindow::retire(QObject *replaced)
@@ -338,6 +335,10 @@ void MainWindow::applyControllerType()
     panels->applyControllerType();
 
     refreshPicture();
+    // The bank starts over (a new setup, a mode converted on connecting): an open
+    // configuration screen edits its first switch's preset, as after a bank change.
+    if (isConfigScreenOpen())
+        pressSwitch(0);
 }
 
 // ------------------------------------------------------------------ settings and files

@@ -322,11 +322,8 @@ void PictureInteraction::clickGlobalIndicator(int s)
             Preset *own = setup->FixedPreset(b * 10 + s);
             if (own && setup->FixedPreset(s))
                 own->Assign(*setup->FixedPreset(s));
-            if (sim.selectedPreset() == s) {
-                sim.setPresetState(s, false);
-                sim.setSelectedPreset(b * 10 + s);
-                sim.setPresetState(b * 10 + s, true);
-            }
+            if (sim.selectedPreset() == s)
+                sim.selectPreset(b * 10 + s);
         }
     } else {
         global->SetGlobalSwitch(s, true);
@@ -348,11 +345,8 @@ void PictureInteraction::clickGlobalIndicator(int s)
             Preset *target = setup->FixedPreset(s);
             if (target && setup->FixedPreset(b * 10 + s))
                 target->Assign(*setup->FixedPreset(b * 10 + s));
-            if (sim.selectedPreset() == b * 10 + s) {
-                sim.setPresetState(b * 10 + s, false);
-                sim.setSelectedPreset(s);
-                sim.setPresetState(s, true);
-            }
+            if (sim.selectedPreset() == b * 10 + s)
+                sim.selectPreset(s);
         }
         for (int i = 1; i < banks; ++i)
             if (Preset *preset = setup->FixedPreset(s + 10 * i)) {

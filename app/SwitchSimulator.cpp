@@ -275,18 +275,23 @@ void SwitchSimulator::enterDigit(int sw)
     }
 }
 
-void SwitchSimulator::chooseForEditor(int sw)
+void SwitchSimulator::selectPreset(int preset)
 {
     if (selected >= 0) {
         setPresetState(selected, false);
-        if (pedalBoard)
-            pedalBoard->drawSwitchLed(switchOfPreset(selected), false);
+        drawLamp(selected);
     }
-    selected = presetOfSwitch(bank, sw);
+    selected = preset;
     setPresetState(selected, true);
-    if (pedalBoard)
-        pedalBoard->drawSwitchLed(sw, true);
-    window.editorPanels()->showPreset(selected);
+    drawLamp(selected);
+    // A screen opened later shows the selection then.
+    if (window.isPresetConfigOpen())
+        window.editorPanels()->showPreset(selected);
+}
+
+void SwitchSimulator::chooseForEditor(int sw)
+{
+    selectPreset(presetOfSwitch(bank, sw));
 }
 
 void SwitchSimulator::updownTick()
@@ -402,15 +407,9 @@ void SwitchSimulator::pressPreset(int n, bool asSwitch)
     } else if (momentaryHeld) {
         setPresetState(p, true);
     } else {
-        if (selected >= 0) {
-            setPresetState(selected, false);
-            if (pedalBoard)
-                pedalBoard->drawSwitchLed(switchOfPreset(selected), false);
-        }
         samePresetRepressed = selected == p;
         togglePhase = samePresetRepressed ? !togglePhase : true;
-        selected = p;
-        setPresetState(p, true);
+        selectPreset(p);
     }
     if (asSwitch && pedalBoard)
         pedalBoard->drawSwitchLed(n, presetState(p) == 1);
@@ -548,10 +547,7 @@ void SwitchSimulator::dropSelection()
     if (selected < 0)
         return;
     window.midiSimulator()->clearPresetOutput();
-    setPresetState(selected, false);
-    if (pedalBoard)
-        pedalBoard->drawSwitchLed(switchOfPreset(selected), false);
-    selected = -1;
+    selectPreset(-1);
 }
 
 void SwitchSimulator::resetPicture()

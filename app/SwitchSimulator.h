@@ -79,7 +79,10 @@ public:
     int currentBank() const { return bank; }
     int savedBank() const { return bankBeforeQuickAccess; }
     int selectedPreset() const { return selected; }
-    void setSelectedPreset(int preset) { selected = preset; }
+    // The selection moves to the preset (-1: none), and its lamp with it. An open preset
+    // screen edits the preset selected: what is typed there lands in the preset the switch
+    // plays.
+    void selectPreset(int preset);
     int lastPressedPreset() const { return lastPressed; }
     void forgetPressedPreset() { lastPressed = -1; }
     int digitEntryState() const { return digitState; }

@@ -3,9 +3,12 @@
 #include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBPreset.h"
+#include "FCBPresetConfig.h"
 #include "FCBSetup.h"
+#include "FcbSim.h"
 #include "GlobalData.h"
 #include "MainWindow.h"
+#include "MidiCable.h"
 #include "MidiMessage.h"
 #include "PedalBoard.h"
 #include "PictureDriver.h"
@@ -19,11 +22,15 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSlider>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 MidiMessage *Pc(int program, int channel = 0)
@@ -51,6 +58,38 @@ QString pcLines(const QList<int> &programs)
 QTimer *repeatTimer(MainWindow *w)
 {
     return w->findChild<QTimer *>(QStringLiteral("repeatTimer"));
+}
+
+// The open preset screen's editor of the window's controller kind: the index of the preset
+// it edits (-1: none) and its name and comment fields.
+struct ShownEditor
+{
+    int index;
+    QLineEdit *name;
+    QLineEdit *comment;
+};
+
+NamedItem *presetAt(MainWindow *w, const SwitchSimulator *sim, int index)
+{
+    if (w->controllerType() == 5)
+        return sim->modulePreset(index);
+    return sim->classicPreset(index);
+}
+
+ShownEditor presetEditor(MainWindow *w, const SwitchSimulator *sim)
+{
+    const bool module = w->controllerType() == 5;
+    QWidget *panel = module ? static_cast<QWidget *>(w->editorPanels()->presetConfig())
+                            : w->editorPanels()->classicPreset();
+    const NamedItem *shown =
+        module ? static_cast<NamedItem *>(w->editorPanels()->presetConfig()->preset())
+               : w->editorPanels()->classicPreset()->preset();
+    int index = -1;
+    for (int i = 0; shown && i < SwitchSimulator::PresetCount && index < 0; ++i)
+        if (presetAt(w, sim, i) == shown)
+            index = i;
+    return {index, panel->findChild<QLineEdit *>("txtName"),
+            panel->findChild<QLineEdit *>(module ? "txtComment" : "txtAnnotation")};
 }
 
 QList<int> litPresets(const SwitchSimulator *sim)
@@ -99,6 +138,8 @@ private slots:
     void indicatorDropsSelectionFromSimulator();
     void globalSwitch_data();
     void globalSwitch();
+    void editorFollowsThePlayedPreset_data();
+    void editorFollowsThePlayedPreset();
 
     void badBankCounts_data();
     void badBankCounts();
@@ -823,6 +864,124 @@ void TestSwitchSim::globalSwitch()
     d.click(d.globalPoint(s));
     QVERIFY(!setup->globalData->IsGlobalSwitch(s));
     QCOMPARE(setup->FixedPreset(20 + s)->GetName(), QStringLiteral("GLOBAL"));
+}
+
+void TestSwitchSim::editorFollowsThePlayedPreset_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("commands"); // PRESET 014 sends something: the global indicator asks
+    // "global" (foot switch 4's global indicator, nothing asked), "No" and "Yes" (the same,
+    // the question answered), "reopen" (saved as a new file, that opened, bank 01 and foot
+    // switch 4 pressed again), "connect" (to an FCB-Zel unit).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("played"); // the preset selected after each step
+    QTest::newRow("made global") << 5 << false << QStringList{"global"} << QList<int>{3};
+    QTest::newRow("made global, typed, then local again")
+        << 5 << false << QStringList{"global", "global"} << QList<int>{3, 13};
+    QTest::newRow("asked: No, then Yes")
+        << 5 << true << QStringList{"No", "Yes"} << QList<int>{13, 3};
+    QTest::newRow("saved and reopened, global and local")
+        << 5 << false << QStringList{"global", "reopen", "global", "reopen"}
+        << QList<int>{3, 3, 13, 13};
+    QTest::newRow("factory setup converted on connecting to FCB-Zel")
+        << 7 << false << QStringList{"connect"} << QList<int>{0};
+}
+
+// With the preset screen open on foot switch 4 of bank 01 (PRESET 014, index 13), the editor
+// edits the preset the simulator plays after whatever moved it: what is typed there lands in
+// it and the picture's name label shows it. That preset holds the comment typed last, but
+// after a connection, which starts over at the first switch.
+void TestSwitchSim::editorFollowsThePlayedPreset()
+{
+    QFETCH(int, type);
+    QFETCH(bool, commands);
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, played);
+    const int sw = 3;
+    ScriptedPrompter prompter;
+    QTemporaryDir dir;
+    FcbSim unit;
+    MidiCable cable{QStringList{QStringLiteral("Cable 1")}};
+    unit.SetSettings(FcbSim::ZelSettings());
+    unit.AttachTo(cable);
+    MainWindow::setMidiTransport(&cable);
+    const auto noCableLater = qScopeGuard([] { MainWindow::setMidiTransport(nullptr); });
+    std::unique_ptr<MainWindow> w(new MainWindow);
+    Setup *setup = PictureDriver::moduleSetup();
+    auto *classic = new FCBSetup;
+    for (int p : {0, 3, 13}) {
+        setup->FixedPreset(p)->SetComment(QStringLiteral("C%1").arg(p));
+        classic->PresetAt(p)->SetComment(QStringLiteral("C%1").arg(p));
+    }
+    if (commands)
+        setup->FixedPreset(13)->GetFirstStream() << Pc(9);
+    w->init(type, QString(), setup, classic);
+    w->resize(1620, 800);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(QTest::qWaitFor([&] { return w->midiProc() != nullptr; }));
+    PictureDriver d(w.get());
+    d.click(d.at(700, 25));
+    QVERIFY(w->isPresetConfigOpen());
+    const auto toSwitch4 = [&] {
+        d.pressSwitch(SwitchSimulator::SwitchUp);
+        d.pressSwitch(sw);
+    };
+    toSwitch4();
+    QCOMPARE(d.sim()->selectedPreset(), 13);
+    QString typed = QStringLiteral("C13");
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString &step = steps[i];
+        const QString file = dir.filePath(QStringLiteral("step%1.dhp").arg(i));
+        if (step == QLatin1String("global")) {
+            d.click(d.globalPoint(sw));
+        } else if (step == QLatin1String("No") || step == QLatin1String("Yes")) {
+            prompter.buttons << (step == QLatin1String("No") ? QMessageBox::No : QMessageBox::Yes);
+            d.click(d.globalPoint(sw));
+            QVERIFY(prompter.buttons.isEmpty());
+            QCOMPARE(setup->globalData->IsGlobalSwitch(sw), step == QLatin1String("Yes"));
+        } else if (step == QLatin1String("reopen")) {
+            prompter.fileNames << file << file;
+            w->findChild<QAction *>("actionSave_setup_as")->trigger();
+            w->findChild<QAction *>("actionLoad_setup")->trigger();
+            QCOMPARE(w->currentFile(), file);
+            setup = w->currentSetup();
+            toSwitch4();
+        } else if (step == QLatin1String("connect")) {
+            d.click(d.at(76, 40));
+            QTRY_VERIFY(w->isConnected());
+            QCOMPARE(w->controllerType(), 6);
+        }
+        SwitchSimulator *sim = d.sim();
+        const int p = sim->selectedPreset();
+        QCOMPARE(p, played[i]);
+        const int lit = sim->switchOfPreset(p);
+        QVERIFY(lit >= 0);
+        QCOMPARE(sim->presetOfSwitch(sim->currentBank(), lit), p);
+        QCOMPARE(sim->presetState(p), 1);
+        NamedItem *preset = presetAt(w.get(), sim, p);
+        const ShownEditor editor = presetEditor(w.get(), sim);
+        QCOMPARE(editor.index, p);
+        QCOMPARE(editor.comment->text(), preset->GetComment());
+        if (w->controllerType() == 5)
+            QVERIFY(w->editorPanels()->presetConfig()->firstList()->matchesStream());
+        if (step != QLatin1String("connect"))
+            QCOMPARE(preset->GetComment(), typed);
+        typed = QStringLiteral("T%1").arg(i);
+        editor.comment->selectAll();
+        QTest::keyClicks(editor.comment, typed);
+        QCOMPARE(preset->GetComment(), typed);
+        // A name typed shows on the picture as a redraw of it would show it.
+        const QRect label = d.board()->presetNameRect(lit, true);
+        const QImage before = d.picture().copy(label);
+        editor.name->selectAll();
+        QTest::keyClicks(editor.name, QStringLiteral("NAME%1").arg(i));
+        QCOMPARE(preset->GetName(), QStringLiteral("NAME%1").arg(i));
+        const QImage shown = d.picture().copy(label);
+        QVERIFY(shown != before);
+        w->redrawPicture();
+        QCOMPARE(d.picture().copy(label), shown);
+    }
 }
 
 void TestSwitchSim::badBankCounts_data()
