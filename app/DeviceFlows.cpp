@@ -98,7 +98,7 @@ void DeviceFlows::portGone(const QString &text)
     // The module had a whole send whose answer was still awaited (after a cancel or a
     // time-out): what it holds now is not known, and no answer will come to say it.
     QString shown = text;
-    if (answerAwaited != NoOperation && !cancelResultDue && !answerOwedUntil.hasExpired())
+    if (answerStillOwed() && !cancelResultDue)
         shown += QLatin1Char(' ') + portGoneText(answerAwaited);
     answerAwaited = NoOperation;
     answerTimedOut = false;
@@ -109,12 +109,16 @@ void DeviceFlows::portGone(const QString &text)
     forgetDevice();
 }
 
+bool DeviceFlows::answerStillOwed() const
+{
+    return answerAwaited != NoOperation && !answerOwedUntil.hasExpired();
+}
+
 void DeviceFlows::watchPorts()
 {
     MidiProc *m = midi();
     // After a time-out the device counts as unconnected, but its answer may still come.
-    const bool owed = answerAwaited != NoOperation && !answerOwedUntil.hasExpired();
-    if (!m || !(w->isConnected() || owed) || requestPending())
+    if (!m || !(w->isConnected() || answerStillOwed()) || requestPending())
         return;
     const QString gone = m->MissingPort();
     if (!gone.isEmpty())

@@ -104,6 +104,8 @@ private:
     bool portsReady();
     // The ports of the connected device have gone: said, and the device forgotten.
     void portGone(const QString &text);
+    // The module may still answer a whole send that was cancelled or timed out.
+    bool answerStillOwed() const;
     void watchPorts();
     // Lists the ports anew, keeping the chosen ones that still exist.
     void relistPorts();

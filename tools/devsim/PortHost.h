@@ -46,7 +46,8 @@ public:
     // JACK, where the device reads the pieces as they come. Set before Open.
     void SetLineBuffer(int bytes) { lineBufferBytes = bytes; }
     // The device's first answer to each message it gets leaves this many ms late (a module
-    // slow to answer what it got); what follows it, at once after it. Set before Open.
+    // slow to answer what it got); what follows it, at once after it unless a follow delay
+    // is set. Set before Open.
     void SetAnswerDelay(int ms) { answerDelayMs = ms; }
     // Each further answer to the same message leaves this many ms after the one before (the
     // module's final handshake after its WAIT, from a module slow to store). Set before Open.
