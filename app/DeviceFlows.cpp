@@ -92,13 +92,13 @@ bool DeviceFlows::portsReady()
     return true;
 }
 
-void DeviceFlows::portGone(const QString &text)
+void DeviceFlows::portGone(const QString &text, bool answerLost)
 {
     w->clearStatus();
     // The module had a whole send whose answer was still awaited (after a cancel or a
     // time-out): what it holds now is not known, and no answer will come to say it.
     QString shown = text;
-    if (answerStillOwed() && !cancelResultDue)
+    if ((answerLost || answerStillOwed()) && !cancelResultDue)
         shown += QLatin1Char(' ') + portGoneText(answerAwaited);
     answerAwaited = NoOperation;
     answerTimedOut = false;
@@ -111,7 +111,15 @@ void DeviceFlows::portGone(const QString &text)
 
 bool DeviceFlows::answerStillOwed() const
 {
-    return answerAwaited != NoOperation && !answerOwedUntil.hasExpired();
+    const MidiProc *m = midi();
+    return answerAwaited != NoOperation && m && m->deviceBusy().operation == answerAwaited;
+}
+
+void DeviceFlows::answerLost(int operation, const QString &portText)
+{
+    // MidiProc saw the port go before the window's own watch did.
+    if (operation == answerAwaited && !cancelResultDue)
+        portGone(portText, true);
 }
 
 void DeviceFlows::watchPorts()
@@ -338,12 +346,18 @@ QString DeviceFlows::deviceBusyText() const
     if (b.operation == NoOperation)
         return QString();
     // A module send it got whole: it may be storing it without having said so yet.
-    const bool stores = b.storing || b.timedOut || MidiProc::StoresWhatItGets(b.operation);
+    const bool stores = b.storing || b.timedOut || b.whole;
     // What the device does, with %1 for how sure that is.
     QString does;
     if (stores)
         does = QStringLiteral("The DH-FCB module %1 storing what it got before the ") +
                (b.timedOut ? QStringLiteral("time-out") : QStringLiteral("transfer was cancelled"));
+    // A send cut short, or a classic one: its answer may still come, a refusal above all.
+    else if (!MidiProc::IsDataRequest(b.operation))
+        does = (b.operation == FcbDumpSend || b.operation == FcbPageSend
+                    ? QStringLiteral("The FCB1010")
+                    : QStringLiteral("The DH-FCB module")) +
+               QStringLiteral(" %1 answering what it got before the transfer was cancelled");
     else if (b.operation == CalibrationRequest)
         does = QStringLiteral("The DH-FCB module %1 sending the calibration data it was asked for "
                               "before the cancel");
@@ -361,8 +375,10 @@ QString DeviceFlows::deviceBusyText() const
         does = QStringLiteral("The FCB1010 %1 sending the setup it was asked for before the "
                               "cancel");
     const QString left = TransferStatus::duration(b.msLeft, true);
-    const QString sure = b.sightLost || (stores && !b.storing) ? QStringLiteral("may still be")
-                                                               : QStringLiteral("is still");
+    // Only data the device is known to send is sure to come.
+    const QString sure = b.sightLost || (!b.storing && !MidiProc::IsDataRequest(b.operation))
+                             ? QStringLiteral("may still be")
+                             : QStringLiteral("is still");
     if (!b.sightLost)
         return QStringLiteral("%1; it is free again in %2 at the latest.").arg(does.arg(sure), left);
     // Its ports were left meanwhile: it may have finished unseen.
@@ -1028,7 +1044,6 @@ void DeviceFlows::midiError(const QString &text)
         shown += QLatin1Char(' ') + unansweredText(op) + QLatin1Char(' ') + deviceBusyText();
         answerAwaited = op;
         answerTimedOut = true;
-        answerOwedUntil.setRemainingTime(owed.msLeft);
         earlyAnswer = -1;
     } else if (MidiProc::IsPortGone(text) && MidiProc::StoresWhatItGets(op) &&
                proc->messageLeftWhole()) {
@@ -1140,10 +1155,6 @@ void DeviceFlows::cancelled(int operation, MidiProc::CancelResult result)
         answerAwaited = NoOperation;
         w->statusBar()->showMessage(answeredText(operation, earlyAnswer == 1, false));
         return;
-    }
-    if (answerAwaited != NoOperation) {
-        const MidiProc *m = midi();
-        answerOwedUntil.setRemainingTime(m ? m->deviceBusy().msLeft : 0);
     }
     QString text = cancelledText(operation, result);
     // The device goes on with what it was asked for: the next transfer has to wait for it.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -85,6 +84,8 @@ public:
     // The module answered a cancelled or timed-out send after all: said in place of Cancel's
     // result or the time-out.
     void lateAnswer(int operation, bool accepted);
+    // A port of the device went while MidiProc still awaited its answer to such a send.
+    void answerLost(int operation, const QString &portText);
     // During a calibration a monitored Control Change feeds the dialog; true when the
     // message was meant for it (it is then not shown in the monitor).
     bool takeMonitoredMessage(const MidiMessage &message);
@@ -103,8 +104,10 @@ private:
     // Both ports open and still there; otherwise the error is shown and nothing starts.
     bool portsReady();
     // The ports of the connected device have gone: said, and the device forgotten.
-    void portGone(const QString &text);
-    // The module may still answer a whole send that was cancelled or timed out.
+    // `answerLost`: the module's answer to a whole send was still awaited until then.
+    void portGone(const QString &text, bool answerLost = false);
+    // The module may still answer a whole send that was cancelled or timed out: MidiProc
+    // still awaits its answer (a late WAIT gives it its store wait again).
     bool answerStillOwed() const;
     void watchPorts();
     // Lists the ports anew, keeping the chosen ones that still exist.
@@ -189,8 +192,6 @@ private:
     int earlyAnswer = -1; // 1 accepted, 0 refused, -1 none yet
     // That send was not cancelled: its answer did not come in time.
     bool answerTimedOut = false;
-    // Until then the device may still answer it: a port gone by then loses what it holds.
-    QDeadlineTimer answerOwedUntil;
     // Cancel's result is still to be said once the device has got what it gets; a newer
     // request takes that place.
     bool cancelResultDue = false;

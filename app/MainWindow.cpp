@@ -532,6 +532,7 @@ void MainWindow::startMidi()
     connect(midi, &MidiProc::onTestFinished, this, &MainWindow::testFinished);
     connect(midi, &MidiProc::onCancelled, flows, &DeviceFlows::cancelled);
     connect(midi, &MidiProc::onLateAnswer, flows, &DeviceFlows::lateAnswer);
+    connect(midi, &MidiProc::onAnswerLost, flows, &DeviceFlows::answerLost);
     status->forgetDeviceError();
     if (midi->InitMidi()) {
         refreshPorts();

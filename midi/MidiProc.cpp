@@ -714,6 +714,9 @@ void MidiProc::Transmit(const QByteArray &message, int timeoutMs, int lineMs)
 
 void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, int lineMs)
 {
+    // The request this one replaces still waited for the first answer to its message, which
+    // may still be leaving.
+    const bool replacingOnThread = isBusy && !queuedSend && sendSerial == transmitSerial;
     StopTimer();
     isBusy = true;
     messageWhole = false;
@@ -746,6 +749,7 @@ void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, in
     queuedMessages = messages;
     queuedSend = true;
     queuedOperation = currentOperation;
+    queuedReplyMs = pieceTimeout;
     portWatch->start();
     if (sendThread && !sendThread->isFinished()) {
         // The message of an ended request still leaves (a refused firmware, say): its rest
@@ -754,8 +758,11 @@ void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, in
         // (Settle). The GUI thread does not wait for it.
         if (!threadReported && !(cancelPending && cancelSerial == sendSerial)) {
             cutSerial = sendSerial;
+            // A request that had its answer may only answer the cut end; one that awaited
+            // it answers as late as it would have.
             if (!settling && IsSendOperation(sendOperation))
-                BeginSettle(sendOperation);
+                BeginSettle(sendOperation,
+                            replacingOnThread ? sendReplyMs : Scaled(SettleTimeout));
         }
         sendThread->RequestStop();
         return;
@@ -778,6 +785,7 @@ void MidiProc::StartSendThread()
     const quint64 serial = transmitSerial;
     sendSerial = serial;
     sendOperation = queuedOperation;
+    sendReplyMs = queuedReplyMs;
     if (sendOperation == EchoTest) {
         echoesSent = -1;
         echoesSeen = 0;
@@ -829,7 +837,7 @@ void MidiProc::ThreadDone(quint64 serial)
         // its answer, or gets none.
         if (settling && !settleArmed && settleOperation == sendOperation) {
             if (outcome == MidiOutThread::Outcome::Cut)
-                ArmSettle();
+                ArmSettleAfterLine();
             else
                 EndSettle();
         }
@@ -856,12 +864,15 @@ void MidiProc::ThreadDone(quint64 serial)
             if (result == CancelResult::AllLeft)
                 StartDrain(op, cancelReplyMs + lineLeft);
         } else if (settling && !settleArmed) {
+            const bool test = op == LoopbackTest || op == EchoTest;
             if (result == CancelResult::NothingLeft || (op == EchoTest && echoesSeen >= echoesSent))
                 EndSettle();
             else if (result == CancelResult::AllLeft && StoresWhatItGets(op))
                 ArmWholeSettle(cancelReplyMs + lineLeft, cancelStoring);
+            else if (result == CancelResult::AllLeft && !test)
+                ArmSettle(cancelReplyMs + lineLeft); // the rest of the send's own wait
             else
-                ArmSettle();
+                ArmSettleAfterLine();
         }
         QMetaObject::invokeMethod(
             this, [this, op, result] { emit onCancelled(op, result); }, Qt::QueuedConnection);
@@ -941,6 +952,8 @@ void MidiProc::Cancel()
     const MidiOperation op = currentOperation;
     // What the answer could still have taken: a device asked for data sends it all the same.
     const qint64 replyLeft = replyTimer->isActive() ? replyTimer->remainingTime() : -1;
+    // A reply wait stopped by a stray message would have gone on: the whole wait then.
+    const qint64 answerLeft = replyLeft > 0 ? replyLeft : pieceTimeout;
     cancelReplyMs = qMax(0, timerAfterSend);
     // A WAIT taken before the thread's end was seen: the reply wait is the store wait now.
     cancelStoring = handshakeWait;
@@ -987,7 +1000,7 @@ void MidiProc::Cancel()
     // handshake of a whole one), and an interface still returns the test's bytes on their
     // way: none of that may answer the next request.
     if (IsSendOperation(op) || test)
-        BeginSettle(op);
+        BeginSettle(op, test ? Scaled(SettleTimeout) : cancelReplyMs);
     if (threadOfThis) {
         cancelPending = true;
         cancelSerial = transmitSerial;
@@ -1000,8 +1013,10 @@ void MidiProc::Cancel()
     if (settling && !settleArmed) {
         if (StoresWhatItGets(op) && messageWhole)
             ArmWholeSettle(replyLeft, handshakeWait);
+        else if (test)
+            ArmSettleAfterLine();
         else
-            ArmSettle();
+            ArmSettle(answerLeft);
     }
     QMetaObject::invokeMethod(
         this, [this, op] { emit onCancelled(op, CancelResult::AllLeft); }, Qt::QueuedConnection);
@@ -1014,12 +1029,13 @@ void MidiProc::StartSettleTimer(qint64 ms)
     settleDeadline.setRemainingTime(clamped);
 }
 
-void MidiProc::BeginSettle(MidiOperation op)
+void MidiProc::BeginSettle(MidiOperation op, qint64 answerMs)
 {
     settling = true;
     settleArmed = false;
     ForgetSettleKind();
     settleOperation = op;
+    settleAnswerMs = answerMs;
     settleTimer->stop();
     settleInName = openInIndex >= 0 ? openInName : std::string();
     settleOutName = openOutIndex >= 0 ? openOutName : std::string();
@@ -1074,7 +1090,7 @@ void MidiProc::PortsChanged()
         // Nothing of it comes in on the ports open now, and nothing waits for it here; it
         // is kept for the device that owes it, for as long as it may take.
         if (!settleArmed)
-            ArmSettle();
+            ArmSettleAfterLine();
         LoseSightOfAnswer();
         owedElsewhere.append({settleOperation, settleStoring, settleDeadline, drainPieceMs,
                               settleInName, settleOutName, settleWhole, settleTimedOut});
@@ -1121,11 +1137,16 @@ void MidiProc::OnOwedTail(bool ended)
         StartSettleTimer(drainPieceMs);
 }
 
-void MidiProc::ArmSettle()
+void MidiProc::ArmSettle(qint64 ms)
+{
+    settleArmed = true;
+    StartSettleTimer(ms);
+}
+
+void MidiProc::ArmSettleAfterLine()
 {
     // The device answers once the line has carried the message's end.
-    settleArmed = true;
-    StartSettleTimer(Scaled(SettleTimeout) + pacer.BacklogMs());
+    ArmSettle(settleAnswerMs + pacer.BacklogMs());
 }
 
 qint64 MidiProc::OwedAnswerMs(MidiOperation op, qint64 replyLeftMs, bool storing) const
@@ -1241,9 +1262,10 @@ MidiProc::DeviceBusy MidiProc::deviceBusyOn(const QString &inPort, const QString
     DeviceBusy b;
     for (const OwedAnswer &a : owedElsewhere) {
         if (of(a.inName, a.outName) && !a.deadline.hasExpired() &&
-            (a.storing || a.whole || IsDataRequest(a.operation))) {
+            (IsSendOperation(a.operation) || IsDataRequest(a.operation))) {
             b.operation = a.operation;
             b.storing = a.storing;
+            b.whole = a.whole;
             b.timedOut = a.timedOut;
             b.sightLost = true;
             b.msLeft = qMax<qint64>(1, a.deadline.remainingTime());
@@ -1256,12 +1278,13 @@ MidiProc::DeviceBusy MidiProc::deviceBusyOn(const QString &inPort, const QString
 MidiProc::DeviceBusy MidiProc::deviceBusy() const
 {
     DeviceBusy b;
-    // Only the long waits count: the answer to a cut message comes within a second, that to
-    // a whole one as late as its send would have waited for it.
+    // What a device still sends or answers for a request; not the bytes an interface still
+    // returns of a test.
     if (settling && settleArmed &&
-        (settleStoring || settleWhole || IsDataRequest(settleOperation))) {
+        (IsSendOperation(settleOperation) || IsDataRequest(settleOperation))) {
         b.operation = settleOperation;
         b.storing = settleStoring;
+        b.whole = settleWhole;
         b.timedOut = settleTimedOut;
         b.sightLost = settleSightLost;
         b.msLeft = qMax<qint64>(1, settleDeadline.remainingTime());
@@ -1286,9 +1309,13 @@ void MidiProc::WatchPorts()
         sendThread->RequestStop();
     else
         sendInFlight = false;
+    const int owed = deviceBusy().operation;
     EndSettle();
-    if (!isBusy)
+    if (!isBusy) {
+        if (owed != NoOperation)
+            emit onAnswerLost(owed, missing);
         return;
+    }
     if (currentOperation == LoopbackTest || currentOperation == EchoTest) {
         isBusy = false;
         StopTimer();
@@ -1358,7 +1385,7 @@ void MidiProc::timeout()
         // gives it that long again from then (Settle). One that answered WAIT and then
         // nothing for that long is given it once more, as one that did not.
         if (StoresWhatItGets(currentOperation) && messageWhole && PortsOpen() && !settling) {
-            BeginSettle(currentOperation);
+            BeginSettle(currentOperation, 0);
             settleTimedOut = true;
             ArmWholeSettle(0, false);
         }

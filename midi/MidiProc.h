@@ -49,8 +49,13 @@ public:
     // A MIDI line may run up to 1 % off its nominal rate: the earliest a device can have a
     // whole message is reckoned at twice that above it.
     static constexpr double FastestLineFraction = 1.02;
-    // After a cancelled send the device may still answer what it got: answers of that
-    // request's kind are dropped until this long after the line carried its end.
+    // After a cancelled interface test the interface still returns its bytes, and after a
+    // send whose answer had come, but whose message still left when the next request cut
+    // it, the device may still answer the cut end: answers of that request's kind are
+    // dropped until this long after the line carried its end. A send cut before its answer,
+    // or a classic send cancelled once it had left whole, is answered as late as that send
+    // awaits its first answer (its own reply time-out): that long after the line carried
+    // its end the answer belongs to it.
     static constexpr int SettleTimeout = 1000;
 
     // What a cancelled request left with the device.
@@ -82,6 +87,9 @@ public:
     {
         int operation = NoOperation; // the cancelled request; NoOperation when free
         bool storing = false;
+        // The module got the whole message of the send (it may store it); a send that is
+        // not whole only gets its answer (a refusal of a message cut short, say).
+        bool whole = false;
         bool timedOut = false; // the request ended by its time-out, not by Cancel
         // Its ports were left while the answer was owed: nothing was seen of the device
         // since, so it may have finished already. msLeft is then only the latest end.
@@ -217,6 +225,9 @@ signals:
     // The module's final handshake to a send no longer awaited (cancelled, cut by a newer
     // request, or timed out): whether it took what it got.
     void onLateAnswer(int operation, bool accepted);
+    // A port of the device went while it was still busy with a request that had ended
+    // (deviceBusy): its answer will not come. `portText` says which port went.
+    void onAnswerLost(int operation, const QString &portText);
 
 private slots:
     void timeout();
@@ -285,8 +296,9 @@ private:
     static bool IsSendOperation(MidiOperation op);
     // Answers of a cancelled or cut request: true when the message was one and was dropped.
     bool Settle(const QByteArray &message);
-    // The device on the open ports owes an answer to a cancelled or cut request `op`.
-    void BeginSettle(MidiOperation op);
+    // The device on the open ports owes an answer to a cancelled or cut request `op`, which
+    // comes within `answerMs` once the line has carried what it got.
+    void BeginSettle(MidiOperation op, qint64 answerMs);
     // One of the open ports is one of these.
     bool PortsOf(const std::string &inName, const std::string &outName) const;
     // The device that owes the answer is on one of the open ports.
@@ -304,8 +316,11 @@ private:
     void OnOwedTail(bool ended);
     // The largest answer the device may send to a data request.
     static qint64 MaxAnswerBytes(MidiOperation op);
-    // The device answers a cut or cancelled send once the line has carried its end.
-    void ArmSettle();
+    // The device answers a cut or cancelled send once the line has carried its end, within
+    // `ms` from now.
+    void ArmSettle(qint64 ms);
+    // The same from the line's end on, as BeginSettle was told.
+    void ArmSettleAfterLine();
     // The module got the whole message of the send, whose reply wait had `replyLeftMs` to
     // go: its answer is awaited as long as the send would have awaited it in all, and the
     // module counts as busy meanwhile. `storing`: it answered WAIT.
@@ -381,6 +396,10 @@ private:
     QList<QByteArray> queuedMessages;
     bool queuedSend = false;
     MidiOperation queuedOperation = NoOperation;
+    // The queued request's wait for its first answer, and that of the request whose message
+    // the send thread carries.
+    int queuedReplyMs = 0;
+    int sendReplyMs = 0;
     int timerAfterSend = -1; // reply time-out to start once the message has left
     // The pending request's message left whole; the module answered it WAIT.
     bool messageWhole = false;
@@ -415,6 +434,8 @@ private:
     // The owed answer was kept across a port change, and nothing of it has shown since.
     bool settleSightLost = false;
     MidiOperation settleOperation = NoOperation;
+    // How long after the line carried the message the device may take to answer it.
+    qint64 settleAnswerMs = 0;
     QTimer *settleTimer = nullptr;
     QDeadlineTimer settleDeadline;
     // An answer being drained: each piece that shows gives it this long again.

@@ -1955,7 +1955,8 @@ private slots:
         b.action("actionDownload")->trigger();
         QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
         QTest::keyClick(target, Qt::Key_Escape);
-        QTRY_COMPARE(b.status(), said);
+        // A cut setup's refusal may still come: the status goes on to say how long it is awaited.
+        QTRY_VERIFY2(b.status().startsWith(said), qPrintable(b.status()));
         // Esc kept by the field: the whole setup went out.
         if (!said.startsWith("Sending cancelled"))
             QCOMPARE(b.cable.SentMessages(0).first(), message);
@@ -2105,20 +2106,22 @@ private slots:
             });
             b.action("actionComm")->trigger();
             QTRY_VERIFY(opened);
-            QTRY_COMPARE(b.status(), said);
+            QTRY_VERIFY2(b.status().startsWith(said), qPrintable(b.status()));
         } else if (meanwhile == "status tip") {
             // The pointer rests on a menu item until the device has got the cut setup.
             QStatusTipEvent tip(QStringLiteral("Open a setup"));
             QApplication::sendEvent(b.w.data(), &tip);
-            QTRY_COMPARE(b.status(), said);
+            QTRY_VERIFY2(b.status().startsWith(said), qPrintable(b.status()));
+            const QString result = b.status();
             QStatusTipEvent gone{QString()};
             QApplication::sendEvent(b.w.data(), &gone);
-            QCOMPARE(b.status(), said);
+            QCOMPARE(b.status(), result);
         } else {
             b.action("actionUpload")->trigger();
             QCOMPARE(b.status(), QStringLiteral("Receiving patchdump..."));
             QTRY_COMPARE(b.status(), QStringLiteral("Patchdump successfully received."));
-            QVERIFY(!shown.contains(said));
+            for (const QString &text : shown)
+                QVERIFY2(!text.startsWith(said), qPrintable(text));
         }
         // The line's thread stops before the device goes.
         b.cable.SetKnobs(MidiCable::Knobs());
@@ -2759,7 +2762,8 @@ private slots:
     // The module got the whole setup or firmware and then falls silent: after its WAIT
     // (its time-out is said as one before a WAIT, and its answer is still awaited and said
     // when it comes), or after a Cancel or a time-out, until its ports go (then what it
-    // holds is not known, and said beside the port's text).
+    // holds is not known, and said beside the port's text), also when a late WAIT gave it
+    // its store wait again and its ports go after the first wait would have ended.
     void moduleSilentAfterWholeSend_data()
     {
         QTest::addColumn<QString>("what");
@@ -2769,6 +2773,8 @@ private slots:
                                      "time-out, port gone"})
                 QTest::addRow("%s, %s", what, then)
                     << QString::fromLatin1(what) << QString::fromLatin1(then);
+        for (const char *then : {"Cancel, late WAIT, port gone", "time-out, late WAIT, port gone"})
+            QTest::addRow("setup, %s", then) << QStringLiteral("setup") << QString::fromLatin1(then);
     }
     void moduleSilentAfterWholeSend()
     {
@@ -2776,7 +2782,9 @@ private slots:
         QFETCH(QString, then);
         const bool setup = what == "setup";
         const bool afterWait = then.startsWith("WAIT");
-        const double factor = 0.05;
+        const bool lateWait = then.contains("late WAIT");
+        // A store wait of six seconds leaves room for a late WAIT and the port watch.
+        const double factor = lateWait ? 0.1 : 0.05;
         const int storeWait =
             int((setup ? MidiProc::StoreTimeout : MidiProc::FirmwareStoreTimeout) * factor);
         QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
@@ -2854,6 +2862,19 @@ private slots:
         }
         QVERIFY(b.idle());
         QVERIFY(b->midiProc()->deviceBusy().operation != NoOperation);
+        if (lateWait) {
+            // Two seconds before the wait would end, the module says it stores what it got:
+            // it is given its store wait again from here. Its ports go after the first wait
+            // would have ended.
+            const qint64 owed = b->midiProc()->deviceBusy().msLeft;
+            QElapsedTimer clock;
+            clock.start();
+            QTest::qWait(int(qMax<qint64>(0, owed - 2000)));
+            b.cable.DeviceSend(0, QByteArray::fromHex("F07E7E7CF7"));
+            QTRY_VERIFY(b->midiProc()->deviceBusy().storing);
+            QTest::qWait(int(qMax<qint64>(0, owed + 500 - clock.elapsed())));
+            QVERIFY(b->midiProc()->deviceBusy().storing);
+        }
         // The module's ports go (its program ended, say) before it answers.
         b.cable.SetPortPresent(0, false);
         const QString gone = "The MIDI OUT port Cable 1 no longer exists. The whole " + what +
@@ -2864,6 +2885,90 @@ private slots:
         QTRY_VERIFY2(b.error().endsWith("&nbsp;" + gone), qPrintable(b.error()));
         QTRY_COMPARE(b->midiProc()->deviceBusy().operation, int(NoOperation));
         QVERIFY(b.idle());
+    }
+
+    // A device that answers 1.8 s after it gets a message, within the send's own wait for a
+    // first answer (2.4 s here): the module refuses a setup cut by Cancel that late, an
+    // FCB-Zel unit acknowledges a setup it got whole before the Cancel that late. Until then
+    // (at most that wait after the line carried the message's end) a Send is refused with
+    // how long that lasts; the next Send, at the first moment the window allows it, gets its
+    // own answer: the device stores the setup, and the window says so.
+    void cancelledSendAnsweredLate_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("cancelled");
+        QTest::addColumn<QString>("busy");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("module setup cut")
+            << 5
+            << "Sending cancelled: the DH-FCB module got an incomplete setup, refuses it and "
+               "keeps the setup it had. "
+            << "The DH-FCB module may still be answering what it got before the transfer was "
+               "cancelled; it is free again in 0:0"
+            << "Data transfer completed successfully.";
+        QTest::newRow("FCB-Zel setup whole")
+            << 6
+            << "Sending cancelled after the whole setup had left: the FCB1010 may have stored "
+               "it; it was not read back. "
+            << "The FCB1010 may still be answering what it got before the transfer was "
+               "cancelled; it is free again in 0:0"
+            << "Patchdump successfully sent.";
+    }
+    void cancelledSendAnsweredLate()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, cancelled);
+        QFETCH(QString, busy);
+        QFETCH(QString, said);
+        const bool module = type == 5;
+        ScriptedPrompter prompter;
+        Bench b(module ? Module : Zel103, type, 1.2);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        // The device's first answer to each of the two setups comes 1.8 s after it got it.
+        MidiCable::Fault late;
+        late.kind = MidiCable::FaultKind::Late;
+        late.delayMs = 1800;
+        if (module) {
+            // About two seconds on a line: cut at 40 % or more.
+            QVERIFY(b->currentSetup()->BuildImage());
+            b.addLine(b->currentSetup()->patchdump.size() / (2 * MidiProc::WireBytesPerSecond));
+            b.action("actionDownload")->trigger();
+            const QProgressBar *bar = b->windowStatus()->busyBar();
+            QTRY_VERIFY(bar->maximum() == 1000 && bar->value() >= 400);
+            b.cable.InjectFault(late);
+            b.cable.InjectFault(late);
+        } else {
+            b.cable.InjectFault(late);
+            b.cable.InjectFault(late);
+            b.action("actionDownload")->trigger();
+            QTRY_VERIFY(!b->midiProc()->sending());
+            QVERIFY(b->midiProc()->busy());
+        }
+        b.cancelButton()->click();
+        QTRY_VERIFY2(b.status().startsWith(cancelled + busy), qPrintable(b.status()));
+        QVERIFY(b.idle());
+        b.action("actionDownload")->trigger();
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY2(prompter.asked[0].text.startsWith(busy), qPrintable(prompter.asked[0].text));
+        QVERIFY(prompter.asked[0].text.endsWith("\nPlease wait until it has finished."));
+        QVERIFY(b.idle());
+
+        QTRY_VERIFY_WITH_TIMEOUT(b->deviceFlows()->deviceBusyText().isEmpty(), 10000);
+        if (!module)
+            b->currentFcbSetup()->PresetAt(12)->pc[0] = 77;
+        b.action("actionDownload")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(b.status(), said, 20000);
+        QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
+        QCOMPARE(prompter.asked.size(), 1);
+        if (module)
+            QVERIFY(b.module.Patchdump() == b->currentSetup()->patchdump);
+        if (!module) {
+            FCBSetup held;
+            held.SetZelFirmware(true);
+            QVERIFY(held.FromSysEx(FcbSim::DumpOf(b.fcb.Image())));
+            QCOMPARE(int(held.PresetAt(12)->pc[0]), 77);
+        }
     }
 
     // Between the two classic firmwares a setup that the switch changes (leaving FCB-Zel
@@ -3839,10 +3944,12 @@ private slots:
         QVERIFY(!b->midiProc()->busy());
         QCOMPARE(dialog->resultText(), QStringLiteral("MIDI interface test cancelled."));
         test->click();
-        QVERIFY(b->midiProc()->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!b->midiProc()->busy(), 30000);
-        QCOMPARE(dialog->resultText(),
-                 QStringLiteral("Your MIDI interface is OK for use with the FCB1010"));
+        // The cancelled run's piece in hand may still be going to the port (a loaded machine
+        // gets there later): the new run then starts once it has stopped, not at the click.
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->resultText(),
+                                  QStringLiteral("Your MIDI interface is OK for use with the FCB1010"),
+                                  30000);
+        QVERIFY(!b->midiProc()->busy());
         QVERIFY(b.error().isEmpty());
         QCOMPARE(b.cable.LineDropped(0), 0);
         // The line's thread stops before the device goes.

@@ -1466,6 +1466,118 @@ private slots:
                  qPrintable(QString::number(owed.msLeft)));
     }
 
+    // A device answers what it got of a send as late as the send would have waited for its
+    // first answer: the refusal of a message cut short (by Cancel or by the next request),
+    // the acknowledge of a classic setup or page it got whole before the Cancel. That long
+    // after the line carried the message's end (and no longer), the device counts as busy
+    // and its answer belongs to that message: the next request waits for it and gets its
+    // own answer.
+    void cancelledSendAnsweredLate_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("byCancel"); // else the next request cuts it
+        QTest::newRow("setup cut by Cancel") << int(ModuleDumpSend) << true;
+        QTest::newRow("setup cut by the next send") << int(ModuleDumpSend) << false;
+        QTest::newRow("firmware cut by Cancel") << int(FirmwareSend) << true;
+        QTest::newRow("classic setup whole, Cancel") << int(FcbDumpSend) << true;
+        QTest::newRow("classic page whole, Cancel") << int(FcbPageSend) << true;
+    }
+    void cancelledSendAnsweredLate()
+    {
+        QFETCH(int, operation);
+        QFETCH(bool, byCancel);
+        const bool module = operation == ModuleDumpSend || operation == FirmwareSend;
+        CableRig rig(module ? CableRig::Module : CableRig::Fcb);
+        rig.fcb.SetSettings(FcbSim::ZelSettings()); // acknowledges setups and pages
+        QVERIFY(rig.Connect());
+        // The answer comes half way between a second and the send's own first-answer wait
+        // of two (the setup's and the classic ones; firmware waits longer).
+        const double factor = 1.5;
+        rig.proc->SetTimeoutFactor(factor);
+        const int firstAnswerWait =
+            int((operation == FirmwareSend ? MidiProc::DumpTimeout : MidiProc::SendTimeout) *
+                factor);
+        MidiCable::Fault late;
+        late.kind = MidiCable::FaultKind::Late;
+        late.delayMs = int(1500 * factor);
+        const QByteArray image = FcbSim::MakeImage(2);
+        QByteArray dump;
+        QList<QByteArray> pages;
+        FCBSysexGenerator::BuildPatchdump(image, dump, pages);
+        const QByteArray setup = ModuleSim::MakePatchdump(2000, 5);
+        const auto sendNext = [&] {
+            if (module)
+                rig.proc->SendPatchdump(setup, true, false);
+            else if (operation == FcbDumpSend)
+                rig.proc->SendPatchdump(dump, false, false);
+            else
+                rig.proc->SendPatchdumpPages(pages);
+        };
+        // A module message of about a second, cut a third of the way; a classic setup of a
+        // second and a page of 80 ms, each still on its way when a stale answer would come.
+        MidiCable::Knobs knobs;
+        knobs.bytesPerSecond = module ? 26000 : 2000;
+        rig.cable.SetKnobs(knobs);
+        if (module) {
+            const QByteArray first = ModuleSim::MakePatchdump(20000, 7);
+            if (operation == ModuleDumpSend) {
+                rig.proc->SendPatchdump(first, true, false);
+            } else {
+                QByteArray message;
+                QVERIFY(SysexGenerator::BuildMessage(QByteArray("firmware image").repeated(1400),
+                                                     SysexGenerator::Firmware, message));
+                rig.proc->SendFirmware(message);
+            }
+            QVERIFY(QTest::qWaitFor([&] {
+                const MidiProc::SendProgress p = rig.proc->sendProgress();
+                return p.total > 0 && p.sent * 3 >= p.total;
+            }));
+            rig.cable.InjectFault(late);
+        } else {
+            // Its acknowledge comes late; the Cancel is given once it has left whole.
+            rig.cable.InjectFault(late);
+            QByteArray firstDump;
+            QList<QByteArray> firstPages;
+            FCBSysexGenerator::BuildPatchdump(FcbSim::MakeImage(1), firstDump, firstPages);
+            if (operation == FcbDumpSend)
+                rig.proc->SendPatchdump(firstDump, false, false);
+            else
+                rig.proc->SendPatchdumpPages(firstPages);
+            QTRY_VERIFY(!rig.proc->sending());
+            QVERIFY(rig.proc->busy());
+        }
+        QSignalSpy cancels(rig.proc.get(), &MidiProc::onCancelled);
+        if (byCancel)
+            rig.proc->Cancel();
+        sendNext();
+        if (byCancel) {
+            QTRY_COMPARE(cancels.size(), 1);
+            QCOMPARE(cancels[0][1].value<MidiProc::CancelResult>(),
+                     module ? MidiProc::CancelResult::Cut : MidiProc::CancelResult::AllLeft);
+        }
+        // The next request is held meanwhile, and the device counts as busy no longer than
+        // the cancelled send's own wait.
+        QTRY_COMPARE(rig.proc->deviceBusy().operation, operation);
+        const MidiProc::DeviceBusy owed = rig.proc->deviceBusy();
+        QVERIFY(!owed.storing && !owed.timedOut);
+        QVERIFY2(owed.msLeft <= firstAnswerWait, qPrintable(QString::number(owed.msLeft)));
+        QVERIFY(rig.proc->busy());
+
+        QVERIFY(rig.WaitIdle(30000));
+        QVERIFY2(rig.errors->isEmpty(), qPrintable(rig.LastError()));
+        if (module) {
+            QCOMPARE(rig.processed->size(), 1);
+            QVERIFY(rig.module.Patchdump() == setup);
+        } else {
+            // Acknowledged, then read back: the unit holds the setup sent next.
+            QCOMPARE(rig.dumps->size(), 1);
+            QCOMPARE(rig.fcb.Image(), image);
+            QCOMPARE(rig.proc->receivedData(),
+                     operation == FcbDumpSend ? dump : JoinedPages(image));
+        }
+        QCOMPARE(rig.proc->deviceBusy().operation, int(NoOperation));
+    }
+
     // The echoes of a cancelled interface test still on their way answer nothing: a test
     // started at once, also with its ports opened again as the window does, goes out once
     // they are back (and dropped), and passes on a working interface.
