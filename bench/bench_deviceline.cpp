@@ -91,8 +91,10 @@ bool Send(JackRig &jack)
 bool Receive(JackRig &jack)
 {
     const QString client = QStringLiteral("wire speed");
-    if (!jack.StartDevice(client, {"--device", "module", "--line-rate",
-                                   QString::number(MidiProc::WireBytesPerSecond)})) {
+    // No port buffer: the setup first goes to the device at JACK's pace.
+    if (!jack.StartDevice(client,
+                          {"--device", "module", "--line-rate",
+                           QString::number(MidiProc::WireBytesPerSecond), "--line-buffer", "0"})) {
         std::fprintf(stderr, "%s\n", qPrintable(jack.Why()));
         return false;
     }

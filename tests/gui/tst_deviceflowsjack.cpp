@@ -4,6 +4,7 @@
 #include "AppStartup.h"
 #include "CalibrationDialog.h"
 #include "CommunicationDialog.h"
+#include "DeviceFlows.h"
 #include "EmptySetups.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
@@ -50,6 +51,10 @@ QString seen(MainWindow *w)
     return w->statusBar()->currentMessage() + QStringLiteral(" | ") +
            w->windowStatus()->label()->text();
 }
+
+// A device program with no MIDI line in front: what it is sent arrives as JACK hands it
+// over, and its answers leave as fast.
+const QStringList NoLine = {"--line-rate", "0", "--line-buffer", "0"};
 } // namespace
 
 class TestDeviceFlowsJack : public QObject
@@ -92,12 +97,13 @@ private slots:
         QFETCH(QString, device);
         QFETCH(int, type);
         const QString client = QStringLiteral("flows ") + device;
-        QVERIFY2(jack->StartDevice(client,
-                                   {"--device", device, "--dump-payload", "2000", "--seed", "3"}),
+        QVERIFY2(jack->StartDevice(client, QStringList{"--device", device, "--dump-payload", "2000",
+                                                       "--seed", "3"} +
+                                               NoLine),
                  qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
         // Owned here, so that a failed check does not leave its JACK clients in the graph.
-        std::unique_ptr<MainWindow> w(openWindow(transport, type));
+        std::unique_ptr<MainWindow> w(openWindowWithoutLine(transport, type));
         QVERIFY(w);
         QVERIFY(connectTo(w.get(), client));
         QCOMPARE(w->controllerType(), type);
@@ -137,10 +143,10 @@ private slots:
     // returns at once; the upgrade's own outcome is shown, and only its message went out.
     void connectDuringFirmware()
     {
-        QVERIFY2(jack->StartDevice("flows firmware", {"--device", "module"}),
+        QVERIFY2(jack->StartDevice("flows firmware", QStringList{"--device", "module"} + NoLine),
                  qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
-        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+        std::unique_ptr<MainWindow> w(openWindowWithoutLine(transport, 5));
         QVERIFY(w);
         QVERIFY(connectTo(w.get(), "flows firmware"));
         QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
@@ -181,10 +187,10 @@ private slots:
     {
         for (const char *name : {"device a", "device b"})
             QVERIFY2(jack->StartDevice(name, {"--device", "module", "--dump-payload", "2000",
-                                              "--line-rate", "31250"}),
+                                              "--line-rate", "31250", "--line-buffer", "0"}),
                      qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
-        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+        std::unique_ptr<MainWindow> w(openWindowWithoutLine(transport, 5));
         QVERIFY(w);
         QVERIFY(connectTo(w.get(), "device a"));
         // Device A gets a setup of its own (the mode is in the dump, preset names are not).
@@ -326,6 +332,23 @@ private slots:
                  qPrintable(seen(w.get())));
         QVERIFY(w->midiProc()->receivedData() == sent);
         QCOMPARE(w->currentSetup()->FixedPreset(0)->GetName(), name);
+    }
+
+    // The README's try-out: fcb-devsim told only the device and JACK, the window at its own
+    // settings. The module sits behind a MIDI line, as a real one does: a Send is stored,
+    // and the window says so.
+    void sendAsTheReadmeTriesIt()
+    {
+        QVERIFY2(jack->StartDevice("try out", {"--device", "module"}), qPrintable(jack->Why()));
+        RtMidiTransport transport("jack");
+        std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+        QVERIFY(w);
+        QVERIFY(connectTo(w.get(), "try out"));
+        w->findChild<QAction *>("actionDownload")->trigger();
+        QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 90000),
+                 qPrintable(seen(w.get())));
+        QVERIFY2(!w->windowStatus()->label()->isVisible(), qPrintable(seen(w.get())));
+        QCOMPARE(w->midiProc()->deviceBusy().operation, int(NoOperation));
     }
 
     // At the true rate of a MIDI line: the module's largest setup (108 s) is asked for and
@@ -477,6 +500,59 @@ private slots:
         QCOMPARE(prompter.asked.size(), 1);
     }
 
+    // At the true rate of a MIDI line, a module that answers 1.8 s after it gets a message
+    // (within the 2 s the program waits for a module's first answer) refuses a setup cut by
+    // Cancel that late. Until then a Send is refused with how long that lasts; the next Send,
+    // at the first moment the window allows it, is stored and said to be, and the setup
+    // received back is the one sent.
+    void cutSetupRefusedLate()
+    {
+        RtMidiTransport transport("jack");
+        std::unique_ptr<MainWindow> w(windowOnALine(
+            transport, "slow refusal", {"--dump-payload", "2000", "--answer-delay", "1800"}));
+        QVERIFY2(w, qPrintable(jack->Why()));
+        QVERIFY(w->currentSetup()->BuildImage());
+        const QByteArray setup = w->currentSetup()->patchdump;
+        ScriptedPrompter prompter;
+
+        w->findChild<QAction *>("actionDownload")->trigger();
+        const QProgressBar *bar = w->windowStatus()->busyBar();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() == 1000 && bar->value() >= 400, 30000);
+        w->findChild<QPushButton *>("cancelTransfer")->click();
+        QElapsedTimer sinceCancel;
+        sinceCancel.start();
+        const QString busy = QStringLiteral("The DH-FCB module may still be answering what it got "
+                                            "before the transfer was cancelled; it is free again "
+                                            "in 0:0");
+        QTRY_VERIFY2(w->statusBar()->currentMessage().startsWith(
+                         "Sending cancelled: the DH-FCB module got an incomplete setup, refuses "
+                         "it and keeps the setup it had. " +
+                         busy),
+                     qPrintable(seen(w.get())));
+        w->findChild<QAction *>("actionDownload")->trigger();
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY2(prompter.asked[0].text.startsWith(busy), qPrintable(prompter.asked[0].text));
+
+        // How much of the wait was left when the refusal came.
+        qint64 left = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     if (w->midiProc()->deviceBusy().msLeft > 0)
+                                         left = w->midiProc()->deviceBusy().msLeft;
+                                     return w->deviceFlows()->deviceBusyText().isEmpty();
+                                 }()),
+                                 10000);
+        qInfo("free again %lld ms after the Cancel, %lld ms before the wait would have ended",
+              sinceCancel.elapsed(), left);
+        w->findChild<QAction *>("actionDownload")->trigger();
+        QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 60000),
+                 qPrintable(seen(w.get())));
+        w->findChild<QAction *>("actionUpload")->trigger();
+        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 60000),
+                 qPrintable(seen(w.get())));
+        QVERIFY(w->midiProc()->receivedData() == setup);
+        QCOMPARE(prompter.asked.size(), 1);
+    }
+
     // Pictures of the window and its device dialogs on a virtual X screen, the devices
     // running as programs on JACK. Run under xvfb-run with QT_QPA_PLATFORM=xcb and
     // FCB_SCREENSHOTS=<folder>.
@@ -487,8 +563,8 @@ private slots:
             QSKIP("FCB_SCREENSHOTS not set");
         RtMidiTransport transport("jack");
         {
-            QVERIFY(jack->StartDevice("shots module", {"--device", "module"}));
-            std::unique_ptr<MainWindow> w(openWindow(transport, 5));
+            QVERIFY(jack->StartDevice("shots module", QStringList{"--device", "module"} + NoLine));
+            std::unique_ptr<MainWindow> w(openWindowWithoutLine(transport, 5));
             QVERIFY(w);
             w->setGeometry(0, 0, 1100, 700);
             QVERIFY(connectTo(w.get(), "shots module"));
@@ -514,8 +590,8 @@ private slots:
             dialog->reject();
         }
         {
-            QVERIFY(jack->StartDevice("shots loop", {"--device", "loopback"}));
-            std::unique_ptr<MainWindow> w(openWindow(transport, 7));
+            QVERIFY(jack->StartDevice("shots loop", QStringList{"--device", "loopback"} + NoLine));
+            std::unique_ptr<MainWindow> w(openWindowWithoutLine(transport, 7));
             QVERIFY(w);
             w->setGeometry(0, 0, 1100, 700);
             QVERIFY(selectPorts(w.get(), "shots loop"));
@@ -528,7 +604,7 @@ private slots:
             dialog->accept();
         }
         {
-            QVERIFY(jack->StartDevice("shots zel", {"--device", "zel"}));
+            QVERIFY(jack->StartDevice("shots zel", QStringList{"--device", "zel"} + NoLine));
             auto t = std::make_unique<TestWindow>(&transport);
             t->move(0, 0);
             t->show();
@@ -554,7 +630,7 @@ private slots:
     }
 
 private:
-    // A window on the JACK transport with an empty setup of the type.
+    // A window on the JACK transport with an empty setup of the type, at its own settings.
     MainWindow *openWindow(RtMidiTransport &transport, int type)
     {
         QSettings().clear();
@@ -568,25 +644,28 @@ private:
             delete w;
             return nullptr;
         }
-        // Between programs on JACK there is no MIDI line to pace the sends to; a test that
-        // puts one behind the device says so.
-        w->midiProc()->SetWireRate(0);
         return w;
     }
 
-    // A module program behind a port buffer, at the true rate of a MIDI line, with the
-    // arguments added; and a window connected to it that sends at that pace.
+    // The same for a device program started with NoLine: nothing paces the sends.
+    MainWindow *openWindowWithoutLine(RtMidiTransport &transport, int type)
+    {
+        MainWindow *w = openWindow(transport, type);
+        if (w)
+            w->midiProc()->SetWireRate(0);
+        return w;
+    }
+
+    // A module program with the arguments added, behind its own MIDI line (a port buffer,
+    // at the true rate); and a window at its own settings connected to it.
     MainWindow *windowOnALine(RtMidiTransport &transport, const QString &client,
                               const QStringList &arguments)
     {
-        if (!jack->StartDevice(client, QStringList{"--device", "module", "--line-rate", "3125",
-                                                   "--line-buffer", "4096"} +
-                                           arguments))
+        if (!jack->StartDevice(client, QStringList{"--device", "module"} + arguments))
             return nullptr;
         std::unique_ptr<MainWindow> w(openWindow(transport, 5));
         if (!w || !connectTo(w.get(), client))
             return nullptr;
-        w->midiProc()->SetWireRate(MidiProc::WireBytesPerSecond);
         return w.release();
     }
 

@@ -88,6 +88,9 @@ protected:
     void Handle(const QByteArray &) override {}
 };
 
+// A device program with no MIDI line in front (Connect sets none on this side either).
+const QStringList NoLine = {"--line-rate", "0", "--line-buffer", "0"};
+
 QStringList WithoutOwn(const QStringList &names)
 {
     QStringList others;
@@ -159,9 +162,11 @@ private slots:
     // The largest module patchdump both ways, byte for byte.
     void largestModuleDump()
     {
-        QVERIFY2(jack->StartDevice("fcbsim module", {"--device", "module", "--dump-payload",
-                                                     "262127", "--seed", "11"}),
-                 qPrintable(jack->Why()));
+        QVERIFY2(
+            jack->StartDevice("fcbsim module", QStringList{"--device", "module", "--dump-payload",
+                                                           "262127", "--seed", "11"} +
+                                                   NoLine),
+            qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
         MidiProc proc(&transport);
         QVERIFY(Connect(proc, "fcbsim module"));
@@ -227,8 +232,9 @@ private slots:
 
     void fcbPagedSendWithReadBack()
     {
-        QVERIFY2(jack->StartDevice("fcbsim zel", {"--device", "zel", "--seed", "5"}),
-                 qPrintable(jack->Why()));
+        QVERIFY2(
+            jack->StartDevice("fcbsim zel", QStringList{"--device", "zel", "--seed", "5"} + NoLine),
+            qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
         MidiProc proc(&transport);
         QVERIFY(Connect(proc, "fcbsim zel"));
@@ -267,7 +273,7 @@ private slots:
     // a source on JACK and its IN port a destination.
     void ownPortsNotOffered()
     {
-        QVERIFY2(jack->StartDevice("fcbsim own", {"--device", "loopback"}),
+        QVERIFY2(jack->StartDevice("fcbsim own", QStringList{"--device", "loopback"} + NoLine),
                  qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
         MidiProc proc(&transport);
@@ -297,7 +303,8 @@ private slots:
     void secondCopy()
     {
         const QString client = QStringLiteral("fcbsim copies");
-        QVERIFY2(jack->StartDevice(client, {"--device", "loopback"}), qPrintable(jack->Why()));
+        QVERIFY2(jack->StartDevice(client, QStringList{"--device", "loopback"} + NoLine),
+                 qPrintable(jack->Why()));
         struct Copy
         {
             RtMidiTransport transport{"jack"};
@@ -415,7 +422,8 @@ private slots:
     void listingWhileSending()
     {
         const QString client = QStringLiteral("fcbsim listing");
-        QVERIFY2(jack->StartDevice(client, {"--device", "loopback"}), qPrintable(jack->Why()));
+        QVERIFY2(jack->StartDevice(client, QStringList{"--device", "loopback"} + NoLine),
+                 qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
         auto out = transport.CreateOutput("DHCC MIDI OUT");
         auto in = transport.CreateInput("DHCC MIDI IN");
@@ -473,7 +481,7 @@ private slots:
 
     void loopbackAcrossProcesses()
     {
-        QVERIFY2(jack->StartDevice("fcbsim loop", {"--device", "loopback"}),
+        QVERIFY2(jack->StartDevice("fcbsim loop", QStringList{"--device", "loopback"} + NoLine),
                  qPrintable(jack->Why()));
         RtMidiTransport transport("jack");
         MidiProc proc(&transport);

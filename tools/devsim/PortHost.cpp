@@ -38,11 +38,16 @@ void PortHost::Open(const std::string &clientName)
     stopping = false;
     output = transport.CreateOutput(clientName + " out");
     output->OpenVirtualPort("out");
-    if (lineBufferBytes > 0) {
-        if (transport.ApiName() != QLatin1String("jack"))
+    const bool jack = transport.ApiName() == QLatin1String("jack");
+    const int bufferBytes = lineBufferBytes != PortBufferWhereModelled ? lineBufferBytes
+                            : jack                                     ? PortBufferBytes
+                                                                       : 0;
+    if (bufferBytes > 0) {
+        if (!jack)
             throw std::runtime_error("a line buffer needs the JACK interface");
         line = std::make_unique<LineBuffer>(
-            lineBufferBytes, lineRate > 0 ? lineRate : 3125.0, [this](const QByteArray &bytes) {
+            bufferBytes, lineRate > 0 ? lineRate : LineBytesPerSecond,
+            [this](const QByteArray &bytes) {
                 Take(reinterpret_cast<const unsigned char *>(bytes.constData()),
                      std::size_t(bytes.size()));
             });

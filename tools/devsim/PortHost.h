@@ -37,13 +37,21 @@ public:
     void Close();
     // Writes one line per message in and out to standard error (what crossed the ports).
     void SetTrace(bool on) { trace = on; }
-    // What the device sends leaves at this many bytes a second, as on a MIDI line (3125
-    // at 31250 baud); 0, the default, as fast as the port takes it. Set before Open.
+    // A MIDI line at 31,250 baud.
+    static constexpr double LineBytesPerSecond = 3125;
+    // A hardware port's buffer behind the ALSA sequencer.
+    static constexpr int PortBufferBytes = 4096;
+    // The buffer where the transport lets it be modelled (JACK), none elsewhere.
+    static constexpr int PortBufferWhereModelled = -1;
+
+    // What the device sends leaves at this many bytes a second, by default as on a MIDI
+    // line; 0: as fast as the port takes it. Set before Open.
     void SetLineRate(double bytesPerSecond) { lineRate = bytesPerSecond; }
     // What the device receives first passes a hardware port's buffer of this size, which
     // the line empties at the line rate (3125 bytes a second when none is set); an event
-    // that does not fit loses the rest (LineBuffer). 0, the default: no buffer. Needs
-    // JACK, where the device reads the pieces as they come. Set before Open.
+    // that does not fit loses the rest (LineBuffer). A buffer needs JACK, where the device
+    // reads the pieces as they come: elsewhere a SysEx arrives whole, and the default puts
+    // none in front. 0: no buffer. Set before Open.
     void SetLineBuffer(int bytes) { lineBufferBytes = bytes; }
     // The device's first answer to each message it gets leaves this many ms late (a module
     // slow to answer what it got); what follows it, at once after it unless a follow delay
@@ -70,7 +78,7 @@ private:
     std::unique_ptr<MidiInput> input;
     std::unique_ptr<LineBuffer> line;
     std::unique_ptr<JackRawInput> rawInput;
-    int lineBufferBytes = 0;
+    int lineBufferBytes = PortBufferWhereModelled;
     std::unique_ptr<MidiOutput> output;
     MidiInputJoiner joiner{MaxMessageBytes};
     std::mutex mutex;
@@ -78,7 +86,7 @@ private:
     std::deque<QByteArray> queue;
     bool stopping = false;
     bool trace = false;
-    double lineRate = 0;
+    double lineRate = LineBytesPerSecond;
     int answerDelayMs = 0;
     int followDelayMs = 0;
     // Answers given so far to the message being handled; the device's thread only.

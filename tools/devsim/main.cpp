@@ -7,6 +7,10 @@
 //              [--sysex-receive on|off] [--answer-delay MS] [--follow-delay MS] [--trace]
 //              [--image-out FILE]
 //
+// By default the device sits behind a MIDI line, as a real unit does: it sends at 3,125
+// bytes a second and, on JACK, gets what it is sent through a hardware port's buffer of
+// 4,096 bytes. `--line-rate 0 --line-buffer 0` takes the line away.
+//
 // Prints "READY" once its ports exist and runs until it is terminated or, when its standard
 // input is a pipe (a parent process), until that pipe closes.
 
@@ -46,14 +50,14 @@ int main(int argc, char **argv)
     parser.addOption({"dump-payload", "module patchdump payload size", "bytes", "262127"});
     parser.addOption({"seed", "seed of the stored dump", "n", "1"});
     parser.addOption({"line-rate",
-                      "bytes a second of what the device sends (3125 on a MIDI line; "
-                      "0: as fast as the port takes it)",
-                      "bytes", "0"});
+                      "bytes a second of what the device sends (default 3125, as on a MIDI "
+                      "line; 0: as fast as the port takes it)",
+                      "bytes"});
     parser.addOption({"line-buffer",
-                      "a hardware port's buffer of this size in front of the device (4096 "
-                      "behind the ALSA sequencer), emptied at the line rate; what does not "
-                      "fit is lost (JACK only; 0: none)",
-                      "bytes", "0"});
+                      "a hardware port's buffer of this size in front of the device, emptied "
+                      "at the line rate; what does not fit is lost (JACK only; default 4096, "
+                      "as behind the ALSA sequencer, on JACK and none elsewhere; 0: none)",
+                      "bytes"});
     parser.addOption({"zel-firmware",
                       "the FCB-Zel firmware version (1.0.2 takes no pages; default 1.0.3)",
                       "version", "1.0.3"});
@@ -120,8 +124,11 @@ int main(int argc, char **argv)
     RtMidiTransport transport(parser.value("api"));
     PortHost host(*device, transport);
     host.SetTrace(parser.isSet("trace"));
-    host.SetLineRate(qMax(0.0, parser.value("line-rate").toDouble()));
-    host.SetLineBuffer(qMax(0, parser.value("line-buffer").toInt()));
+    // Without these, the device sits behind a MIDI line as a real unit does.
+    if (parser.isSet("line-rate"))
+        host.SetLineRate(qMax(0.0, parser.value("line-rate").toDouble()));
+    if (parser.isSet("line-buffer"))
+        host.SetLineBuffer(qMax(0, parser.value("line-buffer").toInt()));
     host.SetAnswerDelay(qMax(0, parser.value("answer-delay").toInt()));
     host.SetFollowDelay(qMax(0, parser.value("follow-delay").toInt()));
     try {
