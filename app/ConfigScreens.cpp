@@ -44,8 +44,11 @@ void ConfigScreens::togglePresetConfig()
         // The panel is built, on its first opening, before its screen shows.
         window.editorPanels()->showCurrentKind();
         swapPanels(fromGlobal ? panels.globalConfig : panels.midiSimulator, panels.presetConfig);
+        // The screen edits the preset selected, maybe in another bank with the screens
+        // closed: the picture goes to its bank, where its lamp shows which preset it is.
+        sim.showBankOf(sim.selectedPreset());
         sim.keepOnlySelectedLit();
-        window.editorPanels()->showPreset(sim.selectedPreset());
+        window.editorPanels()->showPresetOnOpening(sim.selectedPreset());
         if (window.controllerType() == 5) {
             window.editorPanels()->refreshPresetChoices(sim.exprSetupListChanged,
                                                         sim.stompLinksChanged);

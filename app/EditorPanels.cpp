@@ -166,6 +166,13 @@ void EditorPanels::showPreset(int preset)
     }
 }
 
+void EditorPanels::showPresetOnOpening(int preset)
+{
+    if (window.controllerType() != 5 && classicPresetPanel)
+        ClassicViews::preparePresetPanel(window, classicPresetPanel);
+    showPreset(preset);
+}
+
 void EditorPanels::refreshPresetChoices(bool exprSetups, bool effects)
 {
     // A panel built later fills its choices from the setup as it is then.
@@ -190,6 +197,26 @@ void EditorPanels::presetKindChanged(int preset, bool effectLinksChanged)
         presetConfigPanel->refreshEffectChoices();
         presetConfigPanel->refreshCommandLists();
     }
+}
+
+void EditorPanels::presetsReplaced(const QList<int> &presets)
+{
+    // The editor's lists hold the commands they show: when its preset took other contents
+    // it shows that preset anew, else what the streams lost. A hidden panel lets go of its
+    // preset, and one built later shows the setup as it is then: the screen shows the
+    // selection when it opens.
+    if (!presetConfigPanel)
+        return;
+    if (!window.isPresetConfigOpen()) {
+        presetConfigPanel->setPreset(nullptr, window.currentSetup());
+        return;
+    }
+    presetConfigPanel->refreshEffectChoices();
+    const int selected = window.selectedPresetIndex();
+    if (selected >= 0 && presets.contains(selected))
+        showPreset(selected);
+    else
+        presetConfigPanel->refreshCommandLists();
 }
 
 void EditorPanels::setClassicStompLabel(int stomp, const QString &name)

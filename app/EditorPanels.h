@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class FCBGlobalConfig;
 class FCBPresetConfig;
 class GlobalConfigCtrl;
@@ -61,10 +63,16 @@ public:
 
     // The preset panel of the controller kind shows the given preset (-1: none).
     void showPreset(int preset);
+    // The same as the preset screen opens: a classic panel first takes the setup's options
+    // and stomp labels again, as grid edits made while it was hidden did not reach it.
+    void showPresetOnOpening(int preset);
     // The module preset panel takes its expression-setup or effect choices again.
     void refreshPresetChoices(bool exprSetups, bool effects);
     // A preset's switch changed kind; effectLinksChanged when its effect links changed too.
     void presetKindChanged(int preset, bool effectLinksChanged);
+    // The presets took other contents (assigned or reset), and commands that referred to
+    // them may have gone from any stream.
+    void presetsReplaced(const QList<int> &presets);
     // The name on one of the classic preset panel's stompbox labels.
     void setClassicStompLabel(int stomp, const QString &name);
     // Whether the module global panel offers calibration (a device is connected).

@@ -313,24 +313,39 @@ void PictureInteraction::clickGlobalIndicator(int s)
     // The walk covers banks 1 .. NUM_BANKS - 1 of the regular banks; the QuickAccess bank
     // (1000 + s) keeps its own presets.
     const int banks = std::clamp(global->FixedPresetBanks(), 1, 100);
-    const auto commands = [](const Preset *p) {
-        return p && (!p->GetFirstStream().isEmpty() || !p->GetSecondStream().isEmpty());
+    // The presets that took other contents. A preset keeps no command that may not refer to
+    // it as it is now (a stompbox activation of a patch).
+    QList<int> changed;
+    const auto assign = [&](int to, int from) {
+        Preset *target = setup->FixedPreset(to);
+        const Preset *source = setup->FixedPreset(from);
+        if (!target || !source)
+            return;
+        target->Assign(*source);
+        setup->RemoveStaleReferences(target);
+        changed << to;
     };
     if (global->IsGlobalSwitch(s)) {
         global->SetGlobalSwitch(s, false);
         if (b > 0) {
-            Preset *own = setup->FixedPreset(b * 10 + s);
-            if (own && setup->FixedPreset(s))
-                own->Assign(*setup->FixedPreset(s));
+            assign(b * 10 + s, s);
             if (sim.selectedPreset() == s)
                 sim.selectPreset(b * 10 + s);
         }
     } else {
         global->SetGlobalSwitch(s, true);
-        // Preset s is overwritten from the current bank, so it counts as well.
-        bool linked = b > 0 && commands(setup->FixedPreset(s));
+        // Anything of the user's that goes is asked about: what a preset holds besides its
+        // reset state (commands, a name, a comment, its kind, toggling), and the commands
+        // that refer to a preset the switch no longer plays: the setup leaves it out, so
+        // they would name none. Preset s is overwritten from the current bank, so it counts
+        // as well; what refers to it stays.
+        const auto held = [&](int index) {
+            const Preset *preset = setup->FixedPreset(index);
+            return preset && !preset->IsReset(index);
+        };
+        bool linked = b > 0 && held(s);
         for (int i = 1; i < banks && !linked; ++i)
-            linked = commands(setup->FixedPreset(s + 10 * i));
+            linked = held(s + 10 * i) || setup->IsReferenced(setup->FixedPreset(s + 10 * i));
         if (linked &&
             Prompter::instance().question(
                 &window, QStringLiteral("Attention"),
@@ -342,18 +357,22 @@ void PictureInteraction::clickGlobalIndicator(int s)
             return;
         }
         if (b != 0) {
-            Preset *target = setup->FixedPreset(s);
-            if (target && setup->FixedPreset(b * 10 + s))
-                target->Assign(*setup->FixedPreset(b * 10 + s));
+            assign(s, b * 10 + s);
             if (sim.selectedPreset() == b * 10 + s)
                 sim.selectPreset(s);
         }
         for (int i = 1; i < banks; ++i)
             if (Preset *preset = setup->FixedPreset(s + 10 * i)) {
+                setup->RemoveReferences(preset);
                 preset->Reset(s + 10 * i);
                 sim.setPresetState(s + 10 * i, false);
+                changed << s + 10 * i;
             }
     }
+    window.editorPanels()->presetsReplaced(changed);
+    // Which presets are stompboxes changed with the switch.
+    if (!window.isPresetConfigOpen())
+        sim.stompLinksChanged = true;
     window.setModified();
     window.redrawSwitch(s);
 }
@@ -375,10 +394,8 @@ void PictureInteraction::chooseControllerType()
     dialog->init(oldType, window.currentSetup(), window.currentFcbSetup());
     // Emptying the setups replaces the one on screen: unsaved edits are asked about first.
     dialog->setSaveQuestion([this] { return window.maybeSave(); });
-    dialog->setConversion([this, dialog](int type) {
-        return ClassicConversion::run(
-            window, dialog, ClassicConversion::target(window, type),
-            QStringLiteral("Choosing %1").arg(ClassicConversion::firmwareWords(type)));
+    dialog->setConversion([this, dialog](int type, bool stompMode) {
+        return ClassicConversion::runChoice(window, dialog, type, stompMode);
     });
     // An OK that changed nothing wrote nothing.
     if (dialog->exec() != QDialog::Accepted || !dialog->choiceChanged())

@@ -567,6 +567,20 @@ void SwitchSimulator::keepOnlySelectedLit()
         pedalBoard->redrawDynamicParts();
 }
 
+void SwitchSimulator::showBankOf(int preset)
+{
+    const int sw = switchOfPreset(preset);
+    if (preset < 0 || (sw >= 0 && presetOfSwitch(bank, sw) == preset))
+        return;
+    const int banks = bankCount();
+    for (int b = 0; b < banks; ++b)
+        for (int s = 0; s < 10; ++s)
+            if (presetOfSwitch(b, s) == preset) {
+                bank = b;
+                return;
+            }
+}
+
 void SwitchSimulator::resetPedalAssignments()
 {
     pedalAssignmentsA.Clear();

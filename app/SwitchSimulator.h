@@ -66,6 +66,9 @@ public:
     void pedalMoved(bool pedalA, int position);
     // The configuration screen opened: only the selected preset stays lit.
     void keepOnlySelectedLit();
+    // The picture moves to a bank where a switch plays the preset, unless the current bank
+    // has one.
+    void showBankOf(int preset);
 
     int presetState(int index) const
     {

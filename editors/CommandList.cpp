@@ -164,7 +164,11 @@ void CommandList::refresh()
 
 bool CommandList::matchesStream() const
 {
-    return stream ? shown == *stream : shown.isEmpty();
+    if (!stream || stream->isEmpty())
+        return shown.isEmpty();
+    // Two empty lists are not compared: one may have no storage, and comparing that is
+    // undefined.
+    return shown == *stream;
 }
 
 int CommandList::selectedRow() const

@@ -217,6 +217,32 @@ void MessageStream::RemoveItemReferences(const SetupItem *item)
     qDeleteAll(removed);
 }
 
+bool MessageStream::RefersTo(const SetupItem *item) const
+{
+    return item && std::any_of(cbegin(), cend(), [item](const Command *command) {
+               const auto *custom = qobject_cast<const CustomMessage *>(command);
+               return custom && custom->GetItem() == item;
+           });
+}
+
+void MessageStream::RemoveStaleItemReferences(const SetupItem *item)
+{
+    if (!item)
+        return;
+    const ItemTypeMask kind = TypeBit(item->GetType());
+    QSet<Command *> removed;
+    removeIf([&](Command *command) {
+        auto *custom = qobject_cast<CustomMessage *>(command);
+        if (custom && custom->GetItem() == item &&
+            !(CustomMessage::AcceptedItemTypes(custom->GetType()) & kind)) {
+            removed.insert(command);
+            return true;
+        }
+        return false;
+    });
+    qDeleteAll(removed);
+}
+
 bool MessageStream::ResolveItems(const WordAddressMap &map)
 {
     for (Command *command : std::as_const(*this)) {

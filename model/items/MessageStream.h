@@ -36,8 +36,13 @@ public:
     int GetByteSize() const;
     // Independent copy: every command cloned with its delay, same attachDelays, idle parser.
     MessageStream Clone() const;
+    // Whether a module command refers to the item.
+    bool RefersTo(const SetupItem *item) const;
     // Removes and destroys every module command that refers to the item.
     void RemoveItemReferences(const SetupItem *item);
+    // Removes and destroys the module commands that refer to the item but may not refer to
+    // an item of its type: what a change of its type left naming it.
+    void RemoveStaleItemReferences(const SetupItem *item);
     // Points every module command at the item its word address names in map; false at
     // the first that names none of the accepted kind.
     bool ResolveItems(const WordAddressMap &map);

@@ -134,6 +134,12 @@ void Preset::Reset(int index)
     secondStream.DeleteOwnedCommands();
 }
 
+bool Preset::IsReset(int index) const
+{
+    return GetName() == DefaultName(index) && GetComment().isEmpty() && GetType() == ItemPatch &&
+           !toggle && firstStream.isEmpty() && secondStream.isEmpty();
+}
+
 void Preset::SetDefaultName(int index)
 {
     if (GetName().isEmpty())

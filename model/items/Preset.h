@@ -41,6 +41,8 @@ public:
 
     // Name "PRESET 001" for index 0, empty comment, Patch, no toggle, empty streams.
     void Reset(int index);
+    // Whether Reset(index) would change nothing.
+    bool IsReset(int index) const;
     void SetDefaultName(int index);
     // Becomes a copy of other while keeping its own addresses.
     void Assign(const Preset &other);

@@ -525,6 +525,36 @@ void Setup::RemoveReferences(const SetupItem *item)
     }
 }
 
+bool Setup::IsReferenced(const SetupItem *item)
+{
+    if (!item)
+        return false;
+    for (const Preset *preset : AllPresets()) {
+        if (preset->GetFirstStream().RefersTo(item) || preset->GetSecondStream().RefersTo(item))
+            return true;
+    }
+    for (const SetupItem *entry : std::as_const(lists[ItemMacro])) {
+        if (const auto *macro = qobject_cast<const MessageGroup *>(entry))
+            if (macro->GetStream().RefersTo(item))
+                return true;
+    }
+    return false;
+}
+
+void Setup::RemoveStaleReferences(const SetupItem *item)
+{
+    if (!item)
+        return;
+    for (Preset *preset : AllPresets()) {
+        preset->GetFirstStream().RemoveStaleItemReferences(item);
+        preset->GetSecondStream().RemoveStaleItemReferences(item);
+    }
+    for (SetupItem *entry : std::as_const(lists[ItemMacro])) {
+        if (auto *macro = qobject_cast<MessageGroup *>(entry))
+            macro->GetStream().RemoveStaleItemReferences(item);
+    }
+}
+
 void Setup::RemoveSetlistReferences(const SetupItem *item)
 {
     RemoveReferences(item);

@@ -115,6 +115,11 @@ public:
     // Removes from every stream of the fixed presets, the list presets and the macros the
     // commands that refer to the item.
     void RemoveReferences(const SetupItem *item);
+    // Whether one of those streams holds a command that refers to the item.
+    bool IsReferenced(const SetupItem *item);
+    // The same for the commands only that may not refer to an item of the item's type: run
+    // after its type changed (a stompbox activation of a preset that is a patch now).
+    void RemoveStaleReferences(const SetupItem *item);
     void RemoveSetlistReferences(const SetupItem *item);
     void RemoveBanklistReferences(const SetupItem *item);
     void RemoveMacroReferences(const SetupItem *item);

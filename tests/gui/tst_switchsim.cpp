@@ -19,12 +19,15 @@
 #include "SwitchSimulator.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -92,6 +95,52 @@ ShownEditor presetEditor(MainWindow *w, const SwitchSimulator *sim)
             panel->findChild<QLineEdit *>(module ? "txtComment" : "txtAnnotation")};
 }
 
+// The texts of a stream's commands, as the editor's rows show them.
+QStringList commandTexts(const MessageStream &stream, bool pcOffset)
+{
+    QStringList texts;
+    for (const Command *command : stream)
+        texts << command->GetDisplayText(pcOffset);
+    return texts;
+}
+
+QStringList rowTexts(const CommandList *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->table()->rowCount(); ++row)
+        texts << list->table()->item(row, 0)->text();
+    return texts;
+}
+
+// The open module editor shows what the preset holds now, its lists on the preset's own
+// streams, and what is changed there lands in the preset.
+void verifyEditorShows(PresetConfigCtrl *panel, Preset *preset, const QString &typed, bool pcOffset)
+{
+    QCOMPARE(panel->preset(), preset);
+    QCOMPARE(panel->findChild<QLineEdit *>("txtName")->text(), preset->GetName());
+    auto *comment = panel->findChild<QLineEdit *>("txtComment");
+    QCOMPARE(comment->text(), preset->GetComment());
+    QCOMPARE(panel->firstList()->commandList(), &preset->GetFirstStream());
+    QCOMPARE(panel->secondList()->commandList(), &preset->GetSecondStream());
+    QVERIFY(panel->firstList()->matchesStream());
+    QVERIFY(panel->secondList()->matchesStream());
+    QCOMPARE(rowTexts(panel->firstList()), commandTexts(preset->GetFirstStream(), pcOffset));
+    QCOMPARE(rowTexts(panel->secondList()), commandTexts(preset->GetSecondStream(), pcOffset));
+    comment->selectAll();
+    QTest::keyClicks(comment, typed);
+    QCOMPARE(preset->GetComment(), typed);
+    if (preset->GetFirstStream().isEmpty())
+        return;
+    // The first command is the one shown: a value typed there is its own.
+    QCOMPARE(panel->currentCommand(), preset->GetFirstStream().first());
+    auto *message = qobject_cast<MidiMessage *>(preset->GetFirstStream().first());
+    QVERIFY(message);
+    auto *value = panel->findChild<QSpinBox *>("numValue1");
+    value->setValue(value->value() == 100 ? 101 : 100);
+    QCOMPARE(int(message->data1) + (pcOffset ? 1 : 0), value->value());
+    QCOMPARE(panel->firstList()->table()->item(0, 0)->text(), message->GetDisplayText(pcOffset));
+}
+
 QList<int> litPresets(const SwitchSimulator *sim)
 {
     QList<int> lit;
@@ -140,6 +189,12 @@ private slots:
     void globalSwitch();
     void editorFollowsThePlayedPreset_data();
     void editorFollowsThePlayedPreset();
+    void editorAfterGlobalIndicator_data();
+    void editorAfterGlobalIndicator();
+    void presetScreenShowsTheSelectedBank_data();
+    void presetScreenShowsTheSelectedBank();
+    void globalSwitchDropsStompActivations_data();
+    void globalSwitchDropsStompActivations();
 
     void badBankCounts_data();
     void badBankCounts();
@@ -801,24 +856,34 @@ void TestSwitchSim::globalSwitch_data()
 {
     QTest::addColumn<int>("numBanks");
     QTest::addColumn<int>("bank");
-    QTest::addColumn<bool>("linked");
+    // What bank 05's preset of the switch holds of the user's, besides its default name, or
+    // "referred" (preset 001 tests it).
+    QTest::addColumn<QString>("held");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("global");
-    QTest::newRow("bank 0, no commands") << 100 << 0 << false << 0 << false << true;
-    QTest::newRow("bank 0, linked, yes")
-        << 100 << 0 << true << int(QMessageBox::Yes) << true << true;
-    QTest::newRow("bank 0, linked, no")
-        << 100 << 0 << true << int(QMessageBox::No) << true << false;
-    QTest::newRow("bank 3, yes") << 100 << 3 << true << int(QMessageBox::Yes) << true << true;
-    QTest::newRow("101 banks stop at 99") << 101 << 0 << false << 0 << false << true;
+    const int yes = int(QMessageBox::Yes);
+    const int no = int(QMessageBox::No);
+    QTest::newRow("bank 0, nothing of the user's") << 100 << 0 << "" << 0 << false << true;
+    QTest::newRow("bank 0, commands, yes") << 100 << 0 << "commands" << yes << true << true;
+    QTest::newRow("bank 0, commands, no") << 100 << 0 << "commands" << no << true << false;
+    QTest::newRow("bank 0, a name only, no") << 100 << 0 << "name" << no << true << false;
+    QTest::newRow("bank 0, a name only, yes") << 100 << 0 << "name" << yes << true << true;
+    QTest::newRow("bank 0, a comment only, no") << 100 << 0 << "comment" << no << true << false;
+    QTest::newRow("bank 0, a comment only, yes") << 100 << 0 << "comment" << yes << true << true;
+    QTest::newRow("bank 0, a stompbox only, no") << 100 << 0 << "stompbox" << no << true << false;
+    QTest::newRow("bank 0, a toggle only, yes") << 100 << 0 << "toggle" << yes << true << true;
+    QTest::newRow("bank 0, referred to, no") << 100 << 0 << "referred" << no << true << false;
+    QTest::newRow("bank 0, referred to, yes") << 100 << 0 << "referred" << yes << true << true;
+    QTest::newRow("bank 3, yes") << 100 << 3 << "commands" << yes << true << true;
+    QTest::newRow("101 banks stop at 99") << 101 << 0 << "" << 0 << false << true;
 }
 
 void TestSwitchSim::globalSwitch()
 {
     QFETCH(int, numBanks);
     QFETCH(int, bank);
-    QFETCH(bool, linked);
+    QFETCH(QString, held);
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(bool, global);
@@ -831,8 +896,25 @@ void TestSwitchSim::globalSwitch()
     setup->FixedPreset(s)->SetName(QStringLiteral("OWN"));
     if (bank > 0)
         setup->FixedPreset(bank * 10 + s)->SetName(QStringLiteral("BANKED"));
-    if (linked)
-        setup->FixedPreset(50 + s)->GetFirstStream() << Pc(9);
+    Preset *held5 = setup->FixedPreset(50 + s);
+    if (held == QLatin1String("commands"))
+        held5->GetFirstStream() << Pc(9);
+    else if (held == QLatin1String("name"))
+        held5->SetName(QStringLiteral("MINE"));
+    else if (held == QLatin1String("comment"))
+        held5->SetComment(QStringLiteral("keep this"));
+    else if (held == QLatin1String("stompbox"))
+        held5->SetType(ItemStompbox);
+    else if (held == QLatin1String("toggle"))
+        held5->SetToggle(true);
+    auto *test = new CustomMessage(CmdIf);
+    test->SetItem(held5);
+    if (held == QLatin1String("referred"))
+        setup->FixedPreset(0)->GetFirstStream() << test;
+    else
+        delete test;
+    QString before;
+    held5->Export(before, false, true, 50 + s);
     setup->FixedPreset(1000 + s)->SetName(QStringLiteral("QUICK"));
     PictureDriver d(5, setup, nullptr);
     for (int i = 0; i < bank; ++i)
@@ -846,14 +928,23 @@ void TestSwitchSim::globalSwitch()
                      "Presets currently linked to this switch will be cleared.\nProceed anyway?"));
     }
     QCOMPARE(setup->globalData->IsGlobalSwitch(s), global);
+    QString after;
+    held5->Export(after, false, true, 50 + s);
+    // The setup leaves out a preset that a global switch plays instead: nothing refers to it.
+    QCOMPARE(setup->FixedPreset(0)->GetFirstStream().size(),
+             held == QLatin1String("referred") && !global ? 1 : 0);
     if (!global) {
-        QCOMPARE(setup->FixedPreset(50 + s)->GetFirstStream().size(), 1);
+        QCOMPARE(after, before);
         QCOMPARE(setup->FixedPreset(s)->GetName(), QStringLiteral("OWN"));
         return;
     }
     QCOMPARE(setup->FixedPreset(s)->GetName(),
              bank ? QStringLiteral("BANKED") : QStringLiteral("OWN"));
-    QCOMPARE(setup->FixedPreset(50 + s)->GetFirstStream().size(), 0);
+    QCOMPARE(held5->GetName(), QStringLiteral("PRESET 055"));
+    QCOMPARE(held5->GetComment(), QString());
+    QCOMPARE(held5->GetType(), int(ItemPatch));
+    QVERIFY(!held5->GetToggle());
+    QCOMPARE(held5->GetFirstStream().size(), 0);
     QCOMPARE(setup->FixedPreset(990 + s)->GetName(), QStringLiteral("PRESET 995"));
     QCOMPARE(setup->FixedPreset(1000 + s)->GetName(), QStringLiteral("QUICK"));
     QVERIFY(d.window()->isModified());
@@ -870,8 +961,9 @@ void TestSwitchSim::editorFollowsThePlayedPreset_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("commands"); // PRESET 014 sends something: the global indicator asks
-    // "global" (foot switch 4's global indicator, nothing asked), "No" and "Yes" (the same,
-    // the question answered), "reopen" (saved as a new file, that opened, bank 01 and foot
+    // "global" (foot switch 4's global indicator, Yes to a question about the comments of
+    // the presets it clears), "No" and "Yes" (the same, the question about a command
+    // answered), "reopen" (saved as a new file, that opened, bank 01 and foot
     // switch 4 pressed again), "connect" (to an FCB-Zel unit).
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QList<int>>("played"); // the preset selected after each step
@@ -884,13 +976,13 @@ void TestSwitchSim::editorFollowsThePlayedPreset_data()
         << 5 << false << QStringList{"global", "reopen", "global", "reopen"}
         << QList<int>{3, 3, 13, 13};
     QTest::newRow("factory setup converted on connecting to FCB-Zel")
-        << 7 << false << QStringList{"connect"} << QList<int>{0};
+        << 7 << false << QStringList{"connect"} << QList<int>{13};
 }
 
 // With the preset screen open on foot switch 4 of bank 01 (PRESET 014, index 13), the editor
 // edits the preset the simulator plays after whatever moved it: what is typed there lands in
-// it and the picture's name label shows it. That preset holds the comment typed last, but
-// after a connection, which starts over at the first switch.
+// it and the picture's name label shows it. That preset holds the comment typed last; a
+// connection that converts the firmware but keeps the mode keeps the bank and the preset.
 void TestSwitchSim::editorFollowsThePlayedPreset()
 {
     QFETCH(int, type);
@@ -934,7 +1026,10 @@ void TestSwitchSim::editorFollowsThePlayedPreset()
         const QString &step = steps[i];
         const QString file = dir.filePath(QStringLiteral("step%1.dhp").arg(i));
         if (step == QLatin1String("global")) {
+            if (!setup->globalData->IsGlobalSwitch(sw))
+                prompter.buttons << QMessageBox::Yes;
             d.click(d.globalPoint(sw));
+            QVERIFY(prompter.buttons.isEmpty());
         } else if (step == QLatin1String("No") || step == QLatin1String("Yes")) {
             prompter.buttons << (step == QLatin1String("No") ? QMessageBox::No : QMessageBox::Yes);
             d.click(d.globalPoint(sw));
@@ -965,8 +1060,7 @@ void TestSwitchSim::editorFollowsThePlayedPreset()
         QCOMPARE(editor.comment->text(), preset->GetComment());
         if (w->controllerType() == 5)
             QVERIFY(w->editorPanels()->presetConfig()->firstList()->matchesStream());
-        if (step != QLatin1String("connect"))
-            QCOMPARE(preset->GetComment(), typed);
+        QCOMPARE(preset->GetComment(), typed);
         typed = QStringLiteral("T%1").arg(i);
         editor.comment->selectAll();
         QTest::keyClicks(editor.comment, typed);
@@ -982,6 +1076,211 @@ void TestSwitchSim::editorFollowsThePlayedPreset()
         w->redrawPicture();
         QCOMPARE(d.picture().copy(label), shown);
     }
+}
+
+void TestSwitchSim::editorAfterGlobalIndicator_data()
+{
+    QTest::addColumn<int>("chosenBank"); // foot switch 4 pressed there, the screens closed
+    QTest::addColumn<int>("ups");        // then UP, before the preset screen opens
+    // The preset the editor edits once the screen is open, then after each click on foot
+    // switch 4's global indicator (made global, answered Yes, then normal again).
+    QTest::addColumn<QList<int>>("edited");
+    QTest::newRow("PRESET 004 chosen, bank 01 shown") << 0 << 1 << QList<int>{3, 3, 3};
+    QTest::newRow("PRESET 024 chosen, bank 03 shown") << 2 << 1 << QList<int>{23, 3, 23};
+}
+
+// With the screens closed UP leaves the selection where it is; the preset screen opened then
+// edits the selected preset, and the picture shows which: its bank, its lamp. After each
+// click on a global indicator, either way, the editor shows what the preset it edits holds,
+// its lists on that preset's own streams, and what is changed there lands in that preset.
+void TestSwitchSim::editorAfterGlobalIndicator()
+{
+    QFETCH(int, chosenBank);
+    QFETCH(int, ups);
+    QFETCH(QList<int>, edited);
+    const int sw = 3;
+    ScriptedPrompter prompter;
+    Setup *setup = PictureDriver::moduleSetup();
+    for (int bank = 0; bank < 4; ++bank) {
+        Preset *preset = setup->FixedPreset(bank * 10 + sw);
+        preset->SetName(QStringLiteral("B%1").arg(bank));
+        preset->SetComment(QStringLiteral("C%1").arg(bank));
+        preset->GetFirstStream() << Pc(bank * 10) << Pc(bank * 10 + 1);
+        preset->GetSecondStream() << Pc(bank * 10 + 2);
+    }
+    PictureDriver d(5, setup, nullptr);
+    const bool pcOffset = d.window()->pcOffset() != 0;
+    for (int i = 0; i < chosenBank; ++i)
+        d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.pressSwitch(sw);
+    for (int i = 0; i < ups; ++i)
+        d.pressSwitch(SwitchSimulator::SwitchUp);
+    QCOMPARE(d.sim()->currentBank(), chosenBank + ups);
+    d.click(d.at(700, 25));
+    QVERIFY(d.window()->isPresetConfigOpen());
+    PresetConfigCtrl *panel = d.window()->editorPanels()->presetConfig();
+    for (qsizetype step = 0; step < edited.size(); ++step) {
+        if (step > 0) {
+            const bool makeGlobal = !setup->globalData->IsGlobalSwitch(sw);
+            if (makeGlobal)
+                prompter.buttons << QMessageBox::Yes;
+            d.click(d.globalPoint(sw));
+            QVERIFY2(prompter.buttons.isEmpty(), qPrintable(prompter.askedText()));
+            QCOMPARE(setup->globalData->IsGlobalSwitch(sw), makeGlobal);
+        }
+        SwitchSimulator *sim = d.sim();
+        const int p = edited[step];
+        QCOMPARE(sim->selectedPreset(), p);
+        const int lit = sim->switchOfPreset(p);
+        QCOMPARE(lit, sw);
+        QCOMPARE(sim->presetOfSwitch(sim->currentBank(), lit), p);
+        QCOMPARE(litPresets(sim), QList<int>{p});
+        verifyEditorShows(panel, setup->FixedPreset(p), QStringLiteral("T%1").arg(step), pcOffset);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestSwitchSim::presetScreenShowsTheSelectedBank_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("stompMode");
+    QTest::addColumn<int>("sw");       // pressed in bank 00 with the screens closed
+    QTest::addColumn<int>("selected"); // the preset it plays
+    QTest::addColumn<int>("ups");      // then UP, before the preset screen opens
+    QTest::newRow("FCB1010") << 7 << false << 3 << 3 << 2;
+    QTest::newRow("FCB-Zel in stompbox mode") << 6 << true << 2 << 2 << 3;
+}
+
+// The classic preset screen opened on a preset selected in another bank with the screens
+// closed shows that preset's bank, the preset lit, in the picture and in the editor (the
+// module's is tested with the global indicator).
+void TestSwitchSim::presetScreenShowsTheSelectedBank()
+{
+    QFETCH(int, type);
+    QFETCH(bool, stompMode);
+    QFETCH(int, sw);
+    QFETCH(int, selected);
+    QFETCH(int, ups);
+    auto *fcb = new FCBSetup;
+    fcb->SetZelFirmware(type == 6);
+    fcb->SetStompMode(stompMode);
+    fcb->SetGlobal(GlobalStompsLowerRow, 0);
+    PictureDriver d(type, nullptr, fcb);
+    d.pressSwitch(sw);
+    for (int i = 0; i < ups; ++i)
+        d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.click(d.at(700, 25));
+    QVERIFY(d.window()->isPresetConfigOpen());
+    SwitchSimulator *sim = d.sim();
+    QCOMPARE(sim->selectedPreset(), selected);
+    QCOMPARE(sim->currentBank(), 0);
+    QCOMPARE(sim->switchOfPreset(selected), sw);
+    QCOMPARE(sim->presetOfSwitch(sim->currentBank(), sw), selected);
+    QCOMPARE(litPresets(sim), QList<int>{selected});
+    QCOMPARE(presetEditor(d.window(), sim).index, selected);
+}
+
+void TestSwitchSim::globalSwitchDropsStompActivations_data()
+{
+    QTest::addColumn<bool>("screen"); // the preset screen open on the preset that switches it
+    QTest::newRow("screens closed") << false;
+    QTest::newRow("editor on the preset that switches it") << true;
+}
+
+// Bank 01's foot switch 5 is a stompbox, and presets switch it. Made global from bank 02,
+// switch 5 resets it to a patch: no command is left switching it, in the setup or in the
+// editor, and the setup reads back from its file as it stands.
+void TestSwitchSim::globalSwitchDropsStompActivations()
+{
+    QFETCH(bool, screen);
+    const int sw = 4;
+    ScriptedPrompter prompter;
+    QTemporaryDir dir;
+    Setup *setup = PictureDriver::moduleSetup();
+    Preset *fx3 = setup->FixedPreset(2);
+    fx3->SetType(ItemStompbox);
+    fx3->SetName(QStringLiteral("FX3"));
+    Preset *fx15 = setup->FixedPreset(14);
+    fx15->SetType(ItemStompbox);
+    fx15->SetName(QStringLiteral("FX15"));
+    Preset *user = setup->FixedPreset(21);
+    user->SetName(QStringLiteral("USER1"));
+    const QList<Command *> staying{Activate(fx3, true), Pc(7)};
+    user->GetFirstStream() << staying[0] << Activate(fx15, false) << staying[1];
+    user->GetSecondStream() << Activate(fx15, true);
+    setup->FixedPreset(0)->GetSecondStream() << Activate(fx15, true);
+    PictureDriver d(5, setup, nullptr);
+    MainWindow *w = d.window();
+    const bool pcOffset = w->pcOffset() != 0;
+    d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.pressSwitch(SwitchSimulator::SwitchUp);
+    PresetConfigCtrl *panel = nullptr;
+    const auto effectChoices = [&] {
+        QStringList names;
+        auto *box = panel->findChild<QComboBox *>("cmbMsgTypeMIDI");
+        for (int i = 0; i < box->count(); ++i)
+            names << box->itemText(i);
+        return names;
+    };
+    const auto openOnUser = [&] {
+        d.click(d.at(700, 25));
+        QVERIFY(w->isPresetConfigOpen());
+        d.pressSwitch(1);
+        panel = w->editorPanels()->presetConfig();
+        QCOMPARE(panel->preset(), user);
+    };
+    if (screen) {
+        openOnUser();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(effectChoices(), (QStringList{"FX3", "FX15"}));
+    }
+    prompter.buttons << QMessageBox::Yes;
+    d.click(d.globalPoint(sw));
+    QCOMPARE(prompter.asked.size(), 1);
+    QVERIFY(setup->globalData->IsGlobalSwitch(sw));
+    QCOMPARE(fx15->GetType(), int(ItemPatch));
+    QCOMPARE(fx15->GetName(), QStringLiteral("PRESET 015"));
+    for (int i = 0; i < Setup::FixedPresetCount; ++i)
+        for (bool first : {true, false})
+            for (const Command *command : setup->FixedPreset(i)->GetStream(first)) {
+                const auto *custom = qobject_cast<const CustomMessage *>(command);
+                QVERIFY2(!custom || custom->GetItem() != fx15,
+                         qPrintable(QStringLiteral("preset %1 still holds \"%2\"")
+                                        .arg(i + 1)
+                                        .arg(command->GetDisplayText(pcOffset))));
+            }
+    QCOMPARE(QList<Command *>(user->GetFirstStream()), staying);
+    QVERIFY(user->GetSecondStream().isEmpty());
+    QVERIFY(setup->FixedPreset(0)->GetSecondStream().isEmpty());
+    const QStringList kept = commandTexts(user->GetFirstStream(), pcOffset);
+    if (!screen)
+        openOnUser();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(rowTexts(panel->firstList()), kept);
+    QCOMPARE(rowTexts(panel->secondList()), QStringList());
+    QVERIFY(panel->firstList()->matchesStream());
+    QVERIFY(panel->secondList()->matchesStream());
+    QCOMPARE(effectChoices(), QStringList{"FX3"});
+
+    // Saved and opened again, the setup holds what was shown; saved again, the same bytes.
+    const QString first = dir.filePath(QStringLiteral("first.dhp"));
+    const QString second = dir.filePath(QStringLiteral("second.dhp"));
+    prompter.fileNames << first << first << second;
+    w->findChild<QAction *>("actionSave_setup_as")->trigger();
+    w->findChild<QAction *>("actionLoad_setup")->trigger();
+    QCOMPARE(w->currentFile(), first);
+    Setup *read = w->currentSetup();
+    QCOMPARE(commandTexts(read->FixedPreset(21)->GetFirstStream(), pcOffset), kept);
+    QVERIFY(read->FixedPreset(21)->GetSecondStream().isEmpty());
+    QVERIFY(read->FixedPreset(0)->GetSecondStream().isEmpty());
+    w->findChild<QAction *>("actionSave_setup_as")->trigger();
+    QCOMPARE(w->currentFile(), second);
+    QFile a(first), b(second);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
 }
 
 void TestSwitchSim::badBankCounts_data()

@@ -28,6 +28,7 @@ private slots:
     void macroOfPedals();
     void commandsInEveryFixedPreset_data();
     void commandsInEveryFixedPreset();
+    void staleReferencesOfARetypedPreset();
     void bankReferences();
     void presetAndGroupReferences();
     void songInSetLists();
@@ -226,6 +227,32 @@ void TestSetupDelete::commandsInEveryFixedPreset()
     QVERIFY(setup.FixedPreset(1009)->GetSecondStream().isEmpty());
     QVERIFY(patch->GetFirstStream().isEmpty());
     VerifyNoDangling(setup);
+}
+
+// A stompbox turned into a patch: the commands that switch it go from presets and macros,
+// those that may name a patch stay.
+void TestSetupDelete::staleReferencesOfARetypedPreset()
+{
+    Setup setup;
+    Preset *fx = setup.FixedPreset(14);
+    fx->SetType(ItemStompbox);
+    auto *macro = Add<MessageGroup>(setup, ItemMacro, "M");
+    QVERIFY(!setup.IsReferenced(fx));
+    setup.FixedPreset(0)->GetSecondStream() << Naming(CmdActivateEffect, fx) << Naming(CmdIf, fx);
+    macro->GetStream() << Naming(CmdIf, fx) << Naming(CmdActivateEffect, fx);
+    QVERIFY(setup.IsReferenced(fx));
+    setup.RemoveStaleReferences(fx);
+    QCOMPARE(setup.FixedPreset(0)->GetSecondStream().size(), 2);
+    fx->SetType(ItemPatch);
+    setup.RemoveStaleReferences(fx);
+    for (const MessageStream *stream :
+         {&setup.FixedPreset(0)->GetSecondStream(), &macro->GetStream()}) {
+        QCOMPARE(stream->size(), 1);
+        QCOMPARE(stream->first()->GetType(), CmdIf);
+    }
+    QVERIFY(setup.IsReferenced(fx));
+    setup.RemoveReferences(fx);
+    QVERIFY(!setup.IsReferenced(fx));
 }
 
 void TestSetupDelete::bankReferences()
