@@ -1,10 +1,13 @@
 #include "ClassicConversion.h"
 
 #include "FCBSetup.h"
+#include "FCBStompModeDefaults.h"
 #include "FileFlows.h"
 #include "MainWindow.h"
 #include "Prompter.h"
 #include "VersionInfo.h"
+
+#include <optional>
 
 FCBFirmwareConversion::Target ClassicConversion::target(const MainWindow &w, int type,
                                                         int firmware103, const FCBSetup *setup)
@@ -31,10 +34,16 @@ bool ClassicConversion::mayConvert(MainWindow &w, QWidget *parent,
                                    const FCBFirmwareConversion &conversion, const QString &cause,
                                    const QString &what, bool offerSave)
 {
-    if (!conversion.Drops())
+    return mayConvert(w, parent, conversion.Dropped(), cause, what, offerSave);
+}
+
+bool ClassicConversion::mayConvert(MainWindow &w, QWidget *parent, const QStringList &dropped,
+                                   const QString &cause, const QString &what, bool offerSave)
+{
+    if (dropped.isEmpty())
         return true;
-    const QString text =
-        QStringLiteral("%1 converts %2: %3.").arg(cause, what, conversion.DroppedText());
+    const QString text = QStringLiteral("%1 converts %2: %3.")
+                             .arg(cause, what, FCBFirmwareConversion::DroppedText(dropped));
     QStringList buttons;
     if (offerSave)
         buttons << QStringLiteral("Save first");
@@ -87,6 +96,39 @@ bool ClassicConversion::run(MainWindow &w, QWidget *parent,
     if (!mayConvert(w, parent, conversion, cause, setupWords(w, *setup)))
         return false;
     apply(w, conversion);
+    return true;
+}
+
+bool ClassicConversion::runChoice(MainWindow &w, QWidget *parent, int type, bool stompMode)
+{
+    FCBSetup *setup = w.currentFcbSetup();
+    if (!setup)
+        return true;
+    const bool otherFirmware = type != w.controllerType();
+    std::optional<FCBFirmwareConversion> conversion;
+    if (otherFirmware)
+        conversion.emplace(*setup, target(w, type));
+    QStringList dropped = conversion ? conversion->Dropped() : QStringList();
+    bool defaultsDrop = false;
+    if (stompMode) {
+        // The defaults land on the setup as the conversion leaves it.
+        const FCBStompModeDefaults defaults(conversion ? conversion->Converted() : *setup);
+        dropped << defaults.Dropped();
+        defaultsDrop = defaults.Drops();
+    }
+    const QString firmware = firmwareWords(type);
+    const QString cause = !stompMode ? QStringLiteral("Choosing %1").arg(firmware)
+                          : otherFirmware
+                              ? QStringLiteral("Choosing %1 in stompbox mode").arg(firmware)
+                              : QStringLiteral("Choosing stompbox mode");
+    if (!mayConvert(w, parent, dropped, cause, setupWords(w, *setup)))
+        return false;
+    if (conversion)
+        apply(w, *conversion);
+    // As after a conversion that loses something: a save does not overwrite the file that
+    // still holds it.
+    if (defaultsDrop)
+        w.setCurrentFile(QString());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "FCBFirmwareConversion.h"
 
 #include <QString>
+#include <QStringList>
 
 class FCBSetup;
 class MainWindow;
@@ -32,12 +33,21 @@ public:
     // Without `offerSave` (a setup in no file yet) the choice is Convert or Cancel.
     static bool mayConvert(MainWindow &w, QWidget *parent, const FCBFirmwareConversion &conversion,
                            const QString &cause, const QString &what, bool offerSave = true);
+    // The same for what goes in the user's words (FCBFirmwareConversion::Dropped); nothing
+    // is asked when nothing goes.
+    static bool mayConvert(MainWindow &w, QWidget *parent, const QStringList &dropped,
+                           const QString &cause, const QString &what, bool offerSave = true);
     // Converts the window's setup. Changed bytes mark it modified; a loss or the other
     // firmware's file leaves it untitled, so that a save cannot overwrite that file.
     static void apply(MainWindow &w, const FCBFirmwareConversion &conversion);
     // Both for the window's setup; false when it stays as it was.
     static bool run(MainWindow &w, QWidget *parent, const FCBFirmwareConversion::Target &target,
                     const QString &cause);
+    // The logo dialog's choice of a classic type (6 or 7), before it writes it: the setup is
+    // converted when the firmware changes, and when stompbox mode is entered (the dialog then
+    // applies its preset defaults) what those defaults replace is asked about in the same
+    // question. False when the user cancelled: the setup stays as it was.
+    static bool runChoice(MainWindow &w, QWidget *parent, int type, bool stompMode);
 
     // Asks before a send when the copy made for the unit's firmware (`unit`, as unitWords
     // gives it) drops what the setup on screen holds: Send or Cancel, as neither the setup

@@ -201,12 +201,17 @@ void ControllerSelectionDialog::on_buttonBox_accepted()
     // Between the two classic firmwares the setup is converted first, asking when that
     // drops anything; Cancel there writes nothing.
     const bool classicSwitch = chosen != 5 && previousType != 5 && chosen != previousType;
-    if (classicSwitch) {
-        if (conversion && !conversion(chosen)) {
+    // Entering stompbox mode gives presets its defaults: asked about with the conversion. A
+    // setup that comes from the module is emptied first, with a question of its own.
+    const bool stompDefaults = chosen == 6 && previousType != 5 &&
+                               operationMode == StompboxMode && classicSetup &&
+                               !classicSetup->StompMode();
+    if (classicSwitch || stompDefaults) {
+        if (conversion && !conversion(chosen, stompDefaults)) {
             reject();
             return;
         }
-        converted = true;
+        converted = classicSwitch;
     }
     if ((chosen == 5) != (previousType == 5)) {
         if (saveQuestion && !saveQuestion()) {
@@ -237,6 +242,10 @@ void ControllerSelectionDialog::on_buttonBox_accepted()
         classicSetup->SetDirectSelect(operationMode == DirectSelectMode);
         classicSetup->SetStompMode(operationMode == StompboxMode);
         classicSetup->SetGlobal(GlobalStompsLowerRow, stompsOnLowerRow ? 1 : 0);
+        // What the presets held beyond stompbox mode's image (PC 4 before firmware 1.0.3)
+        // goes now, as the question said, not at the next save.
+        if (stompDefaults)
+            classicSetup->ReloadFileForm();
     }
     accept();
 }

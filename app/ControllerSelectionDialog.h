@@ -36,10 +36,11 @@ public:
     // After an accepted run: whether the type, mode, bank count or stomp row differ from
     // what init loaded. OK without a change writes nothing.
     bool choiceChanged() const { return changed; }
-    // Asked on OK before the classic setup goes to the other firmware (the type chosen):
-    // converts it, asking first when that drops anything. False (the user cancelled) ends the
-    // dialog as Cancel does, with nothing written.
-    void setConversion(std::function<bool(int)> convert) { conversion = std::move(convert); }
+    // Asked on OK before the classic setup goes to the other firmware (the type chosen) or
+    // into stompbox mode (true), whose preset defaults replace what the presets hold:
+    // converts it for the firmware, asking first when either drops anything. False (the user
+    // cancelled) ends the dialog as Cancel does, with nothing written.
+    void setConversion(std::function<bool(int, bool)> convert) { conversion = std::move(convert); }
     // After an accepted run: the classic setup went to the other firmware; it then belongs
     // to no file yet.
     bool setupConverted() const { return converted; }
@@ -75,6 +76,6 @@ private:
     bool changed = false;
     bool converted = false;
     std::function<bool()> saveQuestion;
-    std::function<bool(int)> conversion;
+    std::function<bool(int, bool)> conversion;
     std::unique_ptr<Ui::ControllerSelectionDialog> ui;
 };

@@ -207,11 +207,14 @@ void FCBPresetConfig::setPreset(FCBPreset *preset)
         altShown = false;
     }
     if (altShown) {
-        ui->numCC1_Val2->setEnabled(preset->cc1Enabled);
-        ui->numCC2_Val2->setEnabled(preset->cc2Enabled);
+        // Without firmware 1.0.3 a momentary stompbox's "off" values are 0 in what is saved
+        // and sent: shown so, and not offered.
+        const bool kept = preset->KeepsAlternates();
+        ui->numCC1_Val2->setEnabled(preset->cc1Enabled && kept);
+        ui->numCC2_Val2->setEnabled(preset->cc2Enabled && kept);
         // A cleared alternative value is kept as 255; the box shows its 7-bit range.
-        ui->numCC1_Val2->setValue(std::min<int>(preset->cc1Alt, 127));
-        ui->numCC2_Val2->setValue(std::min<int>(preset->cc2Alt, 127));
+        ui->numCC1_Val2->setValue(kept ? std::min<int>(preset->cc1Alt, 127) : 0);
+        ui->numCC2_Val2->setValue(kept ? std::min<int>(preset->cc2Alt, 127) : 0);
     }
 
     if (stompMode && preset->Index() <= 94) {
@@ -272,8 +275,9 @@ void FCBPresetConfig::on_cbCC1_clicked()
         return;
     const bool on = ui->cbCC1->isChecked();
     shown->cc1Enabled = on;
-    for (QWidget *w : {ui->numCC1, ui->numCC1_Val1, ui->numCC1_Val2})
-        w->setEnabled(on);
+    ui->numCC1->setEnabled(on);
+    ui->numCC1_Val1->setEnabled(on);
+    ui->numCC1_Val2->setEnabled(on && shown->KeepsAlternates());
     changed();
 }
 
@@ -283,8 +287,9 @@ void FCBPresetConfig::on_cbCC2_clicked()
         return;
     const bool on = ui->cbCC2->isChecked();
     shown->cc2Enabled = on;
-    for (QWidget *w : {ui->numCC2, ui->numCC2_Val1, ui->numCC2_Val2})
-        w->setEnabled(on);
+    ui->numCC2->setEnabled(on);
+    ui->numCC2_Val1->setEnabled(on);
+    ui->numCC2_Val2->setEnabled(on && shown->KeepsAlternates());
     changed();
 }
 

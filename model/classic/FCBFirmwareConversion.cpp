@@ -107,7 +107,7 @@ QStringList FCBFirmwareConversion::Losses(const FCBSetup &before, const FCBSetup
     return words;
 }
 
-QString FCBFirmwareConversion::DroppedText() const
+QString FCBFirmwareConversion::DroppedText(const QStringList &dropped)
 {
     if (dropped.isEmpty())
         return QString();
@@ -116,8 +116,8 @@ QString FCBFirmwareConversion::DroppedText() const
         list = QStringList(dropped.begin(), dropped.end() - 1).join(QStringLiteral(", ")) +
                QStringLiteral(" and ") + list;
     // Of the single things, one is "dropped"; the switch states, values and settings are.
-    const bool plural = dropped.size() > 1 || list.startsWith(QLatin1String("the '")) ||
-                        list.startsWith(QLatin1String("the alternate")) ||
-                        list.startsWith(QLatin1String("settings"));
+    const bool plural = dropped.size() > 1 || list.startsWith(QLatin1String("settings")) ||
+                        (list.startsWith(QLatin1String("the ")) &&
+                         list != QLatin1String("the note velocity"));
     return list + (plural ? QStringLiteral(" are dropped") : QStringLiteral(" is dropped"));
 }

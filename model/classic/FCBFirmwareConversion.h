@@ -39,7 +39,9 @@ public:
     // What goes, in the user's words.
     const QStringList &Dropped() const { return dropped; }
     // "stompbox mode and the 'unchanged' switch states are dropped"
-    QString DroppedText() const;
+    QString DroppedText() const { return DroppedText(dropped); }
+    // The same for any list of what goes, in those words.
+    static QString DroppedText(const QStringList &dropped);
     // The converted setup, as its file holds it.
     FCBSetup &Converted() const { return *converted; }
     // Converts the setup: it then holds exactly what the converted file holds, and keeps

@@ -50,6 +50,11 @@ bool FCBPreset::IsStompBitPreset() const
     return index <= 94 && owner->StompMode() && !firmware103;
 }
 
+bool FCBPreset::KeepsAlternates() const
+{
+    return toggle || !IsGlobalStompbox() || owner->Global(GlobalFirmware103) != 0;
+}
+
 bool FCBPreset::Pc4Enabled() const
 {
     return IsStompBitPreset() ? false : pcEnabled[3];

@@ -90,6 +90,9 @@ public:
     bool IsGlobalStompbox() const;
     // A preset 0 to 94 in stompbox mode without firmware 1.0.3: its PC4 byte holds stomps.
     bool IsStompBitPreset() const;
+    // Whether the memory image keeps the alternative CC values: without firmware 1.0.3 a
+    // momentary global stompbox has none (they are 0).
+    bool KeepsAlternates() const;
     bool Pc4Enabled() const;
     quint8 Pc4Value() const;
 

@@ -316,7 +316,7 @@ void FCBSetup::ExtensionRecord(FCBPreset *p, char *r) const
 {
     const int s5 = p->stomp[4];
     r[0] = char(s5 == TriOn ? 0x40 : (s5 == TriUnchanged ? 0x80 : 0x00));
-    if (!globals[GlobalFirmware103] && StompMode() && p->Index() >= 95 && !p->toggle) {
+    if (!p->KeepsAlternates()) {
         // Without firmware 1.0.3 a momentary effect has no alternative values.
         r[1] = char(0x81);
         r[2] = char(0x81);

@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
@@ -189,11 +191,16 @@ struct Rig
     // The controller logo, answering its dialog with the radio button named (none: OK).
     void switchController(const char *radioButton) const
     {
-        QTimer::singleShot(0, [radioButton] {
+        switchController(radioButton ? QStringList{QLatin1String(radioButton)} : QStringList{});
+    }
+    // The same with radio buttons clicked in turn.
+    void switchController(const QStringList &radioButtons) const
+    {
+        QTimer::singleShot(0, [radioButtons] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            if (radioButton)
-                dialog->findChild<QRadioButton *>(radioButton)->click();
+            for (const QString &name : radioButtons)
+                dialog->findChild<QRadioButton *>(name)->click();
             dialog->findChild<QDialogButtonBox *>("buttonBox")
                 ->button(QDialogButtonBox::Ok)
                 ->click();
@@ -412,6 +419,8 @@ private slots:
     void togglesShownAsSaved_data();
     void togglesShownAsSaved();
     void toggleMadeInStompboxMode();
+    void stompboxModeDefaults_data();
+    void stompboxModeDefaults();
 };
 
 void TestClassicConversion::conversions_data()
@@ -1049,6 +1058,149 @@ void TestClassicConversion::toggleMadeInStompboxMode()
     QVERIFY(saved.LoadImage(readFile(copy), true));
     QVERIFY(saved.PresetAt(preset)->toggle);
     QCOMPARE(int(saved.PresetAt(preset)->cc1Alt), 20);
+}
+
+void TestClassicConversion::stompboxModeDefaults_data()
+{
+    QTest::addColumn<QString>("kind");   // the setup, as the test makes it
+    QTest::addColumn<QString>("answer"); // empty: no question comes
+    QTest::addColumn<QString>("dropped");
+    const QString regular = QStringLiteral(
+        "the stomp states of preset 12, the CC values of preset 100 and the momentary settings "
+        "of preset 100 are dropped");
+    for (const char *answer : {"Cancel", "Convert", "Save first"})
+        QTest::addRow("regular, %s", answer) << "regular" << answer << regular;
+    QTest::newRow("blank presets") << "blank" << "" << "";
+    QTest::newRow("again after leaving it, Cancel")
+        << "again" << "Cancel"
+        << "the stomp states of presets 1, 12 and 40 to 42 and the momentary settings of "
+           "presets 99 and 100 are dropped";
+    QTest::newRow("from FCB1010, Cancel")
+        << "factory" << "Cancel"
+        << "the CC values of preset 100, the switch states of preset 100 and the momentary "
+           "settings of preset 100 are dropped";
+    QTest::newRow("firmware 1.0.2, Convert")
+        << "pc4" << "Convert" << "the PC 4 values of preset 2 are dropped";
+}
+
+// Stompbox mode chosen with the logo gives presets 96 to 100 and the stomps of presets 1 to
+// 95 their defaults. What that replaces is named and asked about first, as a conversion
+// is; Cancel leaves every byte of the setup, its file name and its mark, and a setup whose
+// presets lose nothing is not asked about.
+void TestClassicConversion::stompboxModeDefaults()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, answer);
+    QFETCH(QString, dropped);
+    const bool factory = kind == QLatin1String("factory");
+    std::unique_ptr<FCBSetup> made(new FCBSetup);
+    made->ResetFor(!factory);
+    FCBPreset *last = made->PresetAt(99);
+    if (kind == QLatin1String("again")) {
+        made->SetStompMode(true);
+        for (int i : {0, 11, 39, 40, 41})
+            made->PresetAt(i)->stomp[i % 4] = TriOn;
+        for (int i : {98, 99}) {
+            made->PresetAt(i)->toggle = false;
+            made->PresetAt(i)->cc1Enabled = true;
+        }
+    } else if (kind == QLatin1String("pc4")) {
+        made->SetFirmware103(false);
+        made->PresetAt(1)->pcEnabled[3] = true;
+        made->PresetAt(1)->pc[3] = 43;
+    } else if (kind != QLatin1String("blank")) {
+        // Preset 12's fifth stomp, which a file of regular mode keeps too, and preset 100
+        // sending CC 7 at 50.
+        made->PresetAt(11)->stomp[4] = TriOn;
+        last->cc1Enabled = true;
+        last->cc1Controller = 7;
+        last->cc1Value = 50;
+    }
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    const QString file = dir.filePath(kind + QStringLiteral(".dhp"));
+    made->BuildImage();
+    const QByteArray onDisk = made->FileImage();
+    QVERIFY(writeFile(file, onDisk));
+
+    ScriptedPrompter prompter;
+    Rig b(unitOf(QStringLiteral("stompbox")), factory ? 7 : 6);
+    QVERIFY(b->loadFile(file));
+    if (kind == QLatin1String("again")) {
+        // Out of stompbox mode (nothing is asked), then into it again.
+        b.switchController("rbRegular");
+        QCOMPARE(b->operationMode(), 0);
+        QVERIFY(prompter.asked.isEmpty());
+    }
+    const FCBSetup *setup = b->currentFcbSetup();
+    const QByteArray before = setupBytes(b.w);
+    const bool modifiedBefore = b->isWindowModified();
+    std::array<int, 5> stompsBefore;
+    std::copy(std::begin(setup->PresetAt(11)->stomp), std::end(setup->PresetAt(11)->stomp),
+              stompsBefore.begin());
+    if (!answer.isEmpty())
+        prompter.choices << answer;
+    b.switchController(factory ? QStringList{"rbFCBZel", "rbStompbox"}
+                               : QStringList{"rbStompbox"});
+
+    if (answer.isEmpty()) {
+        QVERIFY2(prompter.asked.isEmpty(), qPrintable(prompter.askedText()));
+    } else {
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked[0].kind, QStringLiteral("choice"));
+        QCOMPARE(prompter.asked[0].options, (QStringList{"Save first", "Convert", "Cancel"}));
+        const QString cause = factory ? QStringLiteral("Choosing the FCB-Zel firmware in "
+                                                       "stompbox mode converts the FCB1010 setup")
+                                      : QStringLiteral("Choosing stompbox mode converts the "
+                                                       "FCB-Zel setup");
+        QCOMPARE(prompter.asked[0].text,
+                 QStringLiteral("%1 %2.dhp: %3.").arg(cause, kind, dropped));
+    }
+    QCOMPARE(readFile(file), answer == QLatin1String("Save first") ? before : onDisk);
+
+    const QString copy = dir.filePath(QStringLiteral("copy.dhp"));
+    if (answer == QLatin1String("Cancel")) {
+        // Every byte as it was, the presets' stomps as they were, the mode, the file and
+        // the mark too.
+        QCOMPARE(b->controllerType(), factory ? 7 : 6);
+        QCOMPARE(b->operationMode(), 0);
+        QCOMPARE(setupBytes(b.w), before);
+        QVERIFY(std::equal(stompsBefore.begin(), stompsBefore.end(),
+                           std::begin(setup->PresetAt(11)->stomp)));
+        QCOMPARE(b->currentFile(), file);
+        QCOMPARE(b->isWindowModified(), modifiedBefore);
+        prompter.fileNames << copy;
+        b.action("actionSave_setup_as")->trigger();
+        QCOMPARE(readFile(copy), before);
+        return;
+    }
+    // Converted as stompbox mode has it.
+    QCOMPARE(b->controllerType(), 6);
+    QCOMPARE(b->operationMode(), 1);
+    QVERIFY(setup->StompMode());
+    for (int i = 0; i < FCBSetup::PresetCount; ++i) {
+        const FCBPreset *p = setup->PresetAt(i);
+        const QString where = QStringLiteral("preset %1").arg(i + 1);
+        if (i <= 94) {
+            QVERIFY2(std::all_of(std::begin(p->stomp), std::end(p->stomp),
+                                 [](int state) { return state == TriUnchanged; }),
+                     qPrintable(where));
+            continue;
+        }
+        QVERIFY2(p->toggle && p->cc1Value == 127 && p->cc2Value == 127 &&
+                     p->sw1 == TriUnchanged && p->sw2 == TriUnchanged,
+                 qPrintable(where));
+    }
+    QVERIFY(b->isWindowModified());
+    // A setup that lost something is untitled, as after a conversion.
+    QCOMPARE(b->currentFile(), answer.isEmpty() ? file : QStringLiteral("untitled.dhp"));
+    prompter.fileNames << copy;
+    b.action("actionSave_setup_as")->trigger();
+    const QByteArray saved = readFile(copy);
+    QCOMPARE(saved, setupBytes(b.w));
+    compareWithFile(*setup, saved);
+    if (QTest::currentTestFailed())
+        return;
+    comparePc4WithFile(b, saved);
 }
 
 QTEST_MAIN(TestClassicConversion)

@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "PreferencesDialog.h"
 #include "PresetGrid.h"
+#include "ScriptedPrompter.h"
 #include "SwitchSimulator.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -86,6 +88,8 @@ private slots:
     void preferencesOnlyChangeTheView();
     void stompboxModePresets_data();
     void stompboxModePresets();
+    void stompboxOffValuesAsSaved_data();
+    void stompboxOffValuesAsSaved();
     void factoryTypeIsTwoState();
     void pedalTriStateCycles();
     void noPresetDisablesAndWritesNothing();
@@ -381,6 +385,64 @@ void TestClassicPanels::stompboxModePresets()
     // The stomp labels carry the names of the global stompboxes.
     QCOMPARE(child<QCheckBox>(panel, QStringLiteral("cbStomp2"))->text(),
              w.setup()->PresetAt(96)->GetName());
+}
+
+void TestClassicPanels::stompboxOffValuesAsSaved_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("latching");
+    QTest::addColumn<bool>("offered"); // the "off" boxes take a value
+    QTest::newRow("1.0.2, momentary") << "zel-stomp" << false << false;
+    QTest::newRow("1.0.2, latching") << "zel-stomp" << true << true;
+    QTest::newRow("1.0.3, momentary") << "zel-stomp103" << false << true;
+}
+
+// A global stompbox's "off" values as the panel shows them are what Save writes: firmware
+// 1.0.2 keeps none for a momentary stompbox, and its boxes then show 0 and take nothing.
+void TestClassicPanels::stompboxOffValuesAsSaved()
+{
+    QFETCH(bool, offered);
+    Window w(FETCHED(QString, fixture));
+    FCBPreset *p = w.setup()->PresetAt(97);
+    p->toggle = FETCHED(bool, latching);
+    p->cc1Enabled = p->cc2Enabled = true;
+    p->cc1Controller = 20;
+    p->cc2Controller = 21;
+    // Chosen as a user does, with the preset screen open.
+    for (int sw = 0; sw < 10; ++sw)
+        if (w->findChild<SwitchSimulator *>()->presetOfSwitch(0, sw) == 97)
+            w->pressSwitch(sw);
+    QWidget *panel = w.presetPanel();
+    QCOMPARE(w.presetPanel()->preset(), p);
+    QCOMPARE(child<QLabel>(panel, QStringLiteral("lblCC1_val2"))->text(), QStringLiteral("off"));
+    act(panel, QStringLiteral("numCC1_Val2"), QStringLiteral("33"));
+    act(panel, QStringLiteral("numCC2_Val2"), QStringLiteral("44"));
+    auto *off1 = child<QSpinBox>(panel, QStringLiteral("numCC1_Val2"));
+    auto *off2 = child<QSpinBox>(panel, QStringLiteral("numCC2_Val2"));
+    QVERIFY(off1->isVisibleTo(panel));
+    QCOMPARE(off1->isEnabled(), offered);
+    QCOMPARE(off2->isEnabled(), offered);
+    QCOMPARE(off1->value(), offered ? 33 : 0);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("stomps.dhp"));
+    ScriptedPrompter prompter;
+    prompter.fileNames = {path};
+    w->findChild<QAction *>(QStringLiteral("actionSave_setup_as"))->trigger();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    FCBSetup saved;
+    QVERIFY(saved.LoadImage(file.readAll(), true));
+    QCOMPARE(off1->value(), int(saved.PresetAt(97)->cc1Alt));
+    QCOMPARE(off2->value(), int(saved.PresetAt(97)->cc2Alt));
+    // Shown again, the preset holds what the boxes showed.
+    w->pressSwitch(0);
+    for (int sw = 0; sw < 10; ++sw)
+        if (w->findChild<SwitchSimulator *>()->presetOfSwitch(0, sw) == 97)
+            w->pressSwitch(sw);
+    QCOMPARE(off1->value(), int(saved.PresetAt(97)->cc1Alt));
+    QCOMPARE(off2->value(), int(saved.PresetAt(97)->cc2Alt));
 }
 
 void TestClassicPanels::factoryTypeIsTwoState()

@@ -1564,7 +1564,10 @@ void firstOpening(Panel panel, Flow flow, bool buildAtStart, const QString &dir,
     case Flow::Switch:
     case Flow::SwitchClassic:
         // The logo's dialog: the panel's kind, FCB-Zel in stompbox mode; leaving the other
-        // kind empties the setups after a question (answered Yes).
+        // kind empties the setups after a question (answered Yes). Stompbox mode's defaults
+        // replace what the FCB1010 setup's presets 96 to 100 hold: asked, and converted.
+        if (flow == Flow::SwitchClassic)
+            prompter.choices << QStringLiteral("Convert");
         QTimer::singleShot(0, [module] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
