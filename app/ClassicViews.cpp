@@ -34,18 +34,24 @@ void ClassicViews::bind(MainWindow &window)
     }
 }
 
-void ClassicViews::bindPresetPanel(MainWindow &window, FCBPresetConfig *presetPanel)
+void ClassicViews::preparePresetPanel(MainWindow &window, FCBPresetConfig *presetPanel)
 {
     FCBSetup *setup = window.currentFcbSetup();
-    const int type = window.controllerType();
-    const bool classic = type == 6 || type == 7;
-    const bool zel = type == 6;
+    const bool zel = window.controllerType() == 6;
     const bool stompMode = zel && setup && setup->StompMode();
     presetPanel->init(&window, zel, stompMode, zel && setup && setup->TogglingAllowed());
     if (stompMode) {
         for (int i = 0; i < 5; ++i)
             presetPanel->setStompLabel(i, setup->PresetAt(95 + i)->GetName());
     }
+}
+
+void ClassicViews::bindPresetPanel(MainWindow &window, FCBPresetConfig *presetPanel)
+{
+    preparePresetPanel(window, presetPanel);
+    FCBSetup *setup = window.currentFcbSetup();
+    const int type = window.controllerType();
+    const bool classic = type == 6 || type == 7;
     // The selected preset, else the one the panel shows if it belongs to this setup.
     int selected = window.selectedPresetIndex();
     if (selected < 0 && presetPanel->preset() && presetPanel->preset()->Owner() == setup)
@@ -88,8 +94,10 @@ void ClassicViews::followEdit(MainWindow &window)
 void ClassicViews::showGridEdit(MainWindow &window)
 {
     // The panel stays on its slot, as the picture's selected switch does: a moved preset
-    // leaves it, and the one that took its place is shown.
-    if (FCBPresetConfig *presetPanel = window.editorPanels()->builtClassicPreset())
+    // leaves it, and the one that took its place is shown. A hidden panel is bound again
+    // when its screen opens.
+    FCBPresetConfig *presetPanel = window.editorPanels()->builtClassicPreset();
+    if (presetPanel && window.isPresetConfigOpen())
         bindPresetPanel(window, presetPanel);
-    window.redrawDynamicParts();
+    window.redrawChangedSwitches();
 }

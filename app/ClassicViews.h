@@ -14,6 +14,8 @@ class ClassicViews
 public:
     static void bind(MainWindow &window);
     static void bindPresetPanel(MainWindow &window, FCBPresetConfig *panel);
+    // The first half of that: the panel's options and stomp labels, the preset left alone.
+    static void preparePresetPanel(MainWindow &window, FCBPresetConfig *panel);
     static void bindGlobalPanel(MainWindow &window, FCBGlobalConfig *panel);
 
     // Sets the toggling byte of the window's classic setup, which every view of its toggles
@@ -22,7 +24,8 @@ public:
     // Each edit of the setup on screen: a toggle made where the preference does not allow
     // one turns the byte on, and the grid shows it.
     static void followEdit(MainWindow &window);
-    // An edit of the preset grid: the preset panel shows what its slot (the preset selected
-    // on the picture) now holds, and the picture draws the switches' names and marks again.
+    // An edit of the preset grid: an open preset panel shows what its slot (the preset
+    // selected on the picture) now holds, and the picture draws again the switches' names
+    // and marks that changed.
     static void showGridEdit(MainWindow &window);
 };

@@ -257,7 +257,8 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
     retiredSetups.clear();
     if (loadedNow)
         resetPicture();
-    applyControllerType();
+    // A refused file leaves the setup on screen, and the bank with it.
+    applyControllerType(newSetup || newFcbSetup || fileName.isEmpty() || loadedNow);
 }
 
 void MainWindow::retire(QObject *replaced)
@@ -305,7 +306,7 @@ bool MainWindow::loadFile(const QString &fileName)
     return fileFlows->load(fileName);
 }
 
-void MainWindow::applyControllerType()
+void MainWindow::applyControllerType(bool newSetup)
 {
     if (controllerTypeValue == 5) {
         operationModeValue = setup && setup->globalData ? setup->globalData->OPERATIONMODE : 0;
@@ -319,13 +320,21 @@ void MainWindow::applyControllerType()
 
     midiSimulator()->setControllerType(controllerTypeValue);
 
+    // The bank starts over with a new setup, another kind of setup or another mode; a setup
+    // that keeps its layout (a connect that converted nothing, or only the firmware) keeps
+    // the bank and the preset chosen for an open screen.
+    const bool module = controllerTypeValue == 5;
+    const int layout = (module ? 10 : 0) + operationModeValue;
+    const bool startOver = newSetup || layout != appliedLayout;
+    appliedLayout = layout;
+
     board->reloadLogo();
-    simulator->applyOperationMode(false);
+    if (startOver)
+        simulator->applyOperationMode(false);
     // The pedal lists never outlive the setup they point into (the controller dialog may
     // have cleared it).
     simulator->resetPedalAssignments();
 
-    const bool module = controllerTypeValue == 5;
     if (module) {
         ui->actionFirmware->setEnabled(connected);
     } else {
@@ -335,9 +344,9 @@ void MainWindow::applyControllerType()
     panels->applyControllerType();
 
     refreshPicture();
-    // The bank starts over (a new setup, a mode converted on connecting): an open
-    // configuration screen edits its first switch's preset, as after a bank change.
-    if (isConfigScreenOpen())
+    // An open configuration screen then edits its first switch's preset, as after a bank
+    // change.
+    if (startOver && isConfigScreenOpen())
         pressSwitch(0);
 }
 
@@ -794,6 +803,11 @@ void MainWindow::drawGridButton(bool selected)
 void MainWindow::redrawStompIndicators()
 {
     board->redrawStompIndicators();
+}
+
+void MainWindow::redrawChangedSwitches()
+{
+    board->redrawChangedSwitches();
 }
 
 void MainWindow::redrawSwitch(int sw)

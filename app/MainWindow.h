@@ -83,8 +83,9 @@ public:
     // file shows its error box and leaves the setups, the title and the mark as they were.
     bool loadFile(const QString &fileName);
     // Switches the whole window (logo, panels, firmware action, picture) to the current
-    // controller type.
-    void applyControllerType();
+    // controller type. The bank starts over (and an open screen edits the first switch's
+    // preset) for a new setup, or when the kind of setup or its mode changed.
+    void applyControllerType(bool newSetup = false);
 
     void writeSettings();
     void setModified() override;
@@ -171,6 +172,8 @@ public:
     void drawGridButton(bool selected) override;
     void redrawStompIndicators();
     void redrawSwitch(int sw);
+    // The switches' names and stompbox marks where the presets changed them.
+    void redrawChangedSwitches();
     // The selected preset's name on the picture, after an editor renamed it.
     void refreshPresetName() override;
     // The preset panel and the picture after a grid edit (ClassicViews::showGridEdit).
@@ -354,6 +357,8 @@ private:
     FCBSetup *fcbSetup = nullptr;
     int controllerTypeValue = 5;
     int operationModeValue = 0;
+    // The kind and mode applyControllerType last laid the bank out for.
+    int appliedLayout = -1;
 
     QString lastPathValue;
     bool pcOffsetFlag = true;

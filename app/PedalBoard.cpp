@@ -575,9 +575,9 @@ void PedalBoard::redrawDisplay()
     repaint([this](QPainter &painter) { paintDisplay(painter); });
 }
 
-void PedalBoard::paintStompIndicators(QPainter &painter, int sw)
+void PedalBoard::stompMarks(int sw, QString &stomp, QString &momentary) const
 {
-    QString stomp = QStringLiteral("no_stomp"), momentary = QStringLiteral("no_stomp");
+    stomp = momentary = QStringLiteral("no_stomp");
     const int preset = sim.presetOfSwitch(sim.currentBank(), sw);
     if (!sim.isStompSwitch(sw)) {
     } else if (window.operationMode() == DirectSelect20StompsMode) {
@@ -594,8 +594,20 @@ void PedalBoard::paintStompIndicators(QPainter &painter, int sw)
         stomp = toggle ? QStringLiteral("stomp") : QStringLiteral("stomp_dis");
         momentary = toggle ? QStringLiteral("momentary_dis") : QStringLiteral("momentary");
     }
+}
+
+void PedalBoard::paintStompIndicators(QPainter &painter, int sw)
+{
+    QString stomp, momentary;
+    stompMarks(sw, stomp, momentary);
     drawImage(painter, stompIndicatorRect(sw, false), resource(stomp + QStringLiteral(".png")));
     drawImage(painter, stompIndicatorRect(sw, true), resource(momentary + QStringLiteral(".png")));
+    if (sw >= 0 && sw < 10) {
+        if (!drawnMarks[sw])
+            drawnMarks[sw].emplace();
+        drawnMarks[sw]->stomp = stomp;
+        drawnMarks[sw]->momentary = momentary;
+    }
 }
 
 void PedalBoard::paintGlobalIndicator(QPainter &painter, int sw)
@@ -608,9 +620,23 @@ void PedalBoard::paintGlobalIndicator(QPainter &painter, int sw)
     drawImage(painter, globalIndicatorRect(sw), resource(name));
 }
 
+QString PedalBoard::nameShown(int sw) const
+{
+    if (window.operationMode() == DirectSelectMode)
+        return QString();
+    const NamedItem *item = sim.namedItemOfSwitch(sim.currentBank(), sw);
+    return item ? item->GetName() : QLatin1String("");
+}
+
 void PedalBoard::paintPresetName(QPainter &painter, int sw)
 {
-    if (sw < 0 || sw > 9 || window.operationMode() == DirectSelectMode)
+    if (sw < 0 || sw > 9)
+        return;
+    const QString name = nameShown(sw);
+    if (!drawnMarks[sw])
+        drawnMarks[sw].emplace();
+    drawnMarks[sw]->name = name;
+    if (name.isNull())
         return;
     const QRect field = presetNameRect(sw, true);
     painter.fillRect(field, QColor(216, 218, 215));
@@ -684,6 +710,28 @@ void PedalBoard::redrawSwitch(int sw)
         paintStompIndicators(painter, sw);
         paintPresetName(painter, sw);
         paintSwitchLed(painter, sw);
+    });
+}
+
+void PedalBoard::redrawChangedSwitches()
+{
+    std::array<bool, 10> changed{};
+    bool any = false;
+    for (int sw = 0; sw < 10; ++sw) {
+        SwitchMarks now;
+        now.name = nameShown(sw);
+        stompMarks(sw, now.stomp, now.momentary);
+        changed[sw] = drawnMarks[sw] != now;
+        any = any || changed[sw];
+    }
+    if (!any)
+        return;
+    repaint([&](QPainter &painter) {
+        for (int sw = 0; sw < 10; ++sw)
+            if (changed[sw]) {
+                paintStompIndicators(painter, sw);
+                paintPresetName(painter, sw);
+            }
     });
 }
 

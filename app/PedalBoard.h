@@ -6,6 +6,9 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 class MainWindow;
 class QFont;
 class QLabel;
@@ -101,6 +104,9 @@ public:
     void drawPedalLed(bool pedalA, bool lit);
     void redrawStompIndicators();
     void redrawSwitch(int sw);
+    // The presets changed (a grid edit): repaints the names and stompbox marks of only the
+    // switches where they now differ from what the picture shows.
+    void redrawChangedSwitches();
     void refreshPresetName();
     void drawTransferButtons();
     void drawConnectButton();
@@ -129,6 +135,17 @@ private:
     template <typename Paint> void repaint(Paint paint);
     void drawImage(QPainter &painter, const QRect &target, const QImage &image) const;
     void paintDisplay(QPainter &painter);
+    // What the two paints below draw at a switch: the name (null where none is drawn) and
+    // the two stompbox marks.
+    struct SwitchMarks
+    {
+        QString name;
+        QString stomp;
+        QString momentary;
+        bool operator==(const SwitchMarks &) const = default;
+    };
+    QString nameShown(int sw) const;
+    void stompMarks(int sw, QString &stomp, QString &momentary) const;
     void paintStompIndicators(QPainter &painter, int sw);
     void paintGlobalIndicator(QPainter &painter, int sw);
     void paintPresetName(QPainter &painter, int sw);
@@ -144,6 +161,8 @@ private:
 
     int batchDepth = 0;
     QPixmap batchPixmap;
+    // As last painted, for redrawChangedSwitches; unset until painted.
+    std::array<std::optional<SwitchMarks>, 10> drawnMarks;
 
     MainWindow &window;
     const SwitchSimulator &sim;

@@ -1,6 +1,7 @@
 // The preset grid's editing speed, offscreen: a keystroke that edits a cell (the third digit
-// that stores a value; Ctrl+Up) through the view's key handling, with the model change and
-// the rewrite of the cell's text, and a whole-text rebuild (a paste answered Yes).
+// that stores a value; Ctrl+Up) through the view's key handling, with the model change, the
+// rewrite of the cell's text and what the window shows of the edit (the preset panel when
+// its screen is open, the picture), and a whole-text rebuild (a paste answered Yes).
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_grid
 
@@ -59,6 +60,12 @@ int main(int argc, char *argv[])
     CustomTextEdit *view = window->existingPresetGrid()->view();
     view->setFocus();
 
+    // Both screens closed: the picture alone shows grid edits.
+    if (window->isPresetConfigOpen())
+        window->togglePresetConfig();
+    else if (window->isGlobalConfigOpen())
+        window->toggleGlobalConfig();
+    view->setFocus();
     // Row 50 of the stompbox layout, PC2: a value cell in the middle of the text.
     click(view, 50 + 50 / 5, 31);
     // The whole entry 0,4,2: an upper bound of the digit that stores the value.
@@ -68,11 +75,20 @@ int main(int argc, char *argv[])
                QTest::keyClick(view, Qt::Key_2);
            }),
            1);
-    report("Ctrl+Up on a value", BestSeconds([&] {
-                                     QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
-                                     QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
-                                 }) / 2,
-           1);
+    const auto stepUpDown = [&] {
+        QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    };
+    report("Ctrl+Up on a value, screens closed", BestSeconds(stepUpDown) / 2, 1);
+    // The preset screen open on preset 3 (bank 0, switch 3), its PC2 stepped in the grid
+    // (row 7): the panel shows each step, the picture's name of it stays.
+    window->togglePresetConfig();
+    window->pressSwitch(2);
+    view->setFocus();
+    click(view, 7 + 7 / 5, 31);
+    report("Ctrl+Up on a value, panel open on it", BestSeconds(stepUpDown) / 2, 1);
+    window->togglePresetConfig();
+    view->setFocus();
     click(view, 10 + 10 / 5, 2);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     click(view, 60 + 60 / 5, 2);

@@ -37,6 +37,7 @@
 #include "Setup.h"
 #include "SetupFiles.h"
 #include "SetupWizard.h"
+#include "SwitchSimulator.h"
 #include "SysexGenerator.h"
 
 #include <QAction>
@@ -3040,6 +3041,73 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), onDisk);
+    }
+
+    // Connecting with the preset screen open: a unit the setup is already for, or one whose
+    // conversion keeps the mode, leaves the bank and the preset chosen for the screen, which
+    // shows what that preset holds then; a conversion that changes the mode starts the bank
+    // over on switch 1.
+    void connectKeepsChosenPreset_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("stompMode");
+        QTest::addColumn<QString>("answer"); // empty: no question
+        QTest::addColumn<int>("bankAfter");
+        QTest::addColumn<int>("presetAfter");
+        QTest::newRow("FCB-Zel 1.0.3, its own setup") << int(Zel103) << 6 << false << "" << 1 << 13;
+        QTest::newRow("FCB1010, its own setup") << int(Factory) << 7 << false << "" << 1 << 13;
+        QTest::newRow("FCB-Zel setup for an FCB1010")
+            << int(Factory) << 6 << false << "Convert" << 1 << 13;
+        QTest::newRow("FCB-Zel stompbox mode for an FCB1010")
+            << int(Factory) << 6 << true << "Convert" << 0 << 0;
+    }
+    void connectKeepsChosenPreset()
+    {
+        QFETCH(int, device);
+        QFETCH(int, type);
+        QFETCH(bool, stompMode);
+        QFETCH(QString, answer);
+        QFETCH(int, bankAfter);
+        QFETCH(int, presetAfter);
+        ScriptedPrompter prompter;
+        if (!answer.isEmpty())
+            prompter.choices << answer;
+        Bench b(Device(device), type);
+        FCBSetup *setup = b->currentFcbSetup();
+        setup->ResetFor(type == 6);
+        setup->SetStompMode(stompMode);
+        // Bank 1's fourth switch plays preset 14 in regular mode and preset 9 in stompbox
+        // mode; each switches relay 1 on, which every conversion keeps.
+        setup->PresetAt(13)->sw1 = TriOn;
+        setup->PresetAt(8)->sw1 = TriOn;
+        b->init(type, QString(), nullptr, setup);
+        QCOMPARE(b->operationMode(), stompMode ? 1 : 0);
+        b->togglePresetConfig();
+        PictureDriver d(b.w);
+        d.pressSwitch(SwitchSimulator::SwitchUp);
+        const int chosen = d.sim()->presetOfSwitch(1, 3);
+        d.pressSwitch(3);
+        FCBPresetConfig *panel = b->editorPanels()->classicPreset();
+        QCOMPARE(panel->preset(), setup->PresetAt(chosen));
+        const QByteArray before = setupBytes(b.w);
+
+        b->connectToDevice();
+        QTRY_VERIFY(b.idle());
+        QVERIFY(b->isConnected());
+        QCOMPARE(prompter.asked.size(), answer.isEmpty() ? 0 : 1);
+        QCOMPARE(b->controllerType(), device == Factory ? 7 : 6);
+        QCOMPARE(setupBytes(b.w) == before, answer.isEmpty());
+        QVERIFY(b->isPresetConfigOpen());
+        QCOMPARE(d.sim()->currentBank(), bankAfter);
+        if (stompMode)
+            presetAfter = d.sim()->presetOfSwitch(0, 0);
+        QCOMPARE(b->selectedPresetIndex(), presetAfter);
+        const FCBPreset *shown = setup->PresetAt(presetAfter);
+        QCOMPARE(panel->preset(), shown);
+        QCOMPARE(panel->findChild<QLineEdit *>("txtName")->text(), shown->GetName());
+        QCOMPARE(panel->findChild<QCheckBox *>("cbSW1")->checkState(),
+                 FCBPresetConfig::toCheckState(shown->sw1));
     }
 
     // A port changed in the port dialog takes effect on OK. Cancel or Esc leave the ports

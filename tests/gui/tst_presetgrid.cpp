@@ -225,6 +225,7 @@ private slots:
     void panelFollowsGridEdit();
     void pictureFollowsGridEdit_data();
     void pictureFollowsGridEdit();
+    void closedPanelFollowsOnOpening();
     void roundTrip();
 };
 
@@ -1019,6 +1020,26 @@ void TestPresetGrid::pictureFollowsGridEdit()
     QVERIFY(!imageMismatch(repainted, before).isEmpty());
     const QString mismatch = imageMismatch(afterEdit, repainted);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// Grid edits made while the preset screen is closed show in its panel when it opens: the
+// stomp boxes name the global stompboxes as they now are.
+void TestPresetGrid::closedPanelFollowsOnOpening()
+{
+    Window w(QStringLiteral("zel-stomp"));
+    twoPresets(w.setup(), 96, 97);
+    if (w->isPresetConfigOpen())
+        w->togglePresetConfig();
+    CustomTextEdit *view = w.openGrid();
+    gridEdit(view, QStringLiteral("down"), rowOf(view, 96));
+    QCOMPARE(w.setup()->PresetAt(96)->GetName(), QStringLiteral("STEADY"));
+    w->togglePresetConfig();
+    choosePreset(w, 3);
+    QWidget *panel = w.presetPanel();
+    QCOMPARE(panel->findChild<QAbstractButton *>(QStringLiteral("cbStomp2"))->text(),
+             QStringLiteral("STEADY"));
+    QCOMPARE(panel->findChild<QAbstractButton *>(QStringLiteral("cbStomp3"))->text(),
+             QStringLiteral("TOGGLES"));
 }
 
 // Edits in both panels and the grid survive the file image: a new setup loaded from it
