@@ -510,49 +510,41 @@ QList<Preset *> Setup::AllPresets()
     return presets;
 }
 
+QList<MessageStream *> Setup::CommandStreams()
+{
+    // Every preset, whatever the controller type, so no command is left out.
+    QList<MessageStream *> streams;
+    for (Preset *preset : AllPresets())
+        streams << &preset->GetFirstStream() << &preset->GetSecondStream();
+    for (SetupItem *entry : std::as_const(lists[ItemMacro])) {
+        if (auto *macro = qobject_cast<MessageGroup *>(entry))
+            streams << &macro->GetStream();
+    }
+    return streams;
+}
+
 void Setup::RemoveReferences(const SetupItem *item)
 {
     if (!item)
         return;
-    // Every preset, whatever the controller type, so no command is left pointing at it.
-    for (Preset *preset : AllPresets()) {
-        preset->GetFirstStream().RemoveItemReferences(item);
-        preset->GetSecondStream().RemoveItemReferences(item);
-    }
-    for (SetupItem *entry : std::as_const(lists[ItemMacro])) {
-        if (auto *macro = qobject_cast<MessageGroup *>(entry))
-            macro->GetStream().RemoveItemReferences(item);
-    }
+    for (MessageStream *stream : CommandStreams())
+        stream->RemoveItemReferences(item);
 }
 
 bool Setup::IsReferenced(const SetupItem *item)
 {
-    if (!item)
-        return false;
-    for (const Preset *preset : AllPresets()) {
-        if (preset->GetFirstStream().RefersTo(item) || preset->GetSecondStream().RefersTo(item))
-            return true;
-    }
-    for (const SetupItem *entry : std::as_const(lists[ItemMacro])) {
-        if (const auto *macro = qobject_cast<const MessageGroup *>(entry))
-            if (macro->GetStream().RefersTo(item))
-                return true;
-    }
-    return false;
+    const QList<MessageStream *> streams = CommandStreams();
+    return item && std::any_of(streams.cbegin(), streams.cend(), [item](const MessageStream *s) {
+               return s->RefersTo(item);
+           });
 }
 
 void Setup::RemoveStaleReferences(const SetupItem *item)
 {
     if (!item)
         return;
-    for (Preset *preset : AllPresets()) {
-        preset->GetFirstStream().RemoveStaleItemReferences(item);
-        preset->GetSecondStream().RemoveStaleItemReferences(item);
-    }
-    for (SetupItem *entry : std::as_const(lists[ItemMacro])) {
-        if (auto *macro = qobject_cast<MessageGroup *>(entry))
-            macro->GetStream().RemoveStaleItemReferences(item);
-    }
+    for (MessageStream *stream : CommandStreams())
+        stream->RemoveStaleItemReferences(item);
 }
 
 void Setup::RemoveSetlistReferences(const SetupItem *item)

@@ -265,6 +265,8 @@ private:
     void DeleteOwnedItems();
     void ForgetItem(const SetupItem *item);
     QList<Preset *> AllPresets();
+    // The command streams of the fixed presets, the list presets and the macros.
+    QList<MessageStream *> CommandStreams();
     bool RefuseImage(const QString &message);
     bool LoadImage(const QByteArray &data, bool full);
     bool LoadFileBlocks(const QByteArray &data, int size);

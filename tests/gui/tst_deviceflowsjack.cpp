@@ -52,6 +52,20 @@ QString seen(MainWindow *w)
            w->windowStatus()->label()->text();
 }
 
+// Receives the setup the device holds and compares it with `setup`, after a Send when
+// `sendFirst`: what the module stored comes back as it was sent.
+void readBack(MainWindow *w, const QByteArray &setup, bool sendFirst)
+{
+    if (sendFirst) {
+        w->findChild<QAction *>("actionDownload")->trigger();
+        QVERIFY2(waitStatus(w, "Data transfer completed successfully.", 60000),
+                 qPrintable(seen(w)));
+    }
+    w->findChild<QAction *>("actionUpload")->trigger();
+    QVERIFY2(waitStatus(w, "Patchdump successfully received.", 60000), qPrintable(seen(w)));
+    QVERIFY(w->midiProc()->receivedData() == setup);
+}
+
 // A device program with no MIDI line in front: what it is sent arrives as JACK hands it
 // over, and its answers leave as fast.
 const QStringList NoLine = {"--line-rate", "0", "--line-buffer", "0"};
@@ -393,14 +407,10 @@ private slots:
         qInfo("the module was free again %lld ms after the request", qlonglong(freeAfter));
         QVERIFY2(freeAfter < 108000 + MidiProc::DumpTimeout / 2, qPrintable(seen(w.get())));
         QVERIFY(w->currentSetup()->patchdump == setup);
-        w->findChild<QAction *>("actionDownload")->trigger();
-        QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 60000),
-                 qPrintable(seen(w.get())));
         // What the module stored comes back as it was sent.
-        w->findChild<QAction *>("actionUpload")->trigger();
-        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 60000),
-                 qPrintable(seen(w.get())));
-        QVERIFY(w->midiProc()->receivedData() == setup);
+        readBack(w.get(), setup, true);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(prompter.asked.size(), 1);
     }
 
@@ -493,10 +503,9 @@ private slots:
         qInfo("said %lld ms after the refused Send: %s", sinceRefusal.elapsed(), qPrintable(said));
         QVERIFY2(!w->windowStatus()->label()->isVisible(), qPrintable(seen(w.get())));
         // What the module holds comes back as it was sent.
-        w->findChild<QAction *>("actionUpload")->trigger();
-        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 60000),
-                 qPrintable(seen(w.get())));
-        QVERIFY(w->midiProc()->receivedData() == setup);
+        readBack(w.get(), setup, false);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(prompter.asked.size(), 1);
     }
 
@@ -543,13 +552,9 @@ private slots:
                                  10000);
         qInfo("free again %lld ms after the Cancel, %lld ms before the wait would have ended",
               sinceCancel.elapsed(), left);
-        w->findChild<QAction *>("actionDownload")->trigger();
-        QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 60000),
-                 qPrintable(seen(w.get())));
-        w->findChild<QAction *>("actionUpload")->trigger();
-        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 60000),
-                 qPrintable(seen(w.get())));
-        QVERIFY(w->midiProc()->receivedData() == setup);
+        readBack(w.get(), setup, true);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(prompter.asked.size(), 1);
     }
 
