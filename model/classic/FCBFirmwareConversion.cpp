@@ -107,14 +107,19 @@ QStringList FCBFirmwareConversion::Losses(const FCBSetup &before, const FCBSetup
     return words;
 }
 
+QString FCBFirmwareConversion::JoinWords(const QStringList &words)
+{
+    if (words.size() < 2)
+        return words.value(0);
+    return QStringList(words.begin(), words.end() - 1).join(QStringLiteral(", ")) +
+           QStringLiteral(" and ") + words.last();
+}
+
 QString FCBFirmwareConversion::DroppedText(const QStringList &dropped)
 {
     if (dropped.isEmpty())
         return QString();
-    QString list = dropped.last();
-    if (dropped.size() > 1)
-        list = QStringList(dropped.begin(), dropped.end() - 1).join(QStringLiteral(", ")) +
-               QStringLiteral(" and ") + list;
+    const QString list = JoinWords(dropped);
     // Of the single things, one is "dropped"; the switch states, values and settings are.
     const bool plural = dropped.size() > 1 || list.startsWith(QLatin1String("settings")) ||
                         (list.startsWith(QLatin1String("the ")) &&

@@ -42,6 +42,8 @@ public:
     QString DroppedText() const { return DroppedText(dropped); }
     // The same for any list of what goes, in those words.
     static QString DroppedText(const QStringList &dropped);
+    // "a, b and c".
+    static QString JoinWords(const QStringList &words);
     // The converted setup, as its file holds it.
     FCBSetup &Converted() const { return *converted; }
     // Converts the setup: it then holds exactly what the converted file holds, and keeps

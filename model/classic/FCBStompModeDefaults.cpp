@@ -1,5 +1,6 @@
 #include "FCBStompModeDefaults.h"
 
+#include "FCBFirmwareConversion.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 
@@ -81,9 +82,6 @@ QString FCBStompModeDefaults::PresetWords(const QList<int> &indexes)
     if (runs.isEmpty())
         return QString();
     const bool several = indexes.size() > 1;
-    QString list = runs.last();
-    if (runs.size() > 1)
-        list = QStringList(runs.begin(), runs.end() - 1).join(QStringLiteral(", ")) +
-               QStringLiteral(" and ") + list;
-    return (several ? QStringLiteral("presets ") : QStringLiteral("preset ")) + list;
+    return (several ? QStringLiteral("presets ") : QStringLiteral("preset ")) +
+           FCBFirmwareConversion::JoinWords(runs);
 }

@@ -203,12 +203,20 @@ MessageStream MessageStream::Clone() const
 
 void MessageStream::RemoveItemReferences(const SetupItem *item)
 {
+    RemoveReferencesTo(item, false);
+}
+
+void MessageStream::RemoveReferencesTo(const SetupItem *item, bool staleOnly)
+{
     if (!item)
         return;
+    // Only the pointer is compared otherwise: the item may be on its way out.
+    const ItemTypeMask kind = staleOnly ? TypeBit(item->GetType()) : 0u;
     QSet<Command *> removed;
     removeIf([&](Command *command) {
         auto *custom = qobject_cast<CustomMessage *>(command);
-        if (custom && custom->GetItem() == item) {
+        if (custom && custom->GetItem() == item &&
+            !(staleOnly && (CustomMessage::AcceptedItemTypes(custom->GetType()) & kind))) {
             removed.insert(command);
             return true;
         }
@@ -227,20 +235,7 @@ bool MessageStream::RefersTo(const SetupItem *item) const
 
 void MessageStream::RemoveStaleItemReferences(const SetupItem *item)
 {
-    if (!item)
-        return;
-    const ItemTypeMask kind = TypeBit(item->GetType());
-    QSet<Command *> removed;
-    removeIf([&](Command *command) {
-        auto *custom = qobject_cast<CustomMessage *>(command);
-        if (custom && custom->GetItem() == item &&
-            !(CustomMessage::AcceptedItemTypes(custom->GetType()) & kind)) {
-            removed.insert(command);
-            return true;
-        }
-        return false;
-    });
-    qDeleteAll(removed);
+    RemoveReferencesTo(item, true);
 }
 
 bool MessageStream::ResolveItems(const WordAddressMap &map)

@@ -61,6 +61,10 @@ public:
     bool attachDelays = false;
 
 private:
+    // Removes and destroys the module commands that refer to the item; with `staleOnly`
+    // only those that may not refer to an item of its type.
+    void RemoveReferencesTo(const SetupItem *item, bool staleOnly);
+
     enum State { Idle = 0, Midi = 1, Sysex = 2, Custom = 3 };
 
     Command *current = nullptr;
