@@ -1,13 +1,12 @@
 #include "ClassicConversion.h"
 
+#include "ChangeQuestion.h"
 #include "FCBSetup.h"
-#include "FCBStompModeDefaults.h"
-#include "FileFlows.h"
+#include "FCBSetupChange.h"
+#include "GlobalData.h"
 #include "MainWindow.h"
 #include "Prompter.h"
 #include "VersionInfo.h"
-
-#include <optional>
 
 FCBFirmwareConversion::Target ClassicConversion::target(const MainWindow &w, int type,
                                                         int firmware103, const FCBSetup *setup)
@@ -34,30 +33,7 @@ bool ClassicConversion::mayConvert(MainWindow &w, QWidget *parent,
                                    const FCBFirmwareConversion &conversion, const QString &cause,
                                    const QString &what, bool offerSave)
 {
-    return mayConvert(w, parent, conversion.Dropped(), cause, what, offerSave);
-}
-
-bool ClassicConversion::mayConvert(MainWindow &w, QWidget *parent, const QStringList &dropped,
-                                   const QString &cause, const QString &what, bool offerSave)
-{
-    if (dropped.isEmpty())
-        return true;
-    const QString text = QStringLiteral("%1 converts %2: %3.")
-                             .arg(cause, what, FCBFirmwareConversion::DroppedText(dropped));
-    QStringList buttons;
-    if (offerSave)
-        buttons << QStringLiteral("Save first");
-    buttons << QStringLiteral("Convert") << QStringLiteral("Cancel");
-    const int cancel = int(buttons.size()) - 1;
-    // Asked whether or not the setup was edited: a saved file is what must not be lost.
-    const int answer = Prompter::instance().choose(parent, QStringLiteral("FCB/Zel Pedal Bench"),
-                                                   text, buttons, cancel, cancel);
-    if (answer == cancel)
-        return false;
-    // The setup as it is goes to its file (or a new one) first; no save, no conversion.
-    if (offerSave && answer == 0)
-        return w.files()->save();
-    return true;
+    return ChangeQuestion::mayChange(w, parent, conversion.Dropped(), cause, what, offerSave);
 }
 
 bool ClassicConversion::maySend(QWidget *parent, const FCBFirmwareConversion &forUnit,
@@ -99,47 +75,45 @@ bool ClassicConversion::run(MainWindow &w, QWidget *parent,
     return true;
 }
 
-bool ClassicConversion::runChoice(MainWindow &w, QWidget *parent, int type, bool stompMode)
+bool ClassicConversion::runChoice(MainWindow &w, QWidget *parent, int type, int mode, bool lowerRow)
 {
     FCBSetup *setup = w.currentFcbSetup();
     if (!setup)
         return true;
     const bool otherFirmware = type != w.controllerType();
-    std::optional<FCBFirmwareConversion> conversion;
-    if (otherFirmware)
-        conversion.emplace(*setup, target(w, type));
-    QStringList dropped = conversion ? conversion->Dropped() : QStringList();
-    bool defaultsDrop = false;
-    if (stompMode) {
-        // The defaults land on the setup as the conversion leaves it.
-        const FCBStompModeDefaults defaults(conversion ? conversion->Converted() : *setup);
-        dropped << defaults.Dropped();
-        defaultsDrop = defaults.Drops();
-    }
-    const QString firmware = firmwareWords(type);
-    const QString cause = !stompMode ? QStringLiteral("Choosing %1").arg(firmware)
-                          : otherFirmware
-                              ? QStringLiteral("Choosing %1 in stompbox mode").arg(firmware)
-                              : QStringLiteral("Choosing stompbox mode");
-    if (!mayConvert(w, parent, dropped, cause, setupWords(w, *setup)))
+    const FCBFirmwareConversion::Target firmware = target(w, type);
+    const FCBSetupChange change(
+        *setup,
+        [&](FCBSetup &copy) {
+            if (otherFirmware)
+                FCBFirmwareConversion::Convert(copy, firmware);
+            copy.SetOperationMode(mode, lowerRow);
+        },
+        !otherFirmware);
+    const QString modeWords = mode == StompboxMode       ? QStringLiteral("stompbox mode")
+                              : mode == DirectSelectMode ? QStringLiteral("Direct Select mode")
+                                                         : QStringLiteral("Regular mode");
+    const QString cause =
+        !otherFirmware ? QStringLiteral("Choosing %1").arg(modeWords)
+        : mode == StompboxMode
+            ? QStringLiteral("Choosing %1 in stompbox mode").arg(firmwareWords(type))
+            : QStringLiteral("Choosing %1").arg(firmwareWords(type));
+    if (!ChangeQuestion::mayChange(w, parent, change.Dropped(), cause, setupWords(w, *setup)))
         return false;
-    if (conversion)
-        apply(w, *conversion);
-    // As after a conversion that loses something: a save does not overwrite the file that
-    // still holds it.
-    if (defaultsDrop)
+    change.Apply(*setup);
+    // A save does not overwrite the file that still holds what went, nor one of the other
+    // firmware.
+    if (change.Drops() || otherFirmware)
         w.setCurrentFile(QString());
+    if (change.ChangesBytes())
+        w.setModified();
     return true;
 }
 
 QString ClassicConversion::setupWords(const MainWindow &w, const FCBSetup &setup)
 {
-    const QString kind =
-        setup.IsZel() ? QStringLiteral("FCB-Zel setup") : QStringLiteral("FCB1010 setup");
-    const QString file = w.currentFile();
-    if (file.isEmpty() || file == QLatin1String("untitled.dhp"))
-        return QStringLiteral("this %1").arg(kind);
-    return QStringLiteral("the %1 %2").arg(kind, MainWindow::strippedName(file));
+    return ChangeQuestion::setupWords(w, setup.IsZel() ? QStringLiteral("FCB-Zel")
+                                                       : QStringLiteral("FCB1010"));
 }
 
 QString ClassicConversion::unitWords(const VersionInfo &version)

@@ -3,7 +3,6 @@
 #include "FCBFirmwareConversion.h"
 
 #include <QString>
-#include <QStringList>
 
 class FCBSetup;
 class MainWindow;
@@ -27,15 +26,8 @@ public:
     // that the window shows every toggle a save writes and a send gives.
     static bool togglingAllowed(const MainWindow &w, const FCBSetup &setup, int type);
 
-    // Asks when the conversion drops anything; `cause` starts the question ("Connecting to
-    // an FCB1010 with the factory firmware"), `what` names the setup. "Save first" saves the
-    // setup as it is before; false when the user cancelled or that save did not happen.
-    // Without `offerSave` (a setup in no file yet) the choice is Convert or Cancel.
+    // Asks when the conversion drops anything (ChangeQuestion::mayChange).
     static bool mayConvert(MainWindow &w, QWidget *parent, const FCBFirmwareConversion &conversion,
-                           const QString &cause, const QString &what, bool offerSave = true);
-    // The same for what goes in the user's words (FCBFirmwareConversion::Dropped); nothing
-    // is asked when nothing goes.
-    static bool mayConvert(MainWindow &w, QWidget *parent, const QStringList &dropped,
                            const QString &cause, const QString &what, bool offerSave = true);
     // Converts the window's setup. Changed bytes mark it modified; a loss or the other
     // firmware's file leaves it untitled, so that a save cannot overwrite that file.
@@ -43,11 +35,11 @@ public:
     // Both for the window's setup; false when it stays as it was.
     static bool run(MainWindow &w, QWidget *parent, const FCBFirmwareConversion::Target &target,
                     const QString &cause);
-    // The logo dialog's choice of a classic type (6 or 7), before it writes it: the setup is
-    // converted when the firmware changes, and when stompbox mode is entered (the dialog then
-    // applies its preset defaults) what those defaults replace is asked about in the same
-    // question. False when the user cancelled: the setup stays as it was.
-    static bool runChoice(MainWindow &w, QWidget *parent, int type, bool stompMode);
+    // The logo dialog's choice of a classic type (6 or 7), operation mode and stompbox row,
+    // as one change of the window's setup: what it drops (another firmware's losses, the
+    // stomps a mode leaves, the presets stompbox mode gives its defaults) is asked about
+    // first. False when the user cancelled: the setup stays as it was.
+    static bool runChoice(MainWindow &w, QWidget *parent, int type, int mode, bool lowerRow);
 
     // Asks before a send when the copy made for the unit's firmware (`unit`, as unitWords
     // gives it) drops what the setup on screen holds: Send or Cancel, as neither the setup

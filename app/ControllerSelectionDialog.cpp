@@ -2,6 +2,7 @@
 
 #include "FCBSetup.h"
 #include "GlobalData.h"
+#include "ModuleEdits.h"
 #include "Prompter.h"
 #include "Setup.h"
 #include "ui_ControllerSelectionDialog.h"
@@ -23,7 +24,6 @@ ControllerSelectionDialog::~ControllerSelectionDialog() = default;
 void ControllerSelectionDialog::init(int type, Setup *moduleSetup, FCBSetup *classic)
 {
     previousType = type;
-    converted = false;
     setup = moduleSetup;
     classicSetup = classic;
     filling = true;
@@ -192,28 +192,20 @@ void ControllerSelectionDialog::on_buttonBox_accepted()
     // Writing the same choice again is not harmless: the setters reset the bank count and
     // the classic preset states that go with a mode.
     changed = differsFromLoaded();
-    converted = false;
     if (!changed) {
         accept();
         return;
     }
-    const int chosen = controllerType;
-    // Between the two classic firmwares the setup is converted first, asking when that
-    // drops anything; Cancel there writes nothing.
-    const bool classicSwitch = chosen != 5 && previousType != 5 && chosen != previousType;
-    // Entering stompbox mode gives presets its defaults: asked about with the conversion. A
-    // setup that comes from the module is emptied first, with a question of its own.
-    const bool stompDefaults = chosen == 6 && previousType != 5 &&
-                               operationMode == StompboxMode && classicSetup &&
-                               !classicSetup->StompMode();
-    if (classicSwitch || stompDefaults) {
-        if (conversion && !conversion(chosen, stompDefaults)) {
+    const Choice choice{controllerType, operationMode, ui->numBanks->value(), stompsOnLowerRow};
+    const bool otherKind = (choice.type == 5) != (previousType == 5);
+    if (!otherKind && rewrite) {
+        if (rewrite(choice))
+            accept();
+        else
             reject();
-            return;
-        }
-        converted = classicSwitch;
+        return;
     }
-    if ((chosen == 5) != (previousType == 5)) {
+    if (otherKind) {
         if (saveQuestion && !saveQuestion()) {
             reject();
             return;
@@ -227,25 +219,15 @@ void ControllerSelectionDialog::on_buttonBox_accepted()
             return;
         }
         if (classicSetup)
-            classicSetup->ResetFor(chosen == 6);
+            classicSetup->ResetFor(choice.type == 6);
         if (setup)
             setup->Clear(true);
     }
-    if (chosen == 5 && setup && setup->globalData) {
-        GlobalData *global = setup->globalData;
-        global->SetControllerType(5);
-        global->SetOperationMode(operationMode);
-        if (operationMode == RegularMode)
-            global->TIPHEEL_DELAY = quint8(ui->numBanks->value());
-    } else if ((chosen == 6 || chosen == 7) && classicSetup) {
-        classicSetup->SetZelFirmware(chosen == 6);
-        classicSetup->SetDirectSelect(operationMode == DirectSelectMode);
-        classicSetup->SetStompMode(operationMode == StompboxMode);
-        classicSetup->SetGlobal(GlobalStompsLowerRow, stompsOnLowerRow ? 1 : 0);
-        // What the presets held beyond stompbox mode's image (PC 4 before firmware 1.0.3)
-        // goes now, as the question said, not at the next save.
-        if (stompDefaults)
-            classicSetup->ReloadFileForm();
+    if (choice.type == 5 && setup && setup->globalData) {
+        ModuleEdits::ChooseOperationMode(*setup, choice.mode, choice.banks);
+    } else if ((choice.type == 6 || choice.type == 7) && classicSetup) {
+        classicSetup->SetZelFirmware(choice.type == 6);
+        classicSetup->SetOperationMode(choice.mode, choice.stompsOnLowerRow);
     }
     accept();
 }

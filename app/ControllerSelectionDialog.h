@@ -36,14 +36,20 @@ public:
     // After an accepted run: whether the type, mode, bank count or stomp row differ from
     // what init loaded. OK without a change writes nothing.
     bool choiceChanged() const { return changed; }
-    // Asked on OK before the classic setup goes to the other firmware (the type chosen) or
-    // into stompbox mode (true), whose preset defaults replace what the presets hold:
-    // converts it for the firmware, asking first when either drops anything. False (the user
-    // cancelled) ends the dialog as Cancel does, with nothing written.
-    void setConversion(std::function<bool(int, bool)> convert) { conversion = std::move(convert); }
-    // After an accepted run: the classic setup went to the other firmware; it then belongs
-    // to no file yet.
-    bool setupConverted() const { return converted; }
+    // What OK chose: the controller type, the operation mode, Regular mode's bank count for
+    // the module and the stompbox row for FCB-Zel.
+    struct Choice
+    {
+        int type = 7;
+        int mode = 0;
+        int banks = 10;
+        bool stompsOnLowerRow = false;
+    };
+    // Given, it writes a choice within the kind of setup shown (between the two classic
+    // firmwares, or a mode) into the window's setup itself, asking first where that drops
+    // anything: false (the user cancelled) ends the dialog as Cancel does. Without it the
+    // dialog writes the choice into the setups.
+    void setRewrite(std::function<bool(const Choice &)> write) { rewrite = std::move(write); }
 
 private slots:
     void on_rbFCB1010_clicked();
@@ -74,8 +80,7 @@ private:
     int loadedBanks = 10;
     bool loadedLowerRow = false;
     bool changed = false;
-    bool converted = false;
     std::function<bool()> saveQuestion;
-    std::function<bool(int, bool)> conversion;
+    std::function<bool(const Choice &)> rewrite;
     std::unique_ptr<Ui::ControllerSelectionDialog> ui;
 };

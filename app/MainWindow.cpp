@@ -221,13 +221,13 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
     const PedalBoard::Batch batch(board.get());
     // The window owns the setups it holds. One replaced by another object is released only
     // after everything that points into it has been bound to the new one.
-    bool connectPresets = false;
+    bool presetsNew = false;
     bool loadedNow = false;
     if (newSetup) {
         if (setup != newSetup)
             retire(setup);
         setup = newSetup;
-        connectPresets = true;
+        presetsNew = true;
     }
     if (newFcbSetup) {
         if (fcbSetup != newFcbSetup)
@@ -243,22 +243,35 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
         loadSucceeded = loadFile(fileName);
         initRunning = false;
         if (loadSucceeded)
-            connectPresets = loadedNow = true;
+            presetsNew = loadedNow = true;
         else if (currentFileName.isEmpty())
             setCurrentFile(QString()); // a start-up file that could not be read
     }
-    if (setup && connectPresets) {
-        for (int i = 0; i < Setup::FixedPresetCount; ++i)
-            if (Preset *preset = setup->FixedPreset(i))
-                connect(preset, &Preset::sbStateChanged, this, &MainWindow::onSbStateChanged,
-                        Qt::UniqueConnection);
-    }
+    if (presetsNew)
+        connectPresets();
     rebindViews();
     retiredSetups.clear();
     if (loadedNow)
         resetPicture();
     // A refused file leaves the setup on screen, and the bank with it.
     applyControllerType(newSetup || newFcbSetup || fileName.isEmpty() || loadedNow);
+}
+
+void MainWindow::connectPresets()
+{
+    if (!setup)
+        return;
+    for (int i = 0; i < Setup::FixedPresetCount; ++i)
+        connect(setup->FixedPreset(i), &Preset::sbStateChanged, this, &MainWindow::onSbStateChanged,
+                Qt::UniqueConnection);
+}
+
+void MainWindow::setupContentsReplaced()
+{
+    const PedalBoard::Batch batch(board.get());
+    connectPresets();
+    rebindViews();
+    applyControllerType();
 }
 
 void MainWindow::retire(QObject *replaced)
@@ -330,7 +343,7 @@ void MainWindow::applyControllerType(bool newSetup)
 
     board->reloadLogo();
     if (startOver)
-        simulator->applyOperationMode(false);
+        simulator->applyOperationMode();
     // The pedal lists never outlive the setup they point into (the controller dialog may
     // have cleared it).
     simulator->resetPedalAssignments();

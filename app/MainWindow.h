@@ -82,6 +82,9 @@ public:
     // Reads a setup file of either kind; the controller type follows the file. A refused
     // file shows its error box and leaves the setups, the title and the mark as they were.
     bool loadFile(const QString &fileName);
+    // The module setup took other contents in place (a rewrite made on a copy): the views are
+    // bound to them again, the bank shown stays.
+    void setupContentsReplaced();
     // Switches the whole window (logo, panels, firmware action, picture) to the current
     // controller type. The bank starts over (and an open screen edits the first switch's
     // preset) for a new setup, or when the kind of setup or its mode changed.
@@ -216,6 +219,7 @@ public:
     FCBSetup *currentFcbSetup() const { return fcbSetup; }
     ExpressionPedalSetup *classicPedal(bool pedalA) const;
     PedalBoard *pedalBoard() const { return board.get(); }
+    SwitchSimulator *switchSimulator() const { return simulator.get(); }
 
     MidiSimulator *midiSimulator() const;
     // The dialogs, each built on first use with the window as parent.
@@ -325,6 +329,8 @@ private:
     // Points the panels, the picture's pedal lists, the selection and the grid at the
     // current setups; init runs it before a replaced setup is released.
     void rebindViews();
+    // Every fixed preset of the module setup reports the effects it switches to the picture.
+    void connectPresets();
     // The classic preset grid, built on first use.
     PresetGrid *presetGridWindow();
     void startMidi();

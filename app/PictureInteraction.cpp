@@ -8,6 +8,7 @@
 #include "FCBPreset.h"
 #include "GlobalData.h"
 #include "MainWindow.h"
+#include "ModuleRewrite.h"
 #include "PedalBoard.h"
 #include "Preset.h"
 #include "Prompter.h"
@@ -305,76 +306,8 @@ void PictureInteraction::clickStompIndicator(int sw, bool momentary)
 
 void PictureInteraction::clickGlobalIndicator(int s)
 {
-    Setup *setup = window.currentSetup();
-    if (!setup || !setup->globalData || s < 0 || s > 9)
-        return;
-    GlobalData *global = setup->globalData;
-    const int b = sim.currentBank();
-    // The walk covers banks 1 .. NUM_BANKS - 1 of the regular banks; the QuickAccess bank
-    // (1000 + s) keeps its own presets.
-    const int banks = std::clamp(global->FixedPresetBanks(), 1, 100);
-    // The presets that took other contents. A preset keeps no command that may not refer to
-    // it as it is now (a stompbox activation of a patch).
-    QList<int> changed;
-    const auto assign = [&](int to, int from) {
-        Preset *target = setup->FixedPreset(to);
-        const Preset *source = setup->FixedPreset(from);
-        if (!target || !source)
-            return;
-        target->Assign(*source);
-        setup->RemoveStaleReferences(target);
-        changed << to;
-    };
-    if (global->IsGlobalSwitch(s)) {
-        global->SetGlobalSwitch(s, false);
-        if (b > 0) {
-            assign(b * 10 + s, s);
-            if (sim.selectedPreset() == s)
-                sim.selectPreset(b * 10 + s);
-        }
-    } else {
-        global->SetGlobalSwitch(s, true);
-        // Anything of the user's that goes is asked about: what a preset holds besides its
-        // reset state (commands, a name, a comment, its kind, toggling), and the commands
-        // that refer to a preset the switch no longer plays: the setup leaves it out, so
-        // they would name none. Preset s is overwritten from the current bank, so it counts
-        // as well; what refers to it stays.
-        const auto held = [&](int index) {
-            const Preset *preset = setup->FixedPreset(index);
-            return preset && !preset->IsReset(index);
-        };
-        bool linked = b > 0 && held(s);
-        for (int i = 1; i < banks && !linked; ++i)
-            linked = held(s + 10 * i) || setup->IsReferenced(setup->FixedPreset(s + 10 * i));
-        if (linked &&
-            Prompter::instance().question(
-                &window, QStringLiteral("Attention"),
-                QStringLiteral(
-                    "Presets currently linked to this switch will be cleared.\nProceed anyway?"),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
-            // Nothing changes on No, the switch included.
-            global->SetGlobalSwitch(s, false);
-            return;
-        }
-        if (b != 0) {
-            assign(s, b * 10 + s);
-            if (sim.selectedPreset() == b * 10 + s)
-                sim.selectPreset(s);
-        }
-        for (int i = 1; i < banks; ++i)
-            if (Preset *preset = setup->FixedPreset(s + 10 * i)) {
-                setup->RemoveReferences(preset);
-                preset->Reset(s + 10 * i);
-                sim.setPresetState(s + 10 * i, false);
-                changed << s + 10 * i;
-            }
-    }
-    window.editorPanels()->presetsReplaced(changed);
-    // Which presets are stompboxes changed with the switch.
-    if (!window.isPresetConfigOpen())
-        sim.stompLinksChanged = true;
-    window.setModified();
-    window.redrawSwitch(s);
+    if (ModuleRewrite::toggleGlobalSwitch(window, sim.currentBank(), s))
+        window.redrawSwitch(s);
 }
 
 void PictureInteraction::chooseControllerType()
@@ -390,29 +323,29 @@ void PictureInteraction::chooseControllerType()
         window.togglePresetGrid();
     ControllerSelectionDialog *dialog = window.controllerSelectionDialog();
     const int oldType = window.controllerType();
-    const int oldMode = window.operationMode();
     dialog->init(oldType, window.currentSetup(), window.currentFcbSetup());
     // Emptying the setups replaces the one on screen: unsaved edits are asked about first.
     dialog->setSaveQuestion([this] { return window.maybeSave(); });
-    dialog->setConversion([this, dialog](int type, bool stompMode) {
-        return ClassicConversion::runChoice(window, dialog, type, stompMode);
+    // Within one kind the setup is rewritten on a copy, and what that drops asked about.
+    dialog->setRewrite([this, dialog](const ControllerSelectionDialog::Choice &choice) {
+        if (choice.type == 5)
+            return ModuleRewrite::runChoice(window, dialog, choice.mode, choice.banks);
+        return ClassicConversion::runChoice(window, dialog, choice.type, choice.mode,
+                                            choice.stompsOnLowerRow);
     });
     // An OK that changed nothing wrote nothing.
     if (dialog->exec() != QDialog::Accepted || !dialog->choiceChanged())
         return;
-    window.setControllerType(dialog->controllerType);
+    const int type = dialog->controllerType;
     // The connected device is of the old kind: the next request asks it again.
-    if (window.controllerType() != oldType && window.isConnected())
+    if (type != oldType && window.isConnected())
         window.deviceFlows()->forgetDevice();
-    window.applyControllerType();
-    // Presets are retyped for a mode only when the dialog entered it.
-    if (window.controllerType() != oldType || window.operationMode() != oldMode)
-        sim.applyOperationMode(true);
+    if ((oldType == 5) != (type == 5)) {
+        // Both setups were emptied: a new setup, in no file and unchanged, as New gives it.
+        window.init(type, QString(), nullptr, nullptr);
+    } else {
+        window.setControllerType(type);
+        window.applyControllerType();
+    }
     window.resetPicture();
-    // Between a module and a classic setup the file on disk is of the other kind, and a
-    // converted classic setup is no longer what its file holds: Save asks for a name
-    // rather than overwriting it.
-    if ((oldType == 5) != (window.controllerType() == 5) || dialog->setupConverted())
-        window.setCurrentFile(QString());
-    window.setModified();
 }

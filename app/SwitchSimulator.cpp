@@ -67,11 +67,13 @@ FCBPreset *SwitchSimulator::classicPreset(int index) const
 int SwitchSimulator::presetOfSwitch(int bankNumber, int sw) const
 {
     if (window.controllerType() == 5) {
-        if (window.operationMode() == DirectBankSelectMode && bankNumber == QuickAccessBank)
-            return 1000 + sw;
+        // A global switch plays its preset in every bank, the QuickAccess bank too: the file
+        // keeps no other preset of it there.
         const Setup *setup = window.currentSetup();
         if (setup && setup->globalData && setup->globalData->IsGlobalSwitch(sw))
             return sw;
+        if (window.operationMode() == DirectBankSelectMode && bankNumber == QuickAccessBank)
+            return 1000 + sw;
         return 10 * bankNumber + sw;
     }
     if (!classicStompMode())
@@ -88,12 +90,9 @@ int SwitchSimulator::switchOfPreset(int preset) const
     if (window.controllerType() == 5) {
         if (window.operationMode() == DirectSelectMode && !window.isConfigScreenOpen())
             return -1;
-        // A global switch plays its preset in every bank but the QuickAccess bank.
+        // A global switch plays its preset in every bank.
         const Setup *setup = window.currentSetup();
-        const bool quickAccess =
-            window.operationMode() == DirectBankSelectMode && bank == QuickAccessBank;
-        if (preset < 10 && !quickAccess && setup && setup->globalData &&
-            setup->globalData->IsGlobalSwitch(preset))
+        if (preset < 10 && setup && setup->globalData && setup->globalData->IsGlobalSwitch(preset))
             return preset;
     } else if (classicStompMode()) {
         const bool lower = window.currentFcbSetup()->Global(GlobalStompsLowerRow) != 0;
@@ -513,24 +512,12 @@ void SwitchSimulator::releaseSwitch(int p)
 
 // ------------------------------------------------------------------ modes and resets
 
-void SwitchSimulator::applyOperationMode(bool changePresets)
+void SwitchSimulator::applyOperationMode()
 {
     const int mode = window.operationMode();
     digitState = mode == DirectSelectMode || mode == DirectBankSelectMode ? 2 : -1;
     digitValue = 0;
     bank = mode == DirectSelect20StompsMode ? 10 : 0;
-    if (!changePresets || window.controllerType() != 5)
-        return;
-    if (mode == DirectSelectMode || mode == DirectSelect20StompsMode)
-        for (int i = 0; i < 100; ++i)
-            if (Preset *preset = modulePreset(i))
-                preset->SetType(ItemPatch);
-    if (mode == DirectSelect20StompsMode)
-        for (int i = 0; i < 20; ++i)
-            if (Preset *preset = modulePreset(100 + i)) {
-                preset->SetType(ItemStompbox);
-                preset->SetName(QStringLiteral("STOMP %1").arg(i + 1, 2, 10, QLatin1Char('0')));
-            }
 }
 
 void SwitchSimulator::onSbStateChanged(int preset, bool on)

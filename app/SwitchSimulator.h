@@ -54,9 +54,8 @@ public:
     bool passesPcRepeatFilter(const Command *command);
     void updownTick();
 
-    // The state a newly applied mode starts in; presets are retyped and renamed only when
-    // changePresets is set (the controller dialog entered the mode).
-    void applyOperationMode(bool changePresets);
+    // The state a newly applied mode starts in: its bank and number entry.
+    void applyOperationMode();
     void onSbStateChanged(int preset, bool on);
     // No preset is selected any more: its lamp goes out and its output leaves the simulator.
     void dropSelection();

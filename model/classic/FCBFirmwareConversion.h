@@ -1,16 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
-
-#include <memory>
+#include "FCBSetupChange.h"
 
 class FCBSetup;
 
 // What converting a classic setup for another firmware does to what its file holds. The
 // whole conversion counts as one: the FCB-Zel byte, firmware 1.0.3 and CC value toggling.
-// It is worked out on copies; the setup itself changes only through Apply.
+// It is worked out on a copy; the setup itself changes only through Apply.
 class FCBFirmwareConversion
 {
 public:
@@ -22,40 +18,29 @@ public:
     };
     // The firmware the setup is for now.
     static Target TargetOf(const FCBSetup &setup);
+    // Converts a setup in place for the firmware; its presets may still hold what the new
+    // file has no place for until the setup is read from its file again.
+    static void Convert(FCBSetup &setup, const Target &target);
 
-    // Builds the setup's file image (as a save does) and converts copies of it.
     FCBFirmwareConversion(FCBSetup &setup, const Target &target);
-    ~FCBFirmwareConversion();
-    FCBFirmwareConversion(const FCBFirmwareConversion &) = delete;
-    FCBFirmwareConversion &operator=(const FCBFirmwareConversion &) = delete;
 
     // The converted setup saves other bytes than the setup does now.
-    bool ChangesBytes() const { return changesBytes; }
+    bool ChangesBytes() const { return change.ChangesBytes(); }
     // Between the factory firmware and FCB-Zel: the setup's file is of the other firmware.
     bool ChangesKind() const { return changesKind; }
-    // Something the setup holds is gone after the conversion: converting back does not give
-    // the setup's bytes again.
-    bool Drops() const { return !dropped.isEmpty(); }
+    // Something of the user's in the setup is gone after the conversion.
+    bool Drops() const { return change.Drops(); }
     // What goes, in the user's words.
-    const QStringList &Dropped() const { return dropped; }
-    // "stompbox mode and the 'unchanged' switch states are dropped"
-    QString DroppedText() const { return DroppedText(dropped); }
-    // The same for any list of what goes, in those words.
-    static QString DroppedText(const QStringList &dropped);
-    // "a, b and c".
-    static QString JoinWords(const QStringList &words);
+    const DroppedWords &Dropped() const { return change.Dropped(); }
+    // "the 'unchanged' switch states of preset 3 are dropped"
+    QString DroppedText() const { return change.Dropped().Text(); }
     // The converted setup, as its file holds it.
-    FCBSetup &Converted() const { return *converted; }
+    FCBSetup &Converted() const { return change.Changed(); }
     // Converts the setup: it then holds exactly what the converted file holds, and keeps
     // what no image carries (the unit's own bytes, the pedal calibration read).
-    void Apply(FCBSetup &setup) const;
+    void Apply(FCBSetup &setup) const { change.Apply(setup); }
 
 private:
-    static void Convert(FCBSetup &setup, const Target &target);
-    static QStringList Losses(const FCBSetup &before, const FCBSetup &back, const Target &target);
-
-    std::unique_ptr<FCBSetup> converted;
-    bool changesBytes = false;
     bool changesKind = false;
-    QStringList dropped;
+    FCBSetupChange change;
 };

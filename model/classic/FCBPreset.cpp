@@ -23,7 +23,7 @@ bool FCBPreset::IsZel() const
 void FCBPreset::Reset(bool resetNames)
 {
     if (resetNames) {
-        SetName(QStringLiteral("PRESET %1").arg(index + 1, 3, 10, QLatin1Char('0')));
+        SetName(DefaultName(index));
         SetComment(QString());
     }
     for (bool &on : pcEnabled)
@@ -38,6 +38,32 @@ void FCBPreset::Reset(bool resetNames)
     cc1Controller = cc2Controller = cc1Value = cc2Value = cc1Alt = cc2Alt = note = 0;
     expACC = expBCC = expAMin = expBMin = 0;
     expAMax = expBMax = 127;
+}
+
+QString FCBPreset::DefaultName(int index)
+{
+    return QStringLiteral("PRESET %1").arg(index + 1, 3, 10, QLatin1Char('0'));
+}
+
+bool FCBPreset::IsBlank() const
+{
+    for (int k = 0; k < 5; ++k)
+        if (pcEnabled[k] || pc[k] != 0)
+            return false;
+    // A cleared alternate value is kept as 255.
+    const auto noAlt = [](quint8 alt) { return alt == 0 || alt == NotSet; };
+    if (cc1Enabled || cc2Enabled || noteEnabled || toggle || cc1Controller != 0 ||
+        cc2Controller != 0 || cc1Value != 0 || cc2Value != 0 || !noAlt(cc1Alt) || !noAlt(cc2Alt) ||
+        note != 0)
+        return false;
+    if (expACC != 0 || expBCC != 0 || expAMin != 0 || expBMin != 0 || expAMax != 127 ||
+        expBMax != 127)
+        return false;
+    for (int s : stomp)
+        if (s != TriUnchanged)
+            return false;
+    // Relays and pedals all unchanged (FCB-Zel) or all off (the factory firmware's blank).
+    return (sw1 == TriUnchanged || sw1 == TriOff) && sw2 == sw1 && expA == sw1 && expB == sw1;
 }
 
 bool FCBPreset::IsGlobalStompbox() const

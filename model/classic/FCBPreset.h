@@ -63,6 +63,11 @@ public:
 
     void Reset(bool resetNames);
     void Clear() { Reset(false); }
+    // "PRESET 001" for preset 0.
+    static QString DefaultName(int index);
+    // Holds nothing of the user's but its name and comment: what a new setup of either
+    // firmware holds there.
+    bool IsBlank() const;
 
     quint8 Value(int code) const;
     void SetValue(int code, quint8 value);

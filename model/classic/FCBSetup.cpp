@@ -194,6 +194,13 @@ void FCBSetup::SetDirectSelect(bool on)
         globals[GlobalStompMode] = 0;
 }
 
+void FCBSetup::SetOperationMode(int mode, bool stompsOnLowerRow)
+{
+    SetDirectSelect(mode == 2);
+    SetStompMode(mode == 1);
+    globals[GlobalStompsLowerRow] = stompsOnLowerRow ? 1 : 0;
+}
+
 void FCBSetup::SetStompMode(bool on)
 {
     if (!on || !IsZel()) {

@@ -93,6 +93,9 @@ public:
     void SetTogglingAllowed(bool on);
     void SetDirectSelect(bool on);
     void SetStompMode(bool on);
+    // The operation mode the controller dialog writes (0 Regular, 1 Stompbox, 2 Direct
+    // Select) with its stompbox row.
+    void SetOperationMode(int mode, bool stompsOnLowerRow);
 
     // Makes this setup hold exactly what the other one's file holds (its file image is built
     // first), with what that image does not carry: CC value toggling allowed, the firmware

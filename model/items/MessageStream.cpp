@@ -203,24 +203,25 @@ MessageStream MessageStream::Clone() const
 
 void MessageStream::RemoveItemReferences(const SetupItem *item)
 {
-    RemoveReferencesTo(item, false);
+    if (item)
+        RemoveReferencesToAny({item}, false);
 }
 
-void MessageStream::RemoveReferencesTo(const SetupItem *item, bool staleOnly)
+void MessageStream::RemoveReferencesToAny(const QSet<const SetupItem *> &items, bool staleOnly)
 {
-    if (!item)
+    if (items.isEmpty())
         return;
     // Only the pointer is compared otherwise: the item may be on its way out.
-    const ItemTypeMask kind = staleOnly ? TypeBit(item->GetType()) : 0u;
     QSet<Command *> removed;
     removeIf([&](Command *command) {
         auto *custom = qobject_cast<CustomMessage *>(command);
-        if (custom && custom->GetItem() == item &&
-            !(staleOnly && (CustomMessage::AcceptedItemTypes(custom->GetType()) & kind))) {
-            removed.insert(command);
-            return true;
-        }
-        return false;
+        if (!custom || !custom->GetItem() || !items.contains(custom->GetItem()))
+            return false;
+        if (staleOnly && (CustomMessage::AcceptedItemTypes(custom->GetType()) &
+                          TypeBit(custom->GetItem()->GetType())))
+            return false;
+        removed.insert(command);
+        return true;
     });
     qDeleteAll(removed);
 }
@@ -235,7 +236,8 @@ bool MessageStream::RefersTo(const SetupItem *item) const
 
 void MessageStream::RemoveStaleItemReferences(const SetupItem *item)
 {
-    RemoveReferencesTo(item, true);
+    if (item)
+        RemoveReferencesToAny({item}, true);
 }
 
 bool MessageStream::ResolveItems(const WordAddressMap &map)

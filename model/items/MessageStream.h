@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 
 class CustomMessage;
 class Setup;
@@ -43,6 +44,9 @@ public:
     // Removes and destroys the module commands that refer to the item but may not refer to
     // an item of its type: what a change of its type left naming it.
     void RemoveStaleItemReferences(const SetupItem *item);
+    // The same for any of the items at once; with `staleOnly` only the commands that may not
+    // refer to an item of that item's type.
+    void RemoveReferencesToAny(const QSet<const SetupItem *> &items, bool staleOnly);
     // Points every module command at the item its word address names in map; false at
     // the first that names none of the accepted kind.
     bool ResolveItems(const WordAddressMap &map);
@@ -61,10 +65,6 @@ public:
     bool attachDelays = false;
 
 private:
-    // Removes and destroys the module commands that refer to the item; with `staleOnly`
-    // only those that may not refer to an item of its type.
-    void RemoveReferencesTo(const SetupItem *item, bool staleOnly);
-
     enum State { Idle = 0, Midi = 1, Sysex = 2, Custom = 3 };
 
     Command *current = nullptr;

@@ -183,19 +183,51 @@ Preset *Setup::FixedPreset(int index) const
 QList<Preset *> Setup::FixedStompboxes() const
 {
     QList<Preset *> result;
-    // FixedPresetBanks never exceeds the 101 banks of fixed presets.
-    const int banks = globalData->FixedPresetBanks();
-    for (int bank = 0; bank < banks; ++bank) {
-        for (int sw = 0; sw < FixedPresetsPerBank; ++sw) {
-            if (bank > 0 && globalData->IsGlobalSwitch(sw))
-                continue;
-            // A slot not made yet holds a new Patch.
-            Preset *preset = fixedPresets[bank * FixedPresetsPerBank + sw];
-            if (preset && preset->GetType() == ItemStompbox)
-                result.append(preset);
-        }
+    for (int index = 0; index < FixedPresetCount; ++index) {
+        // A slot not made yet holds a new Patch.
+        Preset *preset = fixedPresets[index];
+        if (preset && preset->GetType() == ItemStompbox && WritesFixedPreset(index))
+            result.append(preset);
     }
     return result;
+}
+
+bool Setup::WritesFixedPreset(int index) const
+{
+    // FixedPresetBanks never exceeds the 101 banks of fixed presets.
+    const int bank = index / FixedPresetsPerBank;
+    return index >= 0 && bank < globalData->FixedPresetBanks() &&
+           !(bank > 0 && globalData->IsGlobalSwitch(index % FixedPresetsPerBank));
+}
+
+void Setup::DropUnwrittenFixedPresets()
+{
+    if (ControllerType() != ControllerTypeDhFcb)
+        return;
+    // The names block keeps the name of every slot; nothing else of a preset left out.
+    QSet<const SetupItem *> dropped;
+    for (int index = 0; index < FixedPresetCount; ++index) {
+        Preset *preset = fixedPresets[index];
+        if (preset && !WritesFixedPreset(index)) {
+            dropped.insert(preset);
+            const QString name = preset->GetName();
+            preset->Reset(index);
+            preset->SetName(name);
+        }
+    }
+    RemovePresetReferences(dropped);
+}
+
+void Setup::SwapFixedPresets(int a, int b)
+{
+    if (a < 0 || b < 0 || a >= FixedPresetCount || b >= FixedPresetCount || a == b)
+        return;
+    Preset *first = Slot(a);
+    Preset *second = Slot(b);
+    fixedPresets[a] = second;
+    fixedPresets[b] = first;
+    second->SetAddress(FixedPresetBase + a);
+    first->SetAddress(FixedPresetBase + b);
 }
 
 // ---- list operations ---------------------------------------------------------------------
@@ -541,10 +573,16 @@ bool Setup::IsReferenced(const SetupItem *item)
 
 void Setup::RemoveStaleReferences(const SetupItem *item)
 {
-    if (!item)
+    if (item)
+        RemoveStaleReferences(QSet<const SetupItem *>{item});
+}
+
+void Setup::RemoveStaleReferences(const QSet<const SetupItem *> &items)
+{
+    if (items.isEmpty())
         return;
     for (MessageStream *stream : CommandStreams())
-        stream->RemoveStaleItemReferences(item);
+        stream->RemoveReferencesToAny(items, true);
 }
 
 void Setup::RemoveSetlistReferences(const SetupItem *item)
@@ -586,33 +624,43 @@ void Setup::RemoveMacroReferences(const SetupItem *item)
 
 void Setup::RemovePresetReferences(const SetupItem *item)
 {
+    if (item)
+        RemovePresetReferences(QSet<const SetupItem *>{item});
+}
+
+void Setup::RemovePresetReferences(const QSet<const SetupItem *> &presets)
+{
+    if (presets.isEmpty())
+        return;
     for (int type : {ItemPatchgroup, ItemTriggergroup}) {
         for (SetupItem *entry : std::as_const(lists[type])) {
             if (auto *group = qobject_cast<PresetGroup *>(entry))
-                group->GetPresets().removeIf([item](const Preset *p) { return p == item; });
+                group->GetPresets().removeIf([&](const Preset *p) { return presets.contains(p); });
         }
     }
     for (SetupItem *entry : std::as_const(lists[ItemBank])) {
         if (auto *bank = qobject_cast<Bank *>(entry)) {
-            bank->UnassignItem(item);
-            if (bank->GetDefaultPreset() == item)
+            for (const SetupItem *item : presets)
+                bank->UnassignItem(item);
+            if (presets.contains(bank->GetDefaultPreset()))
                 bank->SetDefaultPreset(nullptr);
         }
     }
     for (SetupItem *entry : std::as_const(lists[ItemSong])) {
         auto *song = qobject_cast<Song *>(entry);
-        if (song && song->GetDefaultPreset() == item)
+        if (song && presets.contains(song->GetDefaultPreset()))
             song->SetDefaultPreset(nullptr);
     }
     for (SetupItem *entry : std::as_const(lists[ItemExprPedal])) {
         if (auto *pedal = qobject_cast<ExpressionPedalSetup *>(entry)) {
-            if (pedal->GetHeelPreset() == item)
+            if (presets.contains(pedal->GetHeelPreset()))
                 pedal->SetHeelPreset(nullptr);
-            if (pedal->GetTipPreset() == item)
+            if (presets.contains(pedal->GetTipPreset()))
                 pedal->SetTipPreset(nullptr);
         }
     }
-    RemoveReferences(item);
+    for (MessageStream *stream : CommandStreams())
+        stream->RemoveReferencesToAny(presets, false);
 }
 
 void Setup::RemovePresetGroupReferences(const SetupItem *item)
@@ -774,6 +822,11 @@ void Setup::RebuildUnion(int type)
     list.clear();
     for (int member : *members)
         list.append(lists[member]);
+}
+
+QList<int> Setup::OwnItemTypes()
+{
+    return QList<int>(std::begin(OwnListTypes), std::end(OwnListTypes));
 }
 
 ItemList *Setup::ListForType(int type)
@@ -1068,13 +1121,9 @@ QByteArray Setup::BuildItemBlock()
 {
     imageOrder.clear();
     if (ControllerType() == ControllerTypeDhFcb) {
-        const int banks = globalData->FixedPresetBanks();
-        for (int bank = 0; bank < banks; ++bank) {
-            for (int sw = 0; sw < FixedPresetsPerBank; ++sw) {
-                if (bank > 0 && globalData->IsGlobalSwitch(sw))
-                    continue;
-                imageOrder.append(Slot(bank * FixedPresetsPerBank + sw));
-            }
+        for (int index = 0; index < FixedPresetCount; ++index) {
+            if (WritesFixedPreset(index))
+                imageOrder.append(Slot(index));
         }
         imageOrder.append(lists[ItemExprPedal]);
     } else {
@@ -1152,6 +1201,7 @@ bool Setup::BuildImage()
     // What does not fit its format is refused rather than written in a form that cannot be
     // read back.
     QString error;
+    bool tooLargeOnly = false;
     if (!ItemBlockFits(error)) {
     } else if (!complete || editorData.size() > MaxBlockSize) {
         error = tr("The comments and texts of the setup are too long to be stored (at most "
@@ -1161,8 +1211,11 @@ bool Setup::BuildImage()
         error = tr("The names of the setup are too long to be stored.");
     } else if (size > MaxImageSize) {
         error = tr("The setup is too large (%1 bytes, at most %2).").arg(size).arg(MaxImageSize);
+        // Every record and block still reads back: a copy can be made of it.
+        tooLargeOnly = true;
     }
     writable = error.isEmpty();
+    copyable = writable || tooLargeOnly;
     if (!writable) {
         lastError = error;
         return false;
@@ -1186,6 +1239,13 @@ QByteArray Setup::PatchdumpPayload(const QByteArray &image)
 QByteArray Setup::FileData() const
 {
     if (!writable)
+        return {};
+    return image + editorData + reservedBlock + namesBlock;
+}
+
+QByteArray Setup::CopyData() const
+{
+    if (!copyable)
         return {};
     return image + editorData + reservedBlock + namesBlock;
 }
@@ -1313,6 +1373,7 @@ void Setup::TakeContents(Setup &other)
     imageOrder = wordAddressMap.values();
     imageOrder.append(endMarker);
     writable = true;
+    copyable = true;
 }
 
 bool Setup::LoadImage(const QByteArray &data, bool full)

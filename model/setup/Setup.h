@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 
 #include <QByteArray>
 #include <QString>
@@ -69,10 +70,20 @@ public:
     // The fixed stompboxes the controller reaches with the current bank count and global
     // switches.
     QList<Preset *> FixedStompboxes() const;
+    // Whether a DH-FCB file holds the fixed preset: its bank is within the bank count, and
+    // after the first bank its switch is not global (the global preset plays there).
+    bool WritesFixedPreset(int index) const;
+    // Clears the fixed presets a DH-FCB file leaves out (the names block keeps their names)
+    // and removes what refers to them, so that the setup holds what its file holds.
+    void DropUnwrittenFixedPresets();
+    // The presets of two slots change places, with everything that refers to them.
+    void SwapFixedPresets(int a, int b);
 
     // The list of an item type; for the union types 16 to 20 the union rebuilt from its
     // member lists. Null for a type without a list.
     ItemList *ListForType(int type);
+    // The item types with a list of their own, in the order an image holds them.
+    static QList<int> OwnItemTypes();
 
     // The controller type of the global settings.
     int ControllerType() const;
@@ -120,6 +131,10 @@ public:
     // The same for the commands only that may not refer to an item of the item's type: run
     // after its type changed (a stompbox activation of a preset that is a patch now).
     void RemoveStaleReferences(const SetupItem *item);
+    // Both for many items in one walk.
+    void RemoveStaleReferences(const QSet<const SetupItem *> &items);
+    // What RemovePresetReferences removes, for many presets in one walk.
+    void RemovePresetReferences(const QSet<const SetupItem *> &presets);
     void RemoveSetlistReferences(const SetupItem *item);
     void RemoveBanklistReferences(const SetupItem *item);
     void RemoveMacroReferences(const SetupItem *item);
@@ -144,6 +159,9 @@ public:
     bool ParseItemBlock(const QByteArray &block);
     // Image and file blocks as they stand; run BuildImage first.
     QByteArray FileData() const;
+    // The same also for a setup too large to send, whose records and blocks still read back:
+    // what a copy of the setup is read from. Empty when the setup cannot be written at all.
+    QByteArray CopyData() const;
     QByteArray BuildNameBlock() const;
     void ParseNameBlock(const QByteArray &block);
     static QByteArray DefaultReservedBlock();
@@ -221,6 +239,11 @@ public:
     // Kind 0 the general page, 1 one page per bank in use, anything else none.
     QStringList OverviewPages(bool pcOffset, int kind);
 
+    // This setup takes the other one's items, fixed presets, global settings and file blocks,
+    // and the other one this setup's, which it deletes with itself: what pointed into this
+    // setup's items must be bound to the new ones before the other setup goes.
+    void TakeContents(Setup &other);
+
     // Gives this setup and every object it owns (items, commands, global data) to another
     // thread; called on the thread the setup lives in, as a reader hands its result over.
     void MoveToThread(QThread *thread);
@@ -271,13 +294,14 @@ private:
     bool LoadImage(const QByteArray &data, bool full);
     bool LoadFileBlocks(const QByteArray &data, int size);
     bool ItemBlockFits(QString &error);
-    void TakeContents(Setup &other);
 
     // Made on first use; see Slot.
     Preset *Slot(int index) const;
     mutable std::array<Preset *, FixedPresetCount> fixedPresets{};
     // False after a build that refused the setup: FileData then gives nothing.
     bool writable = true;
+    // False after a build that left a record or block that cannot be read back.
+    bool copyable = true;
     // The first item of the last image build whose content is too long for its record.
     const SetupItem *oversizeItem = nullptr;
     DummyItem *endMarker = nullptr;

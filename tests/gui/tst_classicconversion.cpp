@@ -16,6 +16,7 @@
 #include "PictureDriver.h"
 #include "PreferencesDialog.h"
 #include "PresetGrid.h"
+#include "ReadBack.h"
 #include "ScriptedPrompter.h"
 #include "SetupFiles.h"
 #include "SwitchSimulator.h"
@@ -117,14 +118,17 @@ QString unitWords(const QString &kind)
     return QStringLiteral("an FCB1010 with the factory firmware");
 }
 
-QString droppedText(const QString &kind)
+// What a conversion of the case's setup drops; an edit gives preset 1 a note.
+QString droppedText(const QString &kind, bool edited)
 {
     if (kind == QLatin1String("toggles"))
-        return QStringLiteral("CC value toggling is dropped");
+        return QStringLiteral("the CC value toggling of preset 1 is dropped");
     if (kind == QLatin1String("stompbox"))
-        return QStringLiteral("stompbox mode and the 'unchanged' switch states are dropped");
-    return QStringLiteral("PC 4 of the presets in stompbox mode and the alternate CC values of "
-                          "the momentary stompboxes are dropped");
+        return QStringLiteral("stompbox mode and the 'unchanged' switch states of presets %1 are "
+                              "dropped")
+            .arg(edited ? QStringLiteral("1 and 96 to 100") : QStringLiteral("96 to 100"));
+    return QStringLiteral("the PC 4 values of preset 2 and the alternate CC values of preset 97 "
+                          "are dropped");
 }
 
 QByteArray readFile(const QString &path)
@@ -421,6 +425,8 @@ private slots:
     void toggleMadeInStompboxMode();
     void stompboxModeDefaults_data();
     void stompboxModeDefaults();
+    void leavingStompboxMode_data();
+    void leavingStompboxMode();
 };
 
 void TestClassicConversion::conversions_data()
@@ -541,7 +547,7 @@ void TestClassicConversion::conversions()
                      QStringLiteral("Sending to %1 converts a copy of the setup for it: %2 from "
                                     "what the unit gets. The setup on screen and its file stay "
                                     "as they are.")
-                         .arg(unitWords(kind), droppedText(kind)));
+                         .arg(unitWords(kind), droppedText(kind, edited)));
         } else {
             QCOMPARE(prompter.asked[0].options, (QStringList{"Save first", "Convert", "Cancel"}));
             const QString cause = route == QLatin1String("logo")
@@ -550,7 +556,7 @@ void TestClassicConversion::conversions()
                                       : QStringLiteral("Connecting to ") + unitWords(kind);
             QCOMPARE(prompter.asked[0].text,
                      QStringLiteral("%1 converts the FCB-Zel setup %2.dhp: %3.")
-                         .arg(cause, kind, droppedText(kind)));
+                         .arg(cause, kind, droppedText(kind, edited)));
         }
     }
     QCOMPARE(b->controllerType(), typeAfter);
@@ -681,9 +687,10 @@ void TestClassicConversion::preference()
     }
     QCOMPARE(prompter.asked.size(), 1);
     QCOMPARE(prompter.asked[0].kind, QStringLiteral("choice"));
-    QCOMPARE(prompter.asked[0].text,
-             QStringLiteral("Switching off CC value toggling in regular presets converts the "
-                            "FCB-Zel setup zeltog.dhp: CC value toggling is dropped."));
+    QCOMPARE(
+        prompter.asked[0].text,
+        QStringLiteral("Switching off CC value toggling in regular presets converts the "
+                       "FCB-Zel setup zeltog.dhp: the CC value toggling of preset 1 is dropped."));
     QCOMPARE(readFile(file), answer == QLatin1String("Save first") ? before : onDisk);
     if (answer == QLatin1String("Cancel")) {
         QVERIFY(b->presetToggle());
@@ -743,7 +750,7 @@ void TestClassicConversion::import()
     QCOMPARE(prompter.asked[1].text,
              QStringLiteral("Importing for the FCB1010 with the factory firmware converts the "
                             "FCB-Zel patchdump zel.syx: stompbox mode and the 'unchanged' "
-                            "switch states are dropped."));
+                            "switch states of presets 96 to 100 are dropped."));
     QCOMPARE(b->controllerType(), 7);
     if (answer == QLatin1String("Cancel")) {
         QCOMPARE(setupBytes(b.w), before);
@@ -880,9 +887,10 @@ void TestClassicConversion::togglesShownAsSaved_data()
 }
 
 // An FCB-Zel setup whose preset 1 sends CC 11 with 100, toggling to 20 or not, comes in from
-// a file, the unit or a patchdump, or is converted for another FCB-Zel version. Whatever the toggling preference, the panel, the grid, the
-// text export and two presses of the switch show the toggle exactly when the saved file and
-// the unit after a send hold it, and with the values they hold.
+// a file, the unit or a patchdump, or is converted for another FCB-Zel version. Whatever the
+// toggling preference, the panel, the grid, the text export and two presses of the switch show the
+// toggle exactly when the saved file and the unit after a send hold it, and with the values they
+// hold.
 void TestClassicConversion::togglesShownAsSaved()
 {
     QFETCH(QString, route);
@@ -1066,21 +1074,27 @@ void TestClassicConversion::stompboxModeDefaults_data()
     QTest::addColumn<QString>("answer"); // empty: no question comes
     QTest::addColumn<QString>("dropped");
     const QString regular = QStringLiteral(
-        "the stomp states of preset 12, the CC values of preset 100 and the momentary settings "
-        "of preset 100 are dropped");
+        "the stomp states of preset 12 and the CC values and momentary settings of preset 100 "
+        "are dropped");
     for (const char *answer : {"Cancel", "Convert", "Save first"})
         QTest::addRow("regular, %s", answer) << "regular" << answer << regular;
     QTest::newRow("blank presets") << "blank" << "" << "";
     QTest::newRow("again after leaving it, Cancel")
-        << "again" << "Cancel"
-        << "the stomp states of presets 1, 12 and 40 to 42 and the momentary settings of "
-           "presets 99 and 100 are dropped";
+        << "again"
+        << "Cancel"
+        << "the momentary settings of presets 99 and 100 are dropped";
     QTest::newRow("from FCB1010, Cancel")
-        << "factory" << "Cancel"
-        << "the CC values of preset 100, the switch states of preset 100 and the momentary "
-           "settings of preset 100 are dropped";
-    QTest::newRow("firmware 1.0.2, Convert")
-        << "pc4" << "Convert" << "the PC 4 values of preset 2 are dropped";
+        << "factory"
+        << "Cancel"
+        << "the CC values, switch states and momentary settings of preset 100 are dropped";
+    QTest::newRow("firmware 1.0.2, Convert") << "pc4"
+                                             << "Convert"
+                                             << "the PC 4 values of preset 2 are dropped";
+    // A disabled CC's value is no loss: only what a preset sends counts.
+    QTest::newRow("presets that send no CC, Cancel")
+        << "nocc"
+        << "Cancel"
+        << "the momentary settings of preset 97 are dropped";
 }
 
 // Stompbox mode chosen with the logo gives presets 96 to 100 and the stomps of presets 1 to
@@ -1108,6 +1122,9 @@ void TestClassicConversion::stompboxModeDefaults()
         made->SetFirmware103(false);
         made->PresetAt(1)->pcEnabled[3] = true;
         made->PresetAt(1)->pc[3] = 43;
+    } else if (kind == QLatin1String("nocc")) {
+        made->PresetAt(96)->pcEnabled[0] = true;
+        made->PresetAt(96)->pc[0] = 5;
     } else if (kind != QLatin1String("blank")) {
         // Preset 12's fifth stomp, which a file of regular mode keeps too, and preset 100
         // sending CC 7 at 50.
@@ -1125,11 +1142,19 @@ void TestClassicConversion::stompboxModeDefaults()
     ScriptedPrompter prompter;
     Rig b(unitOf(QStringLiteral("stompbox")), factory ? 7 : 6);
     QVERIFY(b->loadFile(file));
-    if (kind == QLatin1String("again")) {
-        // Out of stompbox mode (nothing is asked), then into it again.
+    const bool again = kind == QLatin1String("again");
+    if (again) {
+        // Out of stompbox mode: stomps 1 to 4 have no place in a file of regular mode, and
+        // that is asked about as entering is. Converted, the setup belongs to no file.
+        prompter.choices << QStringLiteral("Convert");
         b.switchController("rbRegular");
         QCOMPARE(b->operationMode(), 0);
-        QVERIFY(prompter.asked.isEmpty());
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked[0].text,
+                 QStringLiteral("Choosing Regular mode converts the FCB-Zel setup again.dhp: the "
+                                "stomp states of presets 1, 12 and 40 to 42 are dropped."));
+        QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+        prompter.asked.clear();
     }
     const FCBSetup *setup = b->currentFcbSetup();
     const QByteArray before = setupBytes(b.w);
@@ -1153,7 +1178,9 @@ void TestClassicConversion::stompboxModeDefaults()
                                       : QStringLiteral("Choosing stompbox mode converts the "
                                                        "FCB-Zel setup");
         QCOMPARE(prompter.asked[0].text,
-                 QStringLiteral("%1 %2.dhp: %3.").arg(cause, kind, dropped));
+                 again ? QStringLiteral("Choosing stompbox mode converts this FCB-Zel setup: %1.")
+                             .arg(dropped)
+                       : QStringLiteral("%1 %2.dhp: %3.").arg(cause, kind, dropped));
     }
     QCOMPARE(readFile(file), answer == QLatin1String("Save first") ? before : onDisk);
 
@@ -1166,7 +1193,7 @@ void TestClassicConversion::stompboxModeDefaults()
         QCOMPARE(setupBytes(b.w), before);
         QVERIFY(std::equal(stompsBefore.begin(), stompsBefore.end(),
                            std::begin(setup->PresetAt(11)->stomp)));
-        QCOMPARE(b->currentFile(), file);
+        QCOMPARE(b->currentFile(), again ? QStringLiteral("untitled.dhp") : file);
         QCOMPARE(b->isWindowModified(), modifiedBefore);
         prompter.fileNames << copy;
         b.action("actionSave_setup_as")->trigger();
@@ -1201,6 +1228,80 @@ void TestClassicConversion::stompboxModeDefaults()
     if (QTest::currentTestFailed())
         return;
     comparePc4WithFile(b, saved);
+}
+
+void TestClassicConversion::leavingStompboxMode_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("Regular mode, Cancel") << "rbRegular"
+                                          << "Cancel"
+                                          << "Regular mode";
+    QTest::newRow("Direct Select mode, Convert") << "rbDirSel"
+                                                 << "Convert"
+                                                 << "Direct Select mode";
+    QTest::newRow("Regular mode, Save first") << "rbRegular"
+                                              << "Save first"
+                                              << "Regular mode";
+}
+
+// FCB-Zel 1.0.3 in stompbox mode, preset 1's stomps on, off and unchanged: a file of another
+// mode has no place for stomps 1 to 4, so leaving the mode asks first, as entering it does.
+// Cancel keeps every byte; converted, the setup belongs to no file (Ctrl+S asks for a name)
+// and holds what its file then holds: stomp 5 stays, stomps 1 to 4 are gone on screen too.
+void TestClassicConversion::leavingStompboxMode()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, answer);
+    QFETCH(QString, mode);
+    std::unique_ptr<FCBSetup> made(new FCBSetup);
+    made->ResetFor(true);
+    made->SetStompMode(true);
+    int *stomps = made->PresetAt(0)->stomp;
+    stomps[0] = TriOn;
+    stomps[1] = TriOff;
+    stomps[2] = TriUnchanged;
+    stomps[4] = TriOn;
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    const QString file = dir.filePath(QStringLiteral("stomps.dhp"));
+    made->BuildImage();
+    const QByteArray onDisk = made->FileImage();
+    QVERIFY(writeFile(file, onDisk));
+
+    ScriptedPrompter prompter;
+    Rig b(unitOf(QStringLiteral("stompbox")), 6);
+    QVERIFY(b->loadFile(file));
+    const QByteArray before = setupBytes(b.w);
+    prompter.choices << answer;
+    b.switchController(button.toLatin1().constData());
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(prompter.asked[0].options, (QStringList{"Save first", "Convert", "Cancel"}));
+    QCOMPARE(prompter.asked[0].text,
+             QStringLiteral("Choosing %1 converts the FCB-Zel setup stomps.dhp: the stomp states "
+                            "of preset 1 are dropped.")
+                 .arg(mode));
+    QCOMPARE(readFile(file), onDisk);
+    const FCBSetup *setup = b->currentFcbSetup();
+    if (answer == QLatin1String("Cancel")) {
+        QCOMPARE(b->operationMode(), 1);
+        QCOMPARE(setupBytes(b.w), before);
+        QCOMPARE(setup->PresetAt(0)->stomp[0], int(TriOn));
+        QCOMPARE(b->currentFile(), file);
+        QVERIFY(!b->isWindowModified());
+        return;
+    }
+    QCOMPARE(b->operationMode(), button == QLatin1String("rbDirSel") ? 2 : 0);
+    QCOMPARE(setup->PresetAt(0)->stomp[0], int(TriUnchanged));
+    QCOMPARE(setup->PresetAt(0)->stomp[4], int(TriOn));
+    QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+    QVERIFY(b->isWindowModified());
+    // Ctrl+S asks for a name (cancelled): the stompbox file keeps what it held.
+    QTest::keyClick(b.w, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(prompter.asked.last().kind, QStringLiteral("save"));
+    QCOMPARE(readFile(file), onDisk);
+    const QString differs = ReadBack::difference(b.w, prompter, dir.path());
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 QTEST_MAIN(TestClassicConversion)

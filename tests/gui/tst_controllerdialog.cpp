@@ -1,4 +1,5 @@
 #include "ControllerSelectionDialog.h"
+#include "CustomMessage.h"
 #include "ExpressionPedalSetup.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
@@ -8,6 +9,7 @@
 #include "PedalBoard.h"
 #include "PictureDriver.h"
 #include "Preset.h"
+#include "ReadBack.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "SetupFiles.h"
@@ -81,6 +83,50 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A module setup in the mode with the user's work where the modes change presets: the
+// stompbox FX3 and USER1, which switches it; a comment and a command in bank 99; a name of
+// its own in bank 10; foot switch 5 global in Regular mode; in Direct Bank Select mode a
+// QuickAccess preset with a comment and a command.
+QByteArray moduleWork(int mode, bool work)
+{
+    Setup setup;
+    setup.globalData->SetControllerType(5);
+    setup.globalData->SetOperationMode(mode);
+    if (work) {
+        Preset *fx3 = setup.FixedPreset(2);
+        fx3->SetType(ItemStompbox);
+        fx3->SetName(QStringLiteral("FX3"));
+        Preset *user = setup.FixedPreset(21);
+        user->SetName(QStringLiteral("USER1"));
+        auto *activate = new CustomMessage(CmdActivateEffect);
+        activate->SetItem(fx3);
+        activate->SetParam3(1);
+        user->GetFirstStream() << activate << new MidiMessage(0xC0, 7, 0);
+        setup.FixedPreset(990)->SetComment(QStringLiteral("deep"));
+        setup.FixedPreset(990)->GetFirstStream() << new MidiMessage(0xC0, 99, 0);
+        setup.FixedPreset(100)->SetName(QStringLiteral("MY101"));
+        if (mode == RegularMode)
+            setup.globalData->SetGlobalSwitch(4, true);
+        setup.FixedPreset(1003)->SetComment(QStringLiteral("quick"));
+        setup.FixedPreset(1003)->GetFirstStream() << new MidiMessage(0xC0, 4, 0);
+    }
+    if (!setup.BuildImage())
+        return QByteArray();
+    return setup.FileData();
+}
+
+// The words of the question for the mode of a radio button.
+QString dialogModeWords(const QString &button)
+{
+    if (button == QLatin1String("rbDirSel"))
+        return QStringLiteral("Direct Select mode");
+    if (button == QLatin1String("rbDirSelStomps"))
+        return QStringLiteral("Direct Select mode with 20 stompboxes");
+    if (button == QLatin1String("rbDirSelBanks"))
+        return QStringLiteral("Direct Bank Select mode");
+    return QStringLiteral("Regular mode");
+}
+
 QByteArray moduleImage(const Setup *setup)
 {
     QByteArray bytes;
@@ -118,6 +164,8 @@ private slots:
     void okWithoutChangeWritesNothing();
     void savedBeforeEmptied_data();
     void savedBeforeEmptied();
+    void moduleModes_data();
+    void moduleModes();
 };
 
 void TestControllerDialog::initTestCase()
@@ -329,15 +377,21 @@ void TestControllerDialog::moduleAndClassic()
         QCOMPARE(setup->FixedPreset(3)->GetName(), QStringLiteral("PRESET 004"));
         QVERIFY(setup->FixedPreset(3)->GetFirstStream().isEmpty());
         QCOMPARE(fcb->PresetAt(3)->GetName(), QStringLiteral("PRESET 004"));
-        QVERIFY(d.window()->isModified());
+        // A new setup that nobody touched yet, as New gives it: Open asks nothing about it.
+        QVERIFY(!d.window()->isModified());
+        QVERIFY(!d.window()->isWindowModified());
+        QCOMPARE(d.window()->windowTitle(),
+                 QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+        QVERIFY(d.window()->maybeSave());
+        QCOMPARE(prompter.asked.size(), 1);
     }
 }
 
 void TestControllerDialog::pedalListsRebuiltAfterClear()
 {
     ScriptedPrompter prompter;
-    // Empty, then: the blank setup is not saved, and emptied again.
-    prompter.buttons << QMessageBox::Yes << QMessageBox::No << QMessageBox::Yes;
+    // Emptied, then emptied again: the blank setup is new, so nothing asks to save it.
+    prompter.buttons << QMessageBox::Yes << QMessageBox::Yes;
     Setup *setup = PictureDriver::moduleSetup();
     auto *wah = new ExpressionPedalSetup;
     wah->SetController(11);
@@ -415,17 +469,19 @@ void TestControllerDialog::otherKindMakesUntitled()
               QDialogButtonBox::Ok);
     d.click(d.at(200, 25));
     QCOMPARE(w->controllerType(), typeAfter);
-    QVERIFY(w->isModified());
-    QVERIFY(w->isWindowModified());
+    // An emptied setup is a new one; a converted one is changed.
+    const bool emptied = (fileType == 5) != (typeAfter == 5);
+    QCOMPARE(w->isModified(), !emptied);
+    QCOMPARE(w->isWindowModified(), !emptied);
     QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
     if (untitled) {
         QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
         // Ctrl+S asks for a name (cancelled here) and the file keeps what it held. Only a
         // switch that empties the setup asked before.
-        QCOMPARE(prompter.asked.size(), (fileType == 5) != (typeAfter == 5) ? 2 : 1);
+        QCOMPARE(prompter.asked.size(), emptied ? 2 : 1);
         QCOMPARE(prompter.asked.last().kind, QStringLiteral("save"));
         QCOMPARE(readFile(file), bytes);
-        QVERIFY(w->isModified());
+        QCOMPARE(w->isModified(), !emptied);
     } else {
         QCOMPARE(w->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - LIVE.dhp[*]"));
         QVERIFY(prompter.asked.isEmpty());
@@ -589,6 +645,100 @@ void TestControllerDialog::savedBeforeEmptied()
         QVERIFY(w->isWindowModified());
         QCOMPARE(w->currentFile(), file);
     }
+}
+
+void TestControllerDialog::moduleModes_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("work");      // the user's work in the setup (moduleWork)
+    QTest::addColumn<QString>("button"); // the mode chosen
+    QTest::addColumn<QString>("answer"); // empty: no question comes
+    QTest::addColumn<QString>("dropped");
+    const QString direct =
+        QStringLiteral("the kind of preset 3, the commands of presets 22 and 991, the comment "
+                       "of preset 991 and the global setting of foot switch 5 are dropped");
+    for (const char *answer : {"Cancel", "Convert", "Save first"})
+        QTest::addRow("Regular to Direct Select, %s", answer)
+            << 0 << true << "rbDirSel" << answer << direct;
+    QTest::newRow("Regular to Direct Select with 20 stomps, Convert")
+        << 0 << true << "rbDirSelStomps"
+        << "Convert"
+        << "the kinds of presets 3 and 101, the commands of presets 22 and 991, the name of "
+           "preset 101, the comment of preset 991 and the global setting of foot switch 5 are "
+           "dropped";
+    QTest::newRow("Regular to Direct Bank Select") << 0 << true << "rbDirSelBanks"
+                                                   << ""
+                                                   << "";
+    QTest::newRow("blank, Regular to Direct Select") << 0 << false << "rbDirSel"
+                                                     << ""
+                                                     << "";
+    QTest::newRow("Direct Bank Select to Regular, Cancel")
+        << 4 << true << "rbRegular"
+        << "Cancel"
+        << "the comment and commands of preset 1004 are dropped";
+    QTest::newRow("Direct Bank Select to Regular, Convert")
+        << 4 << true << "rbRegular"
+        << "Convert"
+        << "the comment and commands of preset 1004 are dropped";
+}
+
+// A mode chosen for the module setup that rewrites or leaves out presets asks first (Save
+// first, Convert, Cancel) and names what goes; Cancel keeps every byte, the file and the
+// mark; Convert does what the mode does and leaves the setup untitled, holding what its file
+// then holds; a mode that drops nothing asks nothing.
+void TestControllerDialog::moduleModes()
+{
+    QFETCH(int, from);
+    QFETCH(bool, work);
+    QFETCH(QString, button);
+    QFETCH(QString, answer);
+    QFETCH(QString, dropped);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/modes-XXXXXX"));
+    const QString file = dir.filePath(QStringLiteral("live.dhp"));
+    const QByteArray onDisk = moduleWork(from, work);
+    QVERIFY(!onDisk.isEmpty() && writeFile(file, onDisk));
+    ScriptedPrompter prompter;
+    PictureDriver d(5, PictureDriver::moduleSetup(), new FCBSetup);
+    MainWindow *w = d.window();
+    QVERIFY(w->loadFile(file));
+    Setup *setup = w->currentSetup();
+    const QByteArray before = moduleImage(setup);
+    if (!answer.isEmpty())
+        prompter.choices << answer;
+    whenModal([&](QDialog *dialog) { dialog->findChild<QRadioButton *>(button)->click(); },
+              QDialogButtonBox::Ok);
+    d.click(d.at(200, 25));
+
+    QCOMPARE(prompter.asked.size(), answer.isEmpty() ? 0 : 1);
+    if (!answer.isEmpty()) {
+        QCOMPARE(prompter.asked[0].options, (QStringList{"Save first", "Convert", "Cancel"}));
+        const QString mode = dialogModeWords(button);
+        QCOMPARE(prompter.asked[0].text,
+                 QStringLiteral("Choosing %1 converts the DH-FCB setup live.dhp: %2.")
+                     .arg(mode, dropped));
+    }
+    // Save first wrote the setup as it was shown: the bytes the file held.
+    QCOMPARE(readFile(file), onDisk);
+    if (answer == QLatin1String("Cancel")) {
+        QCOMPARE(setup->globalData->OPERATIONMODE, from);
+        QCOMPARE(moduleImage(setup), before);
+        QCOMPARE(w->currentFile(), file);
+        QVERIFY(!w->isModified());
+        return;
+    }
+    QVERIFY(setup->globalData->OPERATIONMODE != from);
+    QVERIFY(w->isModified());
+    QCOMPARE(w->currentFile(), dropped.isEmpty() ? file : QStringLiteral("untitled.dhp"));
+    if (work &&
+        (button == QLatin1String("rbDirSel") || button == QLatin1String("rbDirSelStomps"))) {
+        QCOMPARE(setup->FixedPreset(2)->GetType(), int(ItemPatch));
+        QCOMPARE(setup->FixedPreset(21)->GetFirstStream().size(), 1);
+        QVERIFY(!setup->globalData->IsGlobalSwitch(4));
+    }
+    if (button == QLatin1String("rbDirSelStomps"))
+        QCOMPARE(setup->FixedPreset(100)->GetName(), QStringLiteral("STOMP 01"));
+    const QString differs = ReadBack::difference(w, prompter, dir.path());
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 QTEST_MAIN(TestControllerDialog)

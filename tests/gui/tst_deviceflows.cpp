@@ -3021,7 +3021,7 @@ private slots:
         QCOMPARE(prompter.asked[0].kind, QStringLiteral("choice"));
         QCOMPARE(prompter.asked[0].text,
                  QStringLiteral("%1 FCB1010 with the factory firmware converts the FCB-Zel setup "
-                                "zel.dhp: the 'unchanged' switch states are dropped.")
+                                "zel.dhp: the 'unchanged' switch states of preset 1 are dropped.")
                      .arg(QLatin1String(path == "connect" ? "Connecting to an" : "Choosing the")));
         QVERIFY(b->isWindowModified());
         if (answer == "Cancel") {
@@ -3515,6 +3515,11 @@ private slots:
     // After a controller switch the window no longer knows the device: the next request
     // asks it what it is first, in the words of the controller type now chosen, and goes
     // on only with a device of that type.
+    static QString mismatchText()
+    {
+        return QStringLiteral("The current setup is for a different MIDI controller than the "
+                              "one connected!(FCB1010/FCB_Zel/FCB-DH)");
+    }
     void switchThenRequestAsksFirst_data()
     {
         QTest::addColumn<int>("device");
@@ -3522,9 +3527,7 @@ private slots:
         QTest::addColumn<QStringList>("switches"); // radio buttons chosen on the logo in turn
         QTest::addColumn<QString>("flow");
         QTest::addColumn<QString>("outcome"); // status text, else error text, else box text
-        const QString mismatch = QStringLiteral("The current setup is for a different MIDI "
-                                                "controller than the one connected!(FCB1010/"
-                                                "FCB_Zel/FCB-DH)");
+        const QString mismatch = mismatchText();
         QTest::newRow("module, then FCB-Zel, receive")
             << int(Module) << 5 << QStringList{"rbFCBZel"} << "receive"
             << "Connection timeout occurred!";
@@ -3552,7 +3555,9 @@ private slots:
         }
         QCOMPARE(b.deviceLabel(), QStringLiteral("[ no FCB1010 connected ]"));
         const int asked = prompter.asked.size();
-        // The switch left an unsaved setup: it may go.
+        // A conversion left an unsaved setup, which may go; a switch between the module and
+        // a classic type a new one, which nothing asks about.
+        const bool edited = b->isWindowModified();
         prompter.buttons = {QMessageBox::No};
         b.cable.ClearLog();
         b.action(flow == "receive" ? "actionUpload" : "actionDownload")->trigger();
@@ -3579,7 +3584,10 @@ private slots:
             QCOMPARE(b->controllerType(), 7);
             QCOMPARE(b.deviceLabel(), QStringLiteral("FCB_ZEL (v.1.0.3)"));
         }
-        QVERIFY(prompter.asked.size() > asked);
+        if (!edited && outcome != mismatchText())
+            QCOMPARE(prompter.asked.size(), asked);
+        else
+            QVERIFY(prompter.asked.size() > asked);
     }
 
     // A reply that breaks off ends the request at once with what was wrong: the time-outs

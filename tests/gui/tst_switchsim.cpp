@@ -14,12 +14,14 @@
 #include "PictureDriver.h"
 #include "Preset.h"
 #include "PresetConfigCtrl.h"
+#include "ReadBack.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "SwitchSimulator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLCDNumber>
 #include <QLabel>
@@ -195,6 +197,9 @@ private slots:
     void presetScreenShowsTheSelectedBank();
     void globalSwitchDropsStompActivations_data();
     void globalSwitchDropsStompActivations();
+    void globalSwitchMovesThePreset_data();
+    void globalSwitchMovesThePreset();
+    void globalSwitchSelectsWhatTheFileKeeps();
 
     void badBankCounts_data();
     void badBankCounts();
@@ -860,23 +865,39 @@ void TestSwitchSim::globalSwitch_data()
     // "referred" (preset 001 tests it).
     QTest::addColumn<QString>("held");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("asked");
+    // What the question names (empty: none comes).
+    QTest::addColumn<QString>("dropped");
     QTest::addColumn<bool>("global");
     const int yes = int(QMessageBox::Yes);
     const int no = int(QMessageBox::No);
-    QTest::newRow("bank 0, nothing of the user's") << 100 << 0 << "" << 0 << false << true;
-    QTest::newRow("bank 0, commands, yes") << 100 << 0 << "commands" << yes << true << true;
-    QTest::newRow("bank 0, commands, no") << 100 << 0 << "commands" << no << true << false;
-    QTest::newRow("bank 0, a name only, no") << 100 << 0 << "name" << no << true << false;
-    QTest::newRow("bank 0, a name only, yes") << 100 << 0 << "name" << yes << true << true;
-    QTest::newRow("bank 0, a comment only, no") << 100 << 0 << "comment" << no << true << false;
-    QTest::newRow("bank 0, a comment only, yes") << 100 << 0 << "comment" << yes << true << true;
-    QTest::newRow("bank 0, a stompbox only, no") << 100 << 0 << "stompbox" << no << true << false;
-    QTest::newRow("bank 0, a toggle only, yes") << 100 << 0 << "toggle" << yes << true << true;
-    QTest::newRow("bank 0, referred to, no") << 100 << 0 << "referred" << no << true << false;
-    QTest::newRow("bank 0, referred to, yes") << 100 << 0 << "referred" << yes << true << true;
-    QTest::newRow("bank 3, yes") << 100 << 3 << "commands" << yes << true << true;
-    QTest::newRow("101 banks stop at 99") << 101 << 0 << "" << 0 << false << true;
+    const auto of55 = [](const char *what) {
+        return QStringLiteral("The %1 of preset 55 %2 dropped.")
+            .arg(QLatin1String(what), QLatin1String(what[qstrlen(what) - 1] == 's' ? "are" : "is"));
+    };
+    QTest::newRow("bank 0, nothing of the user's") << 100 << 0 << "" << 0 << "" << true;
+    QTest::newRow("bank 0, commands, yes")
+        << 100 << 0 << "commands" << yes << of55("commands") << true;
+    QTest::newRow("bank 0, commands, no")
+        << 100 << 0 << "commands" << no << of55("commands") << false;
+    QTest::newRow("bank 0, a name only, no") << 100 << 0 << "name" << no << of55("name") << false;
+    QTest::newRow("bank 0, a name only, yes") << 100 << 0 << "name" << yes << of55("name") << true;
+    QTest::newRow("bank 0, a comment only, no")
+        << 100 << 0 << "comment" << no << of55("comment") << false;
+    QTest::newRow("bank 0, a comment only, yes")
+        << 100 << 0 << "comment" << yes << of55("comment") << true;
+    QTest::newRow("bank 0, a stompbox only, no")
+        << 100 << 0 << "stompbox" << no << of55("kind") << false;
+    QTest::newRow("bank 0, a toggle only, yes")
+        << 100 << 0 << "toggle" << yes << of55("toggling") << true;
+    const QString referred = QStringLiteral("The commands of preset 1 are dropped.");
+    QTest::newRow("bank 0, referred to, no") << 100 << 0 << "referred" << no << referred << false;
+    QTest::newRow("bank 0, referred to, yes") << 100 << 0 << "referred" << yes << referred << true;
+    // Bank 03's preset becomes the global one; the global slot's own preset goes.
+    QTest::newRow("bank 3, yes") << 100 << 3 << "commands" << yes
+                                 << "Preset 5 and the commands of preset 55 are dropped." << true;
+    // Up to the QuickAccess bank when the bank count reaches it.
+    QTest::newRow("101 banks, the QuickAccess preset is cleared")
+        << 101 << 0 << "" << yes << "The name of preset 1005 is dropped." << true;
 }
 
 void TestSwitchSim::globalSwitch()
@@ -885,7 +906,7 @@ void TestSwitchSim::globalSwitch()
     QFETCH(int, bank);
     QFETCH(QString, held);
     QFETCH(int, answer);
-    QFETCH(bool, asked);
+    QFETCH(QString, dropped);
     QFETCH(bool, global);
     ScriptedPrompter prompter;
     if (answer)
@@ -920,14 +941,17 @@ void TestSwitchSim::globalSwitch()
     for (int i = 0; i < bank; ++i)
         d.pressSwitch(SwitchSimulator::SwitchUp);
     d.click(d.globalPoint(s));
-    QCOMPARE(prompter.asked.size(), asked ? 1 : 0);
-    if (asked) {
+    QCOMPARE(prompter.asked.size(), dropped.isEmpty() ? 0 : 1);
+    if (!dropped.isEmpty()) {
         QCOMPARE(prompter.asked[0].title, QStringLiteral("Attention"));
         QCOMPARE(prompter.asked[0].text,
-                 QStringLiteral(
-                     "Presets currently linked to this switch will be cleared.\nProceed anyway?"));
+                 QStringLiteral("Presets currently linked to this switch will be cleared.\n%1\n"
+                                "Proceed anyway?")
+                     .arg(dropped));
     }
     QCOMPARE(setup->globalData->IsGlobalSwitch(s), global);
+    // The setup takes a copy of itself: its presets are looked up again.
+    held5 = setup->FixedPreset(50 + s);
     QString after;
     held5->Export(after, false, true, 50 + s);
     // The setup leaves out a preset that a global switch plays instead: nothing refers to it.
@@ -936,6 +960,7 @@ void TestSwitchSim::globalSwitch()
     if (!global) {
         QCOMPARE(after, before);
         QCOMPARE(setup->FixedPreset(s)->GetName(), QStringLiteral("OWN"));
+        QVERIFY(!d.window()->isModified());
         return;
     }
     QCOMPARE(setup->FixedPreset(s)->GetName(),
@@ -946,7 +971,8 @@ void TestSwitchSim::globalSwitch()
     QVERIFY(!held5->GetToggle());
     QCOMPARE(held5->GetFirstStream().size(), 0);
     QCOMPARE(setup->FixedPreset(990 + s)->GetName(), QStringLiteral("PRESET 995"));
-    QCOMPARE(setup->FixedPreset(1000 + s)->GetName(), QStringLiteral("QUICK"));
+    QCOMPARE(setup->FixedPreset(1000 + s)->GetName(),
+             numBanks > 100 ? QStringLiteral("PRESET 1005") : QStringLiteral("QUICK"));
     QVERIFY(d.window()->isModified());
     // Back to a normal switch in bank 2: the bank's preset takes the global content.
     setup->FixedPreset(s)->SetName(QStringLiteral("GLOBAL"));
@@ -1236,10 +1262,20 @@ void TestSwitchSim::globalSwitchDropsStompActivations()
             return;
         QCOMPARE(effectChoices(), (QStringList{"FX3", "FX15"}));
     }
+    QStringList stayingTexts;
+    for (const Command *command : staying)
+        stayingTexts << command->GetDisplayText(pcOffset);
     prompter.buttons << QMessageBox::Yes;
     d.click(d.globalPoint(sw));
     QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(prompter.asked[0].text,
+             QStringLiteral("Presets currently linked to this switch will be cleared.\nThe "
+                            "commands of presets 1 and 22 and the name and kind of preset 15 are "
+                            "dropped.\nProceed anyway?"));
     QVERIFY(setup->globalData->IsGlobalSwitch(sw));
+    // The setup took a copy of itself: its presets are looked up again.
+    fx15 = setup->FixedPreset(14);
+    user = setup->FixedPreset(21);
     QCOMPARE(fx15->GetType(), int(ItemPatch));
     QCOMPARE(fx15->GetName(), QStringLiteral("PRESET 015"));
     for (int i = 0; i < Setup::FixedPresetCount; ++i)
@@ -1251,7 +1287,7 @@ void TestSwitchSim::globalSwitchDropsStompActivations()
                                         .arg(i + 1)
                                         .arg(command->GetDisplayText(pcOffset))));
             }
-    QCOMPARE(QList<Command *>(user->GetFirstStream()), staying);
+    QCOMPARE(commandTexts(user->GetFirstStream(), pcOffset), stayingTexts);
     QVERIFY(user->GetSecondStream().isEmpty());
     QVERIFY(setup->FixedPreset(0)->GetSecondStream().isEmpty());
     const QStringList kept = commandTexts(user->GetFirstStream(), pcOffset);
@@ -1281,6 +1317,138 @@ void TestSwitchSim::globalSwitchDropsStompActivations()
     QFile a(first), b(second);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(b.readAll(), a.readAll());
+}
+
+void TestSwitchSim::globalSwitchMovesThePreset_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("bank"); // shown when the indicator is clicked
+    QTest::addColumn<int>("sw");
+    QTest::addColumn<QString>("dropped"); // what the question names; empty: none comes
+    QTest::newRow("a stompbox moves with what switches it") << "stompbox" << 1 << 4 << "";
+    QTest::newRow("a name alone moves") << "name" << 1 << 5 << "";
+    QTest::newRow("a default name follows its slot") << "default name" << 4 << 3 << "";
+    QTest::newRow("a pedal setup's heel and tip presets go")
+        << "pedal" << 0 << 4 << "The heel and tip presets of pedal setup WAH are dropped.";
+}
+
+// A switch made global takes the shown bank's preset into the global slot: the preset moves
+// with its name, comment, kind and commands, and what refers to it refers to it there. What
+// goes (the switch's presets of the other banks and what refers to them, a pedal setup's
+// heel and tip presets too) is named, and only then asked about. The setup on screen is
+// then what its file holds.
+void TestSwitchSim::globalSwitchMovesThePreset()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, bank);
+    QFETCH(int, sw);
+    QFETCH(QString, dropped);
+    ScriptedPrompter prompter;
+    QTemporaryDir dir;
+    Setup *setup = PictureDriver::moduleSetup();
+    const int banked = bank * 10 + sw;
+    QString name = QStringLiteral("PRESET %1").arg(sw + 1, 3, 10, QLatin1Char('0'));
+    if (kind == QLatin1String("stompbox")) {
+        Preset *fx15 = setup->FixedPreset(banked);
+        fx15->SetType(ItemStompbox);
+        fx15->SetName(name = QStringLiteral("FX15"));
+        fx15->SetComment(QStringLiteral("the wah"));
+        fx15->GetFirstStream() << Pc(15);
+        Preset *user = setup->FixedPreset(21);
+        user->SetName(QStringLiteral("USER1"));
+        user->GetFirstStream() << Activate(fx15, false);
+    } else if (kind == QLatin1String("name")) {
+        setup->FixedPreset(banked)->SetName(name = QStringLiteral("ONLY16"));
+    } else if (kind == QLatin1String("default name")) {
+        setup->FixedPreset(banked)->GetFirstStream() << Pc(44);
+    } else {
+        auto *wah = static_cast<ExpressionPedalSetup *>(
+            setup->InsertNewItem(0, ItemExprPedal, QStringLiteral("WAH")));
+        wah->SetHeelPreset(setup->FixedPreset(50 + sw));
+        wah->SetTipPreset(setup->FixedPreset(60 + sw));
+        setup->FixedPreset(sw)->SetName(name = QStringLiteral("OWN"));
+    }
+    PictureDriver d(5, setup, nullptr);
+    MainWindow *w = d.window();
+    const bool pcOffset = w->pcOffset() != 0;
+    for (int i = 0; i < bank; ++i)
+        d.pressSwitch(SwitchSimulator::SwitchUp);
+    if (!dropped.isEmpty())
+        prompter.buttons << QMessageBox::Yes;
+    d.click(d.globalPoint(sw));
+    QCOMPARE(prompter.asked.size(), dropped.isEmpty() ? 0 : 1);
+    if (!dropped.isEmpty())
+        QCOMPARE(prompter.asked[0].text,
+                 QStringLiteral("Presets currently linked to this switch will be cleared.\n%1\n"
+                                "Proceed anyway?")
+                     .arg(dropped));
+    QVERIFY(setup->globalData->IsGlobalSwitch(sw));
+    QVERIFY(w->isModified());
+    const Preset *global = setup->FixedPreset(sw);
+    QCOMPARE(global->GetName(), name);
+    // Every bank shows the global preset's name on the switch.
+    QCOMPARE(d.sim()->namedItemOfSwitch(bank == 0 ? 7 : 0, sw)->GetName(), name);
+    if (kind == QLatin1String("stompbox")) {
+        QCOMPARE(global->GetType(), int(ItemStompbox));
+        QCOMPARE(global->GetComment(), QStringLiteral("the wah"));
+        const auto *command =
+            qobject_cast<const CustomMessage *>(setup->FixedPreset(21)->GetFirstStream().value(0));
+        QVERIFY(command);
+        QCOMPARE(command->GetItem(), global);
+    } else if (kind == QLatin1String("default name")) {
+        QCOMPARE(commandTexts(global->GetFirstStream(), pcOffset),
+                 QStringList{MidiMessage(0xC0, 44, 0).GetDisplayText(pcOffset)});
+    } else if (kind == QLatin1String("pedal")) {
+        const auto *wah =
+            static_cast<const ExpressionPedalSetup *>(setup->ListForType(ItemExprPedal)->first());
+        QVERIFY(!wah->GetHeelPreset());
+        QVERIFY(!wah->GetTipPreset());
+    }
+    // Saved and opened again, the setup holds what was shown.
+    const QString differs = ReadBack::difference(w, prompter, dir.path());
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
+
+// With the screens closed, PRESET 024 played in bank 02, then UP to bank 03: switch 4 made
+// global there leaves the selection on the preset the switch now plays in every bank, and
+// the preset screen edits that one, which the file keeps.
+void TestSwitchSim::globalSwitchSelectsWhatTheFileKeeps()
+{
+    const int sw = 3;
+    ScriptedPrompter prompter;
+    QTemporaryDir dir;
+    Setup *setup = PictureDriver::moduleSetup();
+    setup->FixedPreset(20 + sw)->SetName(QStringLiteral("SONG2"));
+    setup->FixedPreset(30 + sw)->SetName(QStringLiteral("SONG3"));
+    PictureDriver d(5, setup, nullptr);
+    MainWindow *w = d.window();
+    d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.pressSwitch(sw);
+    QCOMPARE(d.sim()->selectedPreset(), 20 + sw);
+    d.pressSwitch(SwitchSimulator::SwitchUp);
+    prompter.buttons << QMessageBox::Yes;
+    d.click(d.globalPoint(sw));
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(prompter.asked[0].text,
+             QStringLiteral("Presets currently linked to this switch will be cleared.\nThe name "
+                            "of preset 24 is dropped.\nProceed anyway?"));
+    QCOMPARE(d.sim()->selectedPreset(), sw);
+    QCOMPARE(litPresets(d.sim()), QList<int>{sw});
+    d.click(d.at(700, 25));
+    QVERIFY(w->isPresetConfigOpen());
+    PresetConfigCtrl *panel = w->editorPanels()->presetConfig();
+    QCOMPARE(panel->preset(), setup->FixedPreset(sw));
+    QCOMPARE(panel->findChild<QLineEdit *>("txtName")->text(), QStringLiteral("SONG3"));
+    auto *comment = panel->findChild<QLineEdit *>("txtComment");
+    comment->selectAll();
+    QTest::keyClicks(comment, QStringLiteral("KEPT"));
+    const QString file = dir.filePath(QStringLiteral("kept.dhp"));
+    prompter.fileNames << file << file;
+    w->findChild<QAction *>("actionSave_setup_as")->trigger();
+    w->findChild<QAction *>("actionLoad_setup")->trigger();
+    QCOMPARE(w->currentSetup()->FixedPreset(sw)->GetComment(), QStringLiteral("KEPT"));
+    QCOMPARE(w->currentSetup()->FixedPreset(sw)->GetName(), QStringLiteral("SONG3"));
 }
 
 void TestSwitchSim::badBankCounts_data()

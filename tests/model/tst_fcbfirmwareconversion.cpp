@@ -75,6 +75,11 @@ std::unique_ptr<FCBSetup> makeSetup(const QString &kind)
         setup = std::make_unique<FCBSetup>();
         if (!setup->LoadImage(file, true))
             return nullptr;
+    } else if (kind == QLatin1String("stomp5")) {
+        // Regular mode keeps the fifth stomp in the file.
+        setup = plainZel();
+        setup->PresetAt(11)->stomp[4] = TriOn;
+        setup->PresetAt(39)->stomp[4] = TriOff;
     } else if (kind == QLatin1String("zel102")) {
         setup = plainZel();
         setup->SetFirmware103(false);
@@ -106,17 +111,19 @@ void TestFcbFirmwareConversion::table_data()
     QTest::addColumn<bool>("otherKind");
     QTest::addColumn<QString>("dropped");
 
-    QTest::newRow("toggles to factory")
-        << "toggles" << false << true << false << true << true << "CC value toggling is dropped";
+    QTest::newRow("toggles to factory") << "toggles" << false << true << false << true << true
+                                        << "the CC value toggling of preset 1 is dropped";
     QTest::newRow("toggling off") << "toggles" << true << true << false << true << false
-                                  << "CC value toggling is dropped";
+                                  << "the CC value toggling of preset 1 is dropped";
     QTest::newRow("toggles stay") << "toggles" << true << true << true << false << false << "";
     QTest::newRow("stompbox to factory")
         << "stompbox" << false << true << false << true << true
-        << "stompbox mode and the 'unchanged' switch states are dropped";
+        << "stompbox mode and the 'unchanged' switch states of presets 96 to 100 are dropped";
     QTest::newRow("1.0.3 to 1.0.2") << "pc4" << true << false << false << true << false
-                                    << "PC 4 of the presets in stompbox mode and the alternate "
-                                       "CC values of the momentary stompboxes are dropped";
+                                    << "the PC 4 values of preset 2 and the alternate CC values "
+                                       "of preset 97 are dropped";
+    QTest::newRow("fifth stomps to factory") << "stomp5" << false << true << false << true << true
+                                             << "the stomp states of presets 12 and 40 are dropped";
     QTest::newRow("velocity to factory")
         << "velocity" << false << true << false << true << true << "the note velocity is dropped";
     QTest::newRow("factory to zel") << "factory" << true << true << false << true << true << "";

@@ -1,0 +1,36 @@
+#include "ChangeQuestion.h"
+
+#include "DroppedWords.h"
+#include "FileFlows.h"
+#include "MainWindow.h"
+#include "Prompter.h"
+
+bool ChangeQuestion::mayChange(MainWindow &w, QWidget *parent, const DroppedWords &dropped,
+                               const QString &cause, const QString &what, bool offerSave)
+{
+    if (dropped.IsEmpty())
+        return true;
+    const QString text = QStringLiteral("%1 converts %2: %3.").arg(cause, what, dropped.Text());
+    QStringList buttons;
+    if (offerSave)
+        buttons << QStringLiteral("Save first");
+    buttons << QStringLiteral("Convert") << QStringLiteral("Cancel");
+    const int cancel = int(buttons.size()) - 1;
+    // Asked whether or not the setup was edited: a saved file is what must not be lost.
+    const int answer = Prompter::instance().choose(parent, QStringLiteral("FCB/Zel Pedal Bench"),
+                                                   text, buttons, cancel, cancel);
+    if (answer == cancel)
+        return false;
+    // The setup as it is goes to its file (or a new one) first; no save, no conversion.
+    if (offerSave && answer == 0)
+        return w.files()->save();
+    return true;
+}
+
+QString ChangeQuestion::setupWords(const MainWindow &w, const QString &kind)
+{
+    const QString file = w.currentFile();
+    if (file.isEmpty() || file == QLatin1String("untitled.dhp"))
+        return QStringLiteral("this %1 setup").arg(kind);
+    return QStringLiteral("the %1 setup %2").arg(kind, MainWindow::strippedName(file));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class DroppedWords;
+class MainWindow;
+class QWidget;
+
+// The question before a change that drops something of the setup on screen (a conversion,
+// a mode): it names what goes and offers to save the setup as it is first.
+class ChangeQuestion
+{
+public:
+    // Nothing is asked when nothing goes. `cause` starts the question ("Connecting to an
+    // FCB1010 with the factory firmware"), `what` names the setup. "Save first" saves the
+    // setup as it is before; false when the user cancelled or that save did not happen.
+    // Without `offerSave` (a setup in no file yet) the choice is Convert or Cancel.
+    static bool mayChange(MainWindow &w, QWidget *parent, const DroppedWords &dropped,
+                          const QString &cause, const QString &what, bool offerSave = true);
+    // "this FCB-Zel setup", or "the FCB-Zel setup live.dhp" for one with a file; `kind` is
+    // "FCB-Zel", "FCB1010" or "DH-FCB".
+    static QString setupWords(const MainWindow &w, const QString &kind);
+};

@@ -1,0 +1,108 @@
+#include "ModuleRewrite.h"
+
+#include "ChangeQuestion.h"
+#include "GlobalData.h"
+#include "MainWindow.h"
+#include "ModuleEdits.h"
+#include "Prompter.h"
+#include "Setup.h"
+#include "SetupChange.h"
+#include "SwitchSimulator.h"
+
+namespace {
+QString ModeWords(int mode)
+{
+    switch (mode) {
+    case DirectSelectMode:
+        return QStringLiteral("Direct Select mode");
+    case DirectSelect20StompsMode:
+        return QStringLiteral("Direct Select mode with 20 stompboxes");
+    case DirectBankSelectMode:
+        return QStringLiteral("Direct Bank Select mode");
+    default:
+        return QStringLiteral("Regular mode");
+    }
+}
+
+QString Capitalized(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+} // namespace
+
+bool ModuleRewrite::runChoice(MainWindow &w, QWidget *parent, int mode, int regularBanks)
+{
+    Setup *setup = w.currentSetup();
+    if (!setup || !setup->globalData)
+        return true;
+    const QString what = ChangeQuestion::setupWords(w, QStringLiteral("DH-FCB"));
+    SetupChange change(*setup, [&](Setup &copy, SetupChange &) {
+        ModuleEdits::ChooseOperationMode(copy, mode, regularBanks);
+    });
+    if (change.Failed()) {
+        refuse(w, parent, change);
+        return false;
+    }
+    if (!ChangeQuestion::mayChange(w, parent, change.Dropped(),
+                                   QStringLiteral("Choosing %1").arg(ModeWords(mode)), what))
+        return false;
+    const bool changesBytes = change.ChangesBytes();
+    adopt(w, change);
+    // A save does not overwrite the file that still holds what went.
+    if (change.Drops())
+        w.setCurrentFile(QString());
+    if (changesBytes)
+        w.setModified();
+    return true;
+}
+
+bool ModuleRewrite::toggleGlobalSwitch(MainWindow &w, int bank, int sw)
+{
+    Setup *setup = w.currentSetup();
+    if (!setup || !setup->globalData || sw < 0 || sw >= Setup::FixedPresetsPerBank)
+        return false;
+    const bool toGlobal = !setup->globalData->IsGlobalSwitch(sw);
+    SetupChange change(*setup, [&](Setup &copy, SetupChange &c) {
+        ModuleEdits::ToggleGlobalSwitch(copy, bank, sw, c);
+    });
+    if (change.Failed()) {
+        refuse(w, &w, change);
+        return false;
+    }
+    if (change.Drops() &&
+        Prompter::instance().question(
+            &w, QStringLiteral("Attention"),
+            QStringLiteral("Presets currently linked to this switch will be cleared.\n%1.\n"
+                           "Proceed anyway?")
+                .arg(Capitalized(change.Dropped().Text())),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    SwitchSimulator *sim = w.switchSimulator();
+    const int selected = sim->selectedPreset();
+    adopt(w, change);
+    // The selection stays on the preset the switch plays: the file keeps no other one of it.
+    int follow = selected;
+    if (toGlobal && selected >= Setup::FixedPresetsPerBank && selected < Setup::FixedPresetCount &&
+        selected % Setup::FixedPresetsPerBank == sw)
+        follow = sw;
+    else if (!toGlobal && bank > 0 && selected == sw)
+        follow = bank * Setup::FixedPresetsPerBank + sw;
+    sim->selectPreset(follow);
+    w.setModified();
+    return true;
+}
+
+void ModuleRewrite::adopt(MainWindow &w, SetupChange &change)
+{
+    change.Apply(*w.currentSetup());
+    w.setupContentsReplaced();
+}
+
+void ModuleRewrite::refuse(MainWindow &, QWidget *parent, const SetupChange &change)
+{
+    Prompter::instance().critical(
+        parent, QStringLiteral("Error"),
+        QStringLiteral("The setup cannot be changed: %1").arg(change.Error()));
+}

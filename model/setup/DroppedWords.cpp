@@ -1,0 +1,131 @@
+#include "DroppedWords.h"
+
+#include <algorithm>
+
+DroppedWords::Entry &DroppedWords::PresetEntry(const QString &singular, const QString &plural)
+{
+    for (Entry &entry : entries)
+        if (!entry.isSetting && entry.singular == singular)
+            return entry;
+    entries.append({singular, plural, {}, false, false});
+    return entries.last();
+}
+
+void DroppedWords::AddPresetAspect(const QString &singular, const QString &plural, int preset)
+{
+    QList<int> &presets = PresetEntry(singular, plural).presets;
+    const auto at = std::lower_bound(presets.begin(), presets.end(), preset);
+    if (at == presets.end() || *at != preset)
+        presets.insert(at, preset);
+}
+
+void DroppedWords::AddPreset(int preset)
+{
+    AddPresetAspect(QString(), QString(), preset);
+}
+
+void DroppedWords::AddSetting(const QString &words, bool plural)
+{
+    for (const Entry &entry : std::as_const(entries))
+        if (entry.isSetting && entry.singular == words)
+            return;
+    entries.append({words, words, {}, true, plural});
+}
+
+QList<DroppedWords::Phrase> DroppedWords::Phrases() const
+{
+    // Aspects lost by the same presets are said once: "the name and kind of preset 15".
+    struct Group
+    {
+        QList<const Entry *> aspects;
+    };
+    QList<Group> groups;
+    for (const Entry &entry : entries) {
+        Group *same = nullptr;
+        if (!entry.isSetting && !entry.singular.isEmpty())
+            for (Group &group : groups) {
+                const Entry *first = group.aspects.first();
+                if (!first->isSetting && !first->singular.isEmpty() &&
+                    first->presets == entry.presets)
+                    same = &group;
+            }
+        if (same)
+            same->aspects << &entry;
+        else
+            groups.append({{&entry}});
+    }
+    QList<Phrase> phrases;
+    for (const Group &group : groups) {
+        const Entry &first = *group.aspects.first();
+        if (first.isSetting) {
+            phrases.append({first.singular, first.pluralSetting});
+            continue;
+        }
+        const QString presets = PresetWords(first.presets);
+        if (first.singular.isEmpty()) {
+            phrases.append({presets, first.presets.size() > 1});
+            continue;
+        }
+        const bool several = first.presets.size() > 1;
+        QStringList nouns;
+        for (const Entry *aspect : group.aspects)
+            nouns << (several ? aspect->plural : aspect->singular);
+        // "the stomp states of preset 12" are plural for one preset too.
+        const bool plural =
+            several || group.aspects.size() > 1 || first.singular.endsWith(QLatin1Char('s'));
+        phrases.append({QStringLiteral("the %1 of %2").arg(JoinWords(nouns), presets), plural});
+    }
+    return phrases;
+}
+
+QStringList DroppedWords::Entries() const
+{
+    QStringList words;
+    for (const Phrase &phrase : Phrases())
+        words << phrase.text;
+    return words;
+}
+
+QString DroppedWords::Text() const
+{
+    const QList<Phrase> phrases = Phrases();
+    if (phrases.isEmpty())
+        return QString();
+    QStringList words;
+    for (const Phrase &phrase : phrases)
+        words << phrase.text;
+    const bool plural = phrases.size() > 1 || phrases.first().plural;
+    return JoinWords(words) +
+           (plural ? QStringLiteral(" are dropped") : QStringLiteral(" is dropped"));
+}
+
+QString DroppedWords::JoinWords(const QStringList &words)
+{
+    if (words.size() < 2)
+        return words.value(0);
+    return QStringList(words.begin(), words.end() - 1).join(QStringLiteral(", ")) +
+           QStringLiteral(" and ") + words.last();
+}
+
+QString DroppedWords::PresetWords(const QList<int> &indexes)
+{
+    QStringList runs;
+    for (qsizetype i = 0; i < indexes.size();) {
+        qsizetype j = i;
+        while (j + 1 < indexes.size() && indexes[j + 1] == indexes[j] + 1)
+            ++j;
+        const int first = indexes[i] + 1;
+        const int last = indexes[j] + 1;
+        if (j == i)
+            runs << QString::number(first);
+        else if (j == i + 1)
+            runs << QString::number(first) << QString::number(last);
+        else
+            runs << QStringLiteral("%1 to %2").arg(first).arg(last);
+        i = j + 1;
+    }
+    if (runs.isEmpty())
+        return QString();
+    return (indexes.size() > 1 ? QStringLiteral("presets ") : QStringLiteral("preset ")) +
+           JoinWords(runs);
+}

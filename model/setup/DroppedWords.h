@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What a change drops, in the user's words: whole presets ("presets 12 and 40"), what
+// presets lose ("the names of presets 3 and 5", "the stomp states of preset 12") and
+// settings ("stompbox mode"). Preset numbers are shown from 1, as the picture numbers them.
+// Entries are said in the order they were first added.
+class DroppedWords
+{
+public:
+    // Preset (an index from 0) loses something of the aspect: `singular` and `plural` name
+    // it for one preset and for several ("name"/"names", "stomp states"/"stomp states": a
+    // form ending in s is plural for one preset too); the presets that lose the same aspect
+    // are said together.
+    void AddPresetAspect(const QString &singular, const QString &plural, int preset);
+    // The whole preset goes.
+    void AddPreset(int preset);
+    // Anything else: "stompbox mode", "the note velocity"; plural for "the pedal assignments".
+    void AddSetting(const QString &words, bool plural = false);
+
+    bool IsEmpty() const { return entries.isEmpty(); }
+    // Each thing that goes, in the words of the text.
+    QStringList Entries() const;
+    // "the names of presets 3 and 5 and stompbox mode are dropped"; empty when nothing goes.
+    QString Text() const;
+
+    // "preset 12", "presets 1 to 3 and 12", for preset indexes in ascending order.
+    static QString PresetWords(const QList<int> &indexes);
+    // "a, b and c".
+    static QString JoinWords(const QStringList &words);
+
+private:
+    struct Entry
+    {
+        // Empty for a setting; "" and "" with presets for whole presets.
+        QString singular;
+        QString plural;
+        QList<int> presets;
+        bool isSetting = false;
+        bool pluralSetting = false;
+    };
+    struct Phrase
+    {
+        QString text;
+        bool plural;
+    };
+    Entry &PresetEntry(const QString &singular, const QString &plural);
+    QList<Phrase> Phrases() const;
+
+    QList<Entry> entries;
+};

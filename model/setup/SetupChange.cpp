@@ -1,0 +1,183 @@
+#include "SetupChange.h"
+
+#include "ExpressionPedalSetup.h"
+#include "GlobalData.h"
+#include "Preset.h"
+#include "Setup.h"
+
+namespace {
+int WordAddress(const SetupItem *item)
+{
+    return item ? item->GetWordAddress() : 0;
+}
+
+QString NamesWords(const QString &one, const QString &several, const QStringList &names)
+{
+    return QStringLiteral("%1 %2").arg(names.size() > 1 ? several : one,
+                                       DroppedWords::JoinWords(names));
+}
+} // namespace
+
+SetupChange::SetupChange(Setup &setup, const Edit &edit) : copy(std::make_unique<Setup>())
+{
+    for (int i = 0; i < Setup::FixedPresetCount; ++i)
+        origin[size_t(i)] = i;
+    setup.BuildImage();
+    sourceFile = setup.CopyData();
+    if (sourceFile.isEmpty() || !copy->FromImage(sourceFile, true)) {
+        error = setup.lastError.isEmpty() ? copy->lastError : setup.lastError;
+        if (error.isEmpty())
+            error = QStringLiteral("The setup could not be copied.");
+        return;
+    }
+    // What the file holds is what there is to lose.
+    const Snapshot before = Take(*copy);
+    edit(*copy, *this);
+    copy->DropUnwrittenFixedPresets();
+    Compare(before, Take(*copy));
+}
+
+SetupChange::~SetupChange() = default;
+
+void SetupChange::PresetMoved(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= Setup::FixedPresetCount || to >= Setup::FixedPresetCount)
+        return;
+    std::swap(origin[size_t(from)], origin[size_t(to)]);
+    // The slot the preset left holds a new one.
+    origin[size_t(from)] = -1;
+}
+
+void SetupChange::SwitchChosen(int sw)
+{
+    chosenSwitch = sw;
+}
+
+bool SetupChange::ChangesBytes()
+{
+    if (Failed())
+        return false;
+    copy->BuildImage();
+    return copy->CopyData() != sourceFile;
+}
+
+void SetupChange::Apply(Setup &setup)
+{
+    if (!Failed())
+        setup.TakeContents(*copy);
+}
+
+SetupChange::Snapshot SetupChange::Take(Setup &setup)
+{
+    Snapshot shot;
+    for (int i = 0; i < Setup::FixedPresetCount; ++i) {
+        const ::Preset *p = setup.FixedPreset(i);
+        Snapshot::Preset &s = shot.presets[size_t(i)];
+        s.reset = p->IsReset(i);
+        s.name = p->GetName();
+        s.comment = p->GetComment();
+        s.type = p->GetType();
+        s.toggle = p->GetToggle();
+        s.first = p->GetFirstStream().Serialize();
+        s.second = p->GetSecondStream().Serialize();
+    }
+    for (int type : Setup::OwnItemTypes()) {
+        for (const SetupItem *item : std::as_const(*setup.ListForType(type))) {
+            Snapshot::Item s{type, item->GetName(), item->GetComment(), item->SerializeContent()};
+            if (const auto *pedal = qobject_cast<const ExpressionPedalSetup *>(item)) {
+                s.heel = WordAddress(pedal->GetHeelPreset());
+                s.tip = WordAddress(pedal->GetTipPreset());
+            }
+            shot.items << s;
+        }
+    }
+    const GlobalData &global = *setup.globalData;
+    for (const QList<ExpressionPedalSetup *> &list : global.DEFAULTEXPR) {
+        QList<int> addresses;
+        for (const ExpressionPedalSetup *pedal : list)
+            addresses << WordAddress(pedal);
+        shot.pedalAssignments << addresses;
+    }
+    for (int sw = 0; sw < 10; ++sw)
+        shot.globalSwitches[size_t(sw)] = global.IsGlobalSwitch(sw);
+    return shot;
+}
+
+void SetupChange::Compare(const Snapshot &before, const Snapshot &after)
+{
+    std::array<int, Setup::FixedPresetCount> moved;
+    moved.fill(-1);
+    for (int slot = 0; slot < Setup::FixedPresetCount; ++slot)
+        if (origin[size_t(slot)] >= 0)
+            moved[size_t(origin[size_t(slot)])] = slot;
+
+    for (int i = 0; i < Setup::FixedPresetCount; ++i) {
+        const Snapshot::Preset &b = before.presets[size_t(i)];
+        if (b.reset)
+            continue;
+        // A preset that left its slot without landing in another one goes whole.
+        const int j = moved[size_t(i)];
+        if (j < 0) {
+            dropped.AddPreset(i);
+            continue;
+        }
+        const Snapshot::Preset &a = after.presets[size_t(j)];
+        const auto add = [&](const char *singular, const char *plural) {
+            dropped.AddPresetAspect(QLatin1String(singular), QLatin1String(plural), i);
+        };
+        if (b.name != ::Preset::DefaultName(i) && a.name != b.name)
+            add("name", "names");
+        if (!b.comment.isEmpty() && a.comment != b.comment)
+            add("comment", "comments");
+        if (a.type != b.type)
+            add("kind", "kinds");
+        if (b.toggle && !a.toggle)
+            add("toggling", "toggling");
+        if (a.first != b.first || a.second != b.second)
+            add("commands", "commands");
+    }
+
+    // Pedal setups and the other items, by their place in their lists.
+    QStringList pedalsGone, pedalPresets, pedalSettings;
+    for (qsizetype k = 0; k < before.items.size(); ++k) {
+        const Snapshot::Item &b = before.items.at(k);
+        const Snapshot::Item *a = k < after.items.size() ? &after.items.at(k) : nullptr;
+        const bool gone = !a || a->type != b.type || a->name != b.name;
+        if (!gone && a->comment == b.comment && a->content == b.content)
+            continue;
+        if (b.type != ItemExprPedal)
+            dropped.AddSetting(
+                QStringLiteral("the %1 %2").arg(ItemTypeDisplayName(b.type).toLower(), b.name));
+        else if (gone)
+            pedalsGone << b.name;
+        else if (a->heel != b.heel || a->tip != b.tip)
+            pedalPresets << b.name;
+        else
+            pedalSettings << b.name;
+    }
+    if (!pedalsGone.isEmpty())
+        dropped.AddSetting(NamesWords(QStringLiteral("the pedal setup"),
+                                      QStringLiteral("the pedal setups"), pedalsGone),
+                           pedalsGone.size() > 1);
+    if (!pedalPresets.isEmpty())
+        dropped.AddSetting(NamesWords(QStringLiteral("the heel and tip presets of pedal setup"),
+                                      QStringLiteral("the heel and tip presets of pedal setups"),
+                                      pedalPresets),
+                           true);
+    if (!pedalSettings.isEmpty())
+        dropped.AddSetting(NamesWords(QStringLiteral("the settings of pedal setup"),
+                                      QStringLiteral("the settings of pedal setups"),
+                                      pedalSettings),
+                           true);
+    if (before.pedalAssignments != after.pedalAssignments)
+        dropped.AddSetting(QStringLiteral("the pedal assignments"), true);
+    QStringList switches;
+    for (int sw = 0; sw < 10; ++sw)
+        if (sw != chosenSwitch && before.globalSwitches[size_t(sw)] &&
+            !after.globalSwitches[size_t(sw)])
+            switches << QString::number(sw + 1);
+    if (!switches.isEmpty())
+        dropped.AddSetting(NamesWords(QStringLiteral("the global setting of foot switch"),
+                                      QStringLiteral("the global setting of foot switches"),
+                                      switches));
+}

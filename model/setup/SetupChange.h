@@ -1,0 +1,94 @@
+#pragma once
+
+#include "DroppedWords.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class Setup;
+
+// A change that rewrites the presets of a module setup (a global switch, an operation
+// mode), worked out on a copy of the setup as its file holds it. What the copy then no
+// longer holds of what the file held is what the change drops: a preset's name, comment,
+// kind, toggling or commands, a whole preset the file leaves out, what a pedal setup or
+// another item refers to, the pedal assignments, a global switch. The setup itself changes
+// only through Apply, after which it holds exactly what its file then holds.
+class SetupChange
+{
+public:
+    using Edit = std::function<void(Setup &copy, SetupChange &change)>;
+
+    // Copies the setup through its file form (its image is built as a save builds it), runs
+    // the edit on the copy, drops what the file then leaves out and compares.
+    SetupChange(Setup &setup, const Edit &edit);
+    ~SetupChange();
+    SetupChange(const SetupChange &) = delete;
+    SetupChange &operator=(const SetupChange &) = delete;
+
+    // For the edit: the preset now in slot `to` is the one that was in slot `from`, which
+    // holds another preset now.
+    void PresetMoved(int from, int to);
+    // For the edit: the global flag of the switch is the user's choice, not a loss.
+    void SwitchChosen(int sw);
+
+    // The setup could not be copied (it cannot be written); Error says why, and nothing
+    // else holds.
+    bool Failed() const { return !error.isEmpty(); }
+    const QString &Error() const { return error; }
+    bool Drops() const { return !dropped.IsEmpty(); }
+    const DroppedWords &Dropped() const { return dropped; }
+    // Whether the changed setup saves other bytes than the setup.
+    bool ChangesBytes();
+    Setup &Changed() const { return *copy; }
+    // The setup takes the changed contents; its old ones stay here until this goes, so
+    // whatever points into them is bound to the new ones first.
+    void Apply(Setup &setup);
+
+    // What of a setup the comparison looks at. Items refer to each other by word address:
+    // the copy was read from the image the setup was just built into, and nothing is built
+    // again before the comparison, so one word address names one item on both sides.
+    struct Snapshot
+    {
+        struct Preset
+        {
+            QString name;
+            QString comment;
+            int type = 0;
+            bool toggle = false;
+            bool reset = true;
+            QByteArray first;
+            QByteArray second;
+        };
+        struct Item
+        {
+            int type = 0;
+            QString name;
+            QString comment;
+            QByteArray content;
+            // Of a pedal setup: the word addresses of its heel and tip presets.
+            int heel = 0;
+            int tip = 0;
+        };
+        std::array<Preset, 1010> presets;
+        QList<Item> items;
+        QList<QList<int>> pedalAssignments;
+        std::array<bool, 10> globalSwitches{};
+    };
+    static Snapshot Take(Setup &setup);
+
+private:
+    void Compare(const Snapshot &before, const Snapshot &after);
+
+    std::unique_ptr<Setup> copy;
+    QByteArray sourceFile;
+    // For each slot of the copy, the slot its preset was in (-1: none).
+    std::array<int, 1010> origin{};
+    int chosenSwitch = -1;
+    DroppedWords dropped;
+    QString error;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class MainWindow;
+class ScriptedPrompter;
+
+// Whether the window's setup is what its file holds: Save As writes it into `folder`, Open
+// reads it back, and the full text export of the setup on screen before must equal the one
+// of the setup read. Answers an empty text when they are equal, else what differs first.
+namespace ReadBack {
+QString difference(MainWindow *window, ScriptedPrompter &prompter, const QString &folder);
+}
