@@ -213,8 +213,8 @@ void FCBPresetConfig::setPreset(FCBPreset *preset)
         ui->numCC1_Val2->setEnabled(preset->cc1Enabled && kept);
         ui->numCC2_Val2->setEnabled(preset->cc2Enabled && kept);
         // A cleared alternative value is kept as 255; the box shows its 7-bit range.
-        ui->numCC1_Val2->setValue(kept ? std::min<int>(preset->cc1Alt, 127) : 0);
-        ui->numCC2_Val2->setValue(kept ? std::min<int>(preset->cc2Alt, 127) : 0);
+        ui->numCC1_Val2->setValue(std::min<int>(preset->Cc1AltValue(), 127));
+        ui->numCC2_Val2->setValue(std::min<int>(preset->Cc2AltValue(), 127));
     }
 
     if (stompMode && preset->Index() <= 94) {

@@ -112,13 +112,13 @@ quint8 FCBPreset::Value(int code) const
     case FieldCC1Value:
         return cc1Enabled ? cc1Value : NotSet;
     case FieldCC1Alt:
-        return cc1Enabled && AltApplies() ? cc1Alt : NotSet;
+        return cc1Enabled && AltApplies() ? Cc1AltValue() : NotSet;
     case FieldCC2Controller:
         return cc2Enabled ? cc2Controller : NotSet;
     case FieldCC2Value:
         return cc2Enabled ? cc2Value : NotSet;
     case FieldCC2Alt:
-        return cc2Enabled && AltApplies() ? cc2Alt : NotSet;
+        return cc2Enabled && AltApplies() ? Cc2AltValue() : NotSet;
     case FieldNote:
         return noteEnabled ? note : NotSet;
     case FieldExpACC:
@@ -322,11 +322,13 @@ bool FCBPreset::IsEditable(int code) const
         return false;
     switch (code) {
     case FieldCC1Value:
-    case FieldCC1Alt:
         return cc1Enabled;
+    case FieldCC1Alt:
+        return cc1Enabled && KeepsAlternates();
     case FieldCC2Value:
-    case FieldCC2Alt:
         return cc2Enabled;
+    case FieldCC2Alt:
+        return cc2Enabled && KeepsAlternates();
     case FieldExpACC:
     case FieldExpAMin:
     case FieldExpAMax:
@@ -416,8 +418,9 @@ void FCBPreset::CopyFrom(const FCBPreset *source)
     cc2Controller = source->cc2Controller;
     cc1Value = source->cc1Value;
     cc2Value = source->cc2Value;
-    cc1Alt = source->cc1Alt;
-    cc2Alt = source->cc2Alt;
+    // As the source shows them: a value its image does not keep is not pasted.
+    cc1Alt = source->Cc1AltValue();
+    cc2Alt = source->Cc2AltValue();
     note = source->note;
     expACC = source->expACC;
     expBCC = source->expBCC;
@@ -434,6 +437,8 @@ void FCBPreset::SwapWith(FCBPreset *other)
     if (other == this)
         return;
     FCBPreset kept(owner, index);
+    // The copy keeps the alternative values by this preset's rule.
+    kept.toggle = toggle;
     kept.CopyFrom(this);
     CopyFrom(other);
     other->CopyFrom(&kept);
@@ -469,7 +474,7 @@ bool FCBPreset::Equals(const FCBPreset *o) const
     if (toggle != o->toggle)
         return false;
     if (AltApplies() || o->AltApplies()) {
-        if (cc1Alt != o->cc1Alt || cc2Alt != o->cc2Alt)
+        if (Cc1AltValue() != o->Cc1AltValue() || Cc2AltValue() != o->Cc2AltValue())
             return false;
     }
     return sw1 == o->sw1 && sw2 == o->sw2 && expACC == o->expACC && expAMin == o->expAMin &&
@@ -633,9 +638,9 @@ MessageStream *FCBPreset::MidiMessages(quint8 phase, bool pressed) const
             add(0xC0, GlobalChannelPC4, Pc4Value(), 0);
         const bool alternative = toggle && phase != 1;
         if (cc1Enabled)
-            add(0xB0, GlobalChannelCC1, cc1Controller, alternative ? cc1Alt : cc1Value);
+            add(0xB0, GlobalChannelCC1, cc1Controller, alternative ? Cc1AltValue() : cc1Value);
         if (cc2Enabled)
-            add(0xB0, GlobalChannelCC2, cc2Controller, alternative ? cc2Alt : cc2Value);
+            add(0xB0, GlobalChannelCC2, cc2Controller, alternative ? Cc2AltValue() : cc2Value);
         if (pcEnabled[4])
             add(0xC0, GlobalChannelPC5, pc[4], 0);
         if (noteEnabled)
@@ -643,9 +648,9 @@ MessageStream *FCBPreset::MidiMessages(quint8 phase, bool pressed) const
     } else {
         if (IsGlobalStompbox() && !toggle) {
             if (cc1Enabled)
-                add(0xB0, GlobalChannelCC1, cc1Controller, cc1Alt);
+                add(0xB0, GlobalChannelCC1, cc1Controller, Cc1AltValue());
             if (cc2Enabled)
-                add(0xB0, GlobalChannelCC2, cc2Controller, cc2Alt);
+                add(0xB0, GlobalChannelCC2, cc2Controller, Cc2AltValue());
         }
         if (noteEnabled)
             add(0x90, GlobalChannelNote, note, 0);

@@ -98,6 +98,11 @@ public:
     // Whether the memory image keeps the alternative CC values: without firmware 1.0.3 a
     // momentary global stompbox has none (they are 0).
     bool KeepsAlternates() const;
+    // The alternative CC values as the memory image keeps them: what every view shows and
+    // the switch sends. A value the image cannot keep stays in its field unseen, so a
+    // stompbox made momentary and latching again has its own value back.
+    quint8 Cc1AltValue() const { return KeepsAlternates() ? cc1Alt : quint8(0); }
+    quint8 Cc2AltValue() const { return KeepsAlternates() ? cc2Alt : quint8(0); }
     bool Pc4Enabled() const;
     quint8 Pc4Value() const;
 

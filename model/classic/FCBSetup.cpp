@@ -319,7 +319,9 @@ void FCBSetup::SlotRecord(const FCBPreset *p, char *r) const
     r[15] = v(p->note, !p->noteEnabled);
 }
 
-void FCBSetup::ExtensionRecord(FCBPreset *p, char *r) const
+// Writing leaves the preset as it is: what it shows of its alternative values is already
+// what the record keeps.
+void FCBSetup::ExtensionRecord(const FCBPreset *p, char *r) const
 {
     const int s5 = p->stomp[4];
     r[0] = char(s5 == TriOn ? 0x40 : (s5 == TriUnchanged ? 0x80 : 0x00));
@@ -327,8 +329,6 @@ void FCBSetup::ExtensionRecord(FCBPreset *p, char *r) const
         // Without firmware 1.0.3 a momentary effect has no alternative values.
         r[1] = char(0x81);
         r[2] = char(0x81);
-        p->cc1Alt = 0;
-        p->cc2Alt = 0;
     } else {
         r[1] = char((p->cc1Alt & 0x7F) | (p->toggle ? 0 : 0x80));
         r[2] = char((p->cc2Alt & 0x7F) | (p->toggle ? 0 : 0x80));

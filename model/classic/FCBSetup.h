@@ -175,7 +175,7 @@ private:
     void BuildMemoryImage();
     void BuildFileImage();
     void SlotRecord(const FCBPreset *p, char *record) const;
-    void ExtensionRecord(FCBPreset *p, char *record) const;
+    void ExtensionRecord(const FCBPreset *p, char *record) const;
     quint8 Flags1() const;
     quint8 Flags2() const;
     void DecodeFlags1(quint8 flags);

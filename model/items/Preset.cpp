@@ -415,12 +415,14 @@ void Preset::FromFcbPreset(Preset *preset, const FCBSetup *fcb, int index)
     if (p->cc1Enabled) {
         WriteMessage(first, {0xB0 | ch(GlobalChannelCC1), d(p->cc1Controller), d(p->cc1Value)});
         if (effect)
-            WriteMessage(second, {0xB0 | ch(GlobalChannelCC1), d(p->cc1Controller), d(p->cc1Alt)});
+            WriteMessage(second,
+                         {0xB0 | ch(GlobalChannelCC1), d(p->cc1Controller), d(p->Cc1AltValue())});
     }
     if (p->cc2Enabled) {
         WriteMessage(first, {0xB0 | ch(GlobalChannelCC2), d(p->cc2Controller), d(p->cc2Value)});
         if (effect)
-            WriteMessage(second, {0xB0 | ch(GlobalChannelCC2), d(p->cc2Controller), d(p->cc2Alt)});
+            WriteMessage(second,
+                         {0xB0 | ch(GlobalChannelCC2), d(p->cc2Controller), d(p->Cc2AltValue())});
     }
     if (p->pcEnabled[4])
         WriteMessage(first, {0xC0 | ch(GlobalChannelPC5), d(p->pc[4])});

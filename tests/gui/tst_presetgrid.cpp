@@ -6,6 +6,7 @@
 #include "ImageMatch.h"
 #include "KBEventHandler_txt.h"
 #include "MainWindow.h"
+#include "MidiMessage.h"
 #include "PedalBoard.h"
 #include "PictureDriver.h"
 #include "PresetGrid.h"
@@ -152,12 +153,19 @@ void gridEdit(CustomTextEdit *view, const QString &edit, int row)
         key(view, Qt::Key_Delete);
 }
 
-// Chooses a preset of bank 0 as a user does: its switch on the picture.
-void choosePreset(const Window &w, int preset)
+// The switch of bank 0 that shows a preset on the picture.
+int switchOf(const Window &w, int preset)
 {
     for (int sw = 0; sw < 10; ++sw)
         if (w->findChild<SwitchSimulator *>()->presetOfSwitch(0, sw) == preset)
-            w->pressSwitch(sw);
+            return sw;
+    return -1;
+}
+
+// Chooses a preset of bank 0 as a user does: its switch on the picture.
+void choosePreset(const Window &w, int preset)
+{
+    w->pressSwitch(switchOf(w, preset));
 }
 
 // What the classic preset panel shows of name, comment and CC1 (its values as the boxes
@@ -189,6 +197,44 @@ QString presetHolds(const FCBPreset *p, bool globalStompbox)
              QString::number(p->cc1Controller), QString::number(p->cc1Value),
              alt ? QString::number(std::min<int>(p->cc1Alt, 127)) : QStringLiteral("-"),
              !globalStompbox && p->toggle ? QStringLiteral("on") : QStringLiteral("off"));
+}
+
+// The grid shown again, as a user opens it.
+QString reopenedGrid(const Window &w)
+{
+    w->togglePresetGrid();
+    return w.openGrid()->toPlainText();
+}
+
+// File > Export text or Export SysEx into a file, and its bytes.
+QByteArray exported(const Window &w, const char *action, const QString &path)
+{
+    ScriptedPrompter prompter;
+    prompter.fileNames = {path};
+    w->findChild<QAction *>(QLatin1String(action))->trigger();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the simulator shows for two clicks on a switch, one text per click; a release's
+// messages follow the press's under a rule. The preset screen is closed: with it open a
+// click chooses the preset to edit.
+QStringList twoClicks(const Window &w, int sw)
+{
+    if (w->isPresetConfigOpen())
+        w->togglePresetConfig();
+    PictureDriver d(w.w.data());
+    QStringList shown;
+    for (int i = 0; i < 2; ++i) {
+        d.pressSwitch(sw);
+        shown << d.presetOutput();
+    }
+    return shown;
+}
+
+QString ccLine(int controller, int value)
+{
+    return MidiMessage(0xB0, quint8(controller), quint8(value)).GetDisplayText(true);
 }
 } // namespace
 
@@ -227,6 +273,10 @@ private slots:
     void pictureFollowsGridEdit();
     void closedPanelFollowsOnOpening();
     void roundTrip();
+    void stompboxOffValueAsKept_data();
+    void stompboxOffValueAsKept();
+    void momentaryIndicatorShowsKeptOffValue_data();
+    void momentaryIndicatorShowsKeptOffValue();
 };
 
 void TestPresetGrid::keysTable_data()
@@ -1076,6 +1126,141 @@ void TestPresetGrid::roundTrip()
     w->togglePresetGrid();
     w->togglePresetGrid();
     QCOMPARE(loaded.GridText(true, true), view->toPlainText());
+}
+
+void TestPresetGrid::stompboxOffValueAsKept_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("latching");
+    QTest::addColumn<int>("kept");   // the "off" value after typing 055
+    QTest::addColumn<int>("stored"); // extension byte 1 of the preset in the file
+    QTest::newRow("1.0.2, momentary") << "zel-stomp" << false << 0 << 0x81;
+    QTest::newRow("1.0.2, latching") << "zel-stomp" << true << 55 << 0x37;
+    QTest::newRow("1.0.3, momentary") << "zel-stomp103" << false << 55 << 0xB7;
+}
+
+// Firmware 1.0.2 keeps no "off" value for a momentary global stompbox: its grid cell shows
+// 0 and takes no digits and no steps, and the simulator, the text export, the file and the unit all
+// have what the grid shows. Saving and exporting change nothing on screen.
+void TestPresetGrid::stompboxOffValueAsKept()
+{
+    QFETCH(bool, latching);
+    QFETCH(int, kept);
+    Window w(FETCHED(QString, fixture));
+    FCBPreset *p = w.setup()->PresetAt(96);
+    p->SetName(QStringLiteral("WAH"));
+    p->toggle = latching;
+    p->cc1Enabled = true;
+    p->cc1Controller = 11;
+    p->cc1Value = 100;
+    p->cc1Alt = 0;
+    CustomTextEdit *view = w.openGrid();
+    const int row = rowOf(view, 96);
+    gotoCell(view, row, FieldCC1Alt);
+    QCOMPARE(view->currentProperty(), int(FieldCC1Alt));
+    typeDigits(view, QStringLiteral("055"));
+    key(view, Qt::Key_Up, Qt::ControlModifier);
+    key(view, Qt::Key_Down, Qt::ControlModifier);
+    const QString cells = QStringLiteral("011 100 %1").arg(kept, 3, 10, QLatin1Char('0'));
+    const QString line = view->document()->findBlockByNumber(lineOf(view, row)).text();
+    QVERIFY2(line.startsWith(QStringLiteral("SB.02 | WAH")), qPrintable(line));
+    QCOMPARE(line.mid(cellColumn(true, false, FieldCC1Controller), 11), cells);
+    // Typing what cannot be kept is no change.
+    QCOMPARE(w->isModified(), kept != 0);
+    const QString shown = view->toPlainText();
+    QCOMPARE(shown, w.setup()->GridText(false, true));
+
+    // The simulator sends the "off" value on a momentary stompbox's release, on a latching
+    // one's second press.
+    const QString rule = QStringLiteral("\n- - - | - - - - -  - - - -\n");
+    const QString on = ccLine(11, 100), off = ccLine(11, kept);
+    const QStringList sent =
+        latching ? QStringList{on, off} : QStringList{on + rule + off, on + rule + off};
+    QCOMPARE(twoClicks(w, switchOf(w, 96)), sent);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString text =
+        QString::fromLatin1(exported(w, "actionText_4", dir.filePath(QStringLiteral("wah.txt"))));
+    const QString exportedLine = text.section(QStringLiteral("SB.02 | "), 1, 1).section('\n', 0, 0);
+    QVERIFY2(exportedLine.contains(QStringLiteral(" | ") + cells + QLatin1Char(' ')),
+             qPrintable(exportedLine));
+
+    // Export SysEx and Save As leave the screen as it was; the file holds what it showed.
+    const bool modified = w->isModified();
+    QVERIFY(!exported(w, "actionSysEx_2", dir.filePath(QStringLiteral("wah.syx"))).isEmpty());
+    QCOMPARE(w->isModified(), modified);
+    QCOMPARE(w.setup()->GridText(false, true), shown);
+    QCOMPARE(reopenedGrid(w), shown);
+    const QString path = dir.filePath(QStringLiteral("wah.dhp"));
+    const QByteArray saved = savedAs(w, path);
+    QCOMPARE(quint8(saved.at(FCBSetup::FileHeaderSize + extensionOffset(*w.setup(), 96) + 1)),
+             quint8(FETCHED(int, stored)));
+    QCOMPARE(w.setup()->GridText(false, true), shown);
+    QVERIFY(w->loadFile(path));
+    QCOMPARE(reopenedGrid(w), shown);
+}
+
+void TestPresetGrid::momentaryIndicatorShowsKeptOffValue_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("kept");   // the "off" value of 20 once momentary
+    QTest::addColumn<int>("stored"); // extension byte 1 of the preset in the file
+    QTest::newRow("1.0.2") << "zel-stomp" << 0 << 0x81;
+    QTest::newRow("1.0.3") << "zel-stomp103" << 20 << 0x94;
+}
+
+// A latching stompbox made momentary with the picture's indicator shows and sends the "off"
+// value the unit gets. Made latching again before anything is saved, it has its value back,
+// as a save then writes it.
+void TestPresetGrid::momentaryIndicatorShowsKeptOffValue()
+{
+    QFETCH(int, kept);
+    Window w(FETCHED(QString, fixture));
+    FCBPreset *p = w.setup()->PresetAt(96);
+    QVERIFY(p->toggle);
+    p->cc1Enabled = true;
+    p->cc1Controller = 11;
+    p->cc1Value = 100;
+    p->cc1Alt = 20;
+    CustomTextEdit *view = w.openGrid();
+    const int sw = switchOf(w, 96);
+    const auto offCell = [&w, view] {
+        const QString line =
+            w.openGrid()->document()->findBlockByNumber(lineOf(view, rowOf(view, 96))).text();
+        return line.mid(cellColumn(true, false, FieldCC1Alt), 3);
+    };
+    QCOMPARE(offCell(), QStringLiteral("020"));
+    PictureDriver d(w.w.data());
+    d.click(d.indicatorPoint(sw, true));
+    QVERIFY(!p->toggle);
+    QVERIFY(w->isModified());
+    const QString shown = reopenedGrid(w);
+    QCOMPARE(offCell(), QStringLiteral("%1").arg(kept, 3, 10, QLatin1Char('0')));
+    const QString rule = QStringLiteral("\n- - - | - - - - -  - - - -\n");
+    const QString pressAndRelease = ccLine(11, 100) + rule + ccLine(11, kept);
+    QCOMPARE(twoClicks(w, sw), (QStringList{pressAndRelease, pressAndRelease}));
+
+    // Latching again, and momentary again.
+    d.click(d.indicatorPoint(sw, false));
+    QVERIFY(p->toggle);
+    reopenedGrid(w);
+    QCOMPARE(offCell(), QStringLiteral("020"));
+    d.click(d.indicatorPoint(sw, true));
+    QCOMPARE(reopenedGrid(w), shown);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(!exported(w, "actionSysEx_2", dir.filePath(QStringLiteral("wah.syx"))).isEmpty());
+    QCOMPARE(reopenedGrid(w), shown);
+    const QString path = dir.filePath(QStringLiteral("wah.dhp"));
+    const QByteArray saved = savedAs(w, path);
+    QCOMPARE(quint8(saved.at(FCBSetup::FileHeaderSize + extensionOffset(*w.setup(), 96) + 1)),
+             quint8(FETCHED(int, stored)));
+    QCOMPARE(reopenedGrid(w), shown);
+    QVERIFY(w->loadFile(path));
+    QCOMPARE(reopenedGrid(w), shown);
+    QCOMPARE(twoClicks(w, sw), (QStringList{pressAndRelease, pressAndRelease}));
 }
 
 QTEST_MAIN(TestPresetGrid)

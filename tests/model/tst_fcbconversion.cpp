@@ -36,6 +36,8 @@ private slots:
     void lowerRowPlacement();
     void presetMessages();
     void alternativeValuesOnlyForStompboxes();
+    void stompboxOffValuesAsKept_data();
+    void stompboxOffValuesAsKept();
     void maskedBytes();
     void globals();
 };
@@ -131,6 +133,36 @@ void TestFcbConversion::alternativeValuesOnlyForStompboxes()
     Preset *sb = setup->FixedPreset(6);
     QCOMPARE(Bytes(sb->GetFirstStream()), QByteArray::fromHex("b00764"));
     QCOMPARE(Bytes(sb->GetSecondStream()), QByteArray::fromHex("b00714"));
+}
+
+void TestFcbConversion::stompboxOffValuesAsKept_data()
+{
+    QTest::addColumn<bool>("firmware103");
+    QTest::addColumn<bool>("latching");
+    QTest::addColumn<QByteArray>("off"); // the second stream
+    QTest::newRow("1.0.2, momentary") << false << false << QByteArray::fromHex("b00700");
+    QTest::newRow("1.0.2, latching") << false << true << QByteArray::fromHex("b00714");
+    QTest::newRow("1.0.3, momentary") << true << false << QByteArray::fromHex("b00714");
+}
+
+// A global stompbox's "off" value goes into the module preset as the classic setup keeps it:
+// firmware 1.0.2 keeps none for a momentary one.
+void TestFcbConversion::stompboxOffValuesAsKept()
+{
+    QFETCH(bool, firmware103);
+    QFETCH(bool, latching);
+    std::unique_ptr<FCBSetup> fcb(StompSetup(false));
+    fcb->SetFirmware103(firmware103);
+    FCBPreset *p = fcb->PresetAt(96);
+    p->SetValue(FieldCC1Controller, 7);
+    p->SetValue(FieldCC1Value, 100);
+    p->cc1Alt = 20;
+    p->toggle = latching;
+    std::unique_ptr<Setup> setup(Setup::FromFcbSetup(fcb.get()));
+    Preset *sb = setup->FixedPreset(6);
+    QCOMPARE(Bytes(sb->GetFirstStream()), QByteArray::fromHex("b00764"));
+    QFETCH(QByteArray, off);
+    QCOMPARE(Bytes(sb->GetSecondStream()), off);
 }
 
 void TestFcbConversion::maskedBytes()

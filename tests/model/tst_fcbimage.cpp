@@ -280,12 +280,19 @@ void TestFcbImage::momentaryStompboxWithoutFirmware103()
     setup.SetStompMode(true);
     FCBPreset *p = setup.PresetAt(97);
     p->toggle = false;
+    p->cc1Enabled = p->cc2Enabled = true;
     p->cc1Alt = 40;
     p->cc2Alt = 50;
+    QCOMPARE(p->Value(FieldCC1Alt), quint8(0));
+    QCOMPARE(p->Value(FieldCC2Alt), quint8(0));
     setup.BuildImage();
     QCOMPARE(setup.MemoryImage().mid(1600 + 4 * 97 + 1, 2), hex("8181"));
-    QCOMPARE(p->cc1Alt, quint8(0));
-    QCOMPARE(p->cc2Alt, quint8(0));
+    // Writing leaves the preset as it was: latching again, it has its values back.
+    QCOMPARE(p->Value(FieldCC1Alt), quint8(0));
+    p->toggle = true;
+    QCOMPARE(p->Value(FieldCC1Alt), quint8(40));
+    QCOMPARE(p->Value(FieldCC2Alt), quint8(50));
+    p->toggle = false;
 
     FCBSetup back;
     back.SetZelFirmware(true);
@@ -295,6 +302,7 @@ void TestFcbImage::momentaryStompboxWithoutFirmware103()
     QCOMPARE(back.PresetAt(97)->cc1Alt, quint8(0));
     QCOMPARE(back.PresetAt(97)->cc2Alt, quint8(0));
     QVERIFY(setup.Equals(&back));
+    QVERIFY(back.Equals(&setup));
 }
 
 void TestFcbImage::firmware103Detection_data()

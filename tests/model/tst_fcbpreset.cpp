@@ -1,3 +1,4 @@
+#include "FCBFirmwareConversion.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "MessageStream.h"
@@ -59,6 +60,8 @@ private slots:
     void presetAtBounds();
     void midiMessages_data();
     void midiMessages();
+    void stompboxOffValuesAsKept_data();
+    void stompboxOffValuesAsKept();
 };
 
 void TestFcbPreset::newPreset()
@@ -592,6 +595,70 @@ void TestFcbPreset::midiMessages()
     setup.SetFirmware103(false);
     p->pcEnabled[3] = true;
     QVERIFY(!Messages(p, 1, true).contains(char(0xC3)));
+}
+
+void TestFcbPreset::stompboxOffValuesAsKept_data()
+{
+    QTest::addColumn<bool>("firmware103");
+    QTest::addColumn<bool>("latching");
+    QTest::addColumn<int>("kept"); // the "off" value the image keeps of 55
+    QTest::newRow("1.0.2, momentary") << false << false << 0;
+    QTest::newRow("1.0.2, latching") << false << true << 55;
+    QTest::newRow("1.0.3, momentary") << true << false << 55;
+}
+
+// Firmware 1.0.2 keeps no "off" values for a momentary global stompbox: the preset shows,
+// sends and compares them as 0, a paste takes them so, and building its image changes
+// nothing of what it shows.
+void TestFcbPreset::stompboxOffValuesAsKept()
+{
+    QFETCH(bool, firmware103);
+    QFETCH(bool, latching);
+    QFETCH(int, kept);
+    FCBSetup setup;
+    setup.SetZelFirmware(true);
+    setup.SetStompMode(true);
+    setup.SetFirmware103(firmware103);
+    FCBPreset *p = setup.PresetAt(97);
+    p->toggle = latching;
+    p->SetValue(FieldCC1Controller, 11);
+    p->SetValue(FieldCC1Value, 100);
+    p->cc1Alt = 55;
+    p->SetValue(FieldCC2Controller, 12);
+    p->cc2Alt = 66;
+    const quint8 kept2 = kept ? 66 : 0;
+    QCOMPARE(int(p->Value(FieldCC1Alt)), kept);
+    QCOMPARE(int(p->Value(FieldCC2Alt)), int(kept2));
+    QCOMPARE(p->FieldText(FieldCC1Alt, false), QStringLiteral("%1").arg(kept, 3, 10, QChar('0')));
+    QCOMPARE(p->IsEditable(FieldCC1Alt), kept != 0);
+    QCOMPARE(p->IsEditable(FieldCC2Alt), kept != 0);
+    // A latching stompbox sends its "off" values on the press of phase 0, a momentary one on
+    // the release.
+    QByteArray offValues = QByteArray::fromHex("b00b");
+    offValues += char(kept);
+    offValues += QByteArray::fromHex("b00c");
+    offValues += char(kept2);
+    QCOMPARE(Messages(p, 0, latching), offValues);
+
+    // A paste takes the values as shown.
+    FCBPreset *other = setup.PresetAt(98);
+    other->CopyFrom(p);
+    QCOMPARE(int(other->Value(FieldCC1Alt)), kept);
+    QCOMPARE(int(other->Value(FieldCC2Alt)), int(kept2));
+
+    // The image holds what is shown; building it, also for the question a conversion asks,
+    // changes nothing shown.
+    const QString shown = setup.GridText(true, false);
+    const FCBFirmwareConversion asked(setup, {true, !firmware103, false});
+    QCOMPARE(setup.GridText(true, false), shown);
+    setup.BuildImage();
+    QCOMPARE(setup.GridText(true, false), shown);
+    FCBSetup back;
+    back.SetZelFirmware(true);
+    QVERIFY(back.LoadImage(setup.MemoryImage(), false));
+    QCOMPARE(back.GridText(true, false), shown);
+    QVERIFY(setup.Equals(&back));
+    QVERIFY(back.Equals(&setup));
 }
 
 QTEST_GUILESS_MAIN(TestFcbPreset)
