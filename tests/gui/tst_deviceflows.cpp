@@ -704,7 +704,7 @@ private slots:
         if (changeOnCable) {
             MidiCable::Fault f;
             f.kind = MidiCable::FaultKind::FlipByte;
-            f.skipMessages = device == Zel103 ? 2 : 1; // the acknowledge (and the prefix)
+            f.skipMessages = device == Zel103 ? 2 : 0; // FCB-Zel's acknowledge and prefix
             f.position = 40;
             f.value = 0x01;
             b.cable.InjectFault(f);
@@ -1448,6 +1448,11 @@ private slots:
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
         if (classic) {
+            // The unit acknowledges its setups here (the factory firmware does not): a send
+            // waits for that answer, held on the cable, instead of for its time-out.
+            auto s = b.fcb.GetSettings();
+            s.acknowledges = true;
+            b.fcb.SetSettings(s);
             // Once sent, the unit's own bytes are known: the next send goes out at once
             // and waits for its read-back.
             b.action("actionDownload")->trigger();
@@ -2312,10 +2317,11 @@ private slots:
         }
         b.fcb.ClearReceived();
         if (kase.startsWith("late")) {
-            // The acknowledge passes; the read-back comes after its time-out.
+            // The acknowledge of FCB-Zel passes (the factory unit gives none); the read-back
+            // comes after its time-out.
             MidiCable::Fault f;
             f.kind = MidiCable::FaultKind::Late;
-            f.skipMessages = 1;
+            f.skipMessages = zel ? 1 : 0;
             f.delayMs = 4000;
             b.cable.InjectFault(f);
             b.action("actionDownload")->trigger();
