@@ -345,19 +345,26 @@ QString DeviceFlows::deviceBusyText() const
           : MidiProc::DeviceBusy();
     if (b.operation == NoOperation)
         return QString();
+    using Ended = MidiProc::Ended;
+    // How the send it answers ended.
+    const QString ended = b.ended == Ended::TimeOut ? QStringLiteral(" before the time-out")
+                          : b.ended == Ended::NextRequest
+                              ? QStringLiteral(" of the send that the next transfer cut short")
+                              : QStringLiteral(" before the transfer was cancelled");
     // A module send it got whole: it may be storing it without having said so yet.
-    const bool stores = b.storing || b.timedOut || b.whole;
+    const bool stores = b.storing || b.ended == Ended::TimeOut || b.whole;
     // What the device does, with %1 for how sure that is.
     QString does;
     if (stores)
-        does = QStringLiteral("The DH-FCB module %1 storing what it got before the ") +
-               (b.timedOut ? QStringLiteral("time-out") : QStringLiteral("transfer was cancelled"));
-    // A send cut short, or a classic one: its answer may still come, a refusal above all.
+        does = QStringLiteral("The DH-FCB module %1 storing what it got") + ended;
+    // Of an FCB1010 only the FCB-Zel firmware answers a setup, and only a whole one.
+    else if (b.operation == FcbDumpSend)
+        does = QStringLiteral("The FCB-Zel unit %1 acknowledging the setup it got") + ended;
+    else if (b.operation == FcbPageSend)
+        does = QStringLiteral("The FCB-Zel unit %1 acknowledging the last page it got") + ended;
+    // A send cut short: its answer may still come, a refusal above all.
     else if (!MidiProc::IsDataRequest(b.operation))
-        does = (b.operation == FcbDumpSend || b.operation == FcbPageSend
-                    ? QStringLiteral("The FCB1010")
-                    : QStringLiteral("The DH-FCB module")) +
-               QStringLiteral(" %1 answering what it got before the transfer was cancelled");
+        does = QStringLiteral("The DH-FCB module %1 answering what it got") + ended;
     else if (b.operation == CalibrationRequest)
         does = QStringLiteral("The DH-FCB module %1 sending the calibration data it was asked for "
                               "before the cancel");
@@ -1040,7 +1047,7 @@ void DeviceFlows::midiError(const QString &text)
     const MidiProc *proc = midi();
     const MidiProc::DeviceBusy owed = proc ? proc->deviceBusy() : MidiProc::DeviceBusy();
     const int op = proc ? proc->operation() : NoOperation;
-    if (text == TimeoutText && owed.timedOut && owed.operation == op) {
+    if (text == TimeoutText && owed.ended == MidiProc::Ended::TimeOut && owed.operation == op) {
         shown += QLatin1Char(' ') + unansweredText(op) + QLatin1Char(' ') + deviceBusyText();
         answerAwaited = op;
         answerTimedOut = true;

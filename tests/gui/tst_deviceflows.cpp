@@ -418,6 +418,17 @@ QByteArray directSelectDump()
 }
 
 // The cable's pace that keeps `bytes` on the wire for about `seconds`.
+// `text` with a time figure ("m:ss") in place of %1, as a whole-text pattern.
+QRegularExpression withFigure(const QString &text)
+{
+    QString pattern;
+    const QStringList parts = text.split(QStringLiteral("%1"));
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        pattern += (i > 0 ? QStringLiteral("\\d:\\d\\d") : QString()) +
+                   QRegularExpression::escape(parts[i]);
+    return QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'));
+}
+
 void paceFor(MidiCable &cable, qsizetype bytes, double seconds)
 {
     MidiCable::Knobs k;
@@ -2917,8 +2928,8 @@ private slots:
             << 6
             << "Sending cancelled after the whole setup had left: the FCB1010 may have stored "
                "it; it was not read back. "
-            << "The FCB1010 may still be answering what it got before the transfer was "
-               "cancelled; it is free again in 0:0"
+            << "The FCB-Zel unit may still be acknowledging the setup it got before the "
+               "transfer was cancelled; it is free again in 0:0"
             << "Patchdump successfully sent.";
     }
     void cancelledSendAnsweredLate()
@@ -2976,6 +2987,127 @@ private slots:
             QVERIFY(held.FromSysEx(FcbSim::DumpOf(b.fcb.Image())));
             QCOMPARE(int(held.PresetAt(12)->pc[0]), 77);
         }
+    }
+
+    // What the status says after a send ended early, and a Connect meanwhile: the device may
+    // still answer what it got only where it can. The factory firmware answers no setup; the
+    // FCB-Zel firmware acknowledges only one it got whole; the module answers a setup cut
+    // short too (a refusal), also one that the next transfer cut, which is said as such.
+    void whatTheDeviceStillAnswers_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("said");   // %1: the time left
+        QTest::addColumn<QString>("answer"); // what the Connect's notice says; none: it connects
+        const QString whole = "Sending cancelled after the whole setup had left: the FCB1010 may "
+                              "have stored it; it was not read back.";
+        const QString ignored =
+            "Sending cancelled: the FCB1010 ignores the incomplete patchdump and keeps its setup.";
+        QTest::newRow("factory FCB1010, Cancel once the setup has left")
+            << int(Factory) << "Cancel whole" << whole << QString();
+        QTest::newRow("factory FCB1010, Cancel while the setup leaves")
+            << int(Factory) << "Cancel cut" << ignored << QString();
+        const QString acknowledging = "The FCB-Zel unit may still be acknowledging the setup it "
+                                      "got before the transfer was cancelled; it is free again in "
+                                      "%1 at the latest.";
+        QTest::newRow("FCB-Zel, Cancel once the setup has left")
+            << int(Zel103) << "Cancel whole" << whole + ' ' + acknowledging << acknowledging;
+        QTest::newRow("FCB-Zel, Cancel while the setup leaves")
+            << int(Zel103) << "Cancel cut" << ignored << QString();
+        const QString refusing = "The DH-FCB module may still be answering what it got before "
+                                 "the transfer was cancelled; it is free again in %1 at the "
+                                 "latest.";
+        QTest::newRow("module, Cancel while the setup leaves")
+            << int(Module) << "Cancel cut"
+            << "Sending cancelled: the DH-FCB module got an incomplete setup, refuses it and keeps "
+               "the setup it had. " +
+                   refusing
+            << refusing;
+        const QString cutByNext = "The DH-FCB module may still be answering what it got of the "
+                                  "send that the next transfer cut short; it is free again in %1 "
+                                  "at the latest.";
+        QTest::newRow("module, firmware cut by the next transfer, which is cancelled")
+            << int(EarlyRefusal) << "next transfer"
+            << "Receiving cancelled: the setup in the window is unchanged. " + cutByNext
+            << cutByNext;
+    }
+    void whatTheDeviceStillAnswers()
+    {
+        QFETCH(int, device);
+        QFETCH(QString, end);
+        QFETCH(QString, said);
+        QFETCH(QString, answer);
+        const bool module = device == Module || device == EarlyRefusal;
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString file = dir.filePath("update.dhf");
+        const QByteArray firmware = firmwareMessage(writeFirmware(file, 20000));
+        ScriptedPrompter prompter;
+        // The answers to a send are awaited 2.4 s, the end of a cut one's line 2 s.
+        Bench b(Device(device), module ? 5 : device == Factory ? 7 : 6, 1.2);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        if (device == EarlyRefusal) {
+            // The module refuses the firmware at its first bytes; the receive started while its
+            // rest still leaves cuts it.
+            b.addLine(firmware.size() / (2 * MidiProc::WireBytesPerSecond));
+            prompter.fileNames << file;
+            prompter.buttons << QMessageBox::Yes;
+            b.action("actionFirmware")->trigger();
+            QTRY_VERIFY2(b.error().contains("Firmware download is disabled"),
+                         qPrintable(b.error()));
+            QVERIFY(b->midiProc()->messageLeaving());
+            b.action("actionUpload")->trigger();
+            // The receive waits for the module's answer to the cut firmware.
+            QTRY_COMPARE(b->midiProc()->deviceBusy().operation, int(FirmwareSend));
+            QVERIFY(b->midiProc()->busy());
+        } else {
+            // The setup takes a second and a half on the line when it is to be cut.
+            qsizetype size = 2352;
+            if (module) {
+                QVERIFY(b->currentSetup()->BuildImage());
+                size = b->currentSetup()->patchdump.size();
+            }
+            if (end == "Cancel cut")
+                b.addLine(size / (1.5 * MidiProc::WireBytesPerSecond));
+            // An answer that does come (FCB-Zel's acknowledge, the module's refusal) comes
+            // late, within the send's wait for it.
+            if (!answer.isEmpty()) {
+                MidiCable::Fault late;
+                late.kind = MidiCable::FaultKind::Late;
+                late.delayMs = 1800;
+                b.cable.InjectFault(late);
+            }
+            b.action("actionDownload")->trigger();
+            // A factory unit's own setup is read first.
+            QTRY_COMPARE(b->midiProc()->operation(), int(module ? ModuleDumpSend : FcbDumpSend));
+            if (end == "Cancel cut")
+                QTRY_VERIFY(b->midiProc()->sendProgress().sent * 3 >= size);
+            else
+                QTRY_VERIFY(!b->midiProc()->sending());
+            QVERIFY(b->midiProc()->busy());
+        }
+        b.cancelButton()->click();
+        QTRY_VERIFY2(withFigure(said).match(b.status()).hasMatch(), qPrintable(b.status()));
+        QVERIFY(b.error().isEmpty());
+
+        const qsizetype asked = prompter.asked.size();
+        b->connectToDevice();
+        if (answer.isEmpty()) {
+            // Nothing holds the device: it is asked at once.
+            QCOMPARE(prompter.asked.size(), asked);
+            QVERIFY(b.busy());
+            QTRY_VERIFY(b->isConnected());
+            QVERIFY(b.error().isEmpty());
+            return;
+        }
+        QCOMPARE(prompter.asked.size(), asked + 1);
+        const QString notice = prompter.asked.back().text;
+        QVERIFY2(notice.endsWith("\nPlease wait until it has finished."), qPrintable(notice));
+        const QString note = notice.section('\n', 0, 0);
+        QVERIFY2(withFigure(answer).match(note).hasMatch(), qPrintable(note));
+        // The status gives the same time as the notice.
+        QVERIFY2(withFigure(said).match(b.status()).hasMatch(), qPrintable(b.status()));
+        QVERIFY2(b.status().endsWith(' ' + note), qPrintable(b.status() + " | " + note));
     }
 
     // Between the two classic firmwares a setup that the switch changes (leaving FCB-Zel
