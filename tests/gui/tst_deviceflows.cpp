@@ -1879,7 +1879,9 @@ private slots:
             QCOMPARE(b.module.Patchdump(), stored);
             QVERIFY(b.module.Firmware().isEmpty());
         }
-        QVERIFY2(b.status().startsWith(said), qPrintable(b.status()));
+        // Once the module is free, the status no longer says how long it is busy.
+        QTRY_COMPARE(b->midiProc()->deviceBusy().operation, int(NoOperation));
+        QTRY_COMPARE(b.status(), said.left(said.indexOf('.') + 1));
 
         // The next request starts clean.
         b.cable.SetKnobs(MidiCable::Knobs());
@@ -2648,10 +2650,10 @@ private slots:
                                    : "its calibration.");
         }
         if (said.isEmpty()) {
-            // None comes: the wait ends unsaid.
+            // None comes: the wait ends, and the status no longer says how long it lasts.
             QTRY_VERIFY_WITH_TIMEOUT(b->midiProc()->deviceBusy().operation == NoOperation,
                                      int(owed) + 5000);
-            QVERIFY2(b.status().startsWith(cancelled), qPrintable(b.status()));
+            QTRY_COMPARE(b.status(), cancelled.trimmed());
         } else {
             QTRY_VERIFY2(b.status() == said, qPrintable(b.status()));
             QCOMPARE(b->midiProc()->deviceBusy().operation, int(NoOperation));
@@ -3108,6 +3110,71 @@ private slots:
         // The status gives the same time as the notice.
         QVERIFY2(withFigure(said).match(b.status()).hasMatch(), qPrintable(b.status()));
         QVERIFY2(b.status().endsWith(' ' + note), qPrintable(b.status() + " | " + note));
+    }
+
+    // The time a status text gives until the device is free stays true while it shows: it
+    // counts down, a notice meanwhile gives the same, and the sentence goes once the device
+    // is free (the module given a store wait of three seconds after its time-out or Cancel).
+    void deviceTimeLeftStaysTrue_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("note"); // %1: the time left
+        QTest::newRow("time-out")
+            << "time-out"
+            << "Connection timeout occurred! The whole setup was sent, but the DH-FCB module did "
+               "not answer in time: whether it stored it is not known."
+            << "The DH-FCB module may still be storing what it got before the time-out; it is "
+               "free again in %1 at the latest.";
+        QTest::newRow("Cancel") << "Cancel"
+                                << "Sending cancelled after the whole setup had left: the DH-FCB "
+                                   "module may have stored it."
+                                << "The DH-FCB module may still be storing what it got before "
+                                   "the transfer was cancelled; it is free again in %1 at the "
+                                   "latest.";
+    }
+    void deviceTimeLeftStaysTrue()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, head);
+        QFETCH(QString, note);
+        const bool timeOut = end == "time-out";
+        ScriptedPrompter prompter;
+        Bench b(Module, 5, 0.05);
+        auto s = b.module.GetSettings();
+        s.finalHandshake = false; // WAIT only
+        b.module.SetSettings(s);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.module.SetSilent(!timeOut);
+        // What the status says, an error or a message.
+        const auto shown = [&b] {
+            const QString error = b.error();
+            return error.isEmpty() ? b.status() : error.section(QStringLiteral("&nbsp;"), 1);
+        };
+        b.action("actionDownload")->trigger();
+        QTRY_VERIFY(!b->midiProc()->sending());
+        if (!timeOut)
+            b.cancelButton()->click();
+        const QRegularExpression pattern = withFigure(head + ' ' + note);
+        QTRY_VERIFY2_WITH_TIMEOUT(pattern.match(shown()).hasMatch(), qPrintable(shown()), 10000);
+        QCOMPARE(b.error().isEmpty(), !timeOut);
+        const QString first = shown();
+
+        // A second on, the time left has dropped: the status says so of its own.
+        QTRY_VERIFY(head + ' ' + b->deviceFlows()->deviceBusyText() != first);
+        QTRY_COMPARE(shown(), head + ' ' + b->deviceFlows()->deviceBusyText());
+        QVERIFY2(pattern.match(shown()).hasMatch(), qPrintable(shown()));
+        // A Send meanwhile is refused with the time the status gives.
+        b.action("actionDownload")->trigger();
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(shown(), head + ' ' + prompter.asked[0].text.section('\n', 0, 0));
+
+        // Once the module is free, the sentence goes.
+        QTRY_VERIFY_WITH_TIMEOUT(b->deviceFlows()->deviceBusyText().isEmpty(), 10000);
+        QTRY_COMPARE(shown(), head);
+        QCOMPARE(b.error().isEmpty(), !timeOut);
+        QVERIFY(b.idle());
     }
 
     // Between the two classic firmwares a setup that the switch changes (leaving FCB-Zel
