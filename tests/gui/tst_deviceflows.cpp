@@ -3042,7 +3042,7 @@ private slots:
         const bool module = device == Module || device == EarlyRefusal;
         QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
         const QString file = dir.filePath("update.dhf");
-        const QByteArray firmware = firmwareMessage(writeFirmware(file, 20000));
+        QVERIFY(!writeFirmware(file, 20000).isEmpty());
         ScriptedPrompter prompter;
         // The answers to a send are awaited 2.4 s, the end of a cut one's line 2 s.
         Bench b(Device(device), module ? 5 : device == Factory ? 7 : 6, 1.2);
@@ -3050,8 +3050,8 @@ private slots:
         QTRY_VERIFY(b->isConnected());
         if (device == EarlyRefusal) {
             // The module refuses the firmware at its first bytes; the receive started while its
-            // rest still leaves cuts it.
-            b.addLine(firmware.size() / (2 * MidiProc::WireBytesPerSecond));
+            // rest still leaves (some seven seconds at the line's rate) cuts it.
+            b.addLine(1);
             prompter.fileNames << file;
             prompter.buttons << QMessageBox::Yes;
             b.action("actionFirmware")->trigger();
