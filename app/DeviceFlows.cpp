@@ -67,6 +67,9 @@ DeviceFlows::DeviceFlows(MainWindow *window, FlowHost &flowHost)
     portWatch.setInterval(PortWatchMs);
     connect(&portWatch, &QTimer::timeout, this, &DeviceFlows::watchPorts);
     portWatch.start();
+    noteClock.setSingleShot(true);
+    noteClock.setTimerType(Qt::PreciseTimer);
+    connect(&noteClock, &QTimer::timeout, this, [this] { refreshNote(busyNote()); });
 }
 
 DeviceFlows::~DeviceFlows() = default;
@@ -333,7 +336,7 @@ bool DeviceFlows::refuseWhilePending()
     return w->activityGate()->refuse();
 }
 
-QString DeviceFlows::deviceBusyText() const
+DeviceFlows::BusyNote DeviceFlows::busyNote() const
 {
     const MidiProc *m = midi();
     // The device of the chosen ports: those open, or those the next request opens, after
@@ -344,20 +347,27 @@ QString DeviceFlows::deviceBusyText() const
                             ports->selectedName(CommunicationDialog::MidiOut))
           : MidiProc::DeviceBusy();
     if (b.operation == NoOperation)
-        return QString();
+        return {};
+    using Ended = MidiProc::Ended;
+    // How the send it answers ended.
+    const QString ended = b.ended == Ended::TimeOut ? QStringLiteral(" before the time-out")
+                          : b.ended == Ended::NextRequest
+                              ? QStringLiteral(" of the send that the next transfer cut short")
+                              : QStringLiteral(" before the transfer was cancelled");
     // A module send it got whole: it may be storing it without having said so yet.
-    const bool stores = b.storing || b.timedOut || b.whole;
+    const bool stores = b.storing || b.ended == Ended::TimeOut || b.whole;
     // What the device does, with %1 for how sure that is.
     QString does;
     if (stores)
-        does = QStringLiteral("The DH-FCB module %1 storing what it got before the ") +
-               (b.timedOut ? QStringLiteral("time-out") : QStringLiteral("transfer was cancelled"));
-    // A send cut short, or a classic one: its answer may still come, a refusal above all.
+        does = QStringLiteral("The DH-FCB module %1 storing what it got") + ended;
+    // Of an FCB1010 only the FCB-Zel firmware answers a setup, and only a whole one.
+    else if (b.operation == FcbDumpSend)
+        does = QStringLiteral("The FCB-Zel unit %1 acknowledging the setup it got") + ended;
+    else if (b.operation == FcbPageSend)
+        does = QStringLiteral("The FCB-Zel unit %1 acknowledging the last page it got") + ended;
+    // A send cut short: its answer may still come, a refusal above all.
     else if (!MidiProc::IsDataRequest(b.operation))
-        does = (b.operation == FcbDumpSend || b.operation == FcbPageSend
-                    ? QStringLiteral("The FCB1010")
-                    : QStringLiteral("The DH-FCB module")) +
-               QStringLiteral(" %1 answering what it got before the transfer was cancelled");
+        does = QStringLiteral("The DH-FCB module %1 answering what it got") + ended;
     else if (b.operation == CalibrationRequest)
         does = QStringLiteral("The DH-FCB module %1 sending the calibration data it was asked for "
                               "before the cancel");
@@ -379,12 +389,38 @@ QString DeviceFlows::deviceBusyText() const
     const QString sure = b.sightLost || (!b.storing && !MidiProc::IsDataRequest(b.operation))
                              ? QStringLiteral("may still be")
                              : QStringLiteral("is still");
-    if (!b.sightLost)
-        return QStringLiteral("%1; it is free again in %2 at the latest.").arg(does.arg(sure), left);
     // Its ports were left meanwhile: it may have finished unseen.
-    return QStringLiteral("%1 (the program could not see it while other ports were open); it is "
-                          "free again in %2 at the latest.")
-        .arg(does.arg(sure), left);
+    const QString unseen =
+        b.sightLost ? QStringLiteral(" (the program could not see it while other ports were open)")
+                    : QString();
+    return {QStringLiteral("%1%2; it is free again in %3 at the latest.")
+                .arg(does.arg(sure), unseen, left),
+            b.msLeft};
+}
+
+void DeviceFlows::showWithNote(const QString &head, const BusyNote &note, bool asError)
+{
+    noteHead = head;
+    noteShown = note.text.isEmpty() ? head : head + QLatin1Char(' ') + note.text;
+    if (asError)
+        w->windowStatus()->showDeviceError(noteShown);
+    else
+        w->statusBar()->showMessage(noteShown);
+    refreshNote(note);
+}
+
+void DeviceFlows::refreshNote(const BusyNote &note)
+{
+    const QString now = note.text.isEmpty() ? noteHead : noteHead + QLatin1Char(' ') + note.text;
+    // Something else took its place: it is not said again.
+    if (!w->windowStatus()->replaceShown(noteShown, now) || note.text.isEmpty()) {
+        noteClock.stop();
+        return;
+    }
+    noteShown = now;
+    // Said anew when the figure, rounded up to whole seconds, drops; at its end, once the
+    // device is free.
+    noteClock.start(note.msLeft > 1 ? int((note.msLeft - 1) % 1000 + 1) : 50);
 }
 
 bool DeviceFlows::refuseDeviceRequest()
@@ -392,12 +428,16 @@ bool DeviceFlows::refuseDeviceRequest()
     if (refuseWhilePending())
         return true;
     // A request now would wait behind what the device still does for a cancelled one, or
-    // take its answer for its own: the user is told how long that lasts instead.
-    const QString busy = deviceBusyText();
-    if (busy.isEmpty())
+    // take its answer for its own: the user is told how long that lasts instead, and the
+    // status says the same.
+    const BusyNote note = busyNote();
+    if (noteClock.isActive())
+        refreshNote(note);
+    if (note.text.isEmpty())
         return false;
     Prompter::instance().information(w, QStringLiteral("Attention!"),
-                                     busy + QStringLiteral("\nPlease wait until it has finished."));
+                                     note.text +
+                                         QStringLiteral("\nPlease wait until it has finished."));
     return true;
 }
 
@@ -1040,8 +1080,10 @@ void DeviceFlows::midiError(const QString &text)
     const MidiProc *proc = midi();
     const MidiProc::DeviceBusy owed = proc ? proc->deviceBusy() : MidiProc::DeviceBusy();
     const int op = proc ? proc->operation() : NoOperation;
-    if (text == TimeoutText && owed.timedOut && owed.operation == op) {
-        shown += QLatin1Char(' ') + unansweredText(op) + QLatin1Char(' ') + deviceBusyText();
+    BusyNote note;
+    if (text == TimeoutText && owed.ended == MidiProc::Ended::TimeOut && owed.operation == op) {
+        shown += QLatin1Char(' ') + unansweredText(op);
+        note = busyNote();
         answerAwaited = op;
         answerTimedOut = true;
         earlyAnswer = -1;
@@ -1058,7 +1100,7 @@ void DeviceFlows::midiError(const QString &text)
     sentSetup.reset();
     dialogRequestEnded();
     if (!w->windowStatus()->deviceErrorShown()) {
-        w->windowStatus()->showDeviceError(shown);
+        showWithNote(shown, note, true);
         w->stopBusy();
         // A garbled reply came from the device: it is there.
         if (MidiProc::IsHandshakeFailure(text) ||
@@ -1156,12 +1198,8 @@ void DeviceFlows::cancelled(int operation, MidiProc::CancelResult result)
         w->statusBar()->showMessage(answeredText(operation, earlyAnswer == 1, false));
         return;
     }
-    QString text = cancelledText(operation, result);
     // The device goes on with what it was asked for: the next transfer has to wait for it.
-    const QString busy = deviceBusyText();
-    if (!busy.isEmpty())
-        text += QLatin1Char(' ') + busy;
-    w->statusBar()->showMessage(text);
+    showWithNote(cancelledText(operation, result), busyNote(), false);
 }
 
 void DeviceFlows::lateAnswer(int operation, bool accepted)

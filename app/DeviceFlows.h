@@ -47,7 +47,7 @@ public:
     bool refuseDeviceRequest();
     // What the device still does for a cancelled request and how long it may last, as a
     // sentence; empty when it is free.
-    QString deviceBusyText() const;
+    QString deviceBusyText() const { return busyNote().text; }
     // Asks before quitting while a request is pending; true when the window may close.
     bool mayQuit();
     // The device is no longer taken to be the one named in the label: the next request
@@ -94,6 +94,13 @@ public:
     static QString midiTestVerdict(int step, const QString &failure);
 
 private:
+    // deviceBusyText, and the time it gives.
+    struct BusyNote
+    {
+        QString text;
+        qint64 msLeft = 0;
+    };
+
     // What a request waits for before it starts: the device's answer to who it is.
     enum class FollowUp { None, Receive, Send };
     // What a setup asked of the FCB1010 was for: to be received, the unit's own bytes before
@@ -134,6 +141,12 @@ private:
     // waiting on the GUI thread. True when it had to.
     bool stopLeavingMessage(const QString &busyText, std::function<void()> then);
     void failTest(const QString &text);
+    BusyNote busyNote() const;
+    // `head` as a status message or error, followed by `note`, whose time left is then kept
+    // true while the text shows; once the device is free, `head` shows alone.
+    void showWithNote(const QString &head, const BusyNote &note, bool asError);
+    // The note on show says `note` now, or goes when it is empty.
+    void refreshNote(const BusyNote &note);
     // The calibration send or the interface test, run from a modal dialog, has ended: the
     // dialog no longer offers its Cancel.
     void dialogRequestEnded();
@@ -196,6 +209,11 @@ private:
     // request takes that place.
     bool cancelResultDue = false;
     bool stoppingMessage = false;
+    // The status text that ends with the device's time left: the text before it, the whole
+    // text as on show, and the clock that says it anew when the figure changes.
+    QString noteHead;
+    QString noteShown;
+    QTimer noteClock;
     // A setup send runs; the window's edit count when its setup was built for sending.
     bool sendingSetup = false;
     quint64 editsAtSend = 0;

@@ -121,6 +121,7 @@ void WindowStatus::clear()
 {
     errorShown = false;
     status.clearMessage();
+    errorText.clear();
     errorLabel->clear();
     errorLabel->hide();
 }
@@ -129,10 +130,16 @@ void WindowStatus::showError(const QString &text)
 {
     // An error ends what the status bar said was going on.
     status.clearMessage();
+    setErrorText(text);
+    errorLabel->show();
+}
+
+void WindowStatus::setErrorText(const QString &text)
+{
+    errorText = text;
     errorLabel->setText(
         QStringLiteral("<img src=\":/icons/error.png\" width=\"16\" height=\"16\">&nbsp;%1")
             .arg(text.toHtmlEscaped()));
-    errorLabel->show();
 }
 
 void WindowStatus::showDeviceError(const QString &text)
@@ -152,4 +159,19 @@ void WindowStatus::showMessage(const QString &text)
         status.clearMessage();
     else
         status.showMessage(text);
+}
+
+bool WindowStatus::replaceShown(const QString &was, const QString &now)
+{
+    if (!errorLabel->isHidden() && errorText == was) {
+        setErrorText(now);
+        return true;
+    }
+    if (said != was)
+        return false;
+    if (status.currentMessage() == was)
+        status.showMessage(now);
+    else
+        said = now; // a status tip covers it
+    return true;
 }

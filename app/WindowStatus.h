@@ -43,6 +43,9 @@ public:
     // The status bar's message; an empty text takes it away.
     QString message() const;
     void showMessage(const QString &text);
+    // The program's message or error still says `was`: it says `now` instead (under a status
+    // tip, once the tip goes). False when it says something else.
+    bool replaceShown(const QString &was, const QString &now);
 
     QLabel *label() const { return errorLabel; }
     // Shows the status bar's message (a status tip too), wrapped where it is too long.
@@ -57,6 +60,7 @@ protected:
 
 private:
     void messageChanged(const QString &message);
+    void setErrorText(const QString &text);
 
     QStatusBar &status;
     QLabel *messageLabel;
@@ -65,6 +69,8 @@ private:
     BusyState busy;
     TransferStatus *transfer;
     bool errorShown = false;
+    // The error on show, as the program gave it.
+    QString errorText;
     // What the program said last, which a status tip hides only while it shows.
     QString said;
     bool showingTip = false;

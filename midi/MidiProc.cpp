@@ -759,10 +759,12 @@ void MidiProc::TransmitList(const QList<QByteArray> &messages, int timeoutMs, in
         if (!threadReported && !(cancelPending && cancelSerial == sendSerial)) {
             cutSerial = sendSerial;
             // A request that had its answer may only answer the cut end; one that awaited
-            // it answers as late as it would have.
-            if (!settling && IsSendOperation(sendOperation))
+            // it answers as late as it would have. An FCB1010 ignores a cut message.
+            if (!settling && IsSendOperation(sendOperation) && AnswersSend(sendOperation, false)) {
                 BeginSettle(sendOperation,
                             replacingOnThread ? sendReplyMs : Scaled(SettleTimeout));
+                settleEnded = Ended::NextRequest;
+            }
         }
         sendThread->RequestStop();
         return;
@@ -865,7 +867,9 @@ void MidiProc::ThreadDone(quint64 serial)
                 StartDrain(op, cancelReplyMs + lineLeft);
         } else if (settling && !settleArmed) {
             const bool test = op == LoopbackTest || op == EchoTest;
-            if (result == CancelResult::NothingLeft || (op == EchoTest && echoesSeen >= echoesSent))
+            if (result == CancelResult::NothingLeft ||
+                (op == EchoTest && echoesSeen >= echoesSent) ||
+                (!test && !AnswersSend(op, result == CancelResult::AllLeft)))
                 EndSettle();
             else if (result == CancelResult::AllLeft && StoresWhatItGets(op))
                 ArmWholeSettle(cancelReplyMs + lineLeft, cancelStoring);
@@ -924,6 +928,13 @@ bool MidiProc::IsSendOperation(MidiOperation op)
     default:
         return false;
     }
+}
+
+bool MidiProc::AnswersSend(MidiOperation op, bool whole) const
+{
+    if (op != FcbDumpSend && op != FcbPageSend)
+        return true;
+    return whole && !(version.valid && version.deviceType == 7);
 }
 
 bool MidiProc::StoresWhatItGets(int operation)
@@ -998,8 +1009,10 @@ void MidiProc::Cancel()
     }
     // The device may still answer what it got (a refusal of the cut message, or the
     // handshake of a whole one), and an interface still returns the test's bytes on their
-    // way: none of that may answer the next request.
-    if (IsSendOperation(op) || test)
+    // way: none of that may answer the next request. A unit that answers no part of it (the
+    // factory firmware) is free at once.
+    const bool answers = test || (IsSendOperation(op) && AnswersSend(op, true));
+    if (answers)
         BeginSettle(op, test ? Scaled(SettleTimeout) : cancelReplyMs);
     if (threadOfThis) {
         cancelPending = true;
@@ -1010,11 +1023,13 @@ void MidiProc::Cancel()
         return;
     }
     // The message had left; only the answer was awaited, and still is as long.
-    if (settling && !settleArmed) {
+    if (answers && settling && !settleArmed) {
         if (StoresWhatItGets(op) && messageWhole)
             ArmWholeSettle(replyLeft, handshakeWait);
         else if (test)
             ArmSettleAfterLine();
+        else if (!AnswersSend(op, messageWhole))
+            EndSettle();
         else
             ArmSettle(answerLeft);
     }
@@ -1093,7 +1108,7 @@ void MidiProc::PortsChanged()
             ArmSettleAfterLine();
         LoseSightOfAnswer();
         owedElsewhere.append({settleOperation, settleStoring, settleDeadline, drainPieceMs,
-                              settleInName, settleOutName, settleWhole, settleTimedOut});
+                              settleInName, settleOutName, settleWhole, settleEnded});
         settling = false;
         settleArmed = false;
         ForgetSettleKind();
@@ -1111,7 +1126,7 @@ void MidiProc::PortsChanged()
         settleArmed = true;
         settleStoring = a.storing;
         settleWhole = a.whole;
-        settleTimedOut = a.timedOut;
+        settleEnded = a.ended;
         // What it did while other ports were open was not seen.
         settleSightLost = true;
         settleOperation = a.operation;
@@ -1177,7 +1192,7 @@ void MidiProc::ForgetSettleKind()
 {
     settleStoring = false;
     settleWhole = false;
-    settleTimedOut = false;
+    settleEnded = Ended::Cancel;
     settleSightLost = false;
 }
 
@@ -1266,7 +1281,7 @@ MidiProc::DeviceBusy MidiProc::deviceBusyOn(const QString &inPort, const QString
             b.operation = a.operation;
             b.storing = a.storing;
             b.whole = a.whole;
-            b.timedOut = a.timedOut;
+            b.ended = a.ended;
             b.sightLost = true;
             b.msLeft = qMax<qint64>(1, a.deadline.remainingTime());
             break;
@@ -1285,7 +1300,7 @@ MidiProc::DeviceBusy MidiProc::deviceBusy() const
         b.operation = settleOperation;
         b.storing = settleStoring;
         b.whole = settleWhole;
-        b.timedOut = settleTimedOut;
+        b.ended = settleEnded;
         b.sightLost = settleSightLost;
         b.msLeft = qMax<qint64>(1, settleDeadline.remainingTime());
     }
@@ -1386,7 +1401,7 @@ void MidiProc::timeout()
         // nothing for that long is given it once more, as one that did not.
         if (StoresWhatItGets(currentOperation) && messageWhole && PortsOpen() && !settling) {
             BeginSettle(currentOperation, 0);
-            settleTimedOut = true;
+            settleEnded = Ended::TimeOut;
             ArmWholeSettle(0, false);
         }
         lastErrorText = TimeoutText;

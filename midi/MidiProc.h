@@ -83,6 +83,14 @@ public:
     // in time: it sends the data it was asked for (the request is a receive), or the module
     // answers a whole message it got (storing once it answered WAIT). Until it is done, a new
     // request would wait for it, or take its answer for the new one's.
+    // How the request whose answer the device still owes ended.
+    enum class Ended {
+        Cancel,
+        TimeOut,
+        // The next request cut its message short (a firmware that the module refused at its
+        // first bytes still left, say).
+        NextRequest,
+    };
     struct DeviceBusy
     {
         int operation = NoOperation; // the cancelled request; NoOperation when free
@@ -90,7 +98,7 @@ public:
         // The module got the whole message of the send (it may store it); a send that is
         // not whole only gets its answer (a refusal of a message cut short, say).
         bool whole = false;
-        bool timedOut = false; // the request ended by its time-out, not by Cancel
+        Ended ended = Ended::Cancel;
         // Its ports were left while the answer was owed: nothing was seen of the device
         // since, so it may have finished already. msLeft is then only the latest end.
         bool sightLost = false;
@@ -260,7 +268,7 @@ private:
         std::string inName;
         std::string outName;
         bool whole = false;
-        bool timedOut = false;
+        Ended ended = Ended::Cancel;
     };
 
     void Init();
@@ -294,6 +302,11 @@ private:
     bool Answers(const QByteArray &message) const { return Answers(currentOperation, message); }
     bool Answers(MidiOperation op, const QByteArray &message) const;
     static bool IsSendOperation(MidiOperation op);
+    // The device answers what it got of send `op`, `whole` or cut short: the module always
+    // (it refuses a message cut short); an FCB1010 ignores a patchdump or page cut short and
+    // acknowledges a whole one only with the FCB-Zel firmware, as the factory firmware
+    // never acknowledges a setup.
+    bool AnswersSend(MidiOperation op, bool whole) const;
     // Answers of a cancelled or cut request: true when the message was one and was dropped.
     bool Settle(const QByteArray &message);
     // The device on the open ports owes an answer to a cancelled or cut request `op`, which
@@ -430,7 +443,7 @@ private:
     bool settleStoring = false;
     // The module got the whole message and owes its handshake; the request timed out.
     bool settleWhole = false;
-    bool settleTimedOut = false;
+    Ended settleEnded = Ended::Cancel;
     // The owed answer was kept across a port change, and nothing of it has shown since.
     bool settleSightLost = false;
     MidiOperation settleOperation = NoOperation;

@@ -418,6 +418,17 @@ QByteArray directSelectDump()
 }
 
 // The cable's pace that keeps `bytes` on the wire for about `seconds`.
+// `text` with a time figure ("m:ss") in place of %1, as a whole-text pattern.
+QRegularExpression withFigure(const QString &text)
+{
+    QString pattern;
+    const QStringList parts = text.split(QStringLiteral("%1"));
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        pattern += (i > 0 ? QStringLiteral("\\d:\\d\\d") : QString()) +
+                   QRegularExpression::escape(parts[i]);
+    return QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'));
+}
+
 void paceFor(MidiCable &cable, qsizetype bytes, double seconds)
 {
     MidiCable::Knobs k;
@@ -704,7 +715,7 @@ private slots:
         if (changeOnCable) {
             MidiCable::Fault f;
             f.kind = MidiCable::FaultKind::FlipByte;
-            f.skipMessages = device == Zel103 ? 2 : 1; // the acknowledge (and the prefix)
+            f.skipMessages = device == Zel103 ? 2 : 0; // FCB-Zel's acknowledge and prefix
             f.position = 40;
             f.value = 0x01;
             b.cable.InjectFault(f);
@@ -1448,6 +1459,11 @@ private slots:
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
         if (classic) {
+            // The unit acknowledges its setups here (the factory firmware does not): a send
+            // waits for that answer, held on the cable, instead of for its time-out.
+            auto s = b.fcb.GetSettings();
+            s.acknowledges = true;
+            b.fcb.SetSettings(s);
             // Once sent, the unit's own bytes are known: the next send goes out at once
             // and waits for its read-back.
             b.action("actionDownload")->trigger();
@@ -1863,7 +1879,9 @@ private slots:
             QCOMPARE(b.module.Patchdump(), stored);
             QVERIFY(b.module.Firmware().isEmpty());
         }
-        QVERIFY2(b.status().startsWith(said), qPrintable(b.status()));
+        // Once the module is free, the status no longer says how long it is busy.
+        QTRY_COMPARE(b->midiProc()->deviceBusy().operation, int(NoOperation));
+        QTRY_COMPARE(b.status(), said.left(said.indexOf('.') + 1));
 
         // The next request starts clean.
         b.cable.SetKnobs(MidiCable::Knobs());
@@ -2312,10 +2330,11 @@ private slots:
         }
         b.fcb.ClearReceived();
         if (kase.startsWith("late")) {
-            // The acknowledge passes; the read-back comes after its time-out.
+            // The acknowledge of FCB-Zel passes (the factory unit gives none); the read-back
+            // comes after its time-out.
             MidiCable::Fault f;
             f.kind = MidiCable::FaultKind::Late;
-            f.skipMessages = 1;
+            f.skipMessages = zel ? 1 : 0;
             f.delayMs = 4000;
             b.cable.InjectFault(f);
             b.action("actionDownload")->trigger();
@@ -2631,10 +2650,10 @@ private slots:
                                    : "its calibration.");
         }
         if (said.isEmpty()) {
-            // None comes: the wait ends unsaid.
+            // None comes: the wait ends, and the status no longer says how long it lasts.
             QTRY_VERIFY_WITH_TIMEOUT(b->midiProc()->deviceBusy().operation == NoOperation,
                                      int(owed) + 5000);
-            QVERIFY2(b.status().startsWith(cancelled), qPrintable(b.status()));
+            QTRY_COMPARE(b.status(), cancelled.trimmed());
         } else {
             QTRY_VERIFY2(b.status() == said, qPrintable(b.status()));
             QCOMPARE(b->midiProc()->deviceBusy().operation, int(NoOperation));
@@ -2911,8 +2930,8 @@ private slots:
             << 6
             << "Sending cancelled after the whole setup had left: the FCB1010 may have stored "
                "it; it was not read back. "
-            << "The FCB1010 may still be answering what it got before the transfer was "
-               "cancelled; it is free again in 0:0"
+            << "The FCB-Zel unit may still be acknowledging the setup it got before the "
+               "transfer was cancelled; it is free again in 0:0"
             << "Patchdump successfully sent.";
     }
     void cancelledSendAnsweredLate()
@@ -2970,6 +2989,192 @@ private slots:
             QVERIFY(held.FromSysEx(FcbSim::DumpOf(b.fcb.Image())));
             QCOMPARE(int(held.PresetAt(12)->pc[0]), 77);
         }
+    }
+
+    // What the status says after a send ended early, and a Connect meanwhile: the device may
+    // still answer what it got only where it can. The factory firmware answers no setup; the
+    // FCB-Zel firmware acknowledges only one it got whole; the module answers a setup cut
+    // short too (a refusal), also one that the next transfer cut, which is said as such.
+    void whatTheDeviceStillAnswers_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("said");   // %1: the time left
+        QTest::addColumn<QString>("answer"); // what the Connect's notice says; none: it connects
+        const QString whole = "Sending cancelled after the whole setup had left: the FCB1010 may "
+                              "have stored it; it was not read back.";
+        const QString ignored =
+            "Sending cancelled: the FCB1010 ignores the incomplete patchdump and keeps its setup.";
+        QTest::newRow("factory FCB1010, Cancel once the setup has left")
+            << int(Factory) << "Cancel whole" << whole << QString();
+        QTest::newRow("factory FCB1010, Cancel while the setup leaves")
+            << int(Factory) << "Cancel cut" << ignored << QString();
+        const QString acknowledging = "The FCB-Zel unit may still be acknowledging the setup it "
+                                      "got before the transfer was cancelled; it is free again in "
+                                      "%1 at the latest.";
+        QTest::newRow("FCB-Zel, Cancel once the setup has left")
+            << int(Zel103) << "Cancel whole" << whole + ' ' + acknowledging << acknowledging;
+        QTest::newRow("FCB-Zel, Cancel while the setup leaves")
+            << int(Zel103) << "Cancel cut" << ignored << QString();
+        const QString refusing = "The DH-FCB module may still be answering what it got before "
+                                 "the transfer was cancelled; it is free again in %1 at the "
+                                 "latest.";
+        QTest::newRow("module, Cancel while the setup leaves")
+            << int(Module) << "Cancel cut"
+            << "Sending cancelled: the DH-FCB module got an incomplete setup, refuses it and keeps "
+               "the setup it had. " +
+                   refusing
+            << refusing;
+        const QString cutByNext = "The DH-FCB module may still be answering what it got of the "
+                                  "send that the next transfer cut short; it is free again in %1 "
+                                  "at the latest.";
+        QTest::newRow("module, firmware cut by the next transfer, which is cancelled")
+            << int(EarlyRefusal) << "next transfer"
+            << "Receiving cancelled: the setup in the window is unchanged. " + cutByNext
+            << cutByNext;
+    }
+    void whatTheDeviceStillAnswers()
+    {
+        QFETCH(int, device);
+        QFETCH(QString, end);
+        QFETCH(QString, said);
+        QFETCH(QString, answer);
+        const bool module = device == Module || device == EarlyRefusal;
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+        const QString file = dir.filePath("update.dhf");
+        QVERIFY(!writeFirmware(file, 20000).isEmpty());
+        ScriptedPrompter prompter;
+        // The answers to a send are awaited 2.4 s, the end of a cut one's line 2 s.
+        Bench b(Device(device), module ? 5 : device == Factory ? 7 : 6, 1.2);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        if (device == EarlyRefusal) {
+            // The module refuses the firmware at its first bytes; the receive started while its
+            // rest still leaves (some seven seconds at the line's rate) cuts it.
+            b.addLine(1);
+            prompter.fileNames << file;
+            prompter.buttons << QMessageBox::Yes;
+            b.action("actionFirmware")->trigger();
+            QTRY_VERIFY2(b.error().contains("Firmware download is disabled"),
+                         qPrintable(b.error()));
+            QVERIFY(b->midiProc()->messageLeaving());
+            b.action("actionUpload")->trigger();
+            // The receive waits for the module's answer to the cut firmware.
+            QTRY_COMPARE(b->midiProc()->deviceBusy().operation, int(FirmwareSend));
+            QVERIFY(b->midiProc()->busy());
+        } else {
+            // The setup takes a second and a half on the line when it is to be cut.
+            qsizetype size = 2352;
+            if (module) {
+                QVERIFY(b->currentSetup()->BuildImage());
+                size = b->currentSetup()->patchdump.size();
+            }
+            if (end == "Cancel cut")
+                b.addLine(size / (1.5 * MidiProc::WireBytesPerSecond));
+            // An answer that does come (FCB-Zel's acknowledge, the module's refusal) comes
+            // late, within the send's wait for it.
+            if (!answer.isEmpty()) {
+                MidiCable::Fault late;
+                late.kind = MidiCable::FaultKind::Late;
+                late.delayMs = 1800;
+                b.cable.InjectFault(late);
+            }
+            b.action("actionDownload")->trigger();
+            // A factory unit's own setup is read first.
+            QTRY_COMPARE(b->midiProc()->operation(), int(module ? ModuleDumpSend : FcbDumpSend));
+            if (end == "Cancel cut")
+                QTRY_VERIFY(b->midiProc()->sendProgress().sent * 3 >= size);
+            else
+                QTRY_VERIFY(!b->midiProc()->sending());
+            QVERIFY(b->midiProc()->busy());
+        }
+        b.cancelButton()->click();
+        QTRY_VERIFY2(withFigure(said).match(b.status()).hasMatch(), qPrintable(b.status()));
+        QVERIFY(b.error().isEmpty());
+
+        const qsizetype asked = prompter.asked.size();
+        b->connectToDevice();
+        if (answer.isEmpty()) {
+            // Nothing holds the device: it is asked at once.
+            QCOMPARE(prompter.asked.size(), asked);
+            QVERIFY(b.busy());
+            QTRY_VERIFY(b->isConnected());
+            QVERIFY(b.error().isEmpty());
+            return;
+        }
+        QCOMPARE(prompter.asked.size(), asked + 1);
+        const QString notice = prompter.asked.back().text;
+        QVERIFY2(notice.endsWith("\nPlease wait until it has finished."), qPrintable(notice));
+        const QString note = notice.section('\n', 0, 0);
+        QVERIFY2(withFigure(answer).match(note).hasMatch(), qPrintable(note));
+        // The status gives the same time as the notice.
+        QVERIFY2(withFigure(said).match(b.status()).hasMatch(), qPrintable(b.status()));
+        QVERIFY2(b.status().endsWith(' ' + note), qPrintable(b.status() + " | " + note));
+    }
+
+    // The time a status text gives until the device is free stays true while it shows: it
+    // counts down, a notice meanwhile gives the same, and the sentence goes once the device
+    // is free (the module given a store wait of three seconds after its time-out or Cancel).
+    void deviceTimeLeftStaysTrue_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("note"); // %1: the time left
+        QTest::newRow("time-out")
+            << "time-out"
+            << "Connection timeout occurred! The whole setup was sent, but the DH-FCB module did "
+               "not answer in time: whether it stored it is not known."
+            << "The DH-FCB module may still be storing what it got before the time-out; it is "
+               "free again in %1 at the latest.";
+        QTest::newRow("Cancel") << "Cancel"
+                                << "Sending cancelled after the whole setup had left: the DH-FCB "
+                                   "module may have stored it."
+                                << "The DH-FCB module may still be storing what it got before "
+                                   "the transfer was cancelled; it is free again in %1 at the "
+                                   "latest.";
+    }
+    void deviceTimeLeftStaysTrue()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, head);
+        QFETCH(QString, note);
+        const bool timeOut = end == "time-out";
+        ScriptedPrompter prompter;
+        Bench b(Module, 5, 0.05);
+        auto s = b.module.GetSettings();
+        s.finalHandshake = false; // WAIT only
+        b.module.SetSettings(s);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.module.SetSilent(!timeOut);
+        // What the status says, an error or a message.
+        const auto shown = [&b] {
+            const QString error = b.error();
+            return error.isEmpty() ? b.status() : error.section(QStringLiteral("&nbsp;"), 1);
+        };
+        b.action("actionDownload")->trigger();
+        QTRY_VERIFY(!b->midiProc()->sending());
+        if (!timeOut)
+            b.cancelButton()->click();
+        const QRegularExpression pattern = withFigure(head + ' ' + note);
+        QTRY_VERIFY2_WITH_TIMEOUT(pattern.match(shown()).hasMatch(), qPrintable(shown()), 10000);
+        QCOMPARE(b.error().isEmpty(), !timeOut);
+        const QString first = shown();
+
+        // A second on, the time left has dropped: the status says so of its own.
+        QTRY_VERIFY(head + ' ' + b->deviceFlows()->deviceBusyText() != first);
+        QTRY_COMPARE(shown(), head + ' ' + b->deviceFlows()->deviceBusyText());
+        QVERIFY2(pattern.match(shown()).hasMatch(), qPrintable(shown()));
+        // A Send meanwhile is refused with the time the status gives.
+        b.action("actionDownload")->trigger();
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(shown(), head + ' ' + prompter.asked[0].text.section('\n', 0, 0));
+
+        // Once the module is free, the sentence goes.
+        QTRY_VERIFY_WITH_TIMEOUT(b->deviceFlows()->deviceBusyText().isEmpty(), 10000);
+        QTRY_COMPARE(shown(), head);
+        QCOMPARE(b.error().isEmpty(), !timeOut);
+        QVERIFY(b.idle());
     }
 
     // Between the two classic firmwares a setup that the switch changes (leaving FCB-Zel

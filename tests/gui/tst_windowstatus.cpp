@@ -11,6 +11,15 @@
 #include <QStatusTipEvent>
 #include <QtTest>
 
+namespace {
+// A menu item under the pointer shows its tip (an empty one: the pointer left it).
+void showTip(QMainWindow &window, const QString &text)
+{
+    QStatusTipEvent event(text);
+    QApplication::sendEvent(&window, &event);
+}
+} // namespace
+
 class TestWindowStatus : public QObject
 {
     Q_OBJECT
@@ -20,6 +29,7 @@ private slots:
     void busyTextSurvivesStatusTips();
     void resultSurvivesStatusTips();
     void firstDeviceErrorStays();
+    void textReplacedWhileShown();
 };
 
 void TestWindowStatus::widgetsInOrder()
@@ -70,10 +80,7 @@ void TestWindowStatus::resultSurvivesStatusTips()
 {
     QMainWindow window;
     WindowStatus status(window);
-    const auto tip = [&window](const QString &text) {
-        QStatusTipEvent event(text);
-        QApplication::sendEvent(&window, &event);
-    };
+    const auto tip = [&window](const QString &text) { showTip(window, text); };
     status.showMessage(QStringLiteral("Patchdump successfully received."));
     tip(QStringLiteral("Open a setup"));
     QCOMPARE(status.message(), QStringLiteral("Open a setup"));
@@ -118,6 +125,40 @@ void TestWindowStatus::firstDeviceErrorStays()
     QVERIFY(!status.deviceErrorShown());
     QVERIFY(status.label()->isHidden());
     QVERIFY(status.label()->text().isEmpty());
+}
+
+// A text the program keeps true while it shows (a time left) is replaced where it still shows,
+// as a message or as an error; under a status tip the new text comes back when the tip goes;
+// once the program said something else, it is not replaced.
+void TestWindowStatus::textReplacedWhileShown()
+{
+    QMainWindow window;
+    WindowStatus status(window);
+    const auto tip = [&window](const QString &text) { showTip(window, text); };
+    status.showMessage(QStringLiteral("free again in 0:03"));
+    QVERIFY(status.replaceShown(QStringLiteral("free again in 0:03"),
+                                QStringLiteral("free again in 0:02")));
+    QCOMPARE(status.message(), QStringLiteral("free again in 0:02"));
+    tip(QStringLiteral("Open a setup"));
+    QVERIFY(status.replaceShown(QStringLiteral("free again in 0:02"),
+                                QStringLiteral("free again in 0:01")));
+    QCOMPARE(status.message(), QStringLiteral("Open a setup"));
+    tip(QString());
+    QCOMPARE(status.message(), QStringLiteral("free again in 0:01"));
+    status.showMessage(QStringLiteral("Patchdump successfully received."));
+    QVERIFY(!status.replaceShown(QStringLiteral("free again in 0:01"), QStringLiteral("free")));
+    QCOMPARE(status.message(), QStringLiteral("Patchdump successfully received."));
+
+    status.showDeviceError(QStringLiteral("Connection timeout occurred! Free in 0:03"));
+    QVERIFY(status.replaceShown(QStringLiteral("Connection timeout occurred! Free in 0:03"),
+                                QStringLiteral("Connection timeout occurred!")));
+    QVERIFY(status.deviceErrorShown());
+    QVERIFY(status.label()->text().endsWith(QStringLiteral("&nbsp;Connection timeout occurred!")));
+    status.clear();
+    QVERIFY(!status.replaceShown(QStringLiteral("Connection timeout occurred!"),
+                                 QStringLiteral("Free")));
+    QVERIFY(status.label()->isHidden());
+    QCOMPARE(status.message(), QString());
 }
 
 QTEST_MAIN(TestWindowStatus)

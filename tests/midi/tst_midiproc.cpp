@@ -1262,7 +1262,7 @@ private slots:
                                                         : MidiProc::StoreTimeout;
         const MidiProc::DeviceBusy owed = rig.proc->deviceBusy();
         QCOMPARE(owed.operation, operation);
-        QCOMPARE(owed.timedOut, !cancel);
+        QVERIFY(owed.ended == (cancel ? MidiProc::Ended::Cancel : MidiProc::Ended::TimeOut));
         QVERIFY(!owed.storing);
         // After a Cancel: the rest of the send's wait, then as long as after its time-out.
         QVERIFY2(owed.msLeft > (cancel ? storeWait * factor : 0) &&
@@ -1559,7 +1559,8 @@ private slots:
         // the cancelled send's own wait.
         QTRY_COMPARE(rig.proc->deviceBusy().operation, operation);
         const MidiProc::DeviceBusy owed = rig.proc->deviceBusy();
-        QVERIFY(!owed.storing && !owed.timedOut);
+        QVERIFY(!owed.storing);
+        QVERIFY(owed.ended == (byCancel ? MidiProc::Ended::Cancel : MidiProc::Ended::NextRequest));
         QVERIFY2(owed.msLeft <= firstAnswerWait, qPrintable(QString::number(owed.msLeft)));
         QVERIFY(rig.proc->busy());
 
@@ -1576,6 +1577,57 @@ private slots:
                      operation == FcbDumpSend ? dump : JoinedPages(image));
         }
         QCOMPARE(rig.proc->deviceBusy().operation, int(NoOperation));
+    }
+
+    // An FCB1010 ignores a setup cut short, by Cancel or by the next request, and the factory
+    // firmware acknowledges none: the unit owes no answer, and the next request goes out once
+    // the cut message has stopped.
+    void cutClassicSendOwesNothing_data()
+    {
+        QTest::addColumn<bool>("zel");
+        QTest::addColumn<bool>("byCancel"); // else the next request cuts it
+        QTest::newRow("factory, Cancel") << false << true;
+        QTest::newRow("factory, next request") << false << false;
+        QTest::newRow("FCB-Zel, Cancel") << true << true;
+        QTest::newRow("FCB-Zel, next request") << true << false;
+    }
+    void cutClassicSendOwesNothing()
+    {
+        QFETCH(bool, zel);
+        QFETCH(bool, byCancel);
+        CableRig rig(CableRig::Fcb);
+        rig.fcb.SetSettings(zel ? FcbSim::ZelSettings() : FcbSim::FactorySettings());
+        QVERIFY(rig.Connect());
+        // The unit says which firmware it has.
+        rig.proc->RequestFcbVersion();
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.proc->versionInfo().deviceType, zel ? 6 : 7);
+        const QByteArray before = rig.fcb.Image();
+        // A setup of about a second, cut a third of the way.
+        MidiCable::Knobs knobs;
+        knobs.bytesPerSecond = 2352;
+        rig.cable.SetKnobs(knobs);
+        rig.proc->SendPatchdump(FcbSim::DumpOf(FcbSim::MakeImage(1)), false, !zel);
+        QVERIFY(QTest::qWaitFor([&] {
+            const MidiProc::SendProgress p = rig.proc->sendProgress();
+            return p.total > 0 && p.sent * 3 >= p.total;
+        }));
+        if (byCancel)
+            rig.proc->Cancel();
+        rig.proc->RequestFcbVersion();
+        bool owed = false;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                owed = owed || rig.proc->deviceBusy().operation != NoOperation;
+                return rig.versions->size() == 2;
+            },
+            10000));
+        QVERIFY(!owed);
+        QVERIFY2(rig.errors->isEmpty(), qPrintable(rig.LastError()));
+        QCOMPARE(rig.fcb.Image(), before);
+        const QByteArray cut = rig.Sent().value(1);
+        QVERIFY(cut.size() < 2352);
+        QCOMPARE(quint8(cut.back()), quint8(0xF7));
     }
 
     // The echoes of a cancelled interface test still on their way answer nothing: a test

@@ -8,7 +8,9 @@ FcbSim::FcbSim() : image(MakeImage(7)) {}
 
 FcbSim::Settings FcbSim::FactorySettings()
 {
-    return Settings();
+    Settings s;
+    s.acknowledges = false;
+    return s;
 }
 
 FcbSim::Settings FcbSim::ZelSettings()
@@ -123,7 +125,8 @@ void FcbSim::Handle(const QByteArray &m)
             image = data;
             if (onStored)
                 onStored(image);
-            Acknowledge(0x12, 0x28);
+            if (settings.acknowledges)
+                Acknowledge(0x12, 0x28);
         }
     } else if (command >= 0x10 && command <= 0x1F && m.size() == 160 && settings.pages) {
         if (SimPacking::Unpack7in8(m.mid(7, 152), 128, data)) {

@@ -18,6 +18,9 @@ public:
         quint8 versionByte6 = 27;   // 2.4.1b (factory) ...
         quint8 versionByte7 = 0x0D; // ... 0x0D factory, 0x0E/0x0F/0x1E/0x1F Zel
         bool sysexReceive = true;
+        // A stored patchdump is acknowledged, as the Zel firmware does; the factory firmware
+        // acknowledges no setup (FactorySettings).
+        bool acknowledges = true;
         bool pages = false; // the Zel firmware from 1.0.3 on handles pages
         // Zel sends 7 bytes of its request's header before the dump (a broken SysEx the
         // program has to drop).
@@ -25,7 +28,7 @@ public:
     };
 
     FcbSim();
-    // Factory firmware 2.4.1b, or Zel 1.0.3 with pages.
+    // Factory firmware 2.4.1b, which acknowledges no setup, or Zel 1.0.3 with pages.
     static Settings FactorySettings();
     static Settings ZelSettings();
 
