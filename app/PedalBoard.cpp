@@ -653,7 +653,9 @@ void PedalBoard::paintPresetName(QPainter &painter, int sw)
 
 void PedalBoard::paintSwitchLed(QPainter &painter, int sw)
 {
-    const bool lit = sim.presetState(sim.presetOfSwitch(sim.currentBank(), sw)) == 1;
+    // The lamp rule of the presses: in direct select a number lights no switch.
+    const int preset = sim.presetOfSwitch(sim.currentBank(), sw);
+    const bool lit = sim.presetState(preset) == 1 && sim.switchOfPreset(preset) == sw;
     drawImage(painter, switchLedRect(sw), lit ? imgLed : imgLedOff);
 }
 
