@@ -29,11 +29,13 @@ void ConfigScreens::togglePresetConfig()
     if (presetOpen) {
         presetOpen = false;
         swapPanels(panels.presetConfig, panels.midiSimulator);
-        sim.resetPicture();
+        backToSimulator();
         // Back on the simulator, monitoring follows its monitor switch again.
         if (midi)
             midi->SetMonitoring(window.midiSimulator()->monitoring());
     } else {
+        if (!globalOpen)
+            selectionOnOpening = sim.selectedPreset();
         presetOpen = true;
         if (midi)
             midi->SetMonitoring(window.midiSimulator()->monitoring());
@@ -65,8 +67,10 @@ void ConfigScreens::toggleGlobalConfig()
         swapPanels(panels.globalConfig, panels.midiSimulator);
         if (window.controllerType() == 5)
             sim.resetPedalAssignments();
-        sim.resetPicture();
+        backToSimulator();
     } else {
+        if (!presetOpen)
+            selectionOnOpening = sim.selectedPreset();
         globalOpen = true;
         const bool fromPreset = presetOpen;
         presetOpen = false;
@@ -74,6 +78,13 @@ void ConfigScreens::toggleGlobalConfig()
         swapPanels(fromPreset ? panels.presetConfig : panels.midiSimulator, panels.globalConfig);
     }
     window.redrawPicture();
+}
+
+void ConfigScreens::backToSimulator()
+{
+    if (sim.selectedPreset() != selectionOnOpening)
+        window.midiSimulator()->clearPresetOutput();
+    sim.keepScreenChoice();
 }
 
 QPropertyAnimation *ConfigScreens::createPanelSlide(QWidget *panel, bool show, bool downward)

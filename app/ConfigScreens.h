@@ -41,11 +41,18 @@ public:
     bool globalConfigOpen() const { return globalOpen; }
 
 private:
+    // Back on the simulator: the bank and the preset chosen on the screen stay; the output
+    // shown goes when it belongs to a preset no longer selected.
+    void backToSimulator();
+
     MainWindow &window;
     SwitchSimulator &sim;
     Panels panels;
     bool presetOpen = false;
     bool globalOpen = false;
+    // The preset selected when the simulator gave way to a screen: its output is the one
+    // the simulator shows.
+    int selectionOnOpening = -1;
     // The panels of the slide in progress (either may be null).
     QWidget *slidingIn = nullptr;
     QWidget *slidingOut = nullptr;

@@ -748,9 +748,7 @@ void MainWindow::redrawPicture()
 
 QRect MainWindow::panelRect() const
 {
-    // Ten pixels above the picture's bottom row, so the panel hides the picture's edge.
-    return QRect((width() - panelWidth()) / 2, ui->lblFCB->geometry().bottom() - 10, panelWidth(),
-                 panelHeight());
+    return QRect((width() - panelWidth()) / 2, board->panelTop(), panelWidth(), panelHeight());
 }
 
 void MainWindow::refreshPicture()

@@ -6,8 +6,11 @@
 #include "Prompter.h"
 #include "ui_MidiSimulator.h"
 
+#include <QGroupBox>
 #include <QMouseEvent>
 #include <QtMath>
+
+#include <algorithm>
 
 MidiSimulator::MidiSimulator(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::MidiSimulator>())
@@ -65,9 +68,27 @@ void MidiSimulator::appendMonitorText(const QString &text)
     ui->txtMIDI->appendPlainText(text);
 }
 
+void MidiSimulator::showPresetTitle(const QString &presetName)
+{
+    // The frame grows with the preset's name, as far as the frames beside it keep room for
+    // their own titles; a longer name still is shortened. Beside the title stay the frame's
+    // rounded corners and the title's padding.
+    constexpr int Sides = 16, Narrowest = 228, Widest = 330;
+    QGroupBox *box = ui->grpPreset;
+    box->ensurePolished();
+    const QFontMetrics metrics = box->fontMetrics();
+    const QString bare = QStringLiteral("MIDI output for preset %1 :");
+    const int nameRoom = Widest - Sides - metrics.horizontalAdvance(bare.arg(QString()));
+    const QString title = presetName.isEmpty()
+                              ? QStringLiteral("MIDI output for preset :")
+                              : bare.arg(metrics.elidedText(presetName, Qt::ElideRight, nameRoom));
+    box->setTitle(title);
+    box->setFixedWidth(std::clamp(metrics.horizontalAdvance(title) + Sides, Narrowest, Widest));
+}
+
 void MidiSimulator::showPresetOutput(const QString &presetName, const QString &text)
 {
-    ui->grpPreset->setTitle(QStringLiteral("MIDI output for preset %1 :").arg(presetName));
+    showPresetTitle(presetName);
     ui->txtPresetOutput->setPlainText(text);
 }
 
@@ -79,7 +100,7 @@ void MidiSimulator::appendPresetOutput(const QString &text)
 
 void MidiSimulator::clearPresetOutput()
 {
-    ui->grpPreset->setTitle(QStringLiteral("MIDI output for preset :"));
+    showPresetTitle(QString());
     ui->txtPresetOutput->clear();
 }
 

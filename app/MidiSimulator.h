@@ -52,6 +52,7 @@ signals:
     void MonitorChanged(bool on);
 
 private:
+    void showPresetTitle(const QString &presetName);
     void showMonitorState();
 
     std::unique_ptr<Ui::MidiSimulator> ui;

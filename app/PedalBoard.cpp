@@ -235,6 +235,21 @@ void PedalBoard::reloadLogo()
     imgLogo = resource(name + (hover.logo ? QStringLiteral("_glow.png") : QStringLiteral(".png")));
 }
 
+namespace {
+// Rows from the top down to the last one holding a pixel drawn more than faintly (an
+// eighth of full opacity); below them only a light shadow.
+int drawnRows(const QImage &picture)
+{
+    if (!picture.hasAlphaChannel())
+        return picture.height();
+    for (int y = picture.height() - 1; y >= 0; --y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 32)
+                return y + 1;
+    return 0;
+}
+} // namespace
+
 QRect PedalBoard::redrawPicture(QSize windowSize, int panelHeight)
 {
     ++drawCount;
@@ -246,8 +261,10 @@ QRect PedalBoard::redrawPicture(QSize windowSize, int panelHeight)
     const QSize target = imgFcb.size().scaled(room, Qt::KeepAspectRatio);
     const bool smooth = window.isVisible();
     if (scaledFcb.size() != target || (smooth && !scaledFcbSmooth)) {
-        scaledFcb = QPixmap::fromImage(imgFcb.scaled(
-            room, Qt::KeepAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation));
+        const QImage scaled = imgFcb.scaled(
+            room, Qt::KeepAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        bodyHeight = drawnRows(scaled);
+        scaledFcb = QPixmap::fromImage(scaled);
         scaledFcbSmooth = smooth;
     }
     QPixmap pixmap = scaledFcb.copy();
@@ -261,9 +278,15 @@ QRect PedalBoard::redrawPicture(QSize windowSize, int panelHeight)
     // A batch running across a full repaint goes on from the new picture.
     if (batchDepth > 0)
         batchPixmap = pixmap;
-    const QRect geometry((w - pixmap.width()) / 2, (h - panelHeight - pixmap.height()) / 2 - 10,
-                         pixmap.width(), pixmap.height());
+    // The panels come up to ten pixels above the picture's bottom row, over its transparent
+    // shadow. A smaller picture has a thinner shadow: the picture moves up instead, so that
+    // its body covers no title of the panels and the panels keep their place.
+    const int ph = pixmap.height();
+    const int panelAt = (h - panelHeight - ph) / 2 - 10 + ph - 11;
+    const int top = std::max(0, panelAt - std::max(ph - 11, bodyHeight));
+    const QRect geometry((w - pixmap.width()) / 2, top, pixmap.width(), ph);
     label->setGeometry(geometry);
+    panelTopY = std::max(panelAt, top + bodyHeight);
     return geometry;
 }
 
@@ -653,7 +676,9 @@ void PedalBoard::paintPresetName(QPainter &painter, int sw)
 
 void PedalBoard::paintSwitchLed(QPainter &painter, int sw)
 {
-    const bool lit = sim.presetState(sim.presetOfSwitch(sim.currentBank(), sw)) == 1;
+    // The lamp rule of the presses: in direct select a number lights no switch.
+    const int preset = sim.presetOfSwitch(sim.currentBank(), sw);
+    const bool lit = sim.presetState(preset) == 1 && sim.switchOfPreset(preset) == sw;
     drawImage(painter, switchLedRect(sw), lit ? imgLed : imgLedOff);
 }
 

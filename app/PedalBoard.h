@@ -93,6 +93,9 @@ public:
     // window of the given size with panels of height panelHeight; answers the label's
     // geometry.
     QRect redrawPicture(QSize window, int panelHeight);
+    // Where the panels under the picture begin, in the label's parent: over the picture's
+    // shadow below its body, never over the body itself.
+    int panelTop() const { return panelTopY; }
     // How often redrawPicture ran: each is a full repaint, and a rescale when the size
     // changed.
     int pictureDraws() const { return drawCount; }
@@ -173,6 +176,8 @@ private:
     QImage imgPlusOn, imgPlusOff, imgLogo;
     QPixmap scaledFcb; // the picture at the current scale, without overlays
     bool scaledFcbSmooth = false;
+    int bodyHeight = 0; // rows of scaledFcb down to the last one drawn more than faintly
+    int panelTopY = 0;
     int drawCount = 0;
     bool gridSelected = false;
 };

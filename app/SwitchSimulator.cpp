@@ -546,6 +546,26 @@ void SwitchSimulator::resetPicture()
     window.redrawPicture();
 }
 
+void SwitchSimulator::keepScreenChoice()
+{
+    switch (window.operationMode()) {
+    case DirectBankSelectMode:
+        digitState = 2;
+        digitValue = bank;
+        break;
+    case DirectSelectMode:
+    case DirectSelect20StompsMode:
+        // The 20 stomps are not reached by number.
+        if (selected >= 0 && selected < 100) {
+            digitState = 2;
+            digitValue = selected;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void SwitchSimulator::keepOnlySelectedLit()
 {
     presetStates.fill(0);

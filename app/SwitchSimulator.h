@@ -60,6 +60,9 @@ public:
     // No preset is selected any more: its lamp goes out and its output leaves the simulator.
     void dropSelection();
     void resetPicture();
+    // A configuration screen closed: the bank and the preset chosen there stay, and in the
+    // number-entry modes the display shows them as if typed.
+    void keepScreenChoice();
     // Both module pedal lists back to the setup's defaults (empty without a module setup).
     void resetPedalAssignments();
     void pedalMoved(bool pedalA, int position);

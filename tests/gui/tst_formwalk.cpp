@@ -1,9 +1,11 @@
 // Walks the main window's form as a user would: every action of the menus (and the ones
-// that stand in none) is triggered and must do what it is there for, and every signal of
-// the MIDI endpoint must reach the window's slot.
+// that stand in none) is triggered and must do what it is there for, every signal of the
+// MIDI endpoint must reach the window's slot, and every framed title of the panels under
+// the picture can be read whole.
 #include "AppStartup.h"
 #include "Command.h"
 #include "EmptySetups.h"
+#include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "FcbSim.h"
 #include "GlobalData.h"
@@ -13,12 +15,16 @@
 #include "MidiProc.h"
 #include "MidiTestDialog.h"
 #include "ModuleSim.h"
+#include "PictureDriver.h"
+#include "Preset.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
+#include "SwitchSimulator.h"
 #include "SysexMessage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +33,8 @@
 #include <QProgressBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -215,6 +223,89 @@ void collectMenuActions(const QMenu *menu, QStringList &names)
             names << (a->objectName().isEmpty() ? QStringLiteral("recent") : a->objectName());
     }
 }
+QString nameOf(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                     : w->objectName();
+}
+
+QRect groupBoxPart(const QGroupBox *box, QStyle::SubControl part)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &option, part, box);
+}
+
+// Whether a widget draws over an area of its parent: a picture only where its pixels are
+// more than faintly drawn (its light shadow lets what is below show), else anywhere.
+bool drawnOver(const QWidget *above, const QRect &area)
+{
+    if (area.isEmpty())
+        return false;
+    const auto *label = qobject_cast<const QLabel *>(above);
+    if (!label || label->pixmap().isNull())
+        return true;
+    const QImage image = label->pixmap().toImage();
+    const QRect inLabel = area.translated(-above->pos());
+    for (int y = inLabel.top(); y <= inLabel.bottom(); ++y)
+        for (int x = inLabel.left(); x <= inLabel.right(); ++x)
+            if (!image.valid(x, y) || qAlpha(image.pixel(x, y)) > 32)
+                return true;
+    return false;
+}
+
+// What keeps a part of a widget (a rectangle in its own coordinates) from being seen whole
+// in the window: leaving the widget, a parent that clips it, the inside of a frame around
+// it, or a widget drawn over it (a child of its own, or a sibling stacked above it or above
+// one of its parents, such as the picture).
+QStringList hiddenParts(const QWidget *window, const QWidget *widget, const QRect &part,
+                        const QString &what)
+{
+    QStringList problems;
+    if (!widget->rect().contains(part))
+        problems << what + QStringLiteral(" leaves its widget");
+    for (const QObject *o : widget->children()) {
+        const auto *child = qobject_cast<const QWidget *>(o);
+        if (child && child->isVisible() && !child->isWindow() && child->geometry().intersects(part))
+            problems << what + QStringLiteral(" under ") + nameOf(child);
+    }
+    for (const QWidget *w = widget; w != window; w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        const QRect inParent(widget->mapTo(parent, part.topLeft()), part.size());
+        if (!parent->rect().contains(inParent))
+            problems << what + QStringLiteral(" cut by ") + nameOf(parent);
+        if (const auto *box = qobject_cast<const QGroupBox *>(parent))
+            if (!groupBoxPart(box, QStyle::SC_GroupBoxContents).contains(inParent))
+                problems << what + QStringLiteral(" on the frame of ") + nameOf(box);
+        const QObjectList &siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+            const auto *above = qobject_cast<const QWidget *>(siblings.at(i));
+            if (above && above->isVisible() && !above->isWindow() &&
+                drawnOver(above, inParent.intersected(above->geometry())))
+                problems << what + QStringLiteral(" under ") + nameOf(above);
+        }
+    }
+    return problems;
+}
+
+// The rectangle in which a group box draws its title, as its style places it; fits tells
+// whether the text has room there, between the frame's sides.
+QRect titleRect(const QGroupBox *box, bool &fits)
+{
+    const QRect label = groupBoxPart(box, QStyle::SC_GroupBoxLabel);
+    const QRect inside = groupBoxPart(box, QStyle::SC_GroupBoxContents);
+    const QFontMetrics metrics = box->fontMetrics();
+    fits = label.width() >= metrics.horizontalAdvance(box->title()) &&
+           label.height() >= metrics.height() && label.left() >= inside.left() &&
+           label.right() <= inside.right();
+    return label;
+}
+
+// The longest name a preset has, in wide letters.
+const QString longName = QStringLiteral("WAH & DIST+DELAY");
 } // namespace
 
 class TestFormWalk : public QObject
@@ -227,6 +318,8 @@ private slots:
     void everyActionAndSignalHasARow();
     void walk_data();
     void walk();
+    void framedTitlesWhole_data();
+    void framedTitlesWhole();
 };
 
 void TestFormWalk::initTestCase()
@@ -389,6 +482,87 @@ void TestFormWalk::walk()
     const bool received =
         w->statusBar()->currentMessage() == QLatin1String("Patchdump successfully received.");
     QCOMPARE(w->isModified(), modified || received);
+}
+
+void TestFormWalk::framedTitlesWhole_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("screen"); // 0 the MIDI simulator, 1 preset, 2 global configuration
+    QTest::addColumn<QSize>("size");
+    // The smallest window, the size it first gets, and larger ones.
+    for (const QSize size : {QSize(980, 460), QSize(980, 468), QSize(1100, 560), QSize(1618, 886)})
+        for (int type : {7, 6, 5})
+            for (int screen : {0, 1, 2})
+                QTest::addRow("%s, %s, %dx%d",
+                              type == 5   ? "DH-FCB"
+                              : type == 6 ? "FCB-Zel"
+                                          : "FCB1010",
+                              screen == 0   ? "simulator"
+                              : screen == 1 ? "preset screen"
+                                            : "global screen",
+                              size.width(), size.height())
+                    << type << screen << size;
+}
+
+// Every framed title of the panel under the picture is drawn whole inside its frame and the
+// window, and nothing lies over it: not the picture, not another widget. The calibration
+// text of the classic global settings shows whole as well.
+void TestFormWalk::framedTitlesWhole()
+{
+    QFETCH(int, type);
+    QFETCH(int, screen);
+    QFETCH(QSize, size);
+    auto *fcb = new FCBSetup;
+    fcb->SetZelFirmware(type == 6);
+    fcb->SetFirmware103(true); // no calibration yet: the longest text of the label
+    auto *setup = new Setup;
+    // Preset 19: switch 10 of bank 01.
+    setup->FixedPreset(19)->SetName(longName);
+    fcb->PresetAt(19)->SetName(longName);
+    MainWindow w;
+    w.init(type, QString(), setup, fcb);
+    w.resize(size);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), size);
+    PictureDriver d(&w);
+    d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.pressSwitch(9);
+    QCOMPARE(d.sim()->selectedPreset(), 19);
+    if (screen)
+        d.click(d.at(screen == 1 ? 700 : 870, 25));
+    QCOMPARE(w.isPresetConfigOpen(), screen == 1);
+    QCOMPARE(w.isGlobalConfigOpen(), screen == 2);
+    QCoreApplication::processEvents();
+
+    QStringList problems;
+    int titles = 0;
+    for (const QGroupBox *box : w.findChildren<QGroupBox *>()) {
+        if (!box->isVisible() || box->title().isEmpty())
+            continue;
+        ++titles;
+        bool fits = false;
+        const QRect title = titleRect(box, fits);
+        const QString what = QLatin1Char('"') + box->title() + QLatin1Char('"');
+        if (!fits)
+            problems << what + QStringLiteral(" runs over its frame");
+        problems << hiddenParts(&w, box, title, what);
+    }
+    QVERIFY(titles >= 4);
+    if (screen == 0)
+        QVERIFY(w.findChild<QGroupBox *>("grpPreset")->title().contains(longName));
+    if (screen == 2 && type != 5) {
+        auto *label = w.findChild<QLabel *>("lblCalValues");
+        QCOMPARE(label->text(), QStringLiteral("[ Upload a setup to retrieve calibr.info ]"));
+        // The line of text and the ink of its glyphs, which may reach below the line.
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect line =
+            metrics.boundingRect(label->contentsRect(), int(label->alignment()), label->text());
+        const QRect ink = metrics.tightBoundingRect(label->text())
+                              .translated(line.left(), line.top() + metrics.ascent());
+        problems << hiddenParts(&w, label, line | ink, QStringLiteral("the calibration text"));
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestFormWalk)

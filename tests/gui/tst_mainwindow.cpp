@@ -63,6 +63,27 @@
 #include <functional>
 
 namespace {
+// Where the panels begin under a picture label of a window of height H with panels of
+// height P: ten pixels above the bottom row of the picture as fitted; the picture moves up
+// where its body (rows drawn more than faintly) would reach below that.
+int expectedPanelTop(const QLabel *label, int H, int P, int &labelTop)
+{
+    const QImage picture = label->pixmap().toImage();
+    const int ph = picture.height();
+    int body = ph;
+    while (body > 0) {
+        bool faint = true;
+        for (int x = 0; x < picture.width() && faint; ++x)
+            faint = qAlpha(picture.pixel(x, body - 1)) <= 32;
+        if (!faint)
+            break;
+        --body;
+    }
+    const int panelTop = (H - P - ph) / 2 - 10 + ph - 11;
+    labelTop = std::max(0, panelTop - std::max(ph - 11, body));
+    return std::max(panelTop, labelTop + body);
+}
+
 // A window on the heap (it deletes itself when closed), freed at the end of the test.
 struct Window
 {
@@ -787,9 +808,10 @@ void TestMainWindow::pictureLayout()
     QVERIFY(pic.height() <= H - P - 36);
     QVERIFY(pic.width() == W - 20 || pic.height() == H - P - 36);
     QCOMPARE(w->pictureScale(), pic.width() / 1600.0);
-    QCOMPARE(label->geometry(), QRect((W - pic.width()) / 2, (H - P - pic.height()) / 2 - 10,
-                                      pic.width(), pic.height()));
-    const QRect panel((W - 980) / 2, label->y() + pic.height() - 11, 980, P);
+    int labelTop = 0;
+    const int panelTop = expectedPanelTop(label, H, P, labelTop);
+    QCOMPARE(label->geometry(), QRect((W - pic.width()) / 2, labelTop, pic.width(), pic.height()));
+    const QRect panel((W - 980) / 2, panelTop, 980, P);
     QCOMPARE(w->findChild<QWidget *>("ctrlMidiSimulator")->geometry(), panel);
     QCOMPARE(w->findChild<QWidget *>("ctrlPresetConfig")->geometry(),
              QRect(panel.topLeft(), QSize(980, 0)));
@@ -843,8 +865,9 @@ void TestMainWindow::shownMaximized()
     const int W = w->width(), H = w->height(), P = w->panelHeight();
     QVERIFY(pic.width() == W - 20 || pic.height() == H - P - 36);
     QCOMPARE(w->pictureScale(), pic.width() / 1600.0);
-    QCOMPARE(label->geometry(), QRect((W - pic.width()) / 2, (H - P - pic.height()) / 2 - 10,
-                                      pic.width(), pic.height()));
+    int labelTop = 0;
+    expectedPanelTop(label, H, P, labelTop);
+    QCOMPARE(label->geometry(), QRect((W - pic.width()) / 2, labelTop, pic.width(), pic.height()));
 }
 
 void TestMainWindow::deviceLabelCoversNothing_data()

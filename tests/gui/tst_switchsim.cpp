@@ -195,6 +195,8 @@ private slots:
     void editorAfterGlobalIndicator();
     void presetScreenShowsTheSelectedBank_data();
     void presetScreenShowsTheSelectedBank();
+    void closingAScreenKeepsBankAndSelection_data();
+    void closingAScreenKeepsBankAndSelection();
     void globalSwitchDropsStompActivations_data();
     void globalSwitchDropsStompActivations();
     void globalSwitchMovesThePreset_data();
@@ -639,11 +641,11 @@ void TestSwitchSim::screenStates()
     QVERIFY(!d.window()->isPresetConfigOpen());
     QCOMPARE(d.sim()->selectedPreset(), 27);
     QCOMPARE(d.sim()->currentBank(), 2);
-    // Closing it resets both.
+    // Closing it keeps both; the output of preset 23 went with its selection.
     d.click(d.at(870, 25));
     QVERIFY(!d.window()->isConfigScreenOpen());
-    QCOMPARE(d.sim()->selectedPreset(), -1);
-    QCOMPARE(d.sim()->currentBank(), 0);
+    QCOMPARE(d.sim()->selectedPreset(), 27);
+    QCOMPARE(d.sim()->currentBank(), 2);
     QVERIFY(simulatorPanel->isVisibleTo(d.window()));
     QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset :"));
 }
@@ -1204,6 +1206,96 @@ void TestSwitchSim::presetScreenShowsTheSelectedBank()
     QCOMPARE(sim->switchOfPreset(selected), sw);
     QCOMPARE(sim->presetOfSwitch(sim->currentBank(), sw), selected);
     QCOMPARE(litPresets(sim), QList<int>{selected});
+    QCOMPARE(presetEditor(d.window(), sim).index, selected);
+}
+
+void TestSwitchSim::closingAScreenKeepsBankAndSelection_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("mode");  // the module's; for the classic kinds 1 stompbox, 2 direct
+    QTest::addColumn<int>("steps"); // UP (positive) or DOWN presses with the screen open
+    QTest::addColumn<int>("sw");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("lamp"); // the switch's lamp with the screens closed
+    QTest::addColumn<bool>("presetScreen");
+    struct Case
+    {
+        const char *name;
+        int type, mode, steps, sw, selected;
+        bool lamp;
+    };
+    // Each reaches bank 05 from the bank the mode starts in.
+    const Case cases[] = {
+        {"DH-FCB regular", 5, RegularMode, 5, 3, 53, true},
+        {"DH-FCB stompbox", 5, StompboxMode, 5, 3, 53, true},
+        // A number lights no switch there: the display shows it.
+        {"DH-FCB direct select", 5, DirectSelectMode, 5, 3, 53, false},
+        {"DH-FCB direct select, 20 stomps", 5, DirectSelect20StompsMode, -5, 3, 53, true},
+        {"DH-FCB direct bank select", 5, DirectBankSelectMode, 5, 3, 53, true},
+        {"FCB1010", 7, RegularMode, 5, 3, 53, true},
+        {"FCB1010 direct select", 7, DirectSelectMode, 5, 3, 53, true},
+        {"FCB-Zel", 6, RegularMode, 5, 3, 53, true},
+        // Stomps on the upper row: switch 2 of bank 05 plays preset 5 x 5 + 2.
+        {"FCB-Zel stompbox", 6, StompboxMode, 5, 2, 27, true},
+    };
+    for (const Case &c : cases)
+        for (bool preset : {true, false})
+            QTest::addRow("%s, %s screen", c.name, preset ? "preset" : "global")
+                << c.type << c.mode << c.steps << c.sw << c.selected << c.lamp << preset;
+}
+
+// A preset chosen on a screen in another bank stays chosen when the screen closes: the
+// picture stays on its bank with its lamp lit, the display shows it, and the preset screen
+// opens on it again.
+void TestSwitchSim::closingAScreenKeepsBankAndSelection()
+{
+    QFETCH(int, type);
+    QFETCH(int, mode);
+    QFETCH(int, steps);
+    QFETCH(int, sw);
+    QFETCH(int, selected);
+    QFETCH(bool, lamp);
+    QFETCH(bool, presetScreen);
+    Setup *setup = nullptr;
+    FCBSetup *fcb = nullptr;
+    if (type == 5) {
+        setup = PictureDriver::moduleSetup(mode);
+    } else {
+        fcb = new FCBSetup;
+        fcb->SetZelFirmware(type == 6);
+        fcb->SetStompMode(mode == StompboxMode);
+        fcb->SetDirectSelect(mode == DirectSelectMode);
+        fcb->SetGlobal(GlobalStompsLowerRow, 0);
+    }
+    PictureDriver d(type, setup, fcb);
+    QCOMPARE(d.window()->operationMode(), mode);
+    const QRect led = d.board()->switchLedRect(sw);
+    const QImage unlit = d.picture().copy(led);
+    const QPoint toggle = d.at(presetScreen ? 700 : 870, 25);
+    d.click(toggle);
+    for (int i = 0; i < qAbs(steps); ++i)
+        d.pressSwitch(steps > 0 ? SwitchSimulator::SwitchUp : SwitchSimulator::SwitchDown);
+    d.pressSwitch(sw);
+    SwitchSimulator *sim = d.sim();
+    QCOMPARE(sim->currentBank(), 5);
+    QCOMPARE(sim->selectedPreset(), selected);
+
+    d.click(toggle);
+    QVERIFY(!d.window()->isConfigScreenOpen());
+    QCOMPARE(sim->currentBank(), 5);
+    QCOMPARE(sim->selectedPreset(), selected);
+    QCOMPARE(litPresets(sim), QList<int>{selected});
+    QCOMPARE(d.picture().copy(led) != unlit, lamp);
+    int left = -1, right = -1;
+    bool sign = true;
+    d.board()->displayCodes(left, right, sign);
+    const int shown = mode == DirectSelectMode || mode == DirectSelect20StompsMode ? selected : 5;
+    QCOMPARE(left * 10 + right, shown);
+    QVERIFY(!sign);
+
+    d.click(d.at(700, 25));
+    QVERIFY(d.window()->isPresetConfigOpen());
+    QCOMPARE(sim->currentBank(), 5);
     QCOMPARE(presetEditor(d.window(), sim).index, selected);
 }
 
