@@ -53,8 +53,8 @@ bool FCBPreset::IsBlank() const
     // A cleared alternate value is kept as 255.
     const auto noAlt = [](quint8 alt) { return alt == 0 || alt == NotSet; };
     if (cc1Enabled || cc2Enabled || noteEnabled || toggle || cc1Controller != 0 ||
-        cc2Controller != 0 || cc1Value != 0 || cc2Value != 0 || !noAlt(cc1Alt) || !noAlt(cc2Alt) ||
-        note != 0)
+        cc2Controller != 0 || cc1Value != 0 || cc2Value != 0 || !noAlt(Cc1AltValue()) ||
+        !noAlt(Cc2AltValue()) || note != 0)
         return false;
     if (expACC != 0 || expBCC != 0 || expAMin != 0 || expBMin != 0 || expAMax != 127 ||
         expBMax != 127)

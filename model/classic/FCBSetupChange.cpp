@@ -50,10 +50,8 @@ void ComparePreset(const FCBPreset &b, const FCBPreset &a, bool stompModeLost, D
     const bool regular = !b.IsGlobalStompbox();
     if (regular && b.toggle && !a.toggle) {
         add("CC value toggling", "CC value toggling");
-    } else if ((SendsAlternate(b, b.cc1Enabled) && a.cc1Alt != b.cc1Alt) ||
-               (SendsAlternate(b, b.cc2Enabled) && a.cc2Alt != b.cc2Alt) ||
-               (SendsAlternate(b, b.cc1Enabled) && !a.KeepsAlternates()) ||
-               (SendsAlternate(b, b.cc2Enabled) && !a.KeepsAlternates())) {
+    } else if ((SendsAlternate(b, b.cc1Enabled) && a.Cc1AltValue() != b.Cc1AltValue()) ||
+               (SendsAlternate(b, b.cc2Enabled) && a.Cc2AltValue() != b.Cc2AltValue())) {
         add("alternate CC values", "alternate CC values");
     }
     if (b.noteEnabled && !SameValue(true, b.note, a.noteEnabled, a.note))
