@@ -1,8 +1,12 @@
 #include "AppResources.h"
 
+#include "ResourceIconEngine.h"
+
+#include <QAction>
 #include <QFont>
 #include <QHash>
 #include <QMutex>
+#include <QMenu>
 #include <QMutexLocker>
 #include <QStringList>
 
@@ -128,4 +132,40 @@ QImage AppResources::image(const QString &path)
         }
     }
     return pending.get();
+}
+
+void AppResources::setActionIcons(QWidget &window)
+{
+    // The form's icons, read when a menu first draws them.
+    static const struct
+    {
+        const char *object;
+        const char *icon;
+    } icons[] = {
+        {"actionNew_setup", "new.png"},
+        {"actionLoad_setup", "open.png"},
+        {"actionSave_setup", "save.png"},
+        {"actionSave_setup_as", "save.png"},
+        {"actionExit", "exit.png"},
+        {"actionAbout", "dh_icon.png"},
+        {"actionHelp", "help.png"},
+        {"actionComm", "dh_icon.png"},
+        {"actionDownload", "send.png"},
+        {"actionUpload", "receive.png"},
+        {"actionFirmware", "send.png"},
+        {"actionPreferences", "pref.png"},
+        {"actionTest_MIDI_interface", "dh_icon.png"},
+        {"actionSetupAssistent", "wizard.png"},
+        {"actionText_3", "import_text.png"},
+        {"actionSysEx", "import_syx.png"},
+        {"actionText_4", "export_text.png"},
+        {"actionSysEx_2", "export_syx.png"},
+    };
+    for (const auto &entry : icons) {
+        if (auto *action = window.findChild<QAction *>(QLatin1String(entry.object)))
+            action->setIcon(
+                ResourceIconEngine::icon(QStringLiteral(":/icons/") + QLatin1String(entry.icon)));
+    }
+    if (auto *print = window.findChild<QMenu *>(QStringLiteral("menuPrint")))
+        print->setIcon(ResourceIconEngine::icon(QStringLiteral(":/icons/printer.png")));
 }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+class QWidget;
+
 // Compiled-in images and the font fallbacks of the program. The widgets live in a static
 // library, so its resources must be registered explicitly before the first use.
 class AppResources
@@ -19,4 +21,7 @@ public:
     // The image at a resource path, decoded once and kept: the prefetched one when a
     // prefetch holds it (waiting for it if need be), else decoded now.
     static QImage image(const QString &path);
+    // The icons of the main window's actions and of its print menu, read when a menu first
+    // draws them.
+    static void setActionIcons(QWidget &window);
 };

@@ -75,6 +75,19 @@ bool ClassicConversion::run(MainWindow &w, QWidget *parent,
     return true;
 }
 
+bool ClassicConversion::mayStopToggling(MainWindow &w, QWidget *parent)
+{
+    if (!w.currentFcbSetup() || w.controllerType() != 6)
+        return true;
+    FCBFirmwareConversion::Target off = target(w, 6);
+    off.toggling = false;
+    if (run(w, parent, off, QStringLiteral("Switching off CC value toggling in regular presets")))
+        return true;
+    w.showStatusMessage(QStringLiteral("CC value toggling in regular presets stays on: the setup "
+                                       "keeps its toggling presets."));
+    return false;
+}
+
 bool ClassicConversion::runChoice(MainWindow &w, QWidget *parent, int type, int mode, bool lowerRow)
 {
     FCBSetup *setup = w.currentFcbSetup();

@@ -40,6 +40,10 @@ public:
     // stomps a mode leaves, the presets stompbox mode gives its defaults) is asked about
     // first. False when the user cancelled: the setup stays as it was.
     static bool runChoice(MainWindow &w, QWidget *parent, int type, int mode, bool lowerRow);
+    // The toggling preference switched off: an FCB-Zel setup's toggle flags go as in any
+    // other conversion, asked about when that drops them. False when the user kept them, so
+    // that toggling stays on.
+    static bool mayStopToggling(MainWindow &w, QWidget *parent);
 
     // Asks before a send when the copy made for the unit's firmware (`unit`, as unitWords
     // gives it) drops what the setup on screen holds: Send or Cancel, as neither the setup

@@ -27,7 +27,6 @@
 #include "PresetGrid.h"
 #include "Prompter.h"
 #include "RecentFiles.h"
-#include "ResourceIconEngine.h"
 #include "Setup.h"
 #include "SetupWizard.h"
 #include "SwitchSimulator.h"
@@ -84,7 +83,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     flows = new DeviceFlows(this, *this);
     ui->setupUi(this);
-    setActionIcons();
+    AppResources::setActionIcons(*this);
     // The flows see the window's FlowHost side too, a private base make_unique cannot reach.
     fileFlows = std::make_unique<FileFlows>(*this, static_cast<FlowHost &>(*this));
     gate = std::make_unique<ActivityGate>(*this, *flows, *fileFlows);
@@ -156,41 +155,6 @@ MainWindow::~MainWindow()
     // The window owns the setups it holds, whoever created them.
     delete setup;
     delete fcbSetup;
-}
-
-void MainWindow::setActionIcons()
-{
-    // The form's icons, read when a menu first draws them.
-    static const struct
-    {
-        const char *object;
-        const char *icon;
-    } icons[] = {
-        {"actionNew_setup", "new.png"},
-        {"actionLoad_setup", "open.png"},
-        {"actionSave_setup", "save.png"},
-        {"actionSave_setup_as", "save.png"},
-        {"actionExit", "exit.png"},
-        {"actionAbout", "dh_icon.png"},
-        {"actionHelp", "help.png"},
-        {"actionComm", "dh_icon.png"},
-        {"actionDownload", "send.png"},
-        {"actionUpload", "receive.png"},
-        {"actionFirmware", "send.png"},
-        {"actionPreferences", "pref.png"},
-        {"actionTest_MIDI_interface", "dh_icon.png"},
-        {"actionSetupAssistent", "wizard.png"},
-        {"actionText_3", "import_text.png"},
-        {"actionSysEx", "import_syx.png"},
-        {"actionText_4", "export_text.png"},
-        {"actionSysEx_2", "export_syx.png"},
-    };
-    for (const auto &entry : icons) {
-        if (auto *action = findChild<QAction *>(QLatin1String(entry.object)))
-            action->setIcon(
-                ResourceIconEngine::icon(QStringLiteral(":/icons/") + QLatin1String(entry.icon)));
-    }
-    ui->menuPrint->setIcon(ResourceIconEngine::icon(QStringLiteral(":/icons/printer.png")));
 }
 
 MidiSimulator *MainWindow::midiSimulator() const
@@ -1064,20 +1028,9 @@ void MainWindow::on_actionPreferences_triggered()
     smallSysexFlag = prefs->smallSysex();
     const bool wasToggling = presetToggleAllowed;
     presetToggleAllowed = prefs->presetToggle();
-    // Switching toggling off clears the toggle flags of an FCB-Zel setup's presets: a
-    // conversion like any other, asked about when it drops them (and marking the setup
-    // only when its bytes change). Cancel keeps toggling on.
-    if (fcbSetup && controllerTypeValue == 6 && wasToggling && !presetToggleAllowed) {
-        FCBFirmwareConversion::Target off = ClassicConversion::target(*this, 6);
-        off.toggling = false;
-        if (!ClassicConversion::run(*this, this, off,
-                                    QStringLiteral("Switching off CC value toggling in regular "
-                                                   "presets"))) {
-            presetToggleAllowed = true;
-            status->showMessage(QStringLiteral("CC value toggling in regular presets stays on: "
-                                               "the setup keeps its toggling presets."));
-        }
-    }
+    // Cancel on what switching toggling off drops keeps it on.
+    if (wasToggling && !presetToggleAllowed && !ClassicConversion::mayStopToggling(*this, this))
+        presetToggleAllowed = true;
     ClassicViews::applyToggling(*this);
     pcOffsetFlag = prefs->pcOffset();
     panels->applyPreferences();

@@ -338,7 +338,6 @@ private:
     // Redraws and lays out the picture when the window is visible.
     void refreshPicture();
     void createRecentFileActions();
-    void setActionIcons();
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<FileFlows> fileFlows;
