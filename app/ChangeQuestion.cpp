@@ -27,6 +27,14 @@ bool ChangeQuestion::mayChange(MainWindow &w, QWidget *parent, const DroppedWord
     return true;
 }
 
+void ChangeQuestion::markChanged(MainWindow &w, bool untitled, bool changesBytes)
+{
+    if (untitled)
+        w.setCurrentFile(QString());
+    if (changesBytes)
+        w.setModified();
+}
+
 QString ChangeQuestion::setupWords(const MainWindow &w, const QString &kind)
 {
     const QString file = w.currentFile();

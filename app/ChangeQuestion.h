@@ -20,4 +20,8 @@ public:
     // "this FCB-Zel setup", or "the FCB-Zel setup live.dhp" for one with a file; `kind` is
     // "FCB-Zel", "FCB1010" or "DH-FCB".
     static QString setupWords(const MainWindow &w, const QString &kind);
+    // After a change took place: a setup that lost something, or whose file is of another
+    // firmware (`untitled`), leaves its file name, so that a save cannot overwrite the file
+    // that still holds what went; one whose bytes changed is marked modified.
+    static void markChanged(MainWindow &w, bool untitled, bool changesBytes);
 };

@@ -56,10 +56,8 @@ void ClassicConversion::apply(MainWindow &w, const FCBFirmwareConversion &conver
     if (!setup)
         return;
     conversion.Apply(*setup);
-    if (conversion.Drops() || conversion.ChangesKind())
-        w.setCurrentFile(QString());
-    if (conversion.ChangesBytes())
-        w.setModified();
+    ChangeQuestion::markChanged(w, conversion.Drops() || conversion.ChangesKind(),
+                                conversion.ChangesBytes());
 }
 
 bool ClassicConversion::run(MainWindow &w, QWidget *parent,
@@ -114,12 +112,7 @@ bool ClassicConversion::runChoice(MainWindow &w, QWidget *parent, int type, int 
     if (!ChangeQuestion::mayChange(w, parent, change.Dropped(), cause, setupWords(w, *setup)))
         return false;
     change.Apply(*setup);
-    // A save does not overwrite the file that still holds what went, nor one of the other
-    // firmware.
-    if (change.Drops() || otherFirmware)
-        w.setCurrentFile(QString());
-    if (change.ChangesBytes())
-        w.setModified();
+    ChangeQuestion::markChanged(w, change.Drops() || otherFirmware, change.ChangesBytes());
     return true;
 }
 

@@ -50,11 +50,7 @@ bool ModuleRewrite::runChoice(MainWindow &w, QWidget *parent, int mode, int regu
         return false;
     const bool changesBytes = change.ChangesBytes();
     adopt(w, change);
-    // A save does not overwrite the file that still holds what went.
-    if (change.Drops())
-        w.setCurrentFile(QString());
-    if (changesBytes)
-        w.setModified();
+    ChangeQuestion::markChanged(w, change.Drops(), changesBytes);
     return true;
 }
 

@@ -234,12 +234,6 @@ bool MessageStream::RefersTo(const SetupItem *item) const
            });
 }
 
-void MessageStream::RemoveStaleItemReferences(const SetupItem *item)
-{
-    if (item)
-        RemoveReferencesToAny({item}, true);
-}
-
 bool MessageStream::ResolveItems(const WordAddressMap &map)
 {
     for (Command *command : std::as_const(*this)) {

@@ -41,11 +41,8 @@ public:
     bool RefersTo(const SetupItem *item) const;
     // Removes and destroys every module command that refers to the item.
     void RemoveItemReferences(const SetupItem *item);
-    // Removes and destroys the module commands that refer to the item but may not refer to
-    // an item of its type: what a change of its type left naming it.
-    void RemoveStaleItemReferences(const SetupItem *item);
     // The same for any of the items at once; with `staleOnly` only the commands that may not
-    // refer to an item of that item's type.
+    // refer to an item of that item's type (what a change of its type left naming it).
     void RemoveReferencesToAny(const QSet<const SetupItem *> &items, bool staleOnly);
     // Points every module command at the item its word address names in map; false at
     // the first that names none of the accepted kind.

@@ -35,28 +35,21 @@ void DroppedWords::AddSetting(const QString &words, bool plural)
 QList<DroppedWords::Phrase> DroppedWords::Phrases() const
 {
     // Aspects lost by the same presets are said once: "the name and kind of preset 15".
-    struct Group
-    {
-        QList<const Entry *> aspects;
-    };
-    QList<Group> groups;
+    const auto isAspect = [](const Entry &e) { return !e.isSetting && !e.singular.isEmpty(); };
+    QList<QList<const Entry *>> groups;
     for (const Entry &entry : entries) {
-        Group *same = nullptr;
-        if (!entry.isSetting && !entry.singular.isEmpty())
-            for (Group &group : groups) {
-                const Entry *first = group.aspects.first();
-                if (!first->isSetting && !first->singular.isEmpty() &&
-                    first->presets == entry.presets)
-                    same = &group;
-            }
-        if (same)
-            same->aspects << &entry;
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const auto &group) {
+            return isAspect(entry) && isAspect(*group.first()) &&
+                   group.first()->presets == entry.presets;
+        });
+        if (same != groups.end())
+            same->append(&entry);
         else
-            groups.append({{&entry}});
+            groups.append({&entry});
     }
     QList<Phrase> phrases;
-    for (const Group &group : groups) {
-        const Entry &first = *group.aspects.first();
+    for (const QList<const Entry *> &group : groups) {
+        const Entry &first = *group.first();
         if (first.isSetting) {
             phrases.append({first.singular, first.pluralSetting});
             continue;
@@ -68,22 +61,14 @@ QList<DroppedWords::Phrase> DroppedWords::Phrases() const
         }
         const bool several = first.presets.size() > 1;
         QStringList nouns;
-        for (const Entry *aspect : group.aspects)
+        for (const Entry *aspect : group)
             nouns << (several ? aspect->plural : aspect->singular);
         // "the stomp states of preset 12" are plural for one preset too.
         const bool plural =
-            several || group.aspects.size() > 1 || first.singular.endsWith(QLatin1Char('s'));
+            several || group.size() > 1 || first.singular.endsWith(QLatin1Char('s'));
         phrases.append({QStringLiteral("the %1 of %2").arg(JoinWords(nouns), presets), plural});
     }
     return phrases;
-}
-
-QStringList DroppedWords::Entries() const
-{
-    QStringList words;
-    for (const Phrase &phrase : Phrases())
-        words << phrase.text;
-    return words;
 }
 
 QString DroppedWords::Text() const

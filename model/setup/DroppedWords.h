@@ -22,8 +22,6 @@ public:
     void AddSetting(const QString &words, bool plural = false);
 
     bool IsEmpty() const { return entries.isEmpty(); }
-    // Each thing that goes, in the words of the text.
-    QStringList Entries() const;
     // "the names of presets 3 and 5 and stompbox mode are dropped"; empty when nothing goes.
     QString Text() const;
 

@@ -1238,9 +1238,7 @@ QByteArray Setup::PatchdumpPayload(const QByteArray &image)
 
 QByteArray Setup::FileData() const
 {
-    if (!writable)
-        return {};
-    return image + editorData + reservedBlock + namesBlock;
+    return writable ? CopyData() : QByteArray();
 }
 
 QByteArray Setup::CopyData() const
