@@ -4,6 +4,7 @@
 #include "FileFlows.h"
 #include "MainWindow.h"
 #include "Prompter.h"
+#include "TypedEdits.h"
 
 ActivityGate::ActivityGate(MainWindow &window, DeviceFlows &deviceFlows, FileFlows &fileFlows)
     : w(window), device(deviceFlows), files(fileFlows)
@@ -37,6 +38,8 @@ bool ActivityGate::refuse()
 
 bool ActivityGate::mayReplace(quint64 editsBefore, const QString &during, const QString &result)
 {
+    // A name still being typed counts as a change made meanwhile.
+    TypedEdits::finish();
     if (w.editCount() == editsBefore)
         return true;
     const auto answer = Prompter::instance().question(

@@ -4,6 +4,7 @@
 #include "FileFlows.h"
 #include "MainWindow.h"
 #include "Prompter.h"
+#include "TypedEdits.h"
 
 bool ChangeQuestion::mayChange(MainWindow &w, QWidget *parent, const DroppedWords &dropped,
                                const QString &cause, const QString &what, bool offerSave)
@@ -25,6 +26,21 @@ bool ChangeQuestion::mayChange(MainWindow &w, QWidget *parent, const DroppedWord
     if (offerSave && answer == 0)
         return w.files()->save();
     return true;
+}
+
+bool ChangeQuestion::onShownSetup(MainWindow &w, const std::function<bool()> &workOutAndAsk)
+{
+    // Edits come from the user, so a few rounds settle it; a setup that keeps changing on
+    // its own is left as it is rather than replaced by a copy older than it.
+    for (int round = 0; round < 8; ++round) {
+        TypedEdits::finish();
+        const quint64 edits = w.editCount();
+        if (!workOutAndAsk())
+            return false;
+        if (w.editCount() == edits)
+            return true;
+    }
+    return false;
 }
 
 void ChangeQuestion::markChanged(MainWindow &w, bool untitled, bool changesBytes)

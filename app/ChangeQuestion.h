@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class DroppedWords;
 class MainWindow;
 class QWidget;
@@ -20,6 +22,12 @@ public:
     // "this FCB-Zel setup", or "the FCB-Zel setup live.dhp" for one with a file; `kind` is
     // "FCB-Zel", "FCB1010" or "DH-FCB".
     static QString setupWords(const MainWindow &w, const QString &kind);
+    // Works a change out on the setup as the screen shows it and asks about it:
+    // `workOutAndAsk` copies the setup, edits the copy and asks, answering whether to go on.
+    // Cell edits still open are finished first (TypedEdits). When the setup changed all the
+    // same while the question was open, the change is worked out and asked about again, so
+    // that the copy put in place never lacks an edit the screen showed.
+    static bool onShownSetup(MainWindow &w, const std::function<bool()> &workOutAndAsk);
     // After a change took place: a setup that lost something, or whose file is of another
     // firmware (`untitled`), leaves its file name, so that a save cannot overwrite the file
     // that still holds what went; one whose bytes changed is marked modified.

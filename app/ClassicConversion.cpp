@@ -8,6 +8,8 @@
 #include "Prompter.h"
 #include "VersionInfo.h"
 
+#include <optional>
+
 FCBFirmwareConversion::Target ClassicConversion::target(const MainWindow &w, int type,
                                                         int firmware103, const FCBSetup *setup)
 {
@@ -66,10 +68,13 @@ bool ClassicConversion::run(MainWindow &w, QWidget *parent,
     FCBSetup *setup = w.currentFcbSetup();
     if (!setup)
         return true;
-    const FCBFirmwareConversion conversion(*setup, target);
-    if (!mayConvert(w, parent, conversion, cause, setupWords(w, *setup)))
+    std::optional<FCBFirmwareConversion> conversion;
+    if (!ChangeQuestion::onShownSetup(w, [&] {
+            conversion.emplace(*setup, target);
+            return mayConvert(w, parent, *conversion, cause, setupWords(w, *setup));
+        }))
         return false;
-    apply(w, conversion);
+    apply(w, *conversion);
     return true;
 }
 
@@ -92,15 +97,6 @@ bool ClassicConversion::runChoice(MainWindow &w, QWidget *parent, int type, int 
     if (!setup)
         return true;
     const bool otherFirmware = type != w.controllerType();
-    const FCBFirmwareConversion::Target firmware = target(w, type);
-    const FCBSetupChange change(
-        *setup,
-        [&](FCBSetup &copy) {
-            if (otherFirmware)
-                FCBFirmwareConversion::Convert(copy, firmware);
-            copy.SetOperationMode(mode, lowerRow);
-        },
-        !otherFirmware);
     const QString modeWords = mode == StompboxMode       ? QStringLiteral("stompbox mode")
                               : mode == DirectSelectMode ? QStringLiteral("Direct Select mode")
                                                          : QStringLiteral("Regular mode");
@@ -109,10 +105,23 @@ bool ClassicConversion::runChoice(MainWindow &w, QWidget *parent, int type, int 
         : mode == StompboxMode
             ? QStringLiteral("Choosing %1 in stompbox mode").arg(firmwareWords(type))
             : QStringLiteral("Choosing %1").arg(firmwareWords(type));
-    if (!ChangeQuestion::mayChange(w, parent, change.Dropped(), cause, setupWords(w, *setup)))
+    std::optional<FCBSetupChange> change;
+    if (!ChangeQuestion::onShownSetup(w, [&] {
+            const FCBFirmwareConversion::Target firmware = target(w, type);
+            change.emplace(
+                *setup,
+                [&](FCBSetup &copy) {
+                    if (otherFirmware)
+                        FCBFirmwareConversion::Convert(copy, firmware);
+                    copy.SetOperationMode(mode, lowerRow);
+                },
+                !otherFirmware);
+            return ChangeQuestion::mayChange(w, parent, change->Dropped(), cause,
+                                             setupWords(w, *setup));
+        }))
         return false;
-    change.Apply(*setup);
-    ChangeQuestion::markChanged(w, change.Drops() || otherFirmware, change.ChangesBytes());
+    change->Apply(*setup);
+    ChangeQuestion::markChanged(w, change->Drops() || otherFirmware, change->ChangesBytes());
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "Setup.h"
 #include "SysexGenerator.h"
 #include "TransferStatus.h"
+#include "TypedEdits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -707,6 +708,8 @@ void DeviceFlows::send()
 
 void DeviceFlows::startSend()
 {
+    // The device gets what the screen shows, a name still being typed included.
+    TypedEdits::finish();
     MidiProc *m = midi();
     const int type = w->controllerType();
     if (type == 5) {

@@ -14,6 +14,7 @@
 #include "ReportPrinter.h"
 #include "Setup.h"
 #include "SetupFiles.h"
+#include "TypedEdits.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -124,6 +125,8 @@ void FileFlows::openRecent(QAction *action)
 
 bool FileFlows::maybeSave()
 {
+    // A name still being typed is a change to ask about, and a Yes saves it.
+    TypedEdits::finish();
     if (!w.isModified())
         return true;
     const auto answer = Prompter::instance().question(
@@ -164,6 +167,7 @@ bool FileFlows::writeFile(const QString &path, const QByteArray &bytes, const QS
 bool FileFlows::save()
 {
     w.clearStatus();
+    TypedEdits::finish();
     if (w.currentFile().isEmpty() || w.currentFile() == Untitled)
         return saveAs();
     if (!w.isModified())
@@ -179,6 +183,9 @@ bool FileFlows::save()
 bool FileFlows::saveAs()
 {
     w.clearStatus();
+    // Before the bytes are built: the file dialog would end the edit only after them, and
+    // the saved mark would then hide it.
+    TypedEdits::finish();
     QByteArray bytes;
     if (!buildBytes(false, bytes))
         return false;
@@ -211,6 +218,7 @@ QString FileFlows::exportCaption() const
 void FileFlows::exportText()
 {
     w.clearStatus();
+    TypedEdits::finish();
     const QString name = Prompter::instance().saveFileName(&w, exportCaption(), w.lastPath(),
                                                            QStringLiteral("text files (*.txt)"));
     if (name.isEmpty())
@@ -236,6 +244,7 @@ void FileFlows::exportText()
 void FileFlows::exportSysex()
 {
     w.clearStatus();
+    TypedEdits::finish();
     QByteArray bytes;
     if (!buildBytes(true, bytes))
         return;
@@ -393,6 +402,7 @@ void FileFlows::finishImport()
 void FileFlows::createReport(bool details)
 {
     w.clearStatus();
+    TypedEdits::finish();
     const QString chosen =
         Prompter::instance().saveFileName(&w, QStringLiteral("Create PDF document"), w.lastPath(),
                                           QStringLiteral("PDF files (*.pdf)"));

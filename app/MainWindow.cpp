@@ -33,6 +33,7 @@
 #include "SysexGenerator.h"
 #include "SysexMessage.h"
 #include "TransferStatus.h"
+#include "TypedEdits.h"
 #include "WizardInfo.h"
 #include "ui_MainWindow.h"
 
@@ -152,6 +153,9 @@ MainWindow::~MainWindow()
     // window.
     removeEventFilter(keyFilter.get());
     ui->lblFCB->removeEventFilter(this);
+    // A cell still being edited would otherwise write into the setup when its editor loses
+    // the focus as the children go, after the setup is gone.
+    TypedEdits::finish();
     // The window owns the setups it holds, whoever created them.
     delete setup;
     delete fcbSetup;

@@ -9,6 +9,8 @@
 #include "SetupChange.h"
 #include "SwitchSimulator.h"
 
+#include <memory>
+
 namespace {
 QString ModeWords(int mode)
 {
@@ -37,20 +39,24 @@ bool ModuleRewrite::runChoice(MainWindow &w, QWidget *parent, int mode, int regu
     Setup *setup = w.currentSetup();
     if (!setup || !setup->globalData)
         return true;
-    const QString what = ChangeQuestion::setupWords(w, QStringLiteral("DH-FCB"));
-    SetupChange change(*setup, [&](Setup &copy, SetupChange &) {
-        ModuleEdits::ChooseOperationMode(copy, mode, regularBanks);
+    std::unique_ptr<SetupChange> change;
+    const bool go = ChangeQuestion::onShownSetup(w, [&] {
+        change = std::make_unique<SetupChange>(*setup, [&](Setup &copy, SetupChange &) {
+            ModuleEdits::ChooseOperationMode(copy, mode, regularBanks);
+        });
+        if (change->Failed()) {
+            refuse(w, parent, *change);
+            return false;
+        }
+        return ChangeQuestion::mayChange(w, parent, change->Dropped(),
+                                         QStringLiteral("Choosing %1").arg(ModeWords(mode)),
+                                         ChangeQuestion::setupWords(w, QStringLiteral("DH-FCB")));
     });
-    if (change.Failed()) {
-        refuse(w, parent, change);
+    if (!go)
         return false;
-    }
-    if (!ChangeQuestion::mayChange(w, parent, change.Dropped(),
-                                   QStringLiteral("Choosing %1").arg(ModeWords(mode)), what))
-        return false;
-    const bool changesBytes = change.ChangesBytes();
-    adopt(w, change);
-    ChangeQuestion::markChanged(w, change.Drops(), changesBytes);
+    const bool changesBytes = change->ChangesBytes();
+    adopt(w, *change);
+    ChangeQuestion::markChanged(w, change->Drops(), changesBytes);
     return true;
 }
 
@@ -60,24 +66,28 @@ bool ModuleRewrite::toggleGlobalSwitch(MainWindow &w, int bank, int sw)
     if (!setup || !setup->globalData || sw < 0 || sw >= Setup::FixedPresetsPerBank)
         return false;
     const bool toGlobal = !setup->globalData->IsGlobalSwitch(sw);
-    SetupChange change(*setup, [&](Setup &copy, SetupChange &c) {
-        ModuleEdits::ToggleGlobalSwitch(copy, bank, sw, c);
+    std::unique_ptr<SetupChange> change;
+    const bool go = ChangeQuestion::onShownSetup(w, [&] {
+        change = std::make_unique<SetupChange>(*setup, [&](Setup &copy, SetupChange &c) {
+            ModuleEdits::ToggleGlobalSwitch(copy, bank, sw, c);
+        });
+        if (change->Failed()) {
+            refuse(w, &w, *change);
+            return false;
+        }
+        return !change->Drops() ||
+               Prompter::instance().question(
+                   &w, QStringLiteral("Attention"),
+                   QStringLiteral("Presets currently linked to this switch will be cleared.\n"
+                                  "%1.\nProceed anyway?")
+                       .arg(Capitalized(change->Dropped().Text())),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     });
-    if (change.Failed()) {
-        refuse(w, &w, change);
-        return false;
-    }
-    if (change.Drops() &&
-        Prompter::instance().question(
-            &w, QStringLiteral("Attention"),
-            QStringLiteral("Presets currently linked to this switch will be cleared.\n%1.\n"
-                           "Proceed anyway?")
-                .arg(Capitalized(change.Dropped().Text())),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    if (!go)
         return false;
     SwitchSimulator *sim = w.switchSimulator();
     const int selected = sim->selectedPreset();
-    adopt(w, change);
+    adopt(w, *change);
     // The selection stays on the preset the switch plays: the file keeps no other one of it.
     int follow = selected;
     if (toGlobal && selected >= Setup::FixedPresetsPerBank && selected < Setup::FixedPresetCount &&

@@ -14,6 +14,7 @@
 #include "Prompter.h"
 #include "Setup.h"
 #include "SwitchSimulator.h"
+#include "TypedEdits.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -165,6 +166,9 @@ bool PictureInteraction::mousePressed(QMouseEvent *event, bool doubleClick)
 {
     if (event->button() != Qt::LeftButton)
         return false;
+    // The picture takes no focus: a click on it ends a cell edit as a click elsewhere would,
+    // before whatever it starts reads or rewrites the setup.
+    TypedEdits::finish();
     // What lies under the pointer acts, whatever the last move found: while the pointer
     // rested, a connection may have finished or a screen opened.
     hoverAt(event->position().toPoint());

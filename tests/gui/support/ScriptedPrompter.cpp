@@ -1,6 +1,7 @@
 #include "ScriptedPrompter.h"
 
 #include <QMessageBox>
+#include <QTest>
 
 #include <utility>
 
@@ -90,12 +91,18 @@ void ScriptedPrompter::record(QWidget *parent, const QString &kind, const QStrin
                               const QString &text)
 {
     asked.append({kind, title, text, {}});
-    if (!whileNextOpen)
+    if (!whileNextOpen && !boxesTakeFocus)
         return;
     const std::function<void()> meanwhile = std::exchange(whileNextOpen, nullptr);
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
-    meanwhile();
+    if (boxesTakeFocus) {
+        box.activateWindow();
+        if (!QTest::qWaitForWindowExposed(&box) || !QTest::qWaitForWindowActive(&box))
+            qWarning("the box did not take the focus");
+    }
+    if (meanwhile)
+        meanwhile();
     box.hide();
 }

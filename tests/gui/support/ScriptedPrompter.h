@@ -59,6 +59,9 @@ public:
     // stands in for the prompt meanwhile, as the program's own prompts are modal: a test
     // lets another flow end while the user reads the box.
     std::function<void()> whileNextOpen;
+    // Every prompt stands as a modal box that takes the focus while it is asked, as a real
+    // box does: a cell edit open in the window ends when it opens, not before.
+    bool boxesTakeFocus = false;
 
 private:
     void record(QWidget *parent, const QString &kind, const QString &title, const QString &text);
