@@ -236,11 +236,12 @@ void MainWindow::connectPresets()
                 Qt::UniqueConnection);
 }
 
-void MainWindow::setupContentsReplaced()
+void MainWindow::setupContentsReplaced(
+    const std::function<SetupItem *(const SetupItem *)> &successor)
 {
     const PedalBoard::Batch batch(board.get());
     connectPresets();
-    rebindViews();
+    rebindViews(successor);
     applyControllerType();
 }
 
@@ -267,10 +268,10 @@ void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup
     setCurrentFile(fileName);
 }
 
-void MainWindow::rebindViews()
+void MainWindow::rebindViews(const std::function<SetupItem *(const SetupItem *)> &successor)
 {
     simulator->resetPedalAssignments();
-    panels->rebind();
+    panels->rebind(successor);
 }
 
 void MainWindow::refreshPedalAssignments()

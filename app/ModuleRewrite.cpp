@@ -93,7 +93,9 @@ bool ModuleRewrite::toggleGlobalSwitch(MainWindow &w, int bank, int sw)
 void ModuleRewrite::adopt(MainWindow &w, SetupChange &change)
 {
     change.Apply(*w.currentSetup());
-    w.setupContentsReplaced();
+    // The old contents live as long as the change: whatever is kept of them (the preset
+    // editor's copy buffer) is bound to their successors now.
+    w.setupContentsReplaced([&change](const SetupItem *old) { return change.Successor(old); });
 }
 
 void ModuleRewrite::refuse(MainWindow &, QWidget *parent, const SetupChange &change)
