@@ -83,7 +83,7 @@ void ConfigScreens::toggleGlobalConfig()
 void ConfigScreens::backToSimulator()
 {
     if (sim.selectedPreset() != selectionOnOpening)
-        window.midiSimulator()->clearPresetOutput();
+        sim.clearOutput();
     sim.keepScreenChoice();
 }
 

@@ -117,10 +117,10 @@ void EditorPanels::setClassicFirmware103(bool on)
         classicPresetPanel->setFirmware103(on);
 }
 
-void EditorPanels::rebind()
+void EditorPanels::rebind(const std::function<SetupItem *(const SetupItem *)> &successor)
 {
     ModuleEditors::rebind(&window, presetConfigPanel, globalConfigPanel, window.currentSetup(),
-                          window.controllerType() == 5);
+                          window.controllerType() == 5, successor);
     ClassicViews::bind(window);
 }
 

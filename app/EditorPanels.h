@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class FCBGlobalConfig;
 class FCBPresetConfig;
 class GlobalConfigCtrl;
@@ -10,6 +12,7 @@ class PresetConfigCtrl;
 class QGridLayout;
 class QString;
 class QWidget;
+class SetupItem;
 
 // The four configuration panels under the picture: the module preset and global editors
 // and the classic preset and global panels. Each is built the first time it is shown, in
@@ -53,8 +56,9 @@ public:
     void setClassicFirmware103(bool on);
 
     // Points the built panels at the window's current setups; the window runs it before a
-    // replaced setup is released.
-    void rebind();
+    // replaced setup is released. A successor keeps the module editor's copy buffer
+    // (ModuleEditors::rebind).
+    void rebind(const std::function<SetupItem *(const SetupItem *)> &successor = {});
     // Binds the built panels to the window's controller kind, setups and preferences, then
     // shows the panels of that kind (building what an open screen shows).
     void applyControllerType();

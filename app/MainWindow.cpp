@@ -184,6 +184,7 @@ ItemSelectionDialog *MainWindow::itemPicker()
 void MainWindow::init(int controllerType, const QString &fileName, Setup *newSetup,
                       FCBSetup *newFcbSetup)
 {
+    const bool typeChanged = controllerType != controllerTypeValue;
     controllerTypeValue = controllerType;
     // The picture's many small repaints while the views are rebound share one copy of it.
     const PedalBoard::Batch batch(board.get());
@@ -215,13 +216,18 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
         else if (currentFileName.isEmpty())
             setCurrentFile(QString()); // a start-up file that could not be read
     }
+    // A refused file (Open, a recent file) changed nothing: the setup on screen stays, and
+    // with it the bank, the selection and the editors on it, their copy buffer too.
+    if (!(newSetup || newFcbSetup || fileName.isEmpty() || loadedNow || typeChanged))
+        return;
     if (presetsNew)
         connectPresets();
     rebindViews();
     retiredSetups.clear();
     if (loadedNow)
         resetPicture();
-    // A refused file leaves the setup on screen, and the bank with it.
+    // Only a refused file asked for with another controller type gets here without a setup
+    // of its own; the new type's layout starts the bank over all the same.
     applyControllerType(newSetup || newFcbSetup || fileName.isEmpty() || loadedNow);
 }
 
@@ -234,11 +240,12 @@ void MainWindow::connectPresets()
                 Qt::UniqueConnection);
 }
 
-void MainWindow::setupContentsReplaced()
+void MainWindow::setupContentsReplaced(
+    const std::function<SetupItem *(const SetupItem *)> &successor)
 {
     const PedalBoard::Batch batch(board.get());
     connectPresets();
-    rebindViews();
+    rebindViews(successor);
     applyControllerType();
 }
 
@@ -265,10 +272,10 @@ void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup
     setCurrentFile(fileName);
 }
 
-void MainWindow::rebindViews()
+void MainWindow::rebindViews(const std::function<SetupItem *(const SetupItem *)> &successor)
 {
     simulator->resetPedalAssignments();
-    panels->rebind();
+    panels->rebind(successor);
 }
 
 void MainWindow::refreshPedalAssignments()

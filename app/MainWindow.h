@@ -13,6 +13,7 @@
 #include "WindowStatus.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,7 @@ class QPropertyAnimation;
 class QTableWidgetItem;
 class QTimer;
 class Setup;
+class SetupItem;
 
 namespace Ui {
 class MainWindow;
@@ -83,8 +85,10 @@ public:
     // file shows its error box and leaves the setups, the title and the mark as they were.
     bool loadFile(const QString &fileName);
     // The module setup took other contents in place (a rewrite made on a copy): the views are
-    // bound to them again, the bank shown stays.
-    void setupContentsReplaced();
+    // bound to them again, the bank shown stays. Called while the old contents still live:
+    // the preset editor's copy buffer follows each item to its successor, the item of the new
+    // contents that stands for it (null: it went).
+    void setupContentsReplaced(const std::function<SetupItem *(const SetupItem *)> &successor);
     // Switches the whole window (logo, panels, firmware action, picture) to the current
     // controller type. The bank starts over (and an open screen edits the first switch's
     // preset) for a new setup, or when the kind of setup or its mode changed.
@@ -327,8 +331,9 @@ private:
     void retire(QObject *replaced);
 
     // Points the panels, the picture's pedal lists, the selection and the grid at the
-    // current setups; init runs it before a replaced setup is released.
-    void rebindViews();
+    // current setups; init runs it before a replaced setup is released. With a successor
+    // the module setup took new contents in place (setupContentsReplaced).
+    void rebindViews(const std::function<SetupItem *(const SetupItem *)> &successor = {});
     // Every fixed preset of the module setup reports the effects it switches to the picture.
     void connectPresets();
     // The classic preset grid, built on first use.

@@ -87,6 +87,7 @@ bool ModuleRewrite::toggleGlobalSwitch(MainWindow &w, int bank, int sw)
         return false;
     SwitchSimulator *sim = w.switchSimulator();
     const int selected = sim->selectedPreset();
+    const int output = sim->outputPreset();
     adopt(w, *change);
     // The selection stays on the preset the switch plays: the file keeps no other one of it.
     int follow = selected;
@@ -96,6 +97,11 @@ bool ModuleRewrite::toggleGlobalSwitch(MainWindow &w, int bank, int sw)
     else if (!toGlobal && bank > 0 && selected == sw)
         follow = bank * Setup::FixedPresetsPerBank + sw;
     sim->selectPreset(follow);
+    // The simulator's output goes with a preset that went or moved, and with the selection
+    // that leaves the preset it is of.
+    if (output >= 0 &&
+        (change->SuccessorSlot(output) != output || (output == selected && follow != selected)))
+        sim->clearOutput();
     w.setModified();
     return true;
 }
@@ -103,7 +109,9 @@ bool ModuleRewrite::toggleGlobalSwitch(MainWindow &w, int bank, int sw)
 void ModuleRewrite::adopt(MainWindow &w, SetupChange &change)
 {
     change.Apply(*w.currentSetup());
-    w.setupContentsReplaced();
+    // The old contents live as long as the change: whatever is kept of them (the preset
+    // editor's copy buffer) is bound to their successors now.
+    w.setupContentsReplaced([&change](const SetupItem *old) { return change.Successor(old); });
 }
 
 void ModuleRewrite::refuse(MainWindow &, QWidget *parent, const SetupChange &change)

@@ -465,6 +465,7 @@ void SwitchSimulator::pressPreset(int n, bool asSwitch)
     }
     drawPedalAndRelayLeds();
     out->showPresetOutput(title, text);
+    outputOf = p;
     out->clearPedalOutput();
 }
 
@@ -533,8 +534,14 @@ void SwitchSimulator::dropSelection()
 {
     if (selected < 0)
         return;
-    window.midiSimulator()->clearPresetOutput();
+    clearOutput();
     selectPreset(-1);
+}
+
+void SwitchSimulator::clearOutput()
+{
+    window.midiSimulator()->clearPresetOutput();
+    outputOf = -1;
 }
 
 void SwitchSimulator::resetPicture()

@@ -59,6 +59,9 @@ public:
     void onSbStateChanged(int preset, bool on);
     // No preset is selected any more: its lamp goes out and its output leaves the simulator.
     void dropSelection();
+    // The preset whose output the MIDI simulator shows (-1: none), and that output gone.
+    int outputPreset() const { return outputOf; }
+    void clearOutput();
     void resetPicture();
     // A configuration screen closed: the bank and the preset chosen there stay, and in the
     // number-entry modes the display shows them as if typed.
@@ -128,6 +131,7 @@ private:
     int selected = -1;
     std::array<quint8, PresetCount> presetStates{};
     int lastPressed = -1;
+    int outputOf = -1;
     int digitState = -1;
     int digitValue = 0;
     bool togglePhase = false;

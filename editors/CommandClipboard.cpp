@@ -24,6 +24,22 @@ void CommandClipboard::clear()
     entries.clear();
 }
 
+void CommandClipboard::rebind(const Successor &successor)
+{
+    for (Entry &entry : entries) {
+        auto *custom = qobject_cast<CustomMessage *>(entry.command.get());
+        // Nothing named, an item gone before, or a placeholder the copy owns itself.
+        if (!entry.named || !entry.item || !custom || custom->GetItem() != entry.item)
+            continue;
+        SetupItem *next = successor(entry.item.data());
+        if (next)
+            custom->SetItem(next);
+        else
+            custom->ForgetItem();
+        entry.item = next;
+    }
+}
+
 void CommandClipboard::set(const QList<Command *> &commands)
 {
     clear();

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,10 +18,15 @@
 // A copy that names an item (an expression-pedal setup, a stompbox) names the setup's item
 // itself and follows it as the setup renames it. The setup clears the references in its own
 // streams when an item goes or changes kind, but never sees the buffer: such a copy is left
-// out of a paste, which counts it.
+// out of a paste, which counts it. When the setup takes new contents in place of its items
+// (a global switch, an operation mode), the copies follow their items there (rebind).
 class CommandClipboard
 {
 public:
+    // The item of the setup's new contents that stands for one of its old items; null for
+    // an item that went.
+    using Successor = std::function<SetupItem *(const SetupItem *)>;
+
     CommandClipboard() = default;
     ~CommandClipboard();
     CommandClipboard(const CommandClipboard &) = delete;
@@ -29,6 +35,9 @@ public:
     // Replaces the contents with copies of the commands.
     void set(const QList<Command *> &commands);
     void clear();
+    // Called while the old items still live: each copy names its item's successor from
+    // now on, and one whose item went is left out of a paste as if the item were deleted.
+    void rebind(const Successor &successor);
     bool isEmpty() const { return entries.empty(); }
     // What a paste inserts copies of, in copy order; the copies whose item went or changed
     // kind are left out and counted in skipped.

@@ -93,12 +93,16 @@ void PresetConfigCtrl::init(PanelHost *window, bool allowed)
     setPcOffset(host && host->pcOffset() != 0);
 }
 
-void PresetConfigCtrl::releaseSetup(Setup *setup)
+void PresetConfigCtrl::releaseSetup(Setup *setup,
+                                    const std::function<SetupItem *(const SetupItem *)> &successor)
 {
     sysexDlg->dismiss();
-    clipboard->clear();
-    ui->lstFirstMsgStream->setPasteEnabled(false);
-    ui->lstSecondMsgStream->setPasteEnabled(false);
+    if (setup && successor)
+        clipboard->rebind(successor);
+    else
+        clipboard->clear();
+    ui->lstFirstMsgStream->setPasteEnabled(!clipboard->isEmpty());
+    ui->lstSecondMsgStream->setPasteEnabled(!clipboard->isEmpty());
     // Choices name items of the old setup.
     content = Choices::Stale;
     choiceItems.clear();

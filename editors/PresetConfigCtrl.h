@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "Command.h"
@@ -50,7 +51,10 @@ public:
     // command is no longer there.
     bool replaceCommand(Command *command, Command *replacement);
     // Unbinds the panel from its setup: no preset, SysEx dialog closed, copy buffer empty.
-    void releaseSetup(Setup *setup);
+    // Given a successor (the same setup took new contents, and the old ones still live),
+    // the copy buffer is kept and names the successors of its items instead.
+    void releaseSetup(Setup *setup,
+                      const std::function<SetupItem *(const SetupItem *)> &successor = {});
 
     Preset *preset() const { return presetValue.data(); }
     Command *currentCommand() const { return current.data(); }

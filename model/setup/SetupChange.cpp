@@ -22,6 +22,7 @@ SetupChange::SetupChange(Setup &setup, const Edit &edit) : copy(std::make_unique
 {
     for (int i = 0; i < Setup::FixedPresetCount; ++i)
         origin[size_t(i)] = i;
+    successor.fill(-1);
     setup.BuildImage();
     sourceFile = setup.CopyData();
     if (sourceFile.isEmpty() || !copy->FromImage(sourceFile, true)) {
@@ -29,6 +30,14 @@ SetupChange::SetupChange(Setup &setup, const Edit &edit) : copy(std::make_unique
         if (error.isEmpty())
             error = QStringLiteral("The setup could not be copied.");
         return;
+    }
+    // The copy holds every item of the image at the word address the setup gave it.
+    for (SetupItem *item : std::as_const(setup.imageOrder)) {
+        const int slot = item ? item->GetAddress() - FixedPresetBase : -1;
+        if (!item || (slot >= 0 && slot < Setup::FixedPresetCount))
+            continue;
+        if (SetupItem *twin = copy->wordAddressMap.value(item->GetWordAddress()))
+            twins.insert(item, twin);
     }
     // What the file holds is what there is to lose.
     const Snapshot before = Take(*copy);
@@ -63,8 +72,30 @@ bool SetupChange::ChangesBytes()
 
 void SetupChange::Apply(Setup &setup)
 {
-    if (!Failed())
-        setup.TakeContents(*copy);
+    if (Failed())
+        return;
+    setup.TakeContents(*copy);
+    applied = &setup;
+}
+
+int SetupChange::SuccessorSlot(int slot) const
+{
+    return slot >= 0 && slot < Setup::FixedPresetCount ? successor[size_t(slot)] : -1;
+}
+
+SetupItem *SetupChange::Successor(const SetupItem *old) const
+{
+    if (!applied || !old)
+        return nullptr;
+    // The copy holds the old contents now.
+    const int slot = old->GetAddress() - FixedPresetBase;
+    if (slot >= 0 && slot < Setup::FixedPresetCount && copy->FixedPreset(slot) == old) {
+        const int to = SuccessorSlot(slot);
+        return to >= 0 ? applied->FixedPreset(to) : nullptr;
+    }
+    SetupItem *twin = twins.value(old).data();
+    const ItemList *list = twin ? applied->ListForType(twin->GetType()) : nullptr;
+    return list && list->contains(twin) ? twin : nullptr;
 }
 
 SetupChange::Snapshot SetupChange::Take(Setup &setup)
@@ -110,6 +141,13 @@ void SetupChange::Compare(const Snapshot &before, const Snapshot &after)
     for (int slot = 0; slot < Setup::FixedPresetCount; ++slot)
         if (origin[size_t(slot)] >= 0)
             moved[size_t(origin[size_t(slot)])] = slot;
+    // A preset stays (in its slot or another) unless it was emptied or its slot is left out.
+    for (int i = 0; i < Setup::FixedPresetCount; ++i) {
+        const int j = moved[size_t(i)];
+        if (j >= 0 && copy->WritesFixedPreset(j) &&
+            (before.presets[size_t(i)].reset || !after.presets[size_t(j)].reset))
+            successor[size_t(i)] = j;
+    }
 
     for (int i = 0; i < Setup::FixedPresetCount; ++i) {
         const Snapshot::Preset &b = before.presets[size_t(i)];

@@ -3,7 +3,9 @@
 #include "DroppedWords.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -11,6 +13,7 @@
 #include <memory>
 
 class Setup;
+class SetupItem;
 
 // A change that rewrites the presets of a module setup (a global switch, an operation
 // mode), worked out on a copy of the setup as its file holds it. What the copy then no
@@ -48,6 +51,16 @@ public:
     // The setup takes the changed contents; its old ones stay here until this goes, so
     // whatever points into them is bound to the new ones first.
     void Apply(Setup &setup);
+
+    // The slot of the changed setup that holds the preset that was in `slot`; -1 when that
+    // preset went: the change dropped it, emptied it or put another preset in its slot, or
+    // its slot is one the file leaves out now.
+    int SuccessorSlot(int slot) const;
+    // After Apply, while this lives: the item of the setup's new contents that stands for
+    // an item of its old ones (a fixed preset by its slot, another item by its word
+    // address), or null when the item went. The old item must still live: the old
+    // contents do until this goes.
+    SetupItem *Successor(const SetupItem *old) const;
 
     // What of a setup the comparison looks at. Items refer to each other by word address:
     // the copy was read from the image the setup was just built into, and nothing is built
@@ -89,6 +102,11 @@ private:
     // For each slot of the copy, the slot its preset was in (-1: none).
     std::array<int, 1010> origin{};
     int chosenSwitch = -1;
+    // For each slot of the setup, the slot of the copy that holds its preset (-1: it went).
+    std::array<int, 1010> successor{};
+    // The items other than fixed presets, and their copies (same word address).
+    QHash<const SetupItem *, QPointer<SetupItem>> twins;
+    Setup *applied = nullptr;
     DroppedWords dropped;
     QString error;
 };

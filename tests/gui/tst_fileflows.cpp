@@ -1,7 +1,9 @@
 #include "AppStartup.h"
+#include "CommandList.h"
 #include "CustomTextEdit.h"
 #include "EditorPanels.h"
 #include "FCBPreset.h"
+#include "FCBPresetConfig.h"
 #include "FCBSetup.h"
 #include "FCBSysexGenerator.h"
 #include "FileFlows.h"
@@ -13,6 +15,7 @@
 #include "MidiMessage.h"
 #include "PictureDriver.h"
 #include "Preset.h"
+#include "PresetConfigCtrl.h"
 #include "PresetGrid.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
@@ -23,6 +26,7 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -204,6 +208,8 @@ private slots:
     void openSaveAsRoundTrip();
     void refusedOpen_data();
     void refusedOpen();
+    void refusedFileKeepsTheEditor_data();
+    void refusedFileKeepsTheEditor();
     void classicFileWithoutNames();
     void missingStartFileIsReported();
     void newSetupKeepsType();
@@ -394,6 +400,118 @@ void TestFileFlows::refusedOpen()
     QVERIFY(w->isModified());
     QCOMPARE(w->controllerType(), 5);
     QCOMPARE(w->currentFile(), good);
+}
+
+void TestFileFlows::refusedFileKeepsTheEditor_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("recent"); // the refused file is a recent file's, else Open's
+    QTest::newRow("DH-FCB, Open") << 5 << false;
+    QTest::newRow("DH-FCB, recent file") << 5 << true;
+    QTest::newRow("FCB-Zel, Open") << 6 << false;
+    QTest::newRow("FCB1010, recent file") << 7 << true;
+}
+
+// The preset screen is open on a preset lit on the picture, and something is typed there.
+// A file that is no DH-FCB setup is refused, chosen with Open or from the recent files: the
+// setup on screen stays, and so do the bank, the lit preset and the editor on that preset,
+// where what is typed next lands and is saved.
+void TestFileFlows::refusedFileKeepsTheEditor()
+{
+    QFETCH(int, type);
+    QFETCH(bool, recent);
+    const QByteArray bytes = type == 5 ? moduleFile() : classicFile(type == 6);
+    const QString live = path(QStringLiteral("live.dhp"));
+    const QString bad = path(QStringLiteral("notdhfcb.dhp"));
+    writeAll(live, bytes);
+    // A recent file was a setup when it was opened.
+    writeAll(bad, bytes);
+
+    ScriptedPrompter prompter;
+    Window w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.w.data()));
+    if (recent) {
+        prompter.fileNames << bad;
+        action(w, "actionLoad_setup")->trigger();
+        QCOMPARE(w->currentFile(), bad);
+    }
+    prompter.fileNames << live;
+    action(w, "actionLoad_setup")->trigger();
+    QCOMPARE(w->currentFile(), live);
+    QCOMPARE(w->controllerType(), type);
+    writeAll(bad, moduleFile(2));
+
+    PictureDriver d(w.w.data());
+    d.click(d.at(700, 25));
+    QVERIFY(w->isPresetConfigOpen());
+    d.pressSwitch(SwitchSimulator::SwitchUp);
+    d.pressSwitch(2);
+    const int lit = 12;
+    QCOMPARE(d.sim()->selectedPreset(), lit);
+    const bool module = type == 5;
+    QWidget *panel = module ? static_cast<QWidget *>(w->editorPanels()->presetConfig())
+                            : w->editorPanels()->classicPreset();
+    const auto shownPreset = [&]() -> const NamedItem * {
+        if (module)
+            return w->editorPanels()->presetConfig()->preset();
+        return w->editorPanels()->classicPreset()->preset();
+    };
+    NamedItem *preset = module ? static_cast<NamedItem *>(w->currentSetup()->FixedPreset(lit))
+                               : w->currentFcbSetup()->PresetAt(lit);
+    QCOMPARE(shownPreset(), preset);
+    auto *name = panel->findChild<QLineEdit *>("txtName");
+    auto *comment = panel->findChild<QLineEdit *>(module ? "txtComment" : "txtAnnotation");
+    QVERIFY(name && comment);
+    comment->selectAll();
+    QTest::keyClicks(comment, QStringLiteral("TYPED"));
+    QCOMPARE(preset->GetComment(), QStringLiteral("TYPED"));
+    const QByteArray before = module ? moduleBytes(w.w) : classicBytes(w.w);
+
+    prompter.buttons << QMessageBox::No; // the save question
+    if (recent) {
+        QAction *entry = nullptr;
+        for (QAction *a : w->findChild<QMenu *>("menuFile")->actions())
+            if (a->isVisible() && a->data().toString() == bad)
+                entry = a;
+        QVERIFY(entry);
+        entry->trigger();
+    } else {
+        prompter.fileNames << bad;
+        action(w, "actionLoad_setup")->trigger();
+    }
+    QVERIFY(prompter.buttons.isEmpty());
+    QCOMPARE(critical(prompter), 1);
+    QCOMPARE(lastCritical(prompter),
+             QStringLiteral("Error!|Error reading setup notdhfcb.dhp:\r\nThis setup is not for an "
+                            "DH-FCB module !"));
+    QCOMPARE(w->controllerType(), type);
+    QCOMPARE(w->currentFile(), live);
+    QVERIFY(w->isModified());
+    QCOMPARE(module ? moduleBytes(w.w) : classicBytes(w.w), before);
+
+    // The picture lights the preset, and the editor is on it.
+    QCOMPARE(d.sim()->currentBank(), 1);
+    QCOMPARE(d.sim()->selectedPreset(), lit);
+    QCOMPARE(d.sim()->presetState(lit), 1);
+    QCOMPARE(d.sim()->switchOfPreset(lit), 2);
+    QCOMPARE(shownPreset(), preset);
+    QVERIFY(name->isEnabled());
+    QCOMPARE(name->text(), preset->GetName());
+    QCOMPARE(comment->text(), QStringLiteral("TYPED"));
+    if (module) {
+        const CommandList *first = w->editorPanels()->presetConfig()->firstList();
+        QCOMPARE(first->table()->rowCount(), 1);
+        QCOMPARE(first->table()->item(0, 0)->text(),
+                 MidiMessage(0xC0, 11, 0).GetDisplayText(w->pcOffset() != 0));
+    }
+    comment->selectAll();
+    QTest::keyClicks(comment, QStringLiteral("AFTER"));
+    QCOMPARE(preset->GetComment(), QStringLiteral("AFTER"));
+    action(w, "actionSave_setup")->trigger();
+    QVERIFY(!w->isModified());
+    QCOMPARE(readAll(live), module ? moduleBytes(w.w) : classicBytes(w.w));
+    QVERIFY(readAll(live) != before);
 }
 
 // A memory image behind a header whose length field counts just the header and the

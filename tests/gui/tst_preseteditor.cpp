@@ -20,6 +20,7 @@
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "SetupItemList.h"
+#include "SwitchSimulator.h"
 #include "SysexContentDialog.h"
 #include "SysexMessage.h"
 
@@ -218,6 +219,8 @@ private slots:
     void pasteGivesWhatWasCopied();
     void pasteSkipsStaleReferences_data();
     void pasteSkipsStaleReferences();
+    void copyBufferAfterGlobalSwitch_data();
+    void copyBufferAfterGlobalSwitch();
     void addUsesLastChannel();
 
     void commandView_data();
@@ -639,6 +642,123 @@ void TestPresetEditor::pasteSkipsStaleReferences()
     Setup reread;
     QVERIFY2(reread.FromImage(file.readAll(), true), qPrintable(reread.lastError));
     QCOMPARE(lines(reread.FixedPreset(1)->GetFirstStream()), pasted);
+}
+
+void TestPresetEditor::copyBufferAfterGlobalSwitch_data()
+{
+    QTest::addColumn<int>("effect");      // the slot of the stompbox FX the copy activates
+    QTest::addColumn<bool>("global");     // foot switch 6 is global before the click
+    QTest::addColumn<int>("bank");        // shown when switch 6's global indicator is clicked
+    QTest::addColumn<int>("effectAfter"); // where FX is then; -1: it went
+    QTest::newRow("the change replaces nothing the copy names") << 3 << false << 0 << 3;
+    QTest::newRow("FX moves from bank 03 to the global slot") << 35 << false << 3 << 5;
+    QTest::newRow("FX made global with the switch in bank 00") << 5 << false << 0 << 5;
+    QTest::newRow("FX leaves the file from bank 01") << 15 << false << 3 << -1;
+    QTest::newRow("FX in the global slot replaced by bank 03's preset") << 5 << false << 3 << -1;
+    QTest::newRow("global FX copied to bank 03 as the switch is made normal")
+        << 5 << true << 3 << 5;
+}
+
+// The copy buffer holds a Program Change, a pedal-setup activation and an activation of the
+// stompbox FX when foot switch 6's global indicator is clicked. The buffer is kept and its
+// copies name the items of the setup as it is now: FX where it moved, or, when FX went,
+// the activation is left out of the paste and said so. The paste and its file hold exactly
+// that; under the sanitizers, no copy is left pointing at the presets the change freed.
+void TestPresetEditor::copyBufferAfterGlobalSwitch()
+{
+    QFETCH(int, effect);
+    QFETCH(bool, global);
+    QFETCH(int, bank);
+    QFETCH(int, effectAfter);
+    const int sw = 5;
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const auto line = [](const Command *c) {
+        auto *custom = qobject_cast<const CustomMessage *>(c);
+        if (!custom)
+            return describe(c);
+        const QString keyword = Command::KeywordForType(int(custom->GetType()));
+        return custom->GetItem() ? keyword + QLatin1Char(' ') + custom->GetItem()->GetName()
+                                 : keyword;
+    };
+    const auto lines = [&](const MessageStream &stream) {
+        QStringList all;
+        for (const Command *c : stream)
+            all << line(c);
+        return all;
+    };
+
+    ScriptedPrompter prompter;
+    Fixture f;
+    auto *setup = new Setup;
+    setup->SetControllerType(Setup::ControllerTypeDhFcb);
+    setup->globalData->SetGlobalSwitch(sw, global);
+    setup->InsertNewItem(0, ItemExprPedal, QStringLiteral("WAH"));
+    makeStompbox(setup, effect, QStringLiteral("FX"));
+    auto *pedal = qobject_cast<CustomMessage *>(makeCommand(CmdActivateContCtrl, 0, 0, 4));
+    pedal->SetItem(setup->ListForType(ItemExprPedal)->at(0));
+    auto *activation = qobject_cast<CustomMessage *>(makeCommand(CmdActivateEffect, 0, 0, 1));
+    activation->SetItem(setup->FixedPreset(effect));
+    auto *pc = new MidiMessage(CmdProgChange);
+    pc->data1 = 10;
+    setup->FixedPreset(0)->GetFirstStream() << pc << pedal << activation;
+    f.w->init(5, QString(), setup, nullptr);
+    f.setup = setup;
+    const QStringList copied{QStringLiteral("ProgChange ch1 10 0"),
+                             QStringLiteral("ActivateContCtrl WAH"),
+                             QStringLiteral("ActivateEffect FX")};
+    QCOMPARE(lines(setup->FixedPreset(0)->GetFirstStream()), copied);
+
+    f.w->pressSwitch(0);
+    clickRow(f.list(1), 0);
+    clickRow(f.list(1), 2, Qt::ShiftModifier);
+    key(f.list(1), Qt::Key_C, Qt::ControlModifier);
+
+    PictureDriver mouse(f.w.data());
+    for (int i = 0; i < bank; ++i)
+        mouse.pressSwitch(SwitchSimulator::SwitchUp);
+    prompter.buttons << QMessageBox::Yes;
+    mouse.click(mouse.globalPoint(sw));
+    QCOMPARE(setup->globalData->IsGlobalSwitch(sw), !global);
+    // Asked only where FX goes: nothing else there is the user's.
+    QCOMPARE(prompter.buttons.isEmpty(), effectAfter < 0);
+
+    // Offered, and pasted into switch 2's preset of the bank shown.
+    f.w->pressSwitch(1);
+    Preset *target = setup->FixedPreset(bank * 10 + 1);
+    QCOMPARE(f.panel->preset(), target);
+    QAction *paste = nullptr;
+    for (QAction *action : f.list(1)->table()->actions())
+        if (action->text().startsWith(QLatin1String("Paste")))
+            paste = action;
+    QVERIFY(paste && paste->isEnabled());
+    key(f.list(1), Qt::Key_V, Qt::ControlModifier);
+    const QStringList pasted = effectAfter < 0 ? copied.mid(0, 2) : copied;
+    QCOMPARE(lines(target->GetFirstStream()), pasted);
+    if (effectAfter >= 0) {
+        const auto *command = qobject_cast<const CustomMessage *>(target->GetFirstStream().at(2));
+        QCOMPARE(command->GetItem(), setup->FixedPreset(effectAfter));
+        QVERIFY(!f.w->statusBar()->currentMessage().contains(QLatin1String("not pasted")));
+    } else {
+        QCOMPARE(f.w->statusBar()->currentMessage(),
+                 QStringLiteral("1 copied command was not pasted: the item it names is gone or "
+                                "of another kind now."));
+    }
+
+    // What is written is what was pasted, FX in its slot.
+    const QString written = dir.filePath(QStringLiteral("pasted.dhp"));
+    prompter.fileNames = {written};
+    f.w->findChild<QAction *>("actionSave_setup_as")->trigger();
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    Setup reread;
+    QVERIFY2(reread.FromImage(file.readAll(), true), qPrintable(reread.lastError));
+    QCOMPARE(lines(reread.FixedPreset(bank * 10 + 1)->GetFirstStream()), pasted);
+    if (effectAfter >= 0) {
+        const auto *command = qobject_cast<const CustomMessage *>(
+            reread.FixedPreset(bank * 10 + 1)->GetFirstStream().at(2));
+        QCOMPARE(command->GetItem(), reread.FixedPreset(effectAfter));
+    }
 }
 
 void TestPresetEditor::addUsesLastChannel()

@@ -202,6 +202,8 @@ private slots:
     void globalSwitchMovesThePreset_data();
     void globalSwitchMovesThePreset();
     void globalSwitchSelectsWhatTheFileKeeps();
+    void globalSwitchOutput_data();
+    void globalSwitchOutput();
 
     void badBankCounts_data();
     void badBankCounts();
@@ -1541,6 +1543,84 @@ void TestSwitchSim::globalSwitchSelectsWhatTheFileKeeps()
     w->findChild<QAction *>("actionLoad_setup")->trigger();
     QCOMPARE(w->currentSetup()->FixedPreset(sw)->GetComment(), QStringLiteral("KEPT"));
     QCOMPARE(w->currentSetup()->FixedPreset(sw)->GetName(), QStringLiteral("SONG3"));
+}
+
+void TestSwitchSim::globalSwitchOutput_data()
+{
+    QTest::addColumn<int>("playedBank"); // where a switch is pressed, the screens closed
+    QTest::addColumn<int>("played");     // the switch pressed there
+    QTest::addColumn<bool>("stompbox");  // bank 01's preset of switch 5 is a stompbox
+    QTest::addColumn<bool>("global");    // switch 5 is global before its indicator is clicked
+    QTest::addColumn<int>("bank");       // shown when switch 5's indicator is clicked
+    QTest::addColumn<int>("selected");   // the preset lit then
+    QTest::addColumn<bool>("kept");      // the output of the preset played stays
+    QTest::newRow("PRESET 015 played in bank 01, switch 5 made global in bank 03")
+        << 1 << 4 << false << false << 3 << 4 << false;
+    QTest::newRow("PRESET 035 moves to the global slot")
+        << 3 << 4 << false << false << 3 << 4 << false;
+    QTest::newRow("PRESET 005 made global in bank 00")
+        << 0 << 4 << false << false << 0 << 4 << true;
+    QTest::newRow("stompbox PRESET 015 played, PRESET 013 selected")
+        << 1 << 4 << true << false << 3 << 12 << false;
+    QTest::newRow("PRESET 013 of another switch played")
+        << 1 << 2 << false << false << 3 << 12 << true;
+    QTest::newRow("global PRESET 005 played, switch 5 made normal in bank 03")
+        << 3 << 4 << false << true << 3 << 34 << false;
+}
+
+// The MIDI simulator shows what the preset played last sent. After a click on switch 5's
+// global indicator (answered Yes where presets go) it still does when that preset stayed
+// where it was and stays selected; the output of a preset that went or moved, or that is no
+// longer the selected one, goes, as elsewhere in the simulator.
+void TestSwitchSim::globalSwitchOutput()
+{
+    QFETCH(int, playedBank);
+    QFETCH(int, played);
+    QFETCH(bool, stompbox);
+    QFETCH(bool, global);
+    QFETCH(int, bank);
+    QFETCH(int, selected);
+    QFETCH(bool, kept);
+    const int sw = 4;
+    ScriptedPrompter prompter;
+    Setup *setup = PictureDriver::moduleSetup();
+    for (int p = 0; p < 40; ++p)
+        setup->FixedPreset(p)->GetFirstStream() << Pc(p);
+    if (stompbox)
+        setup->FixedPreset(10 + sw)->SetType(ItemStompbox);
+    setup->globalData->SetGlobalSwitch(sw, global);
+    PictureDriver d(5, setup, nullptr);
+    SwitchSimulator *sim = d.sim();
+    const auto up = [&](int banks) {
+        for (int i = 0; i < banks; ++i)
+            d.pressSwitch(SwitchSimulator::SwitchUp);
+    };
+    up(playedBank);
+    if (stompbox)
+        d.pressSwitch(2);
+    d.pressSwitch(played);
+    const int p = sim->presetOfSwitch(playedBank, played);
+    const QString title =
+        QStringLiteral("MIDI output for preset %1 :").arg(setup->FixedPreset(p)->GetName());
+    QCOMPARE(d.presetTitle(), title);
+    QCOMPARE(d.presetOutput(), pcLines({p}));
+    up(bank - playedBank);
+    QCOMPARE(sim->currentBank(), bank);
+    if (!global)
+        prompter.buttons << QMessageBox::Yes;
+    d.click(d.globalPoint(sw));
+    QVERIFY2(prompter.buttons.isEmpty(), qPrintable(prompter.askedText()));
+    QCOMPARE(setup->globalData->IsGlobalSwitch(sw), !global);
+
+    QCOMPARE(sim->selectedPreset(), selected);
+    QCOMPARE(sim->presetState(selected), 1);
+    if (kept) {
+        QCOMPARE(d.presetTitle(), title);
+        QCOMPARE(d.presetOutput(), pcLines({p}));
+    } else {
+        QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset :"));
+        QCOMPARE(d.presetOutput(), QString());
+    }
 }
 
 void TestSwitchSim::badBankCounts_data()
