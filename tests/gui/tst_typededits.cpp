@@ -227,6 +227,7 @@ private slots:
 
     void survivesEveryRoute_data();
     void survivesEveryRoute();
+    void changedWhileAsked();
 };
 
 void TestTypedEdits::survivesEveryRoute_data()
@@ -373,6 +374,36 @@ void TestTypedEdits::survivesEveryRoute()
     const QString differs = ReadBack::difference(rig.w, prompter, dir.filePath("readback"));
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
     QVERIFY2(typed.holds(*rig->currentSetup()), "the saved file lost what was typed");
+}
+
+// An edit that reaches the setup while the question is open (from wherever it comes) is
+// not undone by the copy worked out before it: the change is worked out and asked again.
+void TestTypedEdits::changedWhileAsked()
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/typed-XXXXXX"));
+    const QString file = dir.filePath(QStringLiteral("work.dhp"));
+    QVERIFY(writeFile(file, workFile()));
+    ScriptedPrompter prompter;
+    Rig rig;
+    QVERIFY(rig->loadFile(file));
+    PictureDriver d(rig.w);
+    Setup *setup = rig->currentSetup();
+    prompter.whileNextOpen = [&] {
+        setup->FixedPreset(0)->SetName(QStringLiteral("MEANWHILE"));
+        setup->FixedPreset(24)->SetComment(QStringLiteral("late"));
+        rig->setModified();
+    };
+    prompter.buttons << QMessageBox::Yes << QMessageBox::Yes;
+    d.click(d.globalPoint(4));
+    QVERIFY2(prompter.asked.size() == 2, qPrintable(prompter.askedText()));
+    QCOMPARE(prompter.asked[1].text,
+             QStringLiteral("Presets currently linked to this switch will be cleared.\n"
+                            "The name of preset 15 and the comment of preset 25 are dropped.\n"
+                            "Proceed anyway?"));
+    QVERIFY(setup->globalData->IsGlobalSwitch(4));
+    QCOMPARE(setup->FixedPreset(0)->GetName(), QStringLiteral("MEANWHILE"));
+    const QString differs = ReadBack::difference(rig.w, prompter, dir.filePath("readback"));
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 QTEST_MAIN(TestTypedEdits)
