@@ -28,6 +28,10 @@ void ComparePreset(const FCBPreset &b, const FCBPreset &a, bool stompModeLost, D
     const auto add = [&](const char *singular, const char *plural) {
         words.AddPresetAspect(QLatin1String(singular), QLatin1String(plural), i);
     };
+    // A noun said alike for one preset and several.
+    const auto addSame = [&](const char *noun, DroppedWords::Number number) {
+        words.AddPresetAspect(QLatin1String(noun), number, i);
+    };
     if (b.GetName() != FCBPreset::DefaultName(i) && a.GetName() != b.GetName())
         add("name", "names");
     if (!b.GetComment().isEmpty() && a.GetComment() != b.GetComment())
@@ -36,23 +40,23 @@ void ComparePreset(const FCBPreset &b, const FCBPreset &a, bool stompModeLost, D
         return;
     for (int k : {0, 1, 2, 4}) {
         if (b.pcEnabled[k] && !SameValue(b.pcEnabled[k], b.pc[k], a.pcEnabled[k], a.pc[k])) {
-            add("PC values", "PC values");
+            addSame("PC values", DroppedWords::Number::Plural);
             break;
         }
     }
     if (b.Pc4Enabled() && !SameValue(true, b.Pc4Value(), a.Pc4Enabled(), a.Pc4Value()))
-        add("PC 4 values", "PC 4 values");
+        addSame("PC 4 values", DroppedWords::Number::Plural);
     if ((b.cc1Enabled &&
          !(a.cc1Enabled && a.cc1Controller == b.cc1Controller && a.cc1Value == b.cc1Value)) ||
         (b.cc2Enabled &&
          !(a.cc2Enabled && a.cc2Controller == b.cc2Controller && a.cc2Value == b.cc2Value)))
-        add("CC values", "CC values");
+        addSame("CC values", DroppedWords::Number::Plural);
     const bool regular = !b.IsGlobalStompbox();
     if (regular && b.toggle && !a.toggle) {
-        add("CC value toggling", "CC value toggling");
+        addSame("CC value toggling", DroppedWords::Number::Singular);
     } else if ((SendsAlternate(b, b.cc1Enabled) && a.Cc1AltValue() != b.Cc1AltValue()) ||
                (SendsAlternate(b, b.cc2Enabled) && a.Cc2AltValue() != b.Cc2AltValue())) {
-        add("alternate CC values", "alternate CC values");
+        addSame("alternate CC values", DroppedWords::Number::Plural);
     }
     if (b.noteEnabled && !SameValue(true, b.note, a.noteEnabled, a.note))
         add("note", "notes");
@@ -74,20 +78,20 @@ void ComparePreset(const FCBPreset &b, const FCBPreset &a, bool stompModeLost, D
                         a.expBMax))
         pedals = true;
     if (unchanged)
-        add("'unchanged' switch states", "'unchanged' switch states");
+        addSame("'unchanged' switch states", DroppedWords::Number::Plural);
     if (switches)
-        add("switch states", "switch states");
+        addSame("switch states", DroppedWords::Number::Plural);
     if (pedals)
-        add("pedal settings", "pedal settings");
+        addSame("pedal settings", DroppedWords::Number::Plural);
     if (!std::equal(std::begin(b.stomp), std::end(b.stomp), std::begin(a.stomp)))
-        add("stomp states", "stomp states");
+        addSame("stomp states", DroppedWords::Number::Plural);
     // What the toggle flag means changes with stompbox mode: for a global stompbox it makes
     // it latching, for a preset that becomes one it is its momentary or latching setting.
     if (!regular && !stompModeLost && a.toggle != b.toggle)
-        b.toggle ? add("latching settings", "latching settings")
-                 : add("momentary settings", "momentary settings");
+        b.toggle ? addSame("latching settings", DroppedWords::Number::Plural)
+                 : addSame("momentary settings", DroppedWords::Number::Plural);
     else if (regular && !b.toggle && a.toggle)
-        add("momentary settings", "momentary settings");
+        addSame("momentary settings", DroppedWords::Number::Plural);
 }
 } // namespace
 
