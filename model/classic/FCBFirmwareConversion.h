@@ -36,6 +36,8 @@ public:
     QString DroppedText() const { return change.Dropped().Text(); }
     // The converted setup, as its file holds it.
     FCBSetup &Converted() const { return change.Changed(); }
+    // The conversion as a change of the setup.
+    const FCBSetupChange &Change() const { return change; }
     // Converts the setup: it then holds exactly what the converted file holds, and keeps
     // what no image carries (the unit's own bytes, the pedal calibration read).
     void Apply(FCBSetup &setup) const { change.Apply(setup); }

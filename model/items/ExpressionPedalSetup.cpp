@@ -104,6 +104,16 @@ void ExpressionPedalSetup::RelinkByName(Setup *target)
 
 QByteArray ExpressionPedalSetup::SerializeContent() const
 {
+    return Serialize(true);
+}
+
+QByteArray ExpressionPedalSetup::SerializeSettings() const
+{
+    return Serialize(false);
+}
+
+QByteArray ExpressionPedalSetup::Serialize(bool withEnds) const
+{
     QByteArray out;
     out.reserve(ContentSize);
     out.append(char(macroFlag ? 0x01 : 0x00));
@@ -116,8 +126,8 @@ QByteArray ExpressionPedalSetup::SerializeContent() const
     out.append(char(rangeMin));
     out.append(char(rangeMax));
     out.append(char(hasFixedValue ? fixedValue : 0xFF));
-    PutWordAddress(out, heelPreset);
-    PutWordAddress(out, tipPreset);
+    PutWordAddress(out, withEnds ? heelPreset : nullptr);
+    PutWordAddress(out, withEnds ? tipPreset : nullptr);
     out.append(char(sweepCurve));
     return out;
 }

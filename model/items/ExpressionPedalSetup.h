@@ -31,6 +31,8 @@ public:
     void RelinkByName(Setup *target) override;
     int GetContentSize() const override { return ContentSize; }
     QByteArray SerializeContent() const override;
+    // The content without the heel and tip presets: what the pedal itself sends.
+    QByteArray SerializeSettings() const;
 
     int GetKind() const { return kind; }
     void SetKind(int newKind);
@@ -77,6 +79,8 @@ public:
     bool Import(const QString &line, QString &error);
 
 private:
+    QByteArray Serialize(bool withEnds) const;
+
     int kind = KindControlChange;
     int pedalState = 1;
     quint8 status = 0xB0;

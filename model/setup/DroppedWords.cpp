@@ -2,26 +2,39 @@
 
 #include <algorithm>
 
-DroppedWords::Entry &DroppedWords::PresetEntry(const QString &singular, const QString &plural)
+DroppedWords::Entry &DroppedWords::PresetEntry(const QString &singular, const QString &plural,
+                                               bool singularIsPlural, bool pluralIsPlural)
 {
     for (Entry &entry : entries)
         if (!entry.isSetting && entry.singular == singular)
             return entry;
-    entries.append({singular, plural, {}, false, false});
+    entries.append({singular, plural, {}, false, singularIsPlural, pluralIsPlural});
     return entries.last();
 }
 
-void DroppedWords::AddPresetAspect(const QString &singular, const QString &plural, int preset)
+namespace {
+void InsertPreset(QList<int> &presets, int preset)
 {
-    QList<int> &presets = PresetEntry(singular, plural).presets;
     const auto at = std::lower_bound(presets.begin(), presets.end(), preset);
     if (at == presets.end() || *at != preset)
         presets.insert(at, preset);
 }
+} // namespace
+
+void DroppedWords::AddPresetAspect(const QString &singular, const QString &plural, int preset)
+{
+    InsertPreset(PresetEntry(singular, plural, false, true).presets, preset);
+}
+
+void DroppedWords::AddPresetAspect(const QString &words, Number number, int preset)
+{
+    const bool plural = number == Number::Plural;
+    InsertPreset(PresetEntry(words, words, plural, plural).presets, preset);
+}
 
 void DroppedWords::AddPreset(int preset)
 {
-    AddPresetAspect(QString(), QString(), preset);
+    AddPresetAspect(QString(), Number::Plural, preset);
 }
 
 void DroppedWords::AddSetting(const QString &words, bool plural)
@@ -29,7 +42,7 @@ void DroppedWords::AddSetting(const QString &words, bool plural)
     for (const Entry &entry : std::as_const(entries))
         if (entry.isSetting && entry.singular == words)
             return;
-    entries.append({words, words, {}, true, plural});
+    entries.append({words, words, {}, true, plural, plural});
 }
 
 QList<DroppedWords::Phrase> DroppedWords::Phrases() const
@@ -51,7 +64,7 @@ QList<DroppedWords::Phrase> DroppedWords::Phrases() const
     for (const QList<const Entry *> &group : groups) {
         const Entry &first = *group.first();
         if (first.isSetting) {
-            phrases.append({first.singular, first.pluralSetting});
+            phrases.append({first.singular, first.singularIsPlural});
             continue;
         }
         const QString presets = PresetWords(first.presets);
@@ -63,9 +76,10 @@ QList<DroppedWords::Phrase> DroppedWords::Phrases() const
         QStringList nouns;
         for (const Entry *aspect : group)
             nouns << (several ? aspect->plural : aspect->singular);
-        // "the stomp states of preset 12" are plural for one preset too.
+        // The verb follows the noun, not the count of presets: "the stomp states of preset
+        // 12 are", "the toggling of presets 3 and 7 is".
         const bool plural =
-            several || group.size() > 1 || first.singular.endsWith(QLatin1Char('s'));
+            group.size() > 1 || (several ? first.pluralIsPlural : first.singularIsPlural);
         phrases.append({QStringLiteral("the %1 of %2").arg(JoinWords(nouns), presets), plural});
     }
     return phrases;

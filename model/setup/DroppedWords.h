@@ -11,11 +11,16 @@
 class DroppedWords
 {
 public:
+    // The number of a noun said the same for one preset and for several.
+    enum class Number { Singular, Plural };
+
     // Preset (an index from 0) loses something of the aspect: `singular` and `plural` name
-    // it for one preset and for several ("name"/"names", "stomp states"/"stomp states": a
-    // form ending in s is plural for one preset too); the presets that lose the same aspect
-    // are said together.
+    // it for one preset and for several ("name"/"names"); the presets that lose the same
+    // aspect are said together.
     void AddPresetAspect(const QString &singular, const QString &plural, int preset);
+    // The same for an aspect said alike for any count, whose verb follows the noun's own
+    // number: "the stomp states of preset 12 are", "the toggling of presets 3 and 7 is".
+    void AddPresetAspect(const QString &words, Number number, int preset);
     // The whole preset goes.
     void AddPreset(int preset);
     // Anything else: "stompbox mode", "the note velocity"; plural for "the pedal assignments".
@@ -38,14 +43,17 @@ private:
         QString plural;
         QList<int> presets;
         bool isSetting = false;
-        bool pluralSetting = false;
+        // The number of each form, as the verb follows it.
+        bool singularIsPlural = false;
+        bool pluralIsPlural = true;
     };
     struct Phrase
     {
         QString text;
         bool plural;
     };
-    Entry &PresetEntry(const QString &singular, const QString &plural);
+    Entry &PresetEntry(const QString &singular, const QString &plural, bool singularIsPlural,
+                       bool pluralIsPlural);
     QList<Phrase> Phrases() const;
 
     QList<Entry> entries;

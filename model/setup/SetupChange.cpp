@@ -5,6 +5,8 @@
 #include "Preset.h"
 #include "Setup.h"
 
+#include <algorithm>
+
 namespace {
 int WordAddress(const SetupItem *item)
 {
@@ -15,6 +17,37 @@ QString NamesWords(const QString &one, const QString &several, const QStringList
 {
     return QStringLiteral("%1 %2").arg(names.size() > 1 ? several : one,
                                        DroppedWords::JoinWords(names));
+}
+
+// What of a pedal setup goes.
+enum PedalPart { PedalHeel = 1, PedalTip = 2, PedalComment = 4, PedalSettings = 8 };
+
+// "the heel preset of pedal setup SWELL", "the comments of pedal setups A and B", "the tip
+// preset and settings of pedal setup WAH".
+void AddPedalLoss(DroppedWords &dropped, int parts, const QStringList &names)
+{
+    const bool several = names.size() > 1;
+    QStringList nouns;
+    if ((parts & (PedalHeel | PedalTip)) == (PedalHeel | PedalTip) &&
+        !(parts & (PedalComment | PedalSettings))) {
+        nouns << QStringLiteral("heel and tip presets");
+    } else {
+        if (parts & PedalHeel)
+            nouns << (several ? QStringLiteral("heel presets") : QStringLiteral("heel preset"));
+        if (parts & PedalTip)
+            nouns << (several ? QStringLiteral("tip presets") : QStringLiteral("tip preset"));
+        if (parts & PedalComment)
+            nouns << (several ? QStringLiteral("comments") : QStringLiteral("comment"));
+        if (parts & PedalSettings)
+            nouns << QStringLiteral("settings");
+    }
+    const bool plural =
+        several || nouns.size() > 1 || parts == (PedalHeel | PedalTip) || parts == PedalSettings;
+    dropped.AddSetting(
+        QStringLiteral("the %1 of %2")
+            .arg(DroppedWords::JoinWords(nouns),
+                 NamesWords(QStringLiteral("pedal setup"), QStringLiteral("pedal setups"), names)),
+        plural);
 }
 } // namespace
 
@@ -118,6 +151,7 @@ SetupChange::Snapshot SetupChange::Take(Setup &setup)
             if (const auto *pedal = qobject_cast<const ExpressionPedalSetup *>(item)) {
                 s.heel = WordAddress(pedal->GetHeelPreset());
                 s.tip = WordAddress(pedal->GetTipPreset());
+                s.settings = pedal->SerializeSettings();
             }
             shot.items << s;
         }
@@ -163,6 +197,10 @@ void SetupChange::Compare(const Snapshot &before, const Snapshot &after)
         const auto add = [&](const char *singular, const char *plural) {
             dropped.AddPresetAspect(QLatin1String(singular), QLatin1String(plural), i);
         };
+        // A noun said alike for one preset and several.
+        const auto addSame = [&](const char *words, DroppedWords::Number number) {
+            dropped.AddPresetAspect(QLatin1String(words), number, i);
+        };
         if (b.name != ::Preset::DefaultName(i) && a.name != b.name)
             add("name", "names");
         if (!b.comment.isEmpty() && a.comment != b.comment)
@@ -170,43 +208,47 @@ void SetupChange::Compare(const Snapshot &before, const Snapshot &after)
         if (a.type != b.type)
             add("kind", "kinds");
         if (b.toggle && !a.toggle)
-            add("toggling", "toggling");
+            addSame("toggling", DroppedWords::Number::Singular);
         if (a.first != b.first || a.second != b.second)
-            add("commands", "commands");
+            addSame("commands", DroppedWords::Number::Plural);
     }
 
-    // Pedal setups and the other items, by their place in their lists.
-    QStringList pedalsGone, pedalPresets, pedalSettings;
+    // Pedal setups and the other items, by their place in their lists. A pedal setup is
+    // named with what of it goes; pedal setups that lose the same are named together.
+    QStringList pedalsGone;
+    QList<std::pair<int, QStringList>> pedalLosses;
     for (qsizetype k = 0; k < before.items.size(); ++k) {
         const Snapshot::Item &b = before.items.at(k);
         const Snapshot::Item *a = k < after.items.size() ? &after.items.at(k) : nullptr;
         const bool gone = !a || a->type != b.type || a->name != b.name;
         if (!gone && a->comment == b.comment && a->content == b.content)
             continue;
-        if (b.type != ItemExprPedal)
+        if (b.type != ItemExprPedal) {
             dropped.AddSetting(
                 QStringLiteral("the %1 %2").arg(ItemTypeDisplayName(b.type).toLower(), b.name));
-        else if (gone)
+            continue;
+        }
+        if (gone) {
             pedalsGone << b.name;
-        else if (a->heel != b.heel || a->tip != b.tip)
-            pedalPresets << b.name;
+            continue;
+        }
+        // The content holds the heel and tip presets too: only the rest is its settings.
+        const int parts = (a->heel != b.heel ? PedalHeel : 0) | (a->tip != b.tip ? PedalTip : 0) |
+                          (a->comment != b.comment ? PedalComment : 0) |
+                          (a->settings != b.settings ? PedalSettings : 0);
+        const auto same = std::find_if(pedalLosses.begin(), pedalLosses.end(),
+                                       [parts](const auto &loss) { return loss.first == parts; });
+        if (same != pedalLosses.end())
+            same->second << b.name;
         else
-            pedalSettings << b.name;
+            pedalLosses.append({parts, {b.name}});
     }
     if (!pedalsGone.isEmpty())
         dropped.AddSetting(NamesWords(QStringLiteral("the pedal setup"),
                                       QStringLiteral("the pedal setups"), pedalsGone),
                            pedalsGone.size() > 1);
-    if (!pedalPresets.isEmpty())
-        dropped.AddSetting(NamesWords(QStringLiteral("the heel and tip presets of pedal setup"),
-                                      QStringLiteral("the heel and tip presets of pedal setups"),
-                                      pedalPresets),
-                           true);
-    if (!pedalSettings.isEmpty())
-        dropped.AddSetting(NamesWords(QStringLiteral("the settings of pedal setup"),
-                                      QStringLiteral("the settings of pedal setups"),
-                                      pedalSettings),
-                           true);
+    for (const auto &[parts, names] : std::as_const(pedalLosses))
+        AddPedalLoss(dropped, parts, names);
     if (before.pedalAssignments != after.pedalAssignments)
         dropped.AddSetting(QStringLiteral("the pedal assignments"), true);
     QStringList switches;
@@ -216,6 +258,7 @@ void SetupChange::Compare(const Snapshot &before, const Snapshot &after)
             switches << QString::number(sw + 1);
     if (!switches.isEmpty())
         dropped.AddSetting(NamesWords(QStringLiteral("the global setting of foot switch"),
-                                      QStringLiteral("the global setting of foot switches"),
-                                      switches));
+                                      QStringLiteral("the global settings of foot switches"),
+                                      switches),
+                           switches.size() > 1);
 }

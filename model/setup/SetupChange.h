@@ -83,9 +83,11 @@ public:
             QString name;
             QString comment;
             QByteArray content;
-            // Of a pedal setup: the word addresses of its heel and tip presets.
+            // Of a pedal setup: the word addresses of its heel and tip presets, and its
+            // content without them.
             int heel = 0;
             int tip = 0;
+            QByteArray settings = {};
         };
         std::array<Preset, 1010> presets;
         QList<Item> items;

@@ -127,8 +127,8 @@ QString droppedText(const QString &kind, bool edited)
         return QStringLiteral("stompbox mode and the 'unchanged' switch states of presets %1 are "
                               "dropped")
             .arg(edited ? QStringLiteral("1 and 96 to 100") : QStringLiteral("96 to 100"));
-    return QStringLiteral("the PC 4 values of preset 2 and the alternate CC values of preset 97 "
-                          "are dropped");
+    return QStringLiteral("the PC 4 values of preset 2 and the release values of preset 97 are "
+                          "dropped");
 }
 
 QByteArray readFile(const QString &path)
@@ -626,14 +626,26 @@ void TestClassicConversion::conversions()
 
 void TestClassicConversion::preference_data()
 {
-    QTest::addColumn<QString>("kind"); // toggles (caseSetup), plain (FCB-Zel, none), module
+    // toggles (caseSetup), three toggles (presets 1, 7 and 97), plain (FCB-Zel, none), module
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("answer"); // empty: no question comes
     QTest::addColumn<bool>("edited");
-    QTest::newRow("Cancel") << "toggles" << "Cancel" << false;
-    QTest::newRow("Convert") << "toggles" << "Convert" << false;
-    QTest::newRow("Save first, edited") << "toggles" << "Save first" << true;
-    QTest::newRow("no toggles") << "plain" << "" << false;
-    QTest::newRow("module setup") << "module" << "" << false;
+    QTest::addColumn<QString>("dropped");
+    const QString one = QStringLiteral("the CC value toggling of preset 1 is dropped");
+    QTest::newRow("Cancel") << "toggles"
+                            << "Cancel" << false << one;
+    QTest::newRow("Convert") << "toggles"
+                             << "Convert" << false << one;
+    QTest::newRow("Save first, edited") << "toggles"
+                                        << "Save first" << true << one;
+    // The verb follows the noun, not the count of presets.
+    QTest::newRow("Convert, three presets")
+        << "three toggles"
+        << "Convert" << false << "the CC value toggling of presets 1, 7 and 97 is dropped";
+    QTest::newRow("no toggles") << "plain"
+                                << "" << false << "";
+    QTest::newRow("module setup") << "module"
+                                  << "" << false << "";
 }
 
 // Switching the toggling preference off clears the toggles of an FCB-Zel setup: asked first,
@@ -644,6 +656,7 @@ void TestClassicConversion::preference()
     QFETCH(QString, kind);
     QFETCH(QString, answer);
     QFETCH(bool, edited);
+    QFETCH(QString, dropped);
     QSettings().setValue("presettoggle", true);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
     const QString file = dir.filePath(QStringLiteral("zeltog.dhp"));
@@ -651,6 +664,12 @@ void TestClassicConversion::preference()
     std::unique_ptr<FCBSetup> made(caseSetup(QStringLiteral("toggles")));
     if (kind == QLatin1String("plain"))
         made->PresetAt(0)->toggle = false;
+    if (kind == QLatin1String("three toggles")) {
+        for (int i : {6, 96}) {
+            made->PresetAt(i)->CopyFrom(made->PresetAt(0));
+            made->PresetAt(i)->toggle = true;
+        }
+    }
     made->BuildImage();
     const QByteArray onDisk = made->FileImage();
     QVERIFY(writeFile(file, onDisk));
@@ -687,10 +706,10 @@ void TestClassicConversion::preference()
     }
     QCOMPARE(prompter.asked.size(), 1);
     QCOMPARE(prompter.asked[0].kind, QStringLiteral("choice"));
-    QCOMPARE(
-        prompter.asked[0].text,
-        QStringLiteral("Switching off CC value toggling in regular presets converts the "
-                       "FCB-Zel setup zeltog.dhp: the CC value toggling of preset 1 is dropped."));
+    QCOMPARE(prompter.asked[0].text,
+             QStringLiteral("Switching off CC value toggling in regular presets converts the "
+                            "FCB-Zel setup zeltog.dhp: %1.")
+                 .arg(dropped));
     QCOMPARE(readFile(file), answer == QLatin1String("Save first") ? before : onDisk);
     if (answer == QLatin1String("Cancel")) {
         QVERIFY(b->presetToggle());
@@ -1073,28 +1092,35 @@ void TestClassicConversion::stompboxModeDefaults_data()
     QTest::addColumn<QString>("kind");   // the setup, as the test makes it
     QTest::addColumn<QString>("answer"); // empty: no question comes
     QTest::addColumn<QString>("dropped");
-    const QString regular = QStringLiteral(
-        "the stomp states of preset 12 and the CC values and momentary settings of preset 100 "
-        "are dropped");
+    const QString regular =
+        QStringLiteral("the stomp states of preset 12 and the CC values of preset 100 are dropped");
     for (const char *answer : {"Cancel", "Convert", "Save first"})
         QTest::addRow("regular, %s", answer) << "regular" << answer << regular;
     QTest::newRow("blank presets") << "blank" << "" << "";
+    // Presets 99 and 100 send CC 0 127 at every press (they were momentary stompboxes);
+    // latching, they send it at every other press.
     QTest::newRow("again after leaving it, Cancel")
         << "again"
         << "Cancel"
-        << "the momentary settings of presets 99 and 100 are dropped";
+        << "the steady CC values of presets 99 and 100 are dropped";
     QTest::newRow("from FCB1010, Cancel")
         << "factory"
         << "Cancel"
-        << "the CC values, switch states and momentary settings of preset 100 are dropped";
+        << "the CC values and switch states of preset 100 are dropped";
     QTest::newRow("firmware 1.0.2, Convert") << "pc4"
                                              << "Convert"
                                              << "the PC 4 values of preset 2 are dropped";
-    // A disabled CC's value is no loss: only what a preset sends counts.
-    QTest::newRow("presets that send no CC, Cancel")
-        << "nocc"
-        << "Cancel"
-        << "the momentary settings of preset 97 are dropped";
+    // Presets 96 to 100 send CC 7 127, preset 97 toggling with 20: as latching stompboxes
+    // they send 127 at every other press, and preset 97 sends what it sent.
+    QTest::newRow("firmware 1.0.2, CC values, Convert")
+        << "cc 1.0.2"
+        << "Convert"
+        << "the steady CC values of presets 96 and 98 to 100 are dropped";
+    // A disabled CC's value is no loss: only what a preset sends counts. Preset 97 sends
+    // its PC as a latching stompbox too.
+    QTest::newRow("presets that send no CC") << "nocc"
+                                             << ""
+                                             << "";
 }
 
 // Stompbox mode chosen with the logo gives presets 96 to 100 and the stomps of presets 1 to
@@ -1125,6 +1151,15 @@ void TestClassicConversion::stompboxModeDefaults()
     } else if (kind == QLatin1String("nocc")) {
         made->PresetAt(96)->pcEnabled[0] = true;
         made->PresetAt(96)->pc[0] = 5;
+    } else if (kind == QLatin1String("cc 1.0.2")) {
+        made->SetFirmware103(false);
+        for (int i = 95; i <= 99; ++i) {
+            made->PresetAt(i)->cc1Enabled = true;
+            made->PresetAt(i)->cc1Controller = 7;
+            made->PresetAt(i)->cc1Value = 127;
+        }
+        made->PresetAt(96)->toggle = true;
+        made->PresetAt(96)->cc1Alt = 20;
     } else if (kind != QLatin1String("blank")) {
         // Preset 12's fifth stomp, which a file of regular mode keeps too, and preset 100
         // sending CC 7 at 50.
@@ -1150,9 +1185,11 @@ void TestClassicConversion::stompboxModeDefaults()
         b.switchController("rbRegular");
         QCOMPARE(b->operationMode(), 0);
         QCOMPARE(prompter.asked.size(), 1);
+        // Presets 99 and 100 were momentary stompboxes that sent CC 0 0 when released.
         QCOMPARE(prompter.asked[0].text,
                  QStringLiteral("Choosing Regular mode converts the FCB-Zel setup again.dhp: the "
-                                "stomp states of presets 1, 12 and 40 to 42 are dropped."));
+                                "stomp states of presets 1, 12 and 40 to 42 and the release "
+                                "values of presets 99 and 100 are dropped."));
         QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
         prompter.asked.clear();
     }
@@ -1232,37 +1269,82 @@ void TestClassicConversion::stompboxModeDefaults()
 
 void TestClassicConversion::leavingStompboxMode_data()
 {
+    QTest::addColumn<QString>("kind"); // what the stompbox setup holds of the user's
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("mode");
-    QTest::newRow("Regular mode, Cancel") << "rbRegular"
+    QTest::addColumn<QString>("dropped");
+    const QString stomps = QStringLiteral("the stomp states of preset 1 are dropped");
+    QTest::newRow("Regular mode, Cancel") << "stomps"
+                                          << "rbRegular"
                                           << "Cancel"
-                                          << "Regular mode";
-    QTest::newRow("Direct Select mode, Convert") << "rbDirSel"
+                                          << "Regular mode" << stomps;
+    QTest::newRow("Direct Select mode, Convert") << "stomps"
+                                                 << "rbDirSel"
                                                  << "Convert"
-                                                 << "Direct Select mode";
-    QTest::newRow("Regular mode, Save first") << "rbRegular"
+                                                 << "Direct Select mode" << stomps;
+    QTest::newRow("Regular mode, Save first") << "stomps"
+                                              << "rbRegular"
                                               << "Save first"
-                                              << "Regular mode";
+                                              << "Regular mode" << stomps;
+    // The momentary stompbox 98 sends CC 11 100 when pressed and 12 when released (0 before
+    // firmware 1.0.3); a regular preset sends the 100 only.
+    const QString release = QStringLiteral("the release values of preset 98 are dropped");
+    QTest::newRow("momentary stompbox, Regular mode, Convert") << "momentary"
+                                                               << "rbRegular"
+                                                               << "Convert"
+                                                               << "Regular mode" << release;
+    QTest::newRow("momentary stompbox, Direct Select mode, Cancel")
+        << "momentary"
+        << "rbDirSel"
+        << "Cancel"
+        << "Direct Select mode" << release;
+    QTest::newRow("1.0.2 momentary stompbox, Regular mode, Convert") << "momentary 1.0.2"
+                                                                     << "rbRegular"
+                                                                     << "Convert"
+                                                                     << "Regular mode" << release;
+    QTest::newRow("stomps and a momentary stompbox, Regular mode, Convert")
+        << "stomps and momentary"
+        << "rbRegular"
+        << "Convert"
+        << "Regular mode"
+        << "the stomp states of preset 1 and the release values of preset 98 are dropped";
 }
 
-// FCB-Zel 1.0.3 in stompbox mode, preset 1's stomps on, off and unchanged: a file of another
-// mode has no place for stomps 1 to 4, so leaving the mode asks first, as entering it does.
-// Cancel keeps every byte; converted, the setup belongs to no file (Ctrl+S asks for a name)
-// and holds what its file then holds: stomp 5 stays, stomps 1 to 4 are gone on screen too.
+// FCB-Zel in stompbox mode, preset 1's stomps on, off and unchanged, or preset 98 a momentary
+// stompbox: a file of another mode has no place for stomps 1 to 4, nor a regular preset for
+// a value sent on release, so leaving the mode asks first, as entering it does. Cancel keeps
+// every byte; converted, the setup belongs to no file (Ctrl+S asks for a name) and holds what
+// its file then holds: stomp 5 stays, stomps 1 to 4 are gone on screen too, and preset 98
+// sends its CC when pressed only.
 void TestClassicConversion::leavingStompboxMode()
 {
+    QFETCH(QString, kind);
     QFETCH(QString, button);
     QFETCH(QString, answer);
     QFETCH(QString, mode);
+    QFETCH(QString, dropped);
+    const bool hasStomps = kind.startsWith(QLatin1String("stomps"));
+    const bool momentary = kind.contains(QLatin1String("momentary"));
     std::unique_ptr<FCBSetup> made(new FCBSetup);
     made->ResetFor(true);
     made->SetStompMode(true);
-    int *stomps = made->PresetAt(0)->stomp;
-    stomps[0] = TriOn;
-    stomps[1] = TriOff;
-    stomps[2] = TriUnchanged;
-    stomps[4] = TriOn;
+    made->SetFirmware103(!kind.endsWith(QLatin1String("1.0.2")));
+    if (hasStomps) {
+        int *stomps = made->PresetAt(0)->stomp;
+        stomps[0] = TriOn;
+        stomps[1] = TriOff;
+        stomps[2] = TriUnchanged;
+        stomps[4] = TriOn;
+    }
+    if (momentary) {
+        FCBPreset *s = made->PresetAt(97);
+        s->toggle = false;
+        s->cc1Enabled = true;
+        s->cc1Controller = 11;
+        s->cc1Value = 100;
+        s->cc1Alt = 12;
+    }
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
     const QString file = dir.filePath(QStringLiteral("stomps.dhp"));
     made->BuildImage();
@@ -1278,24 +1360,35 @@ void TestClassicConversion::leavingStompboxMode()
     QCOMPARE(prompter.asked.size(), 1);
     QCOMPARE(prompter.asked[0].options, (QStringList{"Save first", "Convert", "Cancel"}));
     QCOMPARE(prompter.asked[0].text,
-             QStringLiteral("Choosing %1 converts the FCB-Zel setup stomps.dhp: the stomp states "
-                            "of preset 1 are dropped.")
-                 .arg(mode));
+             QStringLiteral("Choosing %1 converts the FCB-Zel setup stomps.dhp: %2.")
+                 .arg(mode, dropped));
     QCOMPARE(readFile(file), onDisk);
     const FCBSetup *setup = b->currentFcbSetup();
     if (answer == QLatin1String("Cancel")) {
         QCOMPARE(b->operationMode(), 1);
         QCOMPARE(setupBytes(b.w), before);
-        QCOMPARE(setup->PresetAt(0)->stomp[0], int(TriOn));
+        if (hasStomps)
+            QCOMPARE(setup->PresetAt(0)->stomp[0], int(TriOn));
         QCOMPARE(b->currentFile(), file);
         QVERIFY(!b->isWindowModified());
         return;
     }
     QCOMPARE(b->operationMode(), button == QLatin1String("rbDirSel") ? 2 : 0);
-    QCOMPARE(setup->PresetAt(0)->stomp[0], int(TriUnchanged));
-    QCOMPARE(setup->PresetAt(0)->stomp[4], int(TriOn));
+    if (hasStomps) {
+        QCOMPARE(setup->PresetAt(0)->stomp[0], int(TriUnchanged));
+        QCOMPARE(setup->PresetAt(0)->stomp[4], int(TriOn));
+    }
     QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
     QVERIFY(b->isWindowModified());
+    if (momentary) {
+        // Played, preset 98 sends its CC when pressed and nothing when released.
+        PictureDriver d(b.w);
+        for (int n = 0; n < 10 && d.sim()->currentBank() != 9; ++n)
+            d.pressSwitch(SwitchSimulator::SwitchUp);
+        QCOMPARE(d.sim()->presetOfSwitch(9, 7), 97);
+        d.pressSwitch(7);
+        QCOMPARE(d.presetOutput(), MidiMessage(0xB0, 11, 100).GetDisplayText(b->pcOffset() != 0));
+    }
     // Ctrl+S asks for a name (cancelled): the stompbox file keeps what it held.
     QTest::keyClick(b.w, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(prompter.asked.last().kind, QStringLiteral("save"));

@@ -1424,6 +1424,10 @@ void TestSwitchSim::globalSwitchMovesThePreset_data()
     QTest::newRow("a default name follows its slot") << "default name" << 4 << 3 << "";
     QTest::newRow("a pedal setup's heel and tip presets go")
         << "pedal" << 0 << 4 << "The heel and tip presets of pedal setup WAH are dropped.";
+    QTest::newRow("a pedal setup's heel preset goes")
+        << "pedal heel" << 0 << 4 << "The heel preset of pedal setup WAH is dropped.";
+    QTest::newRow("a pedal setup's tip preset goes")
+        << "pedal tip" << 0 << 4 << "The tip preset of pedal setup WAH is dropped.";
 }
 
 // A switch made global takes the shown bank's preset into the global slot: the preset moves
@@ -1458,8 +1462,10 @@ void TestSwitchSim::globalSwitchMovesThePreset()
     } else {
         auto *wah = static_cast<ExpressionPedalSetup *>(
             setup->InsertNewItem(0, ItemExprPedal, QStringLiteral("WAH")));
-        wah->SetHeelPreset(setup->FixedPreset(50 + sw));
-        wah->SetTipPreset(setup->FixedPreset(60 + sw));
+        if (kind != QLatin1String("pedal tip"))
+            wah->SetHeelPreset(setup->FixedPreset(50 + sw));
+        if (kind != QLatin1String("pedal heel"))
+            wah->SetTipPreset(setup->FixedPreset(60 + sw));
         setup->FixedPreset(sw)->SetName(name = QStringLiteral("OWN"));
     }
     PictureDriver d(5, setup, nullptr);
@@ -1492,7 +1498,7 @@ void TestSwitchSim::globalSwitchMovesThePreset()
     } else if (kind == QLatin1String("default name")) {
         QCOMPARE(commandTexts(global->GetFirstStream(), pcOffset),
                  QStringList{MidiMessage(0xC0, 44, 0).GetDisplayText(pcOffset)});
-    } else if (kind == QLatin1String("pedal")) {
+    } else if (kind.startsWith(QLatin1String("pedal"))) {
         const auto *wah =
             static_cast<const ExpressionPedalSetup *>(setup->ListForType(ItemExprPedal)->first());
         QVERIFY(!wah->GetHeelPreset());

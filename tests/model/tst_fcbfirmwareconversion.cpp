@@ -83,6 +83,49 @@ std::unique_ptr<FCBSetup> makeSetup(const QString &kind)
     } else if (kind == QLatin1String("zel102")) {
         setup = plainZel();
         setup->SetFirmware103(false);
+    } else if (kind.startsWith(QLatin1String("momentary 98")) ||
+               kind == QLatin1String("latching 99")) {
+        // Stompbox mode: the momentary stompbox 98 sends CC 11 100 when pressed and 12 when
+        // released (0 before firmware 1.0.3); the latching stompbox 99 sends 100 when
+        // switched on and 12 when switched off, and sets relay 1 the same way.
+        setup = std::make_unique<FCBSetup>();
+        setup->ResetFor(true);
+        setup->SetStompMode(true);
+        setup->SetFirmware103(!kind.endsWith(QLatin1String("1.0.2")));
+        const bool latching = kind == QLatin1String("latching 99");
+        FCBPreset *s = setup->PresetAt(latching ? 98 : 97);
+        s->toggle = latching;
+        s->cc1Enabled = true;
+        s->cc1Controller = 11;
+        s->cc1Value = 100;
+        s->cc1Alt = 12;
+        if (latching)
+            s->sw1 = TriOn;
+    } else if (kind == QLatin1String("regular 1.0.2")) {
+        // Regular mode: presets 96 to 100 send CC 7 127 at every press and leave the relays
+        // unchanged, preset 97 toggles between 127 and 20.
+        setup = std::make_unique<FCBSetup>();
+        setup->ResetFor(true);
+        setup->SetFirmware103(false);
+        setup->SetTogglingAllowed(true);
+        for (int i = 95; i <= 99; ++i) {
+            FCBPreset *p = setup->PresetAt(i);
+            p->cc1Enabled = true;
+            p->cc1Controller = 7;
+            p->cc1Value = 127;
+        }
+        setup->PresetAt(96)->toggle = true;
+        setup->PresetAt(96)->cc1Alt = 20;
+    } else if (kind == QLatin1String("three toggles")) {
+        setup = plainZel();
+        setup->SetTogglingAllowed(true);
+        for (int i : {2, 6, 96}) {
+            FCBPreset *p = setup->PresetAt(i);
+            p->cc1Enabled = true;
+            p->cc1Controller = 1;
+            p->toggle = true;
+            p->cc1Alt = 99;
+        }
     }
     if (setup)
         setup->PresetAt(2)->SetName(QStringLiteral("MINE"));
@@ -109,30 +152,68 @@ void TestFcbFirmwareConversion::table_data()
     QTest::addColumn<bool>("toggling");
     QTest::addColumn<bool>("bytes");
     QTest::addColumn<bool>("otherKind");
+    // The operation mode chosen with the firmware, as the logo dialog does (-1: none).
+    QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("dropped");
 
-    QTest::newRow("toggles to factory") << "toggles" << false << true << false << true << true
+    QTest::newRow("toggles to factory") << "toggles" << false << true << false << true << true << -1
                                         << "the CC value toggling of preset 1 is dropped";
-    QTest::newRow("toggling off") << "toggles" << true << true << false << true << false
+    QTest::newRow("toggling off") << "toggles" << true << true << false << true << false << -1
                                   << "the CC value toggling of preset 1 is dropped";
-    QTest::newRow("toggles stay") << "toggles" << true << true << true << false << false << "";
+    QTest::newRow("toggles stay") << "toggles" << true << true << true << false << false << -1
+                                  << "";
     QTest::newRow("stompbox to factory")
-        << "stompbox" << false << true << false << true << true
+        << "stompbox" << false << true << false << true << true << -1
         << "stompbox mode and the 'unchanged' switch states of presets 96 to 100 are dropped";
-    QTest::newRow("1.0.3 to 1.0.2") << "pc4" << true << false << false << true << false
-                                    << "the PC 4 values of preset 2 and the alternate CC values "
-                                       "of preset 97 are dropped";
-    QTest::newRow("fifth stomps to factory") << "stomp5" << false << true << false << true << true
-                                             << "the stomp states of presets 12 and 40 are dropped";
-    QTest::newRow("velocity to factory")
-        << "velocity" << false << true << false << true << true << "the note velocity is dropped";
-    QTest::newRow("factory to zel") << "factory" << true << true << false << true << true << "";
+    QTest::newRow("1.0.3 to 1.0.2") << "pc4" << true << false << false << true << false << -1
+                                    << "the PC 4 values of preset 2 and the release values of "
+                                       "preset 97 are dropped";
+    QTest::newRow("fifth stomps to factory")
+        << "stomp5" << false << true << false << true << true << -1
+        << "the stomp states of presets 12 and 40 are dropped";
+    QTest::newRow("velocity to factory") << "velocity" << false << true << false << true << true
+                                         << -1 << "the note velocity is dropped";
+    QTest::newRow("factory to zel")
+        << "factory" << true << true << false << true << true << -1 << "";
     QTest::newRow("factory with 'unchanged' bits to zel")
-        << "factory unchanged bits" << true << true << false << true << true << "";
+        << "factory unchanged bits" << true << true << false << true << true << -1 << "";
     QTest::newRow("factory to zel 1.0.2")
-        << "factory" << true << false << false << true << true << "";
-    QTest::newRow("1.0.2 to 1.0.3") << "zel102" << true << true << false << true << false << "";
-    QTest::newRow("factory stays") << "factory" << false << true << false << false << false << "";
+        << "factory" << true << false << false << true << true << -1 << "";
+    QTest::newRow("1.0.2 to 1.0.3")
+        << "zel102" << true << true << false << true << false << -1 << "";
+    QTest::newRow("factory stays")
+        << "factory" << false << true << false << false << false << -1 << "";
+
+    // What a stompbox sends with its second values goes when it is no stompbox any more.
+    const QString release = QStringLiteral("the release values of preset 98 are dropped");
+    QTest::newRow("momentary stompbox to Regular mode")
+        << "momentary 98" << true << true << false << true << false << 0 << release;
+    QTest::newRow("momentary stompbox to Direct Select mode")
+        << "momentary 98" << true << true << false << true << false << 2 << release;
+    QTest::newRow("1.0.2 momentary stompbox to Regular mode")
+        << "momentary 98 1.0.2" << true << false << false << true << false << 0 << release;
+    QTest::newRow("momentary stompbox to 1.0.2")
+        << "momentary 98" << true << false << false << true << false << -1 << release;
+    QTest::newRow("momentary stompbox to factory")
+        << "momentary 98" << false << true << false << true << true << -1
+        << "stompbox mode, the 'unchanged' switch states of presets 96 to 100 and the release "
+           "values of preset 98 are dropped";
+    // Made a toggling preset it still sends its "off" values, but sets relay 1 at every press.
+    QTest::newRow("latching stompbox to Regular mode")
+        << "latching 99" << true << true << false << true << false << 0
+        << "the 'off' switch states of preset 99 are dropped";
+    QTest::newRow("latching stompbox to factory")
+        << "latching 99" << false << true << false << true << true << -1
+        << "stompbox mode, the 'unchanged' switch states of presets 96 to 100 and the 'off' "
+           "values and 'off' switch states of preset 99 are dropped";
+    // Regular presets that become latching stompboxes send their CC values at every other
+    // press only; the toggling preset 97 keeps what it sends.
+    QTest::newRow("1.0.2 Regular mode to stompbox mode")
+        << "regular 1.0.2" << true << false << true << true << false << 1
+        << "the steady CC values of presets 96 and 98 to 100 are dropped";
+    QTest::newRow("toggling off, three presets")
+        << "three toggles" << true << true << false << true << false << -1
+        << "the CC value toggling of presets 3, 7 and 97 is dropped";
 }
 
 // Which conversions change the file, change its firmware, and what they drop; the setup
@@ -145,6 +226,7 @@ void TestFcbFirmwareConversion::table()
     QFETCH(bool, toggling);
     QFETCH(bool, bytes);
     QFETCH(bool, otherKind);
+    QFETCH(int, mode);
     QFETCH(QString, dropped);
     std::unique_ptr<FCBSetup> setup = makeSetup(kind);
     QVERIFY(setup);
@@ -153,11 +235,30 @@ void TestFcbFirmwareConversion::table()
     const int pc4 = setup->PresetAt(1)->pc[3];
     const Target before = FCBFirmwareConversion::TargetOf(*setup);
 
-    const FCBFirmwareConversion conversion(*setup, target(zel, firmware103, toggling));
-    QCOMPARE(conversion.ChangesBytes(), bytes);
-    QCOMPARE(conversion.ChangesKind(), otherKind);
-    QCOMPARE(conversion.Drops(), !dropped.isEmpty());
-    QCOMPARE(conversion.DroppedText(), dropped);
+    // A mode is chosen as the logo dialog chooses it: with another firmware, the setup is
+    // converted for it first, and the mode left is no loss of its own.
+    const Target to = target(zel, firmware103, toggling);
+    std::unique_ptr<FCBFirmwareConversion> conversion;
+    std::unique_ptr<FCBSetupChange> modeChange;
+    if (mode < 0) {
+        conversion = std::make_unique<FCBFirmwareConversion>(*setup, to);
+        QCOMPARE(conversion->ChangesKind(), otherKind);
+    } else {
+        const bool otherFirmware = setup->IsZel() != zel;
+        QCOMPARE(otherFirmware, otherKind);
+        modeChange = std::make_unique<FCBSetupChange>(
+            *setup,
+            [&](FCBSetup &copy) {
+                if (otherFirmware)
+                    FCBFirmwareConversion::Convert(copy, to);
+                copy.SetOperationMode(mode, false);
+            },
+            !otherFirmware);
+    }
+    const FCBSetupChange &change = conversion ? conversion->Change() : *modeChange;
+    QCOMPARE(change.ChangesBytes(), bytes);
+    QCOMPARE(change.Drops(), !dropped.isEmpty());
+    QCOMPARE(change.Dropped().Text(), dropped);
     setup->BuildImage();
     QCOMPARE(setup->FileImage(), file);
     QCOMPARE(int(setup->PresetAt(1)->pc[3]), pc4);
@@ -167,11 +268,15 @@ void TestFcbFirmwareConversion::table()
     QCOMPARE(after.toggling, before.toggling);
 
     // Applied, the setup holds what the conversion said, for the firmware it was made for.
-    conversion.Apply(*setup);
-    QCOMPARE(setup->FileImage(), conversion.Converted().FileImage());
+    change.Apply(*setup);
+    QCOMPARE(setup->FileImage(), change.Changed().FileImage());
     QCOMPARE(setup->IsZel(), zel);
     QCOMPARE(setup->Global(GlobalFirmware103) != 0, firmware103);
     QCOMPARE(setup->TogglingAllowed(), toggling);
+    if (mode >= 0) {
+        QCOMPARE(setup->StompMode(), mode == 1);
+        QCOMPARE(setup->Global(GlobalDirectSelect) != 0, mode == 2);
+    }
     QCOMPARE(setup->PresetAt(2)->GetName(), QStringLiteral("MINE"));
     QCOMPARE(setup->FileImage() != file, bytes);
 }

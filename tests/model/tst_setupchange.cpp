@@ -2,8 +2,11 @@
 // looked at leaves the setup byte for byte as it was, and an applied change leaves a setup
 // that holds exactly what its file then holds (saved, reopened and exported as text, it
 // reads the same).
+#include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
+#include "MidiMessage.h"
 #include "ModuleEdits.h"
+#include "Preset.h"
 #include "Setup.h"
 #include "SetupChange.h"
 #include "SetupFixture.h"
@@ -20,6 +23,8 @@ class TestSetupChange : public QObject
 private slots:
     void randomChanges_data();
     void randomChanges();
+    void words_data();
+    void words();
 
 private:
     QTemporaryDir dir;
@@ -106,6 +111,104 @@ void TestSetupChange::randomChanges()
     QCOMPARE(Text(reopened), text);
     if (edit == QLatin1String("Direct Bank Select"))
         QVERIFY2(!drops, "Direct Bank Select keeps every preset");
+}
+
+void TestSetupChange::words_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("dropped");
+    // Switch 5 made global in bank 1 clears presets 15 to 95 of that switch, and what refers
+    // to them: SWELL's heel (preset 55) or tip (preset 65), WAH's the other way round.
+    QTest::newRow("a heel preset goes") << "global, SWELL heel"
+                                        << "the heel preset of pedal setup SWELL is dropped";
+    QTest::newRow("a tip preset goes") << "global, SWELL tip"
+                                       << "the tip preset of pedal setup SWELL is dropped";
+    QTest::newRow("both go") << "global, SWELL heel and tip"
+                             << "the heel and tip presets of pedal setup SWELL are dropped";
+    QTest::newRow("two heels go") << "global, SWELL heel, WAH heel"
+                                  << "the heel presets of pedal setups SWELL and WAH "
+                                     "are dropped";
+    QTest::newRow("a heel and another's tip go")
+        << "global, SWELL heel, WAH tip"
+        << "the heel preset of pedal setup SWELL and the tip preset of pedal setup WAH are "
+           "dropped";
+    // The content holds the heel and tip presets: another setting is named on its own.
+    QTest::newRow("a comment changes") << "SWELL comment"
+                                       << "the comment of pedal setup SWELL is dropped";
+    QTest::newRow("a setting changes") << "SWELL controller"
+                                       << "the settings of pedal setup SWELL are dropped";
+    QTest::newRow("a heel goes and a setting changes")
+        << "global, SWELL heel, SWELL controller"
+        << "the heel preset and settings of pedal setup SWELL are dropped";
+    // The verb follows the noun: one toggling each, said once for all.
+    QTest::newRow("toggling of three presets") << "toggles 3 7 97"
+                                               << "the toggling of presets 3, 7 and 97 is dropped";
+    QTest::newRow("two global switches")
+        << "Direct Select, switches 3 and 5"
+        << "the global settings of foot switches 3 and 5 are dropped";
+    QTest::newRow("one global switch") << "Direct Select, switch 5"
+                                       << "the global setting of foot switch 5 is dropped";
+}
+
+// What a change drops of pedal setups, of presets several at a time and of the global
+// switches is named as it is: the heel or the tip that goes, a comment as a comment, and a
+// verb that agrees with what it names.
+void TestSetupChange::words()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, dropped);
+    Setup setup;
+    setup.globalData->SetControllerType(Setup::ControllerTypeDhFcb);
+    setup.globalData->SetOperationMode(RegularMode);
+    const auto pedal = [&](const QString &name, int heel, int tip) {
+        auto *p = static_cast<ExpressionPedalSetup *>(setup.InsertNewItem(
+            int(setup.ListForType(ItemExprPedal)->size()), ItemExprPedal, name));
+        p->SetController(11);
+        p->SetHeelPreset(heel >= 0 ? setup.FixedPreset(heel) : nullptr);
+        p->SetTipPreset(tip >= 0 ? setup.FixedPreset(tip) : nullptr);
+    };
+    // Presets 3, 7 and 55 keep what the edits leave alone: a heel or tip that stays.
+    const bool swellHeel = edit.contains(QLatin1String("SWELL heel"));
+    const bool swellTip =
+        edit.contains(QLatin1String("SWELL tip")) || edit.contains(QLatin1String("heel and tip"));
+    pedal(QStringLiteral("SWELL"), swellHeel ? 54 : 2, swellTip ? 64 : 6);
+    pedal(QStringLiteral("WAH"), edit.contains(QLatin1String("WAH heel")) ? 54 : 2,
+          edit.contains(QLatin1String("WAH tip")) ? 64 : 6);
+    for (int i : {2, 6, 96}) {
+        setup.FixedPreset(i)->SetToggle(true);
+        setup.FixedPreset(i)->GetFirstStream() << new MidiMessage(0xB0, 7, quint8(i));
+    }
+    if (edit.contains(QLatin1String("switches 3 and 5")))
+        setup.globalData->SetGlobalSwitch(2, true);
+    if (edit.contains(QLatin1String("switch")))
+        setup.globalData->SetGlobalSwitch(4, true);
+    // The setup a user has open: read from its file.
+    {
+        const QByteArray file = Saved(setup);
+        QVERIFY(!file.isEmpty());
+        QVERIFY2(setup.FromImage(file, true), qPrintable(setup.lastError));
+    }
+    const QByteArray before = Saved(setup);
+
+    const SetupChange change(setup, [&](Setup &copy, SetupChange &c) {
+        const auto swell = [&copy] {
+            return static_cast<ExpressionPedalSetup *>(copy.ListForType(ItemExprPedal)->first());
+        };
+        if (edit.startsWith(QLatin1String("global")))
+            ModuleEdits::ToggleGlobalSwitch(copy, 1, 4, c);
+        if (edit.startsWith(QLatin1String("Direct Select")))
+            ModuleEdits::ChooseOperationMode(copy, DirectSelectMode, 100);
+        if (edit.contains(QLatin1String("SWELL comment")))
+            swell()->SetComment(QStringLiteral("for the wah"));
+        if (edit.contains(QLatin1String("SWELL controller")))
+            swell()->SetController(12);
+        if (edit.startsWith(QLatin1String("toggles")))
+            for (int i : {2, 6, 96})
+                copy.FixedPreset(i)->SetToggle(false);
+    });
+    QVERIFY2(!change.Failed(), qPrintable(change.Error()));
+    QCOMPARE(change.Dropped().Text(), dropped);
+    QCOMPARE(Saved(setup), before);
 }
 
 QTEST_GUILESS_MAIN(TestSetupChange)
