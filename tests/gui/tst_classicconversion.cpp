@@ -18,6 +18,7 @@
 #include "PresetGrid.h"
 #include "ReadBack.h"
 #include "ScriptedPrompter.h"
+#include "UnscriptedPrompts.h"
 #include "SetupFiles.h"
 #include "SwitchSimulator.h"
 
@@ -391,7 +392,7 @@ class TestClassicConversion : public QObject
     Q_OBJECT
 
     // Under every test's own prompter: a box no test scripted fails the test with its text.
-    std::unique_ptr<ScriptedPrompter> unscripted;
+    UnscriptedPrompts unscripted;
 
 private slots:
     void initTestCase()
@@ -402,13 +403,12 @@ private slots:
     void init()
     {
         QSettings().clear();
-        unscripted = std::make_unique<ScriptedPrompter>();
+        unscripted.start();
     }
     void cleanup()
     {
-        const QString asked = unscripted->askedText();
-        unscripted.reset();
-        QVERIFY2(asked.isEmpty(), qPrintable(QStringLiteral("a box no test scripted: ") + asked));
+        const QString stray = unscripted.finish();
+        QVERIFY2(stray.isEmpty(), qPrintable(stray));
     }
 
     void conversions_data();

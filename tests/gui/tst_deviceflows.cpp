@@ -34,6 +34,7 @@
 #include "Preset.h"
 #include "PresetConfigCtrl.h"
 #include "ScriptedPrompter.h"
+#include "UnscriptedPrompts.h"
 #include "Setup.h"
 #include "SetupFiles.h"
 #include "SetupWizard.h"
@@ -443,7 +444,7 @@ class TestDeviceFlows : public QObject
 
     // Under every test's own prompter: a box no test scripted (a failure path a slow machine
     // takes, say) fails the test with its text instead of waiting for a click for ever.
-    std::unique_ptr<ScriptedPrompter> unscripted;
+    UnscriptedPrompts unscripted;
 
 private slots:
     void initTestCase()
@@ -454,13 +455,12 @@ private slots:
     void init()
     {
         QSettings().clear();
-        unscripted = std::make_unique<ScriptedPrompter>();
+        unscripted.start();
     }
     void cleanup()
     {
-        const QString asked = unscripted->askedText();
-        unscripted.reset();
-        QVERIFY2(asked.isEmpty(), qPrintable(QStringLiteral("a box no test scripted: ") + asked));
+        const QString stray = unscripted.finish();
+        QVERIFY2(stray.isEmpty(), qPrintable(stray));
     }
 
     void nineSignals_data()

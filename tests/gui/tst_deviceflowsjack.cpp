@@ -21,6 +21,7 @@
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "TestWindow.h"
+#include "UnscriptedPrompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,7 +79,7 @@ class TestDeviceFlowsJack : public QObject
     std::unique_ptr<JackRig> jack;
     // Under every test's own prompter: a box no test scripted (a failure path a slow machine
     // takes, say) fails the test with its text instead of waiting for a click for ever.
-    std::unique_ptr<ScriptedPrompter> unscripted;
+    UnscriptedPrompts unscripted;
 
 private slots:
     void initTestCase()
@@ -89,13 +90,12 @@ private slots:
             QSKIP(qPrintable(QStringLiteral("No JACK server can run here: ") + jack->Why()));
     }
     void cleanupTestCase() { jack.reset(); }
-    void init() { unscripted = std::make_unique<ScriptedPrompter>(); }
+    void init() { unscripted.start(); }
     void cleanup()
     {
         jack->StopDevices();
-        const QString asked = unscripted->askedText();
-        unscripted.reset();
-        QVERIFY2(asked.isEmpty(), qPrintable(QStringLiteral("a box no test scripted: ") + asked));
+        const QString stray = unscripted.finish();
+        QVERIFY2(stray.isEmpty(), qPrintable(stray));
     }
 
     void receiveEditSend_data()
@@ -440,10 +440,10 @@ private slots:
         QFETCH(int, delay);
         QFETCH(int, follow);
         RtMidiTransport transport("jack");
-        std::unique_ptr<MainWindow> w(windowOnALine(
-            transport, "late module",
-            {"--dump-payload", "2000", "--answer-delay", QString::number(delay),
-             "--follow-delay", QString::number(follow)}));
+        std::unique_ptr<MainWindow> w(
+            windowOnALine(transport, "late module",
+                          {"--dump-payload", "2000", "--answer-delay", QString::number(delay),
+                           "--follow-delay", QString::number(follow)}));
         QVERIFY2(w, qPrintable(jack->Why()));
         w->currentSetup()->globalData->SetOperationMode(DirectSelectMode);
         QVERIFY(w->currentSetup()->BuildImage());

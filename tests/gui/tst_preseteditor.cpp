@@ -134,6 +134,23 @@ QStringList describe(const MessageStream &stream)
     return lines;
 }
 
+// A line per command, a command that names an item by its keyword and the item's name.
+QStringList itemLines(const MessageStream &stream)
+{
+    QStringList lines;
+    for (const Command *c : stream) {
+        auto *custom = qobject_cast<const CustomMessage *>(c);
+        if (!custom) {
+            lines << describe(c);
+            continue;
+        }
+        const QString keyword = Command::KeywordForType(int(custom->GetType()));
+        lines << (custom->GetItem() ? keyword + QLatin1Char(' ') + custom->GetItem()->GetName()
+                                    : keyword);
+    }
+    return lines;
+}
+
 // Numbered Program Changes: data1 10, 11, ...
 void fillNumbered(MessageStream &stream, int count)
 {
@@ -520,20 +537,6 @@ void TestPresetEditor::pasteSkipsStaleReferences()
     QFETCH(QString, notice);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
     QVERIFY(dir.isValid());
-    const auto line = [](const Command *c) {
-        auto *custom = qobject_cast<const CustomMessage *>(c);
-        if (!custom)
-            return describe(c);
-        const QString keyword = Command::KeywordForType(int(custom->GetType()));
-        return custom->GetItem() ? keyword + QLatin1Char(' ') + custom->GetItem()->GetName()
-                                 : keyword;
-    };
-    const auto lines = [&](const MessageStream &stream) {
-        QStringList all;
-        for (const Command *c : stream)
-            all << line(c);
-        return all;
-    };
 
     ModuleSim module;
     MidiCable cable; // goes before the device it may still call
@@ -627,7 +630,7 @@ void TestPresetEditor::pasteSkipsStaleReferences()
     f.w->pressSwitch(1);
     QCOMPARE(f.panel->preset(), shown->FixedPreset(1));
     key(f.list(1), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(lines(shown->FixedPreset(1)->GetFirstStream()), pasted);
+    QCOMPARE(itemLines(shown->FixedPreset(1)->GetFirstStream()), pasted);
     // Left out, and said so.
     if (!notice.isEmpty())
         QCOMPARE(f.w->statusBar()->currentMessage(), notice);
@@ -641,7 +644,7 @@ void TestPresetEditor::pasteSkipsStaleReferences()
     QVERIFY(file.open(QIODevice::ReadOnly));
     Setup reread;
     QVERIFY2(reread.FromImage(file.readAll(), true), qPrintable(reread.lastError));
-    QCOMPARE(lines(reread.FixedPreset(1)->GetFirstStream()), pasted);
+    QCOMPARE(itemLines(reread.FixedPreset(1)->GetFirstStream()), pasted);
 }
 
 void TestPresetEditor::copyBufferAfterGlobalSwitch_data()
@@ -673,20 +676,6 @@ void TestPresetEditor::copyBufferAfterGlobalSwitch()
     const int sw = 5;
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
     QVERIFY(dir.isValid());
-    const auto line = [](const Command *c) {
-        auto *custom = qobject_cast<const CustomMessage *>(c);
-        if (!custom)
-            return describe(c);
-        const QString keyword = Command::KeywordForType(int(custom->GetType()));
-        return custom->GetItem() ? keyword + QLatin1Char(' ') + custom->GetItem()->GetName()
-                                 : keyword;
-    };
-    const auto lines = [&](const MessageStream &stream) {
-        QStringList all;
-        for (const Command *c : stream)
-            all << line(c);
-        return all;
-    };
 
     ScriptedPrompter prompter;
     Fixture f;
@@ -707,7 +696,7 @@ void TestPresetEditor::copyBufferAfterGlobalSwitch()
     const QStringList copied{QStringLiteral("ProgChange ch1 10 0"),
                              QStringLiteral("ActivateContCtrl WAH"),
                              QStringLiteral("ActivateEffect FX")};
-    QCOMPARE(lines(setup->FixedPreset(0)->GetFirstStream()), copied);
+    QCOMPARE(itemLines(setup->FixedPreset(0)->GetFirstStream()), copied);
 
     f.w->pressSwitch(0);
     clickRow(f.list(1), 0);
@@ -734,7 +723,7 @@ void TestPresetEditor::copyBufferAfterGlobalSwitch()
     QVERIFY(paste && paste->isEnabled());
     key(f.list(1), Qt::Key_V, Qt::ControlModifier);
     const QStringList pasted = effectAfter < 0 ? copied.mid(0, 2) : copied;
-    QCOMPARE(lines(target->GetFirstStream()), pasted);
+    QCOMPARE(itemLines(target->GetFirstStream()), pasted);
     if (effectAfter >= 0) {
         const auto *command = qobject_cast<const CustomMessage *>(target->GetFirstStream().at(2));
         QCOMPARE(command->GetItem(), setup->FixedPreset(effectAfter));
@@ -753,7 +742,7 @@ void TestPresetEditor::copyBufferAfterGlobalSwitch()
     QVERIFY(file.open(QIODevice::ReadOnly));
     Setup reread;
     QVERIFY2(reread.FromImage(file.readAll(), true), qPrintable(reread.lastError));
-    QCOMPARE(lines(reread.FixedPreset(bank * 10 + 1)->GetFirstStream()), pasted);
+    QCOMPARE(itemLines(reread.FixedPreset(bank * 10 + 1)->GetFirstStream()), pasted);
     if (effectAfter >= 0) {
         const auto *command = qobject_cast<const CustomMessage *>(
             reread.FixedPreset(bank * 10 + 1)->GetFirstStream().at(2));

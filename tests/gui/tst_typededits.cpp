@@ -16,6 +16,7 @@
 #include "Setup.h"
 #include "SetupItemList.h"
 #include "SwitchSimulator.h"
+#include "UnscriptedPrompts.h"
 #include "WindowStatus.h"
 
 #include <QAction>
@@ -205,7 +206,7 @@ class TestTypedEdits : public QObject
     Q_OBJECT
 
     // Under every test's own prompter: a box no test scripted fails the test with its text.
-    std::unique_ptr<ScriptedPrompter> unscripted;
+    UnscriptedPrompts unscripted;
 
 private slots:
     void initTestCase()
@@ -216,13 +217,12 @@ private slots:
     void init()
     {
         QSettings().clear();
-        unscripted = std::make_unique<ScriptedPrompter>();
+        unscripted.start();
     }
     void cleanup()
     {
-        const QString asked = unscripted->askedText();
-        unscripted.reset();
-        QVERIFY2(asked.isEmpty(), qPrintable(QStringLiteral("a box no test scripted: ") + asked));
+        const QString stray = unscripted.finish();
+        QVERIFY2(stray.isEmpty(), qPrintable(stray));
     }
 
     void survivesEveryRoute_data();
