@@ -1,9 +1,9 @@
 #include "AppStartup.h"
+#include "CableWindow.h"
 #include "ClassicFixtures.h"
 #include "ControllerSelectionDialog.h"
 #include "CustomTextEdit.h"
 #include "EditorPanels.h"
-#include "EmptySetups.h"
 #include "FCBPreset.h"
 #include "FCBPresetConfig.h"
 #include "FCBSetup.h"
@@ -166,17 +166,7 @@ struct Rig
     {
         fcb.SetSettings(unit);
         fcb.AttachTo(cable);
-        MainWindow::setMidiTransport(&cable);
-        w = new MainWindow;
-        EmptySetups::adopt(w, type);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.data()))
-            qWarning("window not exposed");
-        if (QTest::qWaitFor([this] { return w->midiProc() != nullptr; })) {
-            w->midiProc()->SetTimeoutFactor(0.05);
-            w->midiProc()->SetWireRate(0);
-        }
-        MainWindow::setMidiTransport(&noPorts);
+        w = CableWindow::open(cable, type, 0.05, noPorts);
     }
     ~Rig()
     {

@@ -1,12 +1,12 @@
 #include "AppStartup.h"
 #include "BusyState.h"
+#include "CableWindow.h"
 #include "CalibrationDialog.h"
 #include "CommandList.h"
 #include "CommunicationDialog.h"
 #include "ControllerSelectionDialog.h"
 #include "DeviceFlows.h"
 #include "EditorPanels.h"
-#include "EmptySetups.h"
 #include "FCBFirmwareConversion.h"
 #include "FCBPreset.h"
 #include "FCBPresetConfig.h"
@@ -202,16 +202,7 @@ struct Bench
             fcb.AttachTo(cable);
             break;
         }
-        MainWindow::setMidiTransport(&counting);
-        w = new MainWindow;
-        EmptySetups::adopt(w, type);
-        w->show();
-        if (QTest::qWaitFor([this] { return w->midiProc() != nullptr; })) {
-            w->midiProc()->SetTimeoutFactor(timeoutFactor);
-            // No MIDI line behind the cable: no reply waits for one.
-            w->midiProc()->SetWireRate(0);
-        }
-        MainWindow::setMidiTransport(&noPorts);
+        w = CableWindow::open(counting, type, timeoutFactor, noPorts);
     }
     ~Bench() { delete w.data(); }
 

@@ -134,6 +134,20 @@ QStringList describe(const MessageStream &stream)
     return lines;
 }
 
+// The window's setup saved as `path` through Save As, and read back from there.
+bool savedAs(MainWindow *w, ScriptedPrompter &prompter, const QString &path, Setup &reread)
+{
+    prompter.fileNames = {path};
+    w->findChild<QAction *>("actionSave_setup_as")->trigger();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (reread.FromImage(file.readAll(), true))
+        return true;
+    qWarning("%s", qPrintable(reread.lastError));
+    return false;
+}
+
 // A line per command, a command that names an item by its keyword and the item's name.
 QStringList itemLines(const MessageStream &stream)
 {
@@ -637,13 +651,8 @@ void TestPresetEditor::pasteSkipsStaleReferences()
     else
         QVERIFY(!f.w->statusBar()->currentMessage().contains(QLatin1String("not pasted")));
     // What is written is what the list shows.
-    const QString written = dir.filePath(QStringLiteral("pasted.dhp"));
-    prompter.fileNames = {written};
-    f.w->findChild<QAction *>("actionSave_setup_as")->trigger();
-    QFile file(written);
-    QVERIFY(file.open(QIODevice::ReadOnly));
     Setup reread;
-    QVERIFY2(reread.FromImage(file.readAll(), true), qPrintable(reread.lastError));
+    QVERIFY(savedAs(f.w, prompter, dir.filePath(QStringLiteral("pasted.dhp")), reread));
     QCOMPARE(itemLines(reread.FixedPreset(1)->GetFirstStream()), pasted);
 }
 
@@ -735,13 +744,8 @@ void TestPresetEditor::copyBufferAfterGlobalSwitch()
     }
 
     // What is written is what was pasted, FX in its slot.
-    const QString written = dir.filePath(QStringLiteral("pasted.dhp"));
-    prompter.fileNames = {written};
-    f.w->findChild<QAction *>("actionSave_setup_as")->trigger();
-    QFile file(written);
-    QVERIFY(file.open(QIODevice::ReadOnly));
     Setup reread;
-    QVERIFY2(reread.FromImage(file.readAll(), true), qPrintable(reread.lastError));
+    QVERIFY(savedAs(f.w, prompter, dir.filePath(QStringLiteral("pasted.dhp")), reread));
     QCOMPARE(itemLines(reread.FixedPreset(bank * 10 + 1)->GetFirstStream()), pasted);
     if (effectAfter >= 0) {
         const auto *command = qobject_cast<const CustomMessage *>(

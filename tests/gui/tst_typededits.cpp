@@ -1,3 +1,4 @@
+#include "CableWindow.h"
 #include "CommandList.h"
 #include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
@@ -74,18 +75,8 @@ struct Rig
     Rig()
     {
         module.AttachTo(cable);
-        MainWindow::setMidiTransport(&cable);
-        w = new MainWindow;
-        w->init(5, QString(), PictureDriver::moduleSetup(), new FCBSetup);
+        w = CableWindow::open(cable, 5, 0.5, noPorts);
         w->resize(1620, 800);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.data()))
-            qWarning("window not exposed");
-        if (QTest::qWaitFor([this] { return w->midiProc() != nullptr; })) {
-            w->midiProc()->SetTimeoutFactor(0.5);
-            w->midiProc()->SetWireRate(0);
-        }
-        MainWindow::setMidiTransport(&noPorts);
     }
     ~Rig()
     {
