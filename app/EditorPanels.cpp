@@ -117,7 +117,7 @@ void EditorPanels::setClassicFirmware103(bool on)
         classicPresetPanel->setFirmware103(on);
 }
 
-void EditorPanels::rebind(const std::function<SetupItem *(const SetupItem *)> &successor)
+void EditorPanels::rebind(const CommandClipboard::Successor &successor)
 {
     ModuleEditors::rebind(&window, presetConfigPanel, globalConfigPanel, window.currentSetup(),
                           window.controllerType() == 5, successor);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QList>
+#include "CommandClipboard.h"
 
-#include <functional>
+#include <QList>
 
 class FCBGlobalConfig;
 class FCBPresetConfig;
@@ -12,7 +12,6 @@ class PresetConfigCtrl;
 class QGridLayout;
 class QString;
 class QWidget;
-class SetupItem;
 
 // The four configuration panels under the picture: the module preset and global editors
 // and the classic preset and global panels. Each is built the first time it is shown, in
@@ -58,7 +57,7 @@ public:
     // Points the built panels at the window's current setups; the window runs it before a
     // replaced setup is released. A successor keeps the module editor's copy buffer
     // (ModuleEditors::rebind).
-    void rebind(const std::function<SetupItem *(const SetupItem *)> &successor = {});
+    void rebind(const CommandClipboard::Successor &successor = {});
     // Binds the built panels to the window's controller kind, setups and preferences, then
     // shows the panels of that kind (building what an open screen shows).
     void applyControllerType();

@@ -216,9 +216,11 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
         else if (currentFileName.isEmpty())
             setCurrentFile(QString()); // a start-up file that could not be read
     }
-    // A refused file (Open, a recent file) changed nothing: the setup on screen stays, and
-    // with it the bank, the selection and the editors on it, their copy buffer too.
-    if (!(newSetup || newFcbSetup || fileName.isEmpty() || loadedNow || typeChanged))
+    // Whether a setup was handed over, made new or read. A refused file (Open, a recent
+    // file) changed nothing: the setup on screen stays, and with it the bank, the selection
+    // and the editors on it, their copy buffer too.
+    const bool adopted = newSetup || newFcbSetup || fileName.isEmpty() || loadedNow;
+    if (!adopted && !typeChanged)
         return;
     if (presetsNew)
         connectPresets();
@@ -228,7 +230,7 @@ void MainWindow::init(int controllerType, const QString &fileName, Setup *newSet
         resetPicture();
     // Only a refused file asked for with another controller type gets here without a setup
     // of its own; the new type's layout starts the bank over all the same.
-    applyControllerType(newSetup || newFcbSetup || fileName.isEmpty() || loadedNow);
+    applyControllerType(adopted);
 }
 
 void MainWindow::connectPresets()
@@ -240,8 +242,7 @@ void MainWindow::connectPresets()
                 Qt::UniqueConnection);
 }
 
-void MainWindow::setupContentsReplaced(
-    const std::function<SetupItem *(const SetupItem *)> &successor)
+void MainWindow::setupContentsReplaced(const CommandClipboard::Successor &successor)
 {
     const PedalBoard::Batch batch(board.get());
     connectPresets();
@@ -272,7 +273,7 @@ void MainWindow::adoptLoaded(int controllerType, std::unique_ptr<Setup> newSetup
     setCurrentFile(fileName);
 }
 
-void MainWindow::rebindViews(const std::function<SetupItem *(const SetupItem *)> &successor)
+void MainWindow::rebindViews(const CommandClipboard::Successor &successor)
 {
     simulator->resetPedalAssignments();
     panels->rebind(successor);

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include "CommandClipboard.h"
 #include "FlowHost.h"
 #include "PanelHost.h"
 #include "RecentFiles.h"
@@ -13,7 +14,6 @@
 #include "WindowStatus.h"
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,7 +49,6 @@ class QPropertyAnimation;
 class QTableWidgetItem;
 class QTimer;
 class Setup;
-class SetupItem;
 
 namespace Ui {
 class MainWindow;
@@ -88,7 +87,7 @@ public:
     // bound to them again, the bank shown stays. Called while the old contents still live:
     // the preset editor's copy buffer follows each item to its successor, the item of the new
     // contents that stands for it (null: it went).
-    void setupContentsReplaced(const std::function<SetupItem *(const SetupItem *)> &successor);
+    void setupContentsReplaced(const CommandClipboard::Successor &successor);
     // Switches the whole window (logo, panels, firmware action, picture) to the current
     // controller type. The bank starts over (and an open screen edits the first switch's
     // preset) for a new setup, or when the kind of setup or its mode changed.
@@ -333,7 +332,7 @@ private:
     // Points the panels, the picture's pedal lists, the selection and the grid at the
     // current setups; init runs it before a replaced setup is released. With a successor
     // the module setup took new contents in place (setupContentsReplaced).
-    void rebindViews(const std::function<SetupItem *(const SetupItem *)> &successor = {});
+    void rebindViews(const CommandClipboard::Successor &successor = {});
     // Every fixed preset of the module setup reports the effects it switches to the picture.
     void connectPresets();
     // The classic preset grid, built on first use.

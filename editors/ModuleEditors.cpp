@@ -4,7 +4,7 @@
 #include "PresetConfigCtrl.h"
 
 void ModuleEditors::rebind(PanelHost *window, PresetConfigCtrl *presets, GlobalConfigCtrl *globals,
-                           Setup *setup, bool module, const Successor &successor)
+                           Setup *setup, bool module, const CommandClipboard::Successor &successor)
 {
     if (presets)
         presets->releaseSetup(module ? setup : nullptr, successor);

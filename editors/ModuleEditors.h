@@ -1,12 +1,11 @@
 #pragma once
 
-#include <functional>
+#include "CommandClipboard.h"
 
 class GlobalConfigCtrl;
 class PanelHost;
 class PresetConfigCtrl;
 class Setup;
-class SetupItem;
 
 // The binding of the two module panels to the window's setup, in one place: after it
 // nothing in them (shown preset, current command, SysEx dialog, copy buffer, choices)
@@ -16,7 +15,7 @@ class SetupItem;
 class ModuleEditors
 {
 public:
-    using Successor = std::function<SetupItem *(const SetupItem *)>;
     static void rebind(PanelHost *window, PresetConfigCtrl *presets, GlobalConfigCtrl *globals,
-                       Setup *setup, bool module, const Successor &successor = {});
+                       Setup *setup, bool module,
+                       const CommandClipboard::Successor &successor = {});
 };

@@ -93,8 +93,7 @@ void PresetConfigCtrl::init(PanelHost *window, bool allowed)
     setPcOffset(host && host->pcOffset() != 0);
 }
 
-void PresetConfigCtrl::releaseSetup(Setup *setup,
-                                    const std::function<SetupItem *(const SetupItem *)> &successor)
+void PresetConfigCtrl::releaseSetup(Setup *setup, const CommandClipboard::Successor &successor)
 {
     sysexDlg->dismiss();
     if (setup && successor)

@@ -4,11 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 #include "Command.h"
-class CommandClipboard;
+#include "CommandClipboard.h"
 class CommandList;
 class PanelHost;
 class MessageStream;
@@ -53,8 +52,7 @@ public:
     // Unbinds the panel from its setup: no preset, SysEx dialog closed, copy buffer empty.
     // Given a successor (the same setup took new contents, and the old ones still live),
     // the copy buffer is kept and names the successors of its items instead.
-    void releaseSetup(Setup *setup,
-                      const std::function<SetupItem *(const SetupItem *)> &successor = {});
+    void releaseSetup(Setup *setup, const CommandClipboard::Successor &successor = {});
 
     Preset *preset() const { return presetValue.data(); }
     Command *currentCommand() const { return current.data(); }
