@@ -4,6 +4,7 @@
 #include "PanelHost.h"
 #include "Prompter.h"
 #include "Setup.h"
+#include "TypedEdits.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -130,8 +131,12 @@ void SetupItemList::itemInserted(int row)
     emit itemsChanged();
 }
 
+// The buttons take no focus, so a name still being typed in a cell stays in its editor when
+// one is clicked: each takes it first, as a click elsewhere would, and then acts on the list
+// as it shows.
 void SetupItemList::btnAddClicked()
 {
+    TypedEdits::finish();
     if (!setup)
         return;
     const int r = std::min(tableWidget->currentRow(), itemCount() - 1);
@@ -144,6 +149,7 @@ void SetupItemList::btnAddClicked()
 
 void SetupItemList::btnCopyClicked()
 {
+    TypedEdits::finish();
     const int r = tableWidget->currentRow();
     if (!setup || r < 0 || r >= itemCount())
         return;
@@ -156,6 +162,7 @@ void SetupItemList::btnCopyClicked()
 
 void SetupItemList::btnDeleteClicked()
 {
+    TypedEdits::finish();
     const int r = tableWidget->currentRow();
     if (!setup || r < 0 || r >= itemCount())
         return;
@@ -174,6 +181,7 @@ void SetupItemList::btnDeleteClicked()
 
 void SetupItemList::btnUpClicked()
 {
+    TypedEdits::finish();
     const int r = tableWidget->currentRow();
     if (!setup || r < 1 || r >= itemCount())
         return;
@@ -186,6 +194,7 @@ void SetupItemList::btnUpClicked()
 
 void SetupItemList::btnDownClicked()
 {
+    TypedEdits::finish();
     const int r = tableWidget->currentRow();
     if (!setup || r < 0 || r + 1 >= itemCount())
         return;

@@ -7,6 +7,7 @@
 #include "PanelHost.h"
 #include "Prompter.h"
 #include "Setup.h"
+#include "TypedEdits.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -49,8 +50,12 @@ void SubitemList::init(PanelHost *window, Setup *newSetup, int type)
 
 void SubitemList::setList(QList<ExpressionPedalSetup *> *references)
 {
+    // The same list shown again (an item renamed) keeps its selected row.
+    const int row = references == list ? currentRow() : -1;
     list = references;
     refresh();
+    if (row >= 0 && row < tableWidget->rowCount())
+        tableWidget->setCurrentCell(row, 0);
 }
 
 void SubitemList::clear()
@@ -106,8 +111,11 @@ void SubitemList::finishEdit(int row)
         tableWidget->setCurrentCell(row, 0);
 }
 
+// The buttons take no focus: a name still being typed in a list beside this one is taken
+// first, as a click elsewhere would, so that the picker and the rows show it.
 void SubitemList::btnAddClicked()
 {
+    TypedEdits::finish();
     if (!list || !host || !setup)
         return;
     const QString full =
@@ -142,6 +150,7 @@ void SubitemList::btnAddClicked()
 
 void SubitemList::btnDeleteClicked()
 {
+    TypedEdits::finish();
     const int r = currentRow();
     if (!list || r < 0)
         return;
@@ -152,6 +161,7 @@ void SubitemList::btnDeleteClicked()
 
 void SubitemList::btnUpClicked()
 {
+    TypedEdits::finish();
     const int r = currentRow();
     if (!list || r < 1 || r >= list->size())
         return;
@@ -161,6 +171,7 @@ void SubitemList::btnUpClicked()
 
 void SubitemList::btnDownClicked()
 {
+    TypedEdits::finish();
     const int r = currentRow();
     if (!list || r < 0 || r + 1 >= list->size())
         return;

@@ -15,16 +15,19 @@
 #include "SubitemList.h"
 #include "WindowStatus.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -147,6 +150,8 @@ private slots:
     void assignmentsKeepTheirRow_data();
     void assignmentsKeepTheirRow();
     void deletedSetupLeavesAssignmentLists();
+    void typedNameMeetsListButtons_data();
+    void typedNameMeetsListButtons();
     void calibrateChecks_data();
     void calibrateChecks();
     void calibrateSendsRequest();
@@ -477,6 +482,97 @@ void TestGlobalEditor::deletedSetupLeavesAssignmentLists()
     clickButton(listA, "btnDelete");
     QVERIFY(f.assigned(5).isEmpty());
     QVERIFY(f.w->pedalAssignments(true).isEmpty());
+}
+
+// A pedal setup's name is being typed (no Enter, no click elsewhere) when a button under a
+// list is clicked, or Insert is pressed: the buttons take no focus, so the name is taken
+// first, as a click elsewhere would. It moves with its item, a copy is made from it, the
+// picker lists it, and the file holds it.
+void TestGlobalEditor::typedNameMeetsListButtons_data()
+{
+    QTest::addColumn<int>("row");         // the row whose name is typed
+    QTest::addColumn<QString>("action");  // a button of the list, Insert, or "assign" (list A)
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("current");
+
+    QTest::newRow("Copy") << 0 << "btnCopy" << QStringList{"TYPED", "TYPED (1)", "WAH", "FILTER"}
+                          << 1;
+    QTest::newRow("Up") << 1 << "btnUp" << QStringList{"TYPED", "VOLUME", "FILTER"} << 0;
+    QTest::newRow("Down") << 0 << "btnDown" << QStringList{"WAH", "TYPED", "FILTER"} << 1;
+    QTest::newRow("Add") << 1 << "btnAdd"
+                         << QStringList{"VOLUME", "TYPED", "EXPRPEDAL 004", "FILTER"} << 2;
+    QTest::newRow("Delete") << 2 << "btnDelete" << QStringList{"VOLUME", "WAH"} << 1;
+    QTest::newRow("Insert key") << 1 << "Insert"
+                                << QStringList{"VOLUME", "TYPED", "EXPRPEDAL 004", "FILTER"} << 2;
+    QTest::newRow("picker of list A") << 1 << "assign" << QStringList{"VOLUME", "TYPED", "FILTER"}
+                                      << 1;
+}
+
+void TestGlobalEditor::typedNameMeetsListButtons()
+{
+    QFETCH(int, row);
+    QFETCH(QString, action);
+    QFETCH(QStringList, names);
+    QFETCH(int, current);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    QVERIFY(dir.isValid());
+    ScriptedPrompter prompter;
+    Fixture f;
+    f.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.w.data()));
+    auto *list = f.get<SetupItemList>("lstExprPedals");
+    QTableWidget *table = list->table();
+    const QPoint cell = table->visualRect(table->model()->index(row, 0)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+    auto *field = qobject_cast<QLineEdit *>(table->indexWidget(table->currentIndex()));
+    QVERIFY(field);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("TYPED"));
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    QStringList listed;
+    if (action == QLatin1String("Insert")) {
+        QTest::keyClick(field, Qt::Key_Insert);
+    } else if (action == QLatin1String("assign")) {
+        QTimer::singleShot(0, [&listed] {
+            auto *picker = qobject_cast<ItemSelectionDialog *>(QApplication::activeModalWidget());
+            if (!picker)
+                return;
+            auto *items = picker->findChild<QTableWidget *>("lbItems");
+            for (int r = 0; r < items->rowCount(); ++r)
+                listed << items->item(r, 0)->text();
+            items->selectRow(1);
+            picker->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+        });
+        clickButton(f.get<SubitemList>("lstGlobalExprAssignmentA"), "btnAdd");
+        QCOMPARE(listed, names);
+        QCOMPARE(f.rows(f.get<SubitemList>("lstGlobalExprAssignmentA")->table()),
+                 QStringList{"TYPED"});
+    } else {
+        clickButton(list, action.toLatin1().constData());
+    }
+    QCOMPARE(f.pedalNames(), names);
+    QCOMPARE(f.rows(table), names);
+    QCOMPARE(table->currentRow(), current);
+    QVERIFY(!table->indexWidget(table->currentIndex()));
+    QVERIFY(f.w->isModified());
+
+    // The file holds the names as shown.
+    const QString file = dir.filePath(QStringLiteral("typed.dhp"));
+    prompter.fileNames << file;
+    f.w->findChild<QAction *>("actionSave_setup_as")->trigger();
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    Setup reread;
+    QVERIFY(reread.FromImage(saved.readAll(), true));
+    QStringList inFile;
+    for (const SetupItem *item : *reread.ListForType(ItemExprPedal))
+        inFile << item->GetName();
+    QCOMPARE(inFile, names);
+    if (action == QLatin1String("assign"))
+        QCOMPARE(reread.globalData->DefaultExprList(5)->value(0)->GetName(),
+                 QStringLiteral("TYPED"));
 }
 
 void TestGlobalEditor::calibrateChecks_data()
