@@ -99,10 +99,15 @@ void CommandList::clearSelection()
 
 bool CommandList::selectFirst()
 {
-    if (tableWidget->rowCount() == 0)
+    return selectRow(0);
+}
+
+bool CommandList::selectRow(int row)
+{
+    if (row < 0 || row >= tableWidget->rowCount())
         return false;
-    tableWidget->setCurrentCell(0, 0);
-    report(0);
+    tableWidget->setCurrentCell(row, 0);
+    report(row);
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
     void setPasteEnabled(bool on);
     void clearSelection();
     bool selectFirst();
+    // Makes the row current and reports it; false when there is no such row.
+    bool selectRow(int row);
     void setCurrentRowText(const QString &text);
     void clear();
     void refresh();

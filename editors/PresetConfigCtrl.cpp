@@ -8,6 +8,7 @@
 #include "MidiMessage.h"
 #include "PanelHost.h"
 #include "Preset.h"
+#include "Prompter.h"
 #include "Setup.h"
 #include "SysexContentDialog.h"
 #include "SysexMessage.h"
@@ -95,7 +96,12 @@ void PresetConfigCtrl::init(PanelHost *window, bool allowed)
 
 void PresetConfigCtrl::releaseSetup(Setup *setup, const CommandClipboard::Successor &successor)
 {
-    sysexDlg->dismiss();
+    // What is typed in the SysEx dialog stays while its command does: the dialog edits the
+    // command that stands for it now, and the panel lands on it when it shows its preset.
+    if (Command *kept = setup && successor ? sysexSuccessor(successor) : nullptr)
+        sysexDlg->follow(kept);
+    else
+        sysexDlg->dismiss();
     if (setup && successor)
         clipboard->rebind(successor);
     else
@@ -131,7 +137,8 @@ void PresetConfigCtrl::setPreset(Preset *preset, Setup *setup)
         showTogglingBox();
         ui->lstFirstMsgStream->setCommandList(&preset->GetFirstStream());
         ui->lstSecondMsgStream->setCommandList(&preset->GetSecondStream());
-        if (!ui->lstFirstMsgStream->selectFirst() && !ui->lstSecondMsgStream->selectFirst())
+        if (!selectSysexCommand() && !ui->lstFirstMsgStream->selectFirst() &&
+            !ui->lstSecondMsgStream->selectFirst())
             currentFirstMsgChanged(-1);
     } else {
         for (QWidget *g : groups)
@@ -634,6 +641,69 @@ bool PresetConfigCtrl::replaceCommand(Command *command, Command *replacement)
     return true;
 }
 
+bool PresetConfigCtrl::isCurrentCommand(const Command *command) const
+{
+    return command && command == current.data() && currentInPlace();
+}
+
+QString PresetConfigCtrl::placeOf(const Command *command) const
+{
+    for (const Preset *preset : {sysexHolder.data(), presetValue.data()}) {
+        if (!preset)
+            continue;
+        for (int stream : {1, 2}) {
+            const MessageStream &commands =
+                stream == 1 ? preset->GetFirstStream() : preset->GetSecondStream();
+            const qsizetype row = commands.indexOf(const_cast<Command *>(command));
+            if (row < 0)
+                continue;
+            const int slot = preset->GetAddress() - FixedPresetBase;
+            return QStringLiteral("in row %1 of the %2 message stream of preset %3")
+                .arg(row + 1)
+                .arg(stream == 1 ? QStringLiteral("first") : QStringLiteral("second"))
+                .arg(slot + 1);
+        }
+    }
+    return QStringLiteral("it was opened for");
+}
+
+Command *PresetConfigCtrl::sysexSuccessor(const CommandClipboard::Successor &successor)
+{
+    Command *opened = sysexDlg->openedFor();
+    Preset *holder = sysexHolder.data();
+    if (!opened || !holder || !sysexDlg->isVisible())
+        return nullptr;
+    auto *next = qobject_cast<Preset *>(successor(holder));
+    if (!next)
+        return nullptr;
+    Command *kept = nullptr;
+    if (holder->GetFirstStream().contains(opened))
+        kept = next->GetFirstStream().Counterpart(holder->GetFirstStream(), opened);
+    else if (holder->GetSecondStream().contains(opened))
+        kept = next->GetSecondStream().Counterpart(holder->GetSecondStream(), opened);
+    if (kept)
+        sysexHolder = next;
+    return kept;
+}
+
+Preset *PresetConfigCtrl::sysexPreset() const
+{
+    return sysexDlg->isVisible() && sysexDlg->openedFor() ? sysexHolder.data() : nullptr;
+}
+
+bool PresetConfigCtrl::selectSysexCommand()
+{
+    Command *opened = sysexDlg->openedFor();
+    if (!opened || !presetValue || presetValue != sysexPreset())
+        return false;
+    for (int stream : {1, 2}) {
+        const qsizetype row = streamOf(stream)->indexOf(opened);
+        if (row >= 0)
+            return listOf(stream)->selectRow(int(row));
+    }
+    return false;
+}
+
 bool PresetConfigCtrl::changeKind(int type)
 {
     if (!currentInPlace()) {
@@ -902,6 +972,22 @@ void PresetConfigCtrl::on_btnSysex_clicked()
     auto *message = qobject_cast<SysexMessage *>(current.data());
     if (!message)
         return;
+    if (sysexDlg->isVisible() && sysexDlg->openedFor() == message) {
+        // Already open for it: what is typed there stays.
+        sysexDlg->raise();
+        sysexDlg->activateWindow();
+        return;
+    }
+    // Bytes typed for another command are not dropped unasked.
+    if (sysexDlg->isVisible() && sysexDlg->holdsTyping() && sysexDlg->openedFor() &&
+        Prompter::instance().question(
+            this, QStringLiteral("Edit SysEx content"),
+            QStringLiteral("The bytes typed for the SysEx command %1 are not stored. Drop "
+                           "them and edit this command instead?")
+                .arg(placeOf(sysexDlg->openedFor())),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    sysexHolder = presetValue;
     sysexDlg->showCommand(message);
     sysexDlg->show();
     sysexDlg->raise();

@@ -49,9 +49,15 @@ public:
     // replaced command is freed unless it was copied. False, with replacement freed, when
     // command is no longer there.
     bool replaceCommand(Command *command, Command *replacement);
+    // Whether the command is the current one and still stands in its row.
+    bool isCurrentCommand(const Command *command) const;
+    // Where the SysEx dialog's command stands, for the user: "in row 2 of the first message
+    // stream of preset 11".
+    QString placeOf(const Command *command) const;
     // Unbinds the panel from its setup: no preset, SysEx dialog closed, copy buffer empty.
     // Given a successor (the same setup took new contents, and the old ones still live),
-    // the copy buffer is kept and names the successors of its items instead.
+    // the copy buffer is kept and names the successors of its items instead, and the SysEx
+    // dialog stays open on the command that stands for its own, when the change kept it.
     void releaseSetup(Setup *setup, const CommandClipboard::Successor &successor = {});
 
     Preset *preset() const { return presetValue.data(); }
@@ -60,6 +66,8 @@ public:
     CommandList *firstList() const;
     CommandList *secondList() const;
     SysexContentDialog *sysexDialog() const { return sysexDlg; }
+    // The preset whose command the open SysEx dialog edits; null when it is closed.
+    Preset *sysexPreset() const;
     CommandClipboard *copyBuffer() const { return clipboard.get(); }
     Choices choices() const { return content; }
 
@@ -108,6 +116,10 @@ private:
     void showDelay();
     void showReadOnly(const QString &text);
     QString delayText(int steps) const;
+    // The SysEx dialog's command in the new contents of the setup; null when it went.
+    Command *sysexSuccessor(const CommandClipboard::Successor &successor);
+    // Selects the SysEx dialog's command when the preset holds it; false when it does not.
+    bool selectSysexCommand();
     // The setup item of a value-list entry, when it still belongs to the setup.
     SetupItem *choiceItem(int index) const;
 
@@ -117,6 +129,8 @@ private:
     Setup *setupValue = nullptr;
     QPointer<Preset> presetValue;
     QPointer<Command> current;
+    // The preset whose stream holds the command the SysEx dialog edits.
+    QPointer<Preset> sysexHolder;
     Choices content = Choices::Stale;
     QList<QPointer<SetupItem>> choiceItems;
     std::unique_ptr<CommandClipboard> clipboard;

@@ -2,6 +2,7 @@
 
 #include "PanelHost.h"
 #include "PresetConfigCtrl.h"
+#include "Prompter.h"
 #include "SysexMessage.h"
 #include "ui_SysexContentDialog.h"
 
@@ -13,6 +14,7 @@ SysexContentDialog::SysexContentDialog(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::SysexContentDialog>())
 {
     ui->setupUi(this);
+    // OK closes the dialog only once the bytes are stored (on_buttonBox_accepted).
 }
 
 SysexContentDialog::~SysexContentDialog() = default;
@@ -24,9 +26,19 @@ void SysexContentDialog::init(PanelHost *fontSource, PresetConfigCtrl *panel)
         fontSource->applyFont(ui->txtSysex);
 }
 
+void SysexContentDialog::watch(Command *command)
+{
+    disconnect(openedGone);
+    opened = command;
+    // A command deleted from its stream, or turned into another kind, takes its bytes with
+    // it: there is nothing left to store them in.
+    if (command)
+        openedGone = connect(command, &QObject::destroyed, this, &SysexContentDialog::dismiss);
+}
+
 void SysexContentDialog::showCommand(SysexMessage *message)
 {
-    opened = message;
+    watch(message);
     parsed.reset();
     showText();
     // Opened to edit the bytes: the text has the keyboard, not a button (OK may be off).
@@ -60,8 +72,23 @@ void SysexContentDialog::showText()
 void SysexContentDialog::dismiss()
 {
     hide();
-    opened.clear();
+    watch(nullptr);
     parsed.reset();
+}
+
+void SysexContentDialog::reject()
+{
+    dismiss();
+    QDialog::reject();
+}
+
+void SysexContentDialog::follow(Command *successor)
+{
+    if (!qobject_cast<SysexMessage *>(successor)) {
+        dismiss();
+        return;
+    }
+    watch(successor);
 }
 
 QString SysexContentDialog::byteText(int value) const
@@ -153,11 +180,29 @@ void SysexContentDialog::on_txtSysex_textChanged()
 void SysexContentDialog::on_buttonBox_accepted()
 {
     Command *command = opened.data();
+    // Nothing typed: the command holds the bytes shown.
+    if (!parsed || !command || !owner) {
+        dismiss();
+        accept();
+        return;
+    }
+    // OK is off while the text holds a byte from 0x80 on.
+    if (parsed->HoldsStatusByte())
+        return;
+    if (!owner->isCurrentCommand(command)) {
+        // The panel moved on: the bytes stay here until their command is selected again.
+        Prompter::instance().information(
+            this, QStringLiteral("Edit SysEx content"),
+            QStringLiteral("These bytes are for the SysEx command %1, which the preset editor "
+                           "does not show now. Select it there and press OK again to store "
+                           "them, or press Cancel to drop them.")
+                .arg(owner->placeOf(command)));
+        return;
+    }
     std::unique_ptr<SysexMessage> message = std::move(parsed);
-    opened.clear();
-    // OK is off while the text holds a byte from 0x80 on; the stored message stays then.
-    if (owner && command && message && !message->HoldsStatusByte())
-        owner->replaceCommand(command, message.release());
+    watch(nullptr);
+    owner->replaceCommand(command, message.release());
+    accept();
 }
 
 void SysexContentDialog::on_rbHex_clicked()

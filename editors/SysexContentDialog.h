@@ -16,7 +16,8 @@ class SysexContentDialog;
 
 // Edits the data bytes of one SysEx command as hexadecimal or decimal text. Modeless: OK
 // hands the edited message to the preset panel only for the command it was opened for,
-// while that command is still the panel's current command.
+// while that command is still the panel's current command; otherwise it says so and the
+// dialog stays open with what was typed. The dialog closes when its command goes.
 class SysexContentDialog : public QDialog
 {
     Q_OBJECT
@@ -34,6 +35,15 @@ public:
     const SysexMessage *editedMessage() const;
     // Closes the dialog and forgets its command (the setup is about to change).
     void dismiss();
+    // The setup took new contents that keep the command: the dialog goes on editing the
+    // command that now stands for it, with what was typed.
+    void follow(Command *successor);
+    // Whether the text holds bytes not stored yet.
+    bool holdsTyping() const { return parsed != nullptr; }
+
+public slots:
+    // Cancel, Escape or the window's close: what was typed is dropped.
+    void reject() override;
 
 private slots:
     void on_txtSysex_textChanged();
@@ -43,6 +53,8 @@ private slots:
 
 private:
     void showText();
+    // The dialog edits this command, and closes when it is destroyed.
+    void watch(Command *command);
     // Beside the field: why the message cannot be stored as it stands; OK follows.
     void showProblem();
     // The first piece of the text that is a byte from 0x80 on (or no byte at all) which the
@@ -54,6 +66,7 @@ private:
     std::unique_ptr<Ui::SysexContentDialog> ui;
     PresetConfigCtrl *owner = nullptr;
     QPointer<Command> opened;
+    QMetaObject::Connection openedGone;
     std::unique_ptr<SysexMessage> parsed;
     bool updating = false;
 };

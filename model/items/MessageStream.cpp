@@ -226,6 +226,34 @@ void MessageStream::RemoveReferencesToAny(const QSet<const SetupItem *> &items, 
     qDeleteAll(removed);
 }
 
+Command *MessageStream::Counterpart(const MessageStream &before, const Command *command) const
+{
+    if (!command || command->IsCustom() || !before.contains(const_cast<Command *>(command)))
+        return nullptr;
+    const auto messages = [](const MessageStream &stream) {
+        QList<Command *> found;
+        for (Command *c : stream)
+            if (c && !c->IsCustom())
+                found << c;
+        return found;
+    };
+    const QList<Command *> was = messages(before);
+    const QList<Command *> now = messages(*this);
+    if (was.size() != now.size())
+        return nullptr;
+    const auto bytes = [](Command *c) {
+        MessageStream one;
+        one << c;
+        const QByteArray form = one.Serialize();
+        one.clear();
+        return form;
+    };
+    for (qsizetype i = 0; i < was.size(); ++i)
+        if (bytes(was[i]) != bytes(now[i]))
+            return nullptr;
+    return now[was.indexOf(const_cast<Command *>(command))];
+}
+
 bool MessageStream::RefersTo(const SetupItem *item) const
 {
     return item && std::any_of(cbegin(), cend(), [item](const Command *command) {

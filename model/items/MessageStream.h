@@ -37,6 +37,13 @@ public:
     int GetByteSize() const;
     // Independent copy: every command cloned with its delay, same attachDelays, idle parser.
     MessageStream Clone() const;
+    // The command of this stream that stands for `command` of `before`, which was this
+    // stream before the item holding it took new contents (a global switch, an operation
+    // mode). Only a MIDI or SysEx message is followed: it names no item, so no change
+    // rewrites it. It is found by its place among the stream's MIDI and SysEx messages,
+    // when both streams hold the same ones, byte for byte and delays included; otherwise,
+    // and for a module command, null.
+    Command *Counterpart(const MessageStream &before, const Command *command) const;
     // Whether a module command refers to the item.
     bool RefersTo(const SetupItem *item) const;
     // Removes and destroys every module command that refers to the item.

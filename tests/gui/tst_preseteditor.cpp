@@ -29,6 +29,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -45,6 +46,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -272,7 +274,9 @@ private slots:
     void sysexTyping_data();
     void sysexTyping();
     void sysexAcceptKeepsDelay();
-    void sysexAcceptIgnoredAfterSelectionMoved();
+    void sysexAcceptAfterSelectionMoved();
+    void sysexTypingAcrossChanges_data();
+    void sysexTypingAcrossChanges();
     void sysexStoredStatusByte();
     void formTexts();
 
@@ -1246,28 +1250,193 @@ void TestPresetEditor::sysexAcceptKeepsDelay()
     QVERIFY(!dialog->isVisible());
 }
 
-void TestPresetEditor::sysexAcceptIgnoredAfterSelectionMoved()
+// OK for a command the panel no longer shows stores nothing and says so; the dialog stays
+// with what was typed until the command is selected again. A click on Edit SysEx content for
+// another command does not drop what was typed unasked, and deleting the command closes the
+// dialog.
+void TestPresetEditor::sysexAcceptAfterSelectionMoved()
 {
+    ScriptedPrompter prompter;
     Fixture f;
     auto *sysex = makeCommand(CmdSysEx, 0, 0, 0);
-    f.preset(0)->GetFirstStream() << sysex << new MidiMessage(CmdProgChange);
-    f.show(f.preset(0));
+    auto *other = new SysexMessage;
+    f.preset(0)->GetFirstStream() << sysex << new MidiMessage(CmdProgChange) << other;
+    f.w->pressSwitch(0);
+    f.get<QPushButton>("btnSysex")->click();
+    SysexContentDialog *dialog = f.panel->sysexDialog();
+    auto *box = dialog->findChild<MidiTextBox *>("txtSysex");
+    QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, " 1");
+    clickRow(f.list(1), 1);
+    ok->click();
+    QCOMPARE(prompter.askedText(),
+             QStringLiteral("information: Edit SysEx content: These bytes are for the SysEx "
+                            "command in row 1 of the first message stream of preset 1, which "
+                            "the preset editor does not show now. Select it there and press OK "
+                            "again to store them, or press Cancel to drop them."));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 10 4C 1"));
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()),
+             (QStringList{"SysEx 43 10 4C", "ProgChange ch1 0 0", "SysEx "}));
+    QVERIFY(!f.w->isModified());
+
+    // Another preset and back: the editor lands on the command being typed for.
+    f.w->pressSwitch(1);
+    f.w->pressSwitch(0);
+    QCOMPARE(f.panel->currentCommand(), sysex);
+    QCOMPARE(f.list(1)->currentRow(), 0);
+    ok->click();
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()),
+             (QStringList{"SysEx 43 10 4C 01", "ProgChange ch1 0 0", "SysEx "}));
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(f.w->isModified());
+
+    // Cancel after an edit changes nothing; opening again shows the stored bytes.
+    clickRow(f.list(1), 0);
+    f.get<QPushButton>("btnSysex")->click();
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 10 4C 01"));
+    QTest::keyClicks(box, " 2");
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(describe(f.preset(0)->GetFirstStream().at(0)), QStringLiteral("SysEx 43 10 4C 01"));
+
+    // Typed bytes and the editor asked for another SysEx command: asked, No keeps them.
+    f.get<QPushButton>("btnSysex")->click();
+    QTest::keyClicks(box, " 3");
+    clickRow(f.list(1), 2);
+    prompter.asked.clear();
+    prompter.buttons << QMessageBox::No;
+    f.get<QPushButton>("btnSysex")->click();
+    QCOMPARE(prompter.asked.size(), 1);
+    QCOMPARE(prompter.asked[0].text,
+             QStringLiteral("The bytes typed for the SysEx command in row 1 of the first message "
+                            "stream of preset 1 are not stored. Drop them and edit this command "
+                            "instead?"));
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 10 4C 01 3"));
+    // Yes opens the other command.
+    prompter.buttons << QMessageBox::Yes;
+    f.get<QPushButton>("btnSysex")->click();
+    QCOMPARE(dialog->openedFor(), other);
+    QCOMPARE(box->toPlainText(), QString());
+
+    // The command deleted from its stream takes the dialog with it.
+    QTest::keyClicks(box, "7F");
+    QVERIFY(dialog->isVisible());
+    key(f.list(1), Qt::Key_Delete);
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()),
+             (QStringList{"SysEx 43 10 4C 01", "ProgChange ch1 0 0"}));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->openedFor(), nullptr);
+}
+
+void TestPresetEditor::sysexTypingAcrossChanges_data()
+{
+    QTest::addColumn<int>("holder");    // the preset whose SysEx bytes are typed
+    QTest::addColumn<int>("away");      // banks stepped up after typing (the editor moves on)
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("successor"); // where the command is afterwards; -1: it went
+
+    QTest::newRow("global click on another switch") << 0 << 0 << "global 5" << 0;
+    QTest::newRow("its own switch made global, from bank 03") << 31 << 0 << "global 2" << 1;
+    // The logo closes the configuration screens.
+    QTest::newRow("Direct Select keeps bank 03") << 35 << 2 << "Direct Select" << 35;
+    QTest::newRow("its preset leaves the file") << 14 << 2 << "global 5" << -1;
+}
+
+// SysEx bytes typed and not yet stored when the setup takes new contents: a change that
+// keeps their command keeps the dialog open on the command that now stands for it, with
+// what was typed; the editor shows that command (once its preset is chosen again, where
+// the change closed the screen) and OK stores the bytes there, as the file then holds
+// them. A change that drops the command closes the dialog.
+void TestPresetEditor::sysexTypingAcrossChanges()
+{
+    QFETCH(int, holder);
+    QFETCH(int, away);
+    QFETCH(QString, change);
+    QFETCH(int, successor);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    QVERIFY(dir.isValid());
+    ScriptedPrompter prompter;
+    Fixture f;
+    auto *setup = new Setup;
+    setup->SetControllerType(Setup::ControllerTypeDhFcb);
+    auto *pc = new MidiMessage(CmdProgChange);
+    pc->data1 = 5;
+    setup->FixedPreset(holder)->GetFirstStream() << pc << makeCommand(CmdSysEx, 0, 0, 0);
+    f.w->init(5, QString(), setup, nullptr);
+    f.setup = setup;
+
+    PictureDriver mouse(f.w.data());
+    for (int i = 0; i < holder / 10; ++i)
+        mouse.pressSwitch(SwitchSimulator::SwitchUp);
+    mouse.pressSwitch(holder % 10);
+    QCOMPARE(f.panel->preset(), setup->FixedPreset(holder));
+    clickRow(f.list(1), 1);
     f.get<QPushButton>("btnSysex")->click();
     SysexContentDialog *dialog = f.panel->sysexDialog();
     auto *box = dialog->findChild<MidiTextBox *>("txtSysex");
     box->moveCursor(QTextCursor::End);
-    QTest::keyClicks(box, " 1");
-    clickRow(f.list(1), 1);
+    QTest::keyClicks(box, " 7F");
+    for (int i = 0; i < away; ++i)
+        mouse.pressSwitch(SwitchSimulator::SwitchUp);
+
+    if (successor < 0)
+        prompter.buttons << QMessageBox::Yes;
+    if (change.startsWith(QLatin1String("global"))) {
+        mouse.click(mouse.globalPoint(change.back().digitValue() - 1));
+    } else {
+        QTimer::singleShot(0, [] {
+            auto *controller = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(controller);
+            controller->findChild<QRadioButton *>(QStringLiteral("rbDirSel"))->click();
+            controller->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+                ->button(QDialogButtonBox::Ok)
+                ->click();
+        });
+        mouse.click(mouse.at(200, 25));
+        QCOMPARE(setup->globalData->OPERATIONMODE, int(DirectSelectMode));
+    }
+    // Asked only where the command goes with its preset.
+    QCOMPARE(prompter.asked.size(), successor < 0 ? 1 : 0);
+    prompter.asked.clear();
+
+    Setup reread;
+    if (successor < 0) {
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->openedFor(), nullptr);
+        QVERIFY(savedAs(f.w, prompter, dir.filePath(QStringLiteral("went.dhp")), reread));
+        for (int i = 0; i < Setup::FixedPresetCount; ++i)
+            for (const Command *c : reread.FixedPreset(i)->GetFirstStream())
+                QVERIFY(describe(c) != QLatin1String("SysEx 43 10 4C 7F"));
+        return;
+    }
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 10 4C 7F"));
+    Preset *now = setup->FixedPreset(successor);
+    QCOMPARE(dialog->openedFor(), now->GetFirstStream().value(1));
+    if (!f.w->isPresetConfigOpen()) {
+        // Nothing shows the command: OK says where it is, and stays.
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY(prompter.asked[0].text.contains(
+            QStringLiteral("row 2 of the first message stream of preset %1,").arg(successor + 1)));
+        QVERIFY(dialog->isVisible());
+        f.w->togglePresetConfig();
+        while (mouse.sim()->currentBank() != successor / 10)
+            mouse.pressSwitch(SwitchSimulator::SwitchUp);
+        mouse.pressSwitch(successor % 10);
+    }
+    // The editor is on the command that stands for it now.
+    QCOMPARE(f.panel->preset(), now);
+    QCOMPARE(f.panel->currentCommand(), now->GetFirstStream().value(1));
+    QCOMPARE(mouse.sim()->selectedPreset(), successor);
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    QCOMPARE(describe(f.preset(0)->GetFirstStream()),
-             (QStringList{"SysEx 43 10 4C", "ProgChange ch1 0 0"}));
-    // Cancel after an edit changes nothing either; opening again shows the stored bytes.
-    clickRow(f.list(1), 0);
-    f.get<QPushButton>("btnSysex")->click();
-    QCOMPARE(box->toPlainText(), QStringLiteral("43 10 4C"));
-    QTest::keyClicks(box, " 2");
-    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
-    QCOMPARE(describe(f.preset(0)->GetFirstStream().at(0)), QStringLiteral("SysEx 43 10 4C"));
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(describe(now->GetFirstStream()),
+             (QStringList{"ProgChange ch1 5 0", "SysEx 43 10 4C 7F"}));
+    QVERIFY(savedAs(f.w, prompter, dir.filePath(QStringLiteral("kept.dhp")), reread));
+    QCOMPARE(describe(reread.FixedPreset(successor)->GetFirstStream()),
+             (QStringList{"ProgChange ch1 5 0", "SysEx 43 10 4C 7F"}));
 }
 
 // A setup read from a file may hold a SysEx byte from 0x80 on: it is shown as stored and

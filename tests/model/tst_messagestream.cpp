@@ -146,6 +146,8 @@ private slots:
     void itemWordAddresses();
     void removeItemReferences();
     void cloneAndCopy();
+    void counterpart_data();
+    void counterpart();
     void randomStreamsRoundTrip();
     void randomBytesReparse();
     void streamsEndedByFd();
@@ -395,6 +397,52 @@ void TestMessageStream::removeItemReferences()
 
     stream.RemoveItemReferences(nullptr);
     QCOMPARE(stream.size(), 2);
+}
+
+void TestMessageStream::counterpart_data()
+{
+    QTest::addColumn<QString>("after"); // how the new stream differs from a clone
+    QTest::addColumn<int>("asked");     // the command of the old stream looked for
+    QTest::addColumn<int>("found");     // its place in the new stream; -1: none
+    // The old stream: PC 5, a module command, SysEx 43 10, PC 5 with a delay.
+    QTest::newRow("the same stream") << "" << 2 << 2;
+    QTest::newRow("a module command went") << "drop custom" << 2 << 1;
+    QTest::newRow("a module command went, the last") << "drop custom" << 3 << 2;
+    QTest::newRow("a module command is not followed") << "" << 1 << -1;
+    QTest::newRow("a message went") << "drop first" << 2 << -1;
+    QTest::newRow("other bytes") << "other sysex" << 0 << -1;
+    QTest::newRow("another delay") << "no delay" << 0 << -1;
+}
+
+// The command that stands for one of a stream's MIDI and SysEx messages in the stream that
+// took its place, found only where both hold the same messages.
+void TestMessageStream::counterpart()
+{
+    QFETCH(QString, after);
+    QFETCH(int, asked);
+    QFETCH(int, found);
+    OwnedStream before;
+    before << new MidiMessage(0xC0, 5, 0) << new CustomMessage(CmdGotoNextPreset)
+           << SysexMessage::FromHexText("F0 43 10 F7") << new MidiMessage(0xC0, 5, 0);
+    before.last()->SetDelay(Delay(3));
+    OwnedStream now;
+    for (Command *c : before.Clone())
+        now << c;
+    const auto drop = [&now](int at) {
+        delete now.takeAt(at);
+    };
+    if (after == QLatin1String("drop custom"))
+        drop(1);
+    else if (after == QLatin1String("drop first"))
+        drop(0);
+    else if (after == QLatin1String("other sysex"))
+        qobject_cast<SysexMessage *>(now[2])->SetData(QByteArray::fromHex("4311"));
+    else if (after == QLatin1String("no delay"))
+        now[3]->SetDelay(nullptr);
+    QCOMPARE(now.Counterpart(before, before.at(asked)), found < 0 ? nullptr : now.at(found));
+    // A command of neither stream has none.
+    MidiMessage stranger(0xC0, 5, 0);
+    QCOMPARE(now.Counterpart(before, &stranger), nullptr);
 }
 
 void TestMessageStream::cloneAndCopy()
