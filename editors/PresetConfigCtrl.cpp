@@ -259,7 +259,8 @@ void PresetConfigCtrl::refreshCommandLists()
     const bool was = updating;
     updating = true;
     current.clear();
-    if (!ui->lstFirstMsgStream->selectFirst() && !ui->lstSecondMsgStream->selectFirst())
+    if (!selectSysexCommand() && !ui->lstFirstMsgStream->selectFirst() &&
+        !ui->lstSecondMsgStream->selectFirst())
         currentFirstMsgChanged(-1);
     updating = was;
 }

@@ -1286,6 +1286,11 @@ void TestPresetEditor::sysexAcceptAfterSelectionMoved()
     f.w->pressSwitch(0);
     QCOMPARE(f.panel->currentCommand(), sysex);
     QCOMPARE(f.list(1)->currentRow(), 0);
+    // Moved down and up again with the list's buttons, it is still the one being edited.
+    QTest::mouseClick(f.list(1)->findChild<QWidget *>("btnDown"), Qt::LeftButton);
+    QCOMPARE(f.preset(0)->GetFirstStream().at(1), sysex);
+    QTest::mouseClick(f.list(1)->findChild<QWidget *>("btnUp"), Qt::LeftButton);
+    QCOMPARE(f.panel->currentCommand(), sysex);
     ok->click();
     QCOMPARE(describe(f.preset(0)->GetFirstStream()),
              (QStringList{"SysEx 43 10 4C 01", "ProgChange ch1 0 0", "SysEx "}));
@@ -1337,6 +1342,8 @@ void TestPresetEditor::sysexTypingAcrossChanges_data()
     QTest::addColumn<int>("successor"); // where the command is afterwards; -1: it went
 
     QTest::newRow("global click on another switch") << 0 << 0 << "global 5" << 0;
+    // Its stream also activates the stompbox of switch 6, which the indicator makes a patch.
+    QTest::newRow("a command beside it goes") << 0 << 0 << "stomp indicator 6" << 0;
     QTest::newRow("its own switch made global, from bank 03") << 31 << 0 << "global 2" << 1;
     // The logo closes the configuration screens.
     QTest::newRow("Direct Select keeps bank 03") << 35 << 2 << "Direct Select" << 35;
@@ -1363,6 +1370,13 @@ void TestPresetEditor::sysexTypingAcrossChanges()
     auto *pc = new MidiMessage(CmdProgChange);
     pc->data1 = 5;
     setup->FixedPreset(holder)->GetFirstStream() << pc << makeCommand(CmdSysEx, 0, 0, 0);
+    const bool stomp = change.startsWith(QLatin1String("stomp"));
+    if (stomp) {
+        makeStompbox(setup, 5, QStringLiteral("FX"));
+        auto *activation = qobject_cast<CustomMessage *>(makeCommand(CmdActivateEffect, 0, 0, 1));
+        activation->SetItem(setup->FixedPreset(5));
+        setup->FixedPreset(holder)->GetFirstStream() << activation;
+    }
     f.w->init(5, QString(), setup, nullptr);
     f.setup = setup;
 
@@ -1384,6 +1398,9 @@ void TestPresetEditor::sysexTypingAcrossChanges()
         prompter.buttons << QMessageBox::Yes;
     if (change.startsWith(QLatin1String("global"))) {
         mouse.click(mouse.globalPoint(change.back().digitValue() - 1));
+    } else if (stomp) {
+        mouse.click(mouse.indicatorPoint(change.back().digitValue() - 1, false));
+        QCOMPARE(setup->FixedPreset(5)->GetType(), int(ItemPatch));
     } else {
         QTimer::singleShot(0, [] {
             auto *controller = qobject_cast<QDialog *>(QApplication::activeModalWidget());
