@@ -616,18 +616,22 @@ void DeviceFlows::versionInfoReceived()
         return;
     }
     FCBSetup *classic = w->currentFcbSetup();
-    const FCBFirmwareConversion::Target forUnit =
-        ClassicConversion::target(*w, v.deviceType, v.deviceType == 6 ? int(v.revision > 2) : -1);
+    // The unit's firmware, for the setup as it is when that is worked out.
+    const int unitFirmware103 = v.deviceType == 6 ? int(v.revision > 2) : -1;
+    const auto targetForUnit = [this, &v, unitFirmware103](const FCBSetup &setup) {
+        return ClassicConversion::target(*w, v.deviceType, unitFirmware103, &setup);
+    };
     // Between a module and a classic setup the window's setup changes kind: the user may keep
     // unsaved work, and the file name no longer fits what is shown.
     if ((type == 5) != (v.deviceType == 5)) {
         if (!w->maybeSave())
             return;
         w->setControllerType(v.deviceType);
-        // The classic setup was not on screen: it is taken for the unit as it is, and then
-        // shows what it saves.
-        if (classic && v.deviceType != 5)
-            FCBFirmwareConversion(*classic, forUnit).Apply(*classic);
+        // The classic setup was not on screen: it is taken for the unit as it is after the
+        // question, and then shows what it saves.
+        FCBSetup *hidden = w->currentFcbSetup();
+        if (hidden && v.deviceType != 5)
+            FCBFirmwareConversion(*hidden, targetForUnit(*hidden)).Apply(*hidden);
         w->applyControllerType();
         w->setCurrentFile(QString());
         return;
@@ -636,7 +640,8 @@ void DeviceFlows::versionInfoReceived()
         return;
     // A classic setup is converted for the unit's firmware; what that drops is asked about.
     const QString unit = ClassicConversion::unitWords(v);
-    if (!ClassicConversion::run(*w, w, forUnit, QStringLiteral("Connecting to %1").arg(unit))) {
+    if (!ClassicConversion::run(*w, w, targetForUnit,
+                                QStringLiteral("Connecting to %1").arg(unit))) {
         // Connected all the same, and said so: the setup on screen is not the unit's kind.
         w->statusBar()->showMessage(
             QStringLiteral("Connected to %1, but the setup on screen was not converted: it is "
