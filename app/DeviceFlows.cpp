@@ -737,17 +737,19 @@ void DeviceFlows::startSend()
     FCBSetup *classic = w->currentFcbSetup();
     if (!classic)
         return;
-    // What the copy for the unit's firmware loses against the screen is asked about before
-    // anything leaves.
-    if (type == 6) {
-        const FCBFirmwareConversion forUnit(*classic, unitTarget());
-        if (!ClassicConversion::maySend(w, forUnit,
-                                        ClassicConversion::unitWords(m->versionInfo()))) {
-            w->statusBar()->showMessage(
-                QStringLiteral("Nothing was sent: the FCB-Zel unit keeps its setup."));
-            return;
-        }
+    // The unit gets the setup as it is now, in a copy made for its firmware: what is edited
+    // from here on (while this question is open, or the unit's own bytes are read first)
+    // stays on screen, and is said to differ from what the device holds.
+    auto copy = std::make_unique<FCBFirmwareConversion>(*classic, unitTarget());
+    editsAtSend = w->editCount();
+    // What that copy loses against the screen is asked about before anything leaves.
+    if (type == 6 &&
+        !ClassicConversion::maySend(w, *copy, ClassicConversion::unitWords(m->versionInfo()))) {
+        w->statusBar()->showMessage(
+            QStringLiteral("Nothing was sent: the FCB-Zel unit keeps its setup."));
+        return;
     }
+    forUnit = std::move(copy);
     w->setConnected(false);
     startRequest(SendingText);
     // The bytes the program does not edit (above all the pedal calibration) are the
@@ -767,12 +769,23 @@ void DeviceFlows::startSend()
 
 void DeviceFlows::takeUnitBytes()
 {
+    FCBSetup &copy = forUnit->Converted();
+    copy.TakeFactoryBytes(*connectedUnit);
+    copy.BuildImage();
+    // The setup on screen takes them too, so that it saves them; the device holds them as
+    // well, so that alone is no edit it lacks.
     FCBSetup *classic = w->currentFcbSetup();
+    if (!classic)
+        return;
     const QByteArray before = classic->FactoryBytes();
     const bool fromUnit = classic->HasFactoryBytesFromUnit();
     classic->TakeFactoryBytes(*connectedUnit);
-    if (classic->FactoryBytes() != before || !fromUnit)
+    if (classic->FactoryBytes() != before || !fromUnit) {
+        const bool asSent = w->editCount() == editsAtSend;
         w->setModified();
+        if (asSent)
+            editsAtSend = w->editCount();
+    }
 }
 
 FCBFirmwareConversion::Target DeviceFlows::unitTarget() const
@@ -789,14 +802,13 @@ void DeviceFlows::sendClassic()
 {
     MidiProc *m = midi();
     const int type = w->controllerType();
-    // The unit gets a copy made for its firmware (firmware 1.0.2 has no PC 4 in stompbox
-    // mode); the setup on screen and its file stay as they are.
-    const FCBFirmwareConversion forUnit(*w->currentFcbSetup(), unitTarget());
-    FCBSetup &copy = forUnit.Converted();
+    // The unit gets the copy made for its firmware at Send (firmware 1.0.2 has no PC 4 in
+    // stompbox mode); the setup on screen and its file stay as they are.
+    const std::unique_ptr<FCBFirmwareConversion> sending = std::move(forUnit);
+    FCBSetup &copy = sending->Converted();
     sendingSetup = true;
-    editsAtSend = w->editCount();
     // The read-back is compared with what went out, decoded as the read-back will be:
-    // edits made on screen while the setup travels do not count against the unit.
+    // edits made on screen since Send do not count against the unit.
     sentSetup = std::make_unique<FCBSetup>();
     sentSetup->SetZelFirmware(type == 6);
     if (!sentSetup->FromSysEx(copy.Patchdump()))
@@ -818,6 +830,7 @@ void DeviceFlows::adoptUnitBytesAndSend(const QByteArray &dump)
     auto unit = std::make_unique<FCBSetup>();
     unit->SetZelFirmware(false);
     if (!unit->FromSysEx(dump) || !unit->HasFactoryBytesFromUnit()) {
+        forUnit.reset();
         w->clearStatus();
         w->stopBusy();
         w->showError(unit->LastError().isEmpty() ? QStringLiteral("Invalid SysEx received.")
@@ -843,7 +856,7 @@ void DeviceFlows::patchdumpReceived()
     if (!m)
         return;
     const QByteArray data = m->receivedData();
-    if (fetchingUnitBytes && w->currentFcbSetup()) {
+    if (fetchingUnitBytes && forUnit) {
         adoptUnitBytesAndSend(data);
         return;
     }
@@ -1105,6 +1118,7 @@ void DeviceFlows::midiError(const QString &text)
     fetchingUnitBytes = false;
     sendingSetup = false;
     followUp = FollowUp::None;
+    forUnit.reset();
     sentSetup.reset();
     dialogRequestEnded();
     if (!w->windowStatus()->deviceErrorShown()) {
@@ -1165,6 +1179,7 @@ void DeviceFlows::cancel()
     sendingSetup = false;
     // Nothing follows a cancelled question to the device, and nothing is read back.
     followUp = FollowUp::None;
+    forUnit.reset();
     sentSetup.reset();
     const int op = m->operation();
     // The module may still answer a send it got whole.
