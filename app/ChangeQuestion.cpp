@@ -34,10 +34,16 @@ bool ChangeQuestion::onShownSetup(MainWindow &w, const std::function<bool()> &wo
     // its own is left as it is rather than replaced by a copy older than it.
     for (int round = 0; round < 8; ++round) {
         TypedEdits::finish();
+        // A device's answer may also switch the window to another kind of setup meanwhile
+        // (a connect that finds another controller), which counts as no edit.
         const quint64 edits = w.editCount();
+        const int type = w.controllerType();
+        const Setup *module = w.currentSetup();
+        const FCBSetup *classic = w.currentFcbSetup();
         if (!workOutAndAsk())
             return false;
-        if (w.editCount() == edits)
+        if (w.editCount() == edits && w.controllerType() == type &&
+            w.currentSetup() == module && w.currentFcbSetup() == classic)
             return true;
     }
     return false;

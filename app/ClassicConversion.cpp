@@ -10,6 +10,14 @@
 
 #include <optional>
 
+namespace {
+// The classic setup the window shows; none while it shows a module setup.
+FCBSetup *shownClassic(const MainWindow &w)
+{
+    return w.controllerType() == 5 ? nullptr : w.currentFcbSetup();
+}
+} // namespace
+
 FCBFirmwareConversion::Target ClassicConversion::target(const MainWindow &w, int type,
                                                         int firmware103, const FCBSetup *setup)
 {
@@ -62,28 +70,35 @@ void ClassicConversion::apply(MainWindow &w, const FCBFirmwareConversion &conver
                                 conversion.ChangesBytes());
 }
 
-bool ClassicConversion::run(MainWindow &w, QWidget *parent,
-                            const FCBFirmwareConversion::Target &target, const QString &cause)
+bool ClassicConversion::run(MainWindow &w, QWidget *parent, const TargetNow &target,
+                            const QString &cause)
 {
-    FCBSetup *setup = w.currentFcbSetup();
-    if (!setup)
-        return true;
     std::optional<FCBFirmwareConversion> conversion;
     if (!ChangeQuestion::onShownSetup(w, [&] {
-            conversion.emplace(*setup, target);
+            conversion.reset();
+            FCBSetup *setup = shownClassic(w);
+            if (!setup)
+                return true;
+            conversion.emplace(*setup, target(*setup));
             return mayConvert(w, parent, *conversion, cause, setupWords(w, *setup));
         }))
         return false;
-    apply(w, *conversion);
+    if (conversion)
+        apply(w, *conversion);
     return true;
 }
 
 bool ClassicConversion::mayStopToggling(MainWindow &w, QWidget *parent)
 {
-    if (!w.currentFcbSetup() || w.controllerType() != 6)
+    if (!shownClassic(w) || w.controllerType() != 6)
         return true;
-    FCBFirmwareConversion::Target off = target(w, 6);
-    off.toggling = false;
+    // For the firmware the setup is for when asked: a connect meanwhile may have converted
+    // it for another version, or for the factory firmware, which has no toggles to drop.
+    const auto off = [&w](const FCBSetup &setup) {
+        FCBFirmwareConversion::Target t = target(w, w.controllerType(), -1, &setup);
+        t.toggling = false;
+        return t;
+    };
     if (run(w, parent, off, QStringLiteral("Switching off CC value toggling in regular presets")))
         return true;
     w.showStatusMessage(QStringLiteral("CC value toggling in regular presets stays on: the setup "
@@ -93,21 +108,24 @@ bool ClassicConversion::mayStopToggling(MainWindow &w, QWidget *parent)
 
 bool ClassicConversion::runChoice(MainWindow &w, QWidget *parent, int type, int mode, bool lowerRow)
 {
-    FCBSetup *setup = w.currentFcbSetup();
-    if (!setup)
-        return true;
-    const bool otherFirmware = type != w.controllerType();
     const QString modeWords = mode == StompboxMode       ? QStringLiteral("stompbox mode")
                               : mode == DirectSelectMode ? QStringLiteral("Direct Select mode")
                                                          : QStringLiteral("Regular mode");
-    const QString cause =
-        !otherFirmware ? QStringLiteral("Choosing %1").arg(modeWords)
-        : mode == StompboxMode
-            ? QStringLiteral("Choosing %1 in stompbox mode").arg(firmwareWords(type))
-            : QStringLiteral("Choosing %1").arg(firmwareWords(type));
     std::optional<FCBSetupChange> change;
+    bool otherFirmware = false;
     if (!ChangeQuestion::onShownSetup(w, [&] {
-            const FCBFirmwareConversion::Target firmware = target(w, type);
+            change.reset();
+            FCBSetup *setup = shownClassic(w);
+            if (!setup)
+                return true;
+            // The firmware the setup is for, as the window holds it when asked.
+            otherFirmware = type != w.controllerType();
+            const QString cause =
+                !otherFirmware ? QStringLiteral("Choosing %1").arg(modeWords)
+                : mode == StompboxMode
+                    ? QStringLiteral("Choosing %1 in stompbox mode").arg(firmwareWords(type))
+                    : QStringLiteral("Choosing %1").arg(firmwareWords(type));
+            const FCBFirmwareConversion::Target firmware = target(w, type, -1, setup);
             change.emplace(
                 *setup,
                 [&](FCBSetup &copy) {
@@ -120,7 +138,9 @@ bool ClassicConversion::runChoice(MainWindow &w, QWidget *parent, int type, int 
                                              setupWords(w, *setup));
         }))
         return false;
-    change->Apply(*setup);
+    if (!change)
+        return true;
+    change->Apply(*w.currentFcbSetup());
     ChangeQuestion::markChanged(w, change->Drops() || otherFirmware, change->ChangesBytes());
     return true;
 }

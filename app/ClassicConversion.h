@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class FCBSetup;
 class MainWindow;
 class QWidget;
@@ -32,9 +34,11 @@ public:
     // Converts the window's setup. Changed bytes mark it modified; a loss or the other
     // firmware's file leaves it untitled, so that a save cannot overwrite that file.
     static void apply(MainWindow &w, const FCBFirmwareConversion &conversion);
-    // Both for the window's setup; false when it stays as it was.
-    static bool run(MainWindow &w, QWidget *parent, const FCBFirmwareConversion::Target &target,
-                    const QString &cause);
+    // The firmware a conversion is for, worked out from the setup as it is when asked.
+    using TargetNow = std::function<FCBFirmwareConversion::Target(const FCBSetup &setup)>;
+    // Both for the window's setup; false when it stays as it was. The target is read anew
+    // in each round of the question: another flow may have converted the setup meanwhile.
+    static bool run(MainWindow &w, QWidget *parent, const TargetNow &target, const QString &cause);
     // The logo dialog's choice of a classic type (6 or 7), operation mode and stompbox row,
     // as one change of the window's setup: what it drops (another firmware's losses, the
     // stomps a mode leaves, the presets stompbox mode gives its defaults) is asked about

@@ -616,18 +616,22 @@ void DeviceFlows::versionInfoReceived()
         return;
     }
     FCBSetup *classic = w->currentFcbSetup();
-    const FCBFirmwareConversion::Target forUnit =
-        ClassicConversion::target(*w, v.deviceType, v.deviceType == 6 ? int(v.revision > 2) : -1);
+    // The unit's firmware, for the setup as it is when that is worked out.
+    const int unitFirmware103 = v.deviceType == 6 ? int(v.revision > 2) : -1;
+    const auto targetForUnit = [this, &v, unitFirmware103](const FCBSetup &setup) {
+        return ClassicConversion::target(*w, v.deviceType, unitFirmware103, &setup);
+    };
     // Between a module and a classic setup the window's setup changes kind: the user may keep
     // unsaved work, and the file name no longer fits what is shown.
     if ((type == 5) != (v.deviceType == 5)) {
         if (!w->maybeSave())
             return;
         w->setControllerType(v.deviceType);
-        // The classic setup was not on screen: it is taken for the unit as it is, and then
-        // shows what it saves.
-        if (classic && v.deviceType != 5)
-            FCBFirmwareConversion(*classic, forUnit).Apply(*classic);
+        // The classic setup was not on screen: it is taken for the unit as it is after the
+        // question, and then shows what it saves.
+        FCBSetup *hidden = w->currentFcbSetup();
+        if (hidden && v.deviceType != 5)
+            FCBFirmwareConversion(*hidden, targetForUnit(*hidden)).Apply(*hidden);
         w->applyControllerType();
         w->setCurrentFile(QString());
         return;
@@ -636,7 +640,8 @@ void DeviceFlows::versionInfoReceived()
         return;
     // A classic setup is converted for the unit's firmware; what that drops is asked about.
     const QString unit = ClassicConversion::unitWords(v);
-    if (!ClassicConversion::run(*w, w, forUnit, QStringLiteral("Connecting to %1").arg(unit))) {
+    if (!ClassicConversion::run(*w, w, targetForUnit,
+                                QStringLiteral("Connecting to %1").arg(unit))) {
         // Connected all the same, and said so: the setup on screen is not the unit's kind.
         w->statusBar()->showMessage(
             QStringLiteral("Connected to %1, but the setup on screen was not converted: it is "
@@ -732,17 +737,19 @@ void DeviceFlows::startSend()
     FCBSetup *classic = w->currentFcbSetup();
     if (!classic)
         return;
-    // What the copy for the unit's firmware loses against the screen is asked about before
-    // anything leaves.
-    if (type == 6) {
-        const FCBFirmwareConversion forUnit(*classic, unitTarget());
-        if (!ClassicConversion::maySend(w, forUnit,
-                                        ClassicConversion::unitWords(m->versionInfo()))) {
-            w->statusBar()->showMessage(
-                QStringLiteral("Nothing was sent: the FCB-Zel unit keeps its setup."));
-            return;
-        }
+    // The unit gets the setup as it is now, in a copy made for its firmware: what is edited
+    // from here on (while this question is open, or the unit's own bytes are read first)
+    // stays on screen, and is said to differ from what the device holds.
+    auto copy = std::make_unique<FCBFirmwareConversion>(*classic, unitTarget());
+    editsAtSend = w->editCount();
+    // What that copy loses against the screen is asked about before anything leaves.
+    if (type == 6 &&
+        !ClassicConversion::maySend(w, *copy, ClassicConversion::unitWords(m->versionInfo()))) {
+        w->statusBar()->showMessage(
+            QStringLiteral("Nothing was sent: the FCB-Zel unit keeps its setup."));
+        return;
     }
+    forUnit = std::move(copy);
     w->setConnected(false);
     startRequest(SendingText);
     // The bytes the program does not edit (above all the pedal calibration) are the
@@ -762,12 +769,23 @@ void DeviceFlows::startSend()
 
 void DeviceFlows::takeUnitBytes()
 {
+    FCBSetup &copy = forUnit->Converted();
+    copy.TakeFactoryBytes(*connectedUnit);
+    copy.BuildImage();
+    // The setup on screen takes them too, so that it saves them; the device holds them as
+    // well, so that alone is no edit it lacks.
     FCBSetup *classic = w->currentFcbSetup();
+    if (!classic)
+        return;
     const QByteArray before = classic->FactoryBytes();
     const bool fromUnit = classic->HasFactoryBytesFromUnit();
     classic->TakeFactoryBytes(*connectedUnit);
-    if (classic->FactoryBytes() != before || !fromUnit)
+    if (classic->FactoryBytes() != before || !fromUnit) {
+        const bool asSent = w->editCount() == editsAtSend;
         w->setModified();
+        if (asSent)
+            editsAtSend = w->editCount();
+    }
 }
 
 FCBFirmwareConversion::Target DeviceFlows::unitTarget() const
@@ -784,14 +802,13 @@ void DeviceFlows::sendClassic()
 {
     MidiProc *m = midi();
     const int type = w->controllerType();
-    // The unit gets a copy made for its firmware (firmware 1.0.2 has no PC 4 in stompbox
-    // mode); the setup on screen and its file stay as they are.
-    const FCBFirmwareConversion forUnit(*w->currentFcbSetup(), unitTarget());
-    FCBSetup &copy = forUnit.Converted();
+    // The unit gets the copy made for its firmware at Send (firmware 1.0.2 has no PC 4 in
+    // stompbox mode); the setup on screen and its file stay as they are.
+    const std::unique_ptr<FCBFirmwareConversion> sending = std::move(forUnit);
+    FCBSetup &copy = sending->Converted();
     sendingSetup = true;
-    editsAtSend = w->editCount();
     // The read-back is compared with what went out, decoded as the read-back will be:
-    // edits made on screen while the setup travels do not count against the unit.
+    // edits made on screen since Send do not count against the unit.
     sentSetup = std::make_unique<FCBSetup>();
     sentSetup->SetZelFirmware(type == 6);
     if (!sentSetup->FromSysEx(copy.Patchdump()))
@@ -813,6 +830,7 @@ void DeviceFlows::adoptUnitBytesAndSend(const QByteArray &dump)
     auto unit = std::make_unique<FCBSetup>();
     unit->SetZelFirmware(false);
     if (!unit->FromSysEx(dump) || !unit->HasFactoryBytesFromUnit()) {
+        forUnit.reset();
         w->clearStatus();
         w->stopBusy();
         w->showError(unit->LastError().isEmpty() ? QStringLiteral("Invalid SysEx received.")
@@ -838,7 +856,7 @@ void DeviceFlows::patchdumpReceived()
     if (!m)
         return;
     const QByteArray data = m->receivedData();
-    if (fetchingUnitBytes && w->currentFcbSetup()) {
+    if (fetchingUnitBytes && forUnit) {
         adoptUnitBytesAndSend(data);
         return;
     }
@@ -1100,6 +1118,7 @@ void DeviceFlows::midiError(const QString &text)
     fetchingUnitBytes = false;
     sendingSetup = false;
     followUp = FollowUp::None;
+    forUnit.reset();
     sentSetup.reset();
     dialogRequestEnded();
     if (!w->windowStatus()->deviceErrorShown()) {
@@ -1160,6 +1179,7 @@ void DeviceFlows::cancel()
     sendingSetup = false;
     // Nothing follows a cancelled question to the device, and nothing is read back.
     followUp = FollowUp::None;
+    forUnit.reset();
     sentSetup.reset();
     const int op = m->operation();
     // The module may still answer a send it got whole.

@@ -130,7 +130,8 @@ private:
     // The firmware of the connected unit, which a classic send converts a copy for.
     FCBFirmwareConversion::Target unitTarget() const;
     void adoptUnitBytesAndSend(const QByteArray &dump);
-    // The connected factory unit's own bytes go into the setup before it is sent.
+    // The connected factory unit's own bytes go into the copy that is sent, and into the
+    // setup on screen.
     void takeUnitBytes();
     void startPass(int count, bool corrupt);
     // The busy state of a request to the device, with its progress and Cancel.
@@ -183,6 +184,9 @@ private:
     int confirmedType = 0;
     // What the connected factory unit held when it was last read over this connection.
     std::unique_ptr<FCBSetup> connectedUnit;
+    // The classic setup as it was at Send, made for the unit's firmware: what goes out,
+    // once the unit's own bytes are in it.
+    std::unique_ptr<FCBFirmwareConversion> forUnit;
     // The classic setup as sent, which its read-back is compared with.
     std::unique_ptr<FCBSetup> sentSetup;
     // The window's edit count when the running receive began.
@@ -214,7 +218,8 @@ private:
     QString noteHead;
     QString noteShown;
     QTimer noteClock;
-    // A setup send runs; the window's edit count when its setup was built for sending.
+    // A setup send runs; the window's edit count when its setup was taken for sending, at
+    // Send.
     bool sendingSetup = false;
     quint64 editsAtSend = 0;
     // The requests of the modal dialogs, which offer the Cancel while they run.

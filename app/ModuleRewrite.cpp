@@ -36,11 +36,12 @@ QString Capitalized(QString text)
 
 bool ModuleRewrite::runChoice(MainWindow &w, QWidget *parent, int mode, int regularBanks)
 {
-    Setup *setup = w.currentSetup();
-    if (!setup || !setup->globalData)
-        return true;
     std::unique_ptr<SetupChange> change;
     const bool go = ChangeQuestion::onShownSetup(w, [&] {
+        change.reset();
+        Setup *setup = shownSetup(w);
+        if (!setup)
+            return true;
         change = std::make_unique<SetupChange>(*setup, [&](Setup &copy, SetupChange &) {
             ModuleEdits::ChooseOperationMode(copy, mode, regularBanks);
         });
@@ -52,8 +53,8 @@ bool ModuleRewrite::runChoice(MainWindow &w, QWidget *parent, int mode, int regu
                                          QStringLiteral("Choosing %1").arg(ModeWords(mode)),
                                          ChangeQuestion::setupWords(w, QStringLiteral("DH-FCB")));
     });
-    if (!go)
-        return false;
+    if (!go || !change)
+        return go;
     const bool changesBytes = change->ChangesBytes();
     adopt(w, *change);
     ChangeQuestion::markChanged(w, change->Drops(), changesBytes);
@@ -62,12 +63,19 @@ bool ModuleRewrite::runChoice(MainWindow &w, QWidget *parent, int mode, int regu
 
 bool ModuleRewrite::toggleGlobalSwitch(MainWindow &w, int bank, int sw)
 {
-    Setup *setup = w.currentSetup();
-    if (!setup || !setup->globalData || sw < 0 || sw >= Setup::FixedPresetsPerBank)
+    Setup *clicked = shownSetup(w);
+    if (!clicked || sw < 0 || sw >= Setup::FixedPresetsPerBank)
         return false;
-    const bool toGlobal = !setup->globalData->IsGlobalSwitch(sw);
+    // The click asks for what the indicator did not show.
+    const bool toGlobal = !clicked->globalData->IsGlobalSwitch(sw);
     std::unique_ptr<SetupChange> change;
     const bool go = ChangeQuestion::onShownSetup(w, [&] {
+        change.reset();
+        // The switch as it is when asked: what the click asked for may have come about
+        // while an earlier question was open, and is then not undone.
+        Setup *setup = shownSetup(w);
+        if (!setup || setup->globalData->IsGlobalSwitch(sw) == toGlobal)
+            return true;
         change = std::make_unique<SetupChange>(*setup, [&](Setup &copy, SetupChange &c) {
             ModuleEdits::ToggleGlobalSwitch(copy, bank, sw, c);
         });
@@ -83,7 +91,7 @@ bool ModuleRewrite::toggleGlobalSwitch(MainWindow &w, int bank, int sw)
                        .arg(Capitalized(change->Dropped().Text())),
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     });
-    if (!go)
+    if (!go || !change)
         return false;
     SwitchSimulator *sim = w.switchSimulator();
     const int selected = sim->selectedPreset();
@@ -104,6 +112,12 @@ bool ModuleRewrite::toggleGlobalSwitch(MainWindow &w, int bank, int sw)
         sim->clearOutput();
     w.setModified();
     return true;
+}
+
+Setup *ModuleRewrite::shownSetup(const MainWindow &w)
+{
+    Setup *setup = w.controllerType() == 5 ? w.currentSetup() : nullptr;
+    return setup && setup->globalData ? setup : nullptr;
 }
 
 void ModuleRewrite::adopt(MainWindow &w, SetupChange &change)

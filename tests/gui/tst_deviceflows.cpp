@@ -2154,22 +2154,39 @@ private slots:
             << "module" << true << "Data transfer completed successfully." + changed;
         QTest::newRow("classic send, edited meanwhile")
             << "classic" << true << "Patchdump successfully sent." + changed;
+        // The first send to a factory unit reads the unit's own bytes before anything leaves.
+        QTest::newRow("first factory send, edited while the unit's bytes are read")
+            << "factory" << true << "Patchdump successfully sent." + changed;
     }
     void resultTexts()
     {
         QFETCH(QString, transfer);
         QFETCH(bool, edit);
         QFETCH(QString, said);
-        const bool classic = transfer == "classic";
-        Bench b(classic ? Zel102 : Module, classic ? 6 : 5, 1.0);
+        const bool factory = transfer == "factory";
+        const bool classic = factory || transfer == "classic";
+        Bench b(factory ? Factory : classic ? Zel102 : Module, factory ? 7 : classic ? 6 : 5, 1.0);
         b.module.SetPatchdump(directSelectDump());
+        // A unit whose own bytes (its pedal calibration among them) differ from a new setup's.
+        b.fcb.SetImage(FcbSim::MakeImage(5));
         b->connectToDevice();
         QTRY_VERIFY(b->isConnected());
         b->togglePresetConfig();
         b->pressSwitch(0);
         b->releaseSwitch(0);
         QByteArray message;
-        if (classic) {
+        QByteArray image;
+        if (factory) {
+            // The setup as at Send, with the unit's own bytes in it.
+            FCBSetup unit;
+            QVERIFY(unit.FromSysEx(FcbSim::DumpOf(b.fcb.Image())));
+            FCBSetup atSend;
+            atSend.CopyFileForm(*b->currentFcbSetup());
+            atSend.TakeFactoryBytes(unit);
+            atSend.BuildImage();
+            message = atSend.Patchdump();
+            image = atSend.MemoryImage();
+        } else if (classic) {
             b->currentFcbSetup()->BuildImage();
             message = b->currentFcbSetup()->Patchdump();
         } else {
@@ -2178,9 +2195,15 @@ private slots:
         }
         b.addLine(message.size() / (2 * MidiProc::WireBytesPerSecond));
         b.cable.ClearLog();
+        b.fcb.ClearReceived();
+        // The unit's bytes wait on the cable while the user edits.
+        b.cable.HoldDeliveries(factory);
         b.action(transfer == "receive" ? "actionUpload" : "actionDownload")->trigger();
         if (edit) {
-            QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
+            if (factory)
+                QTRY_COMPARE(b.fcb.Received().size(), 1);
+            else
+                QTRY_VERIFY(b->windowStatus()->busyBar()->value() >= 200);
             if (classic)
                 b->editorPanels()->classicPreset()->findChild<QCheckBox *>("cbNote")->click();
             else
@@ -2188,11 +2211,19 @@ private slots:
                     "EDITED");
             QVERIFY(b->isWindowModified());
         }
+        b.cable.HoldDeliveries(false);
         QTRY_COMPARE(b.status(), said);
+        // What the read of the unit's bytes asked for, then the setup.
         if (transfer != "receive")
-            QCOMPARE(b.cable.SentMessages(0).first(), message);
+            QCOMPARE(b.cable.SentMessages(0).value(factory ? 1 : 0), message);
         if (transfer == "module")
             QCOMPARE(b.module.Patchdump(), message);
+        if (factory) {
+            // The unit stored the setup as it was at Send; the screen keeps the edit, marked.
+            QCOMPARE(b.fcb.Image(), image);
+            QVERIFY(b->currentFcbSetup()->PresetAt(0)->noteEnabled);
+            QVERIFY(b->isWindowModified());
+        }
         QStatusTipEvent tip(QStringLiteral("Open a setup"));
         QApplication::sendEvent(b.w.data(), &tip);
         QCOMPARE(b.status(), QStringLiteral("Open a setup"));

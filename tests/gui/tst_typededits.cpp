@@ -2,7 +2,9 @@
 #include "CommandList.h"
 #include "EditorPanels.h"
 #include "ExpressionPedalSetup.h"
+#include "FCBPreset.h"
 #include "FCBSetup.h"
+#include "FcbSim.h"
 #include "GlobalConfigCtrl.h"
 #include "MainWindow.h"
 #include "MidiCable.h"
@@ -10,6 +12,7 @@
 #include "MidiProc.h"
 #include "ModuleSim.h"
 #include "PictureDriver.h"
+#include "PreferencesDialog.h"
 #include "Preset.h"
 #include "PresetConfigCtrl.h"
 #include "ReadBack.h"
@@ -38,6 +41,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 MidiCable noPorts{QStringList{}};
@@ -64,18 +68,25 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// The window on an in-process cable to a simulated DH-FCB module.
+// The window, showing a setup of the controller type, on an in-process cable to a simulated
+// DH-FCB module, or to the FCB1010 unit given.
 struct Rig
 {
     ModuleSim module;
-    // After the device, so that it goes first: its threads may still hand it bytes.
+    FcbSim fcb;
+    // After the devices, so that it goes first: its threads may still hand them bytes.
     mutable MidiCable cable{QStringList{QStringLiteral("Cable 1")}};
     QPointer<MainWindow> w;
 
-    Rig()
+    explicit Rig(int type = 5, const std::optional<FcbSim::Settings> &unit = std::nullopt)
     {
-        module.AttachTo(cable);
-        w = CableWindow::open(cable, 5, 0.5, noPorts);
+        if (unit) {
+            fcb.SetSettings(*unit);
+            fcb.AttachTo(cable);
+        } else {
+            module.AttachTo(cable);
+        }
+        w = CableWindow::open(cable, type, 0.5, noPorts);
         w->resize(1620, 800);
     }
     ~Rig()
@@ -218,6 +229,7 @@ private slots:
 
     void survivesEveryRoute_data();
     void survivesEveryRoute();
+    void changedWhileAsked_data();
     void changedWhileAsked();
 };
 
@@ -367,34 +379,127 @@ void TestTypedEdits::survivesEveryRoute()
     QVERIFY2(typed.holds(*rig->currentSetup()), "the saved file lost what was typed");
 }
 
-// An edit that reaches the setup while the question is open (from wherever it comes) is
-// not undone by the copy worked out before it: the change is worked out and asked again.
+void TestTypedEdits::changedWhileAsked_data()
+{
+    // What happens while the first question is open, before it is answered.
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("presets edited, global switch") << "edit";
+    QTest::newRow("the switch made global, global switch") << "switch made global";
+    QTest::newRow("setup converted for 1.0.2, toggling switched off") << "connect to 1.0.2";
+}
+
+// Whatever reaches the setup while the question is open (an edit, the same change, a
+// connect that converts it for the unit) is not undone by the copy worked out before it:
+// the change is worked out again from the window as it then is, for the firmware and the
+// switch state it then has, and asked again where it drops something.
 void TestTypedEdits::changedWhileAsked()
 {
+    QFETCH(QString, meanwhile);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/typed-XXXXXX"));
+    ScriptedPrompter prompter;
+    const auto texts = [&prompter] {
+        QStringList said;
+        for (const ScriptedPrompter::Prompt &p : prompter.asked)
+            said << p.text;
+        return said;
+    };
+    if (meanwhile == QLatin1String("connect to 1.0.2")) {
+        // An FCB-Zel 1.0.3 setup whose preset 1 toggles CC 1 (second value 99).
+        QSettings().setValue("presettoggle", true);
+        FCBSetup made;
+        made.ResetFor(false);
+        made.SetZelFirmware(true);
+        made.SetFirmware103(true);
+        made.SetTogglingAllowed(true);
+        FCBPreset *toggling = made.PresetAt(0);
+        toggling->cc1Enabled = true;
+        toggling->cc1Controller = 1;
+        toggling->toggle = true;
+        toggling->cc1Alt = 99;
+        made.BuildImage();
+        const QString file = dir.filePath(QStringLiteral("zeltog.dhp"));
+        QVERIFY(writeFile(file, made.FileImage()));
+        FcbSim::Settings zel102 = FcbSim::ZelSettings();
+        zel102.versionByte6 = 4; // 1.0.2c
+        zel102.versionByte7 = 0x0E;
+        zel102.pages = false;
+        Rig rig(6, zel102);
+        QVERIFY(rig->loadFile(file));
+        QCOMPARE(rig->currentFcbSetup()->Global(GlobalFirmware103), quint8(1));
+        // The connect's answer comes in while the box is open.
+        prompter.whileNextOpen = [&rig] {
+            rig->connectToDevice();
+            QVERIFY(QTest::qWaitFor([&rig] { return rig->isConnected(); }, 20000));
+        };
+        prompter.choices << QStringLiteral("Convert") << QStringLiteral("Convert");
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->setPresetToggle(false);
+            dialog->accept();
+        });
+        rig.action("actionPreferences")->trigger();
+        const QString asked = QStringLiteral("Switching off CC value toggling in regular presets "
+                                             "converts the FCB-Zel setup zeltog.dhp: the CC value "
+                                             "toggling of preset 1 is dropped.");
+        QCOMPARE(texts(), (QStringList{asked, asked}));
+        // Connected to the 1.0.2 unit, with a setup for it that toggles no more.
+        QVERIFY(rig->isConnected());
+        QCOMPARE(rig->controllerType(), 6);
+        QVERIFY(!rig->presetToggle());
+        QCOMPARE(rig->currentFcbSetup()->Global(GlobalFirmware103), quint8(0));
+        QVERIFY(!rig->currentFcbSetup()->HasRegularToggles());
+        QVERIFY(rig->isWindowModified());
+        QCOMPARE(rig->currentFile(), QStringLiteral("untitled.dhp"));
+        const QString differs = ReadBack::difference(rig.w, prompter, dir.filePath("readback"));
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        // What the save wrote.
+        QFile saved(rig->currentFile());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        FCBSetup written;
+        QVERIFY(written.LoadImage(saved.readAll(), true));
+        QVERIFY(written.IsZel());
+        QCOMPARE(written.Global(GlobalFirmware103), quint8(0));
+        QVERIFY(!written.HasRegularToggles());
+        QVERIFY(!written.PresetAt(0)->toggle);
+        return;
+    }
+
     const QString file = dir.filePath(QStringLiteral("work.dhp"));
     QVERIFY(writeFile(file, workFile()));
-    ScriptedPrompter prompter;
     Rig rig;
     QVERIFY(rig->loadFile(file));
     PictureDriver d(rig.w);
     Setup *setup = rig->currentSetup();
-    prompter.whileNextOpen = [&] {
-        setup->FixedPreset(0)->SetName(QStringLiteral("MEANWHILE"));
-        setup->FixedPreset(24)->SetComment(QStringLiteral("late"));
-        rig->setModified();
-    };
-    prompter.buttons << QMessageBox::Yes << QMessageBox::Yes;
+    const QString asked = questionOf(QStringLiteral("global switch"));
+    QStringList expected{asked};
+    if (meanwhile == QLatin1String("edit")) {
+        prompter.whileNextOpen = [&] {
+            setup->FixedPreset(0)->SetName(QStringLiteral("MEANWHILE"));
+            setup->FixedPreset(24)->SetComment(QStringLiteral("late"));
+            rig->setModified();
+        };
+        prompter.buttons << QMessageBox::Yes << QMessageBox::Yes;
+        expected << QStringLiteral("Presets currently linked to this switch will be cleared.\n"
+                                   "The name of preset 15 and the comment of preset 25 are "
+                                   "dropped.\nProceed anyway?");
+    } else {
+        // The indicator clicked again and answered: the switch is global before the first
+        // answer, which then leaves it so.
+        prompter.whileNextOpen = [&] { d.click(d.globalPoint(4)); };
+        prompter.buttons << QMessageBox::Yes << QMessageBox::Yes;
+        expected << asked;
+    }
     d.click(d.globalPoint(4));
-    QVERIFY2(prompter.asked.size() == 2, qPrintable(prompter.askedText()));
-    QCOMPARE(prompter.asked[1].text,
-             QStringLiteral("Presets currently linked to this switch will be cleared.\n"
-                            "The name of preset 15 and the comment of preset 25 are dropped.\n"
-                            "Proceed anyway?"));
+    QCOMPARE(texts(), expected);
     QVERIFY(setup->globalData->IsGlobalSwitch(4));
-    QCOMPARE(setup->FixedPreset(0)->GetName(), QStringLiteral("MEANWHILE"));
+    QVERIFY(setup->FixedPreset(14)->GetName() != QLatin1String("MINE"));
+    QVERIFY(rig->isWindowModified());
+    if (meanwhile == QLatin1String("edit"))
+        QCOMPARE(setup->FixedPreset(0)->GetName(), QStringLiteral("MEANWHILE"));
     const QString differs = ReadBack::difference(rig.w, prompter, dir.filePath("readback"));
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QVERIFY(rig->currentSetup()->globalData->IsGlobalSwitch(4));
 }
 
 QTEST_MAIN(TestTypedEdits)
