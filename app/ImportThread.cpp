@@ -3,12 +3,12 @@
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "Setup.h"
+#include "SetupFiles.h"
+#include "SetupTextReader.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
-const QString FileNotFound = QStringLiteral("File not found.");
 const QString InvalidSysex = QStringLiteral("Invalid SysEx!");
 
 // A reader's refusal never reads as success, even without a text of its own.
@@ -74,19 +74,6 @@ void ImportThread::run()
     }
 }
 
-QString ImportThread::readBytes(QByteArray &bytes) const
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileNotFound;
-    if (file.size() > MaxFileSize)
-        return QStringLiteral("The file is too large to hold a setup.");
-    bytes = file.readAll();
-    if (file.error() != QFile::NoError)
-        return file.errorString();
-    return QString();
-}
-
 QString ImportThread::readFile()
 {
     const QString lower = path.toLower();
@@ -94,20 +81,22 @@ QString ImportThread::readFile()
     const bool sysex = lower.endsWith(QLatin1String("syx"));
     if ((!text && !sysex) || (text && !fullFormat && !module))
         return QStringLiteral("Unsupported file type.");
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return FileNotFound;
+    // Read as Open reads, so that a file that cannot be read is refused for the same reason.
+    QByteArray bytes;
+    const QString readError =
+        SetupFiles::readBytes(path, bytes, text ? MaxTextSize : SetupFiles::MaxFileSize);
+    if (!readError.isEmpty())
+        return readError;
 
     if (text) {
         setup = std::make_unique<Setup>();
-        const bool ok = fullFormat ? setup->ImportTextFull(path) : setup->ImportPresetText(path);
+        SetupTextReader reader(*setup);
+        const QString name = shortFileName(path);
+        const bool ok = fullFormat ? reader.ImportTextFullData(bytes, name)
+                                   : reader.ImportPresetTextData(bytes, name);
         return ok ? QString() : Refusal(setup->lastError);
     }
 
-    QByteArray bytes;
-    const QString readError = readBytes(bytes);
-    if (!readError.isEmpty())
-        return readError;
     if (fullFormat || module) {
         setup = std::make_unique<Setup>();
         // Read as the DH-FCB setup it is to become, so that a dump of another controller's

@@ -16,8 +16,9 @@ class ImportThread : public QThread
     Q_OBJECT
 
 public:
-    // Larger files are refused before they are read: no setup comes close.
-    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+    // A larger text is refused before it is read: the preset text of a setup of the largest
+    // image holds about 1.4 MB. A SysEx file has the limit of a setup file.
+    static constexpr qint64 MaxTextSize = 32 * 1024 * 1024;
 
     ImportThread(const QString &path, bool fullFormat, bool module);
     ~ImportThread() override;
@@ -39,7 +40,6 @@ protected:
 private:
     // Runs the reader chosen by the file's ending; an error text, or empty on success.
     QString readFile();
-    QString readBytes(QByteArray &bytes) const;
 
     QString path;
     bool fullFormat;

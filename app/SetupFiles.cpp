@@ -15,37 +15,35 @@ QString Reason(const QString &error)
 }
 } // namespace
 
+QString SetupFiles::readBytes(const QString &path, QByteArray &bytes, qint64 maxSize)
+{
+    // Named but not there (a typo on the command line, a file moved away): said as such.
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("File not found.");
+    if (info.isDir())
+        return QStringLiteral("This is a folder, not a setup file.");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    if (file.size() > maxSize)
+        return QStringLiteral("The file is too large to hold a setup.");
+    bytes = file.readAll();
+    if (file.error() != QFile::NoError)
+        return file.errorString();
+    return QString();
+}
+
 SetupFiles::Loaded SetupFiles::read(const QString &path)
 {
     Loaded result;
     if (path.isEmpty())
         return result;
     result.outcome = Loaded::Refused;
-    // Named but not there (a typo on the command line, a file moved away): said as such.
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        result.error = QStringLiteral("File not found.");
+    QByteArray bytes;
+    result.error = readBytes(path, bytes);
+    if (!result.error.isEmpty())
         return result;
-    }
-    if (info.isDir()) {
-        result.error = QStringLiteral("This is a folder, not a setup file.");
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    if (file.size() > MaxFileSize) {
-        result.error = QStringLiteral("The file is too large to hold a setup.");
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError) {
-        result.error = file.errorString();
-        return result;
-    }
-    file.close();
 
     // The header decides: a classic file, whole or cut, is the classic reader's to accept
     // or refuse, and a module file never builds the 100 classic presets it would throw away.

@@ -614,6 +614,32 @@ private slots:
         QVERIFY(!b.busy());
     }
 
+    // The simulated module, as fcb-devsim starts it, holds what a new module holds: the
+    // setup File > New makes. The first Receive takes it and replaces the one on screen.
+    void simulatedModuleHoldsNewSetup()
+    {
+        ScriptedPrompter prompter;
+        Bench b(Module, 5);
+        b->currentSetup()->globalData->SetOperationMode(DirectSelectMode);
+        b->connectToDevice();
+        QTRY_VERIFY(b->isConnected());
+        b.action("actionUpload")->trigger();
+        QTRY_VERIFY2(b.status() == QStringLiteral("Patchdump successfully received."),
+                     qPrintable(b.status() + QLatin1Char('|') + b.error()));
+        QVERIFY2(b.error().isEmpty(), qPrintable(b.error()));
+        QCOMPARE(b->controllerType(), 5);
+        QCOMPARE(b->currentSetup()->globalData->OPERATIONMODE, int(RegularMode));
+        QVERIFY(b->currentSetup()->BuildImage());
+        const QByteArray received = b->currentSetup()->patchdump;
+        QCOMPARE(received, b.module.Patchdump());
+        // The received setup is in no file: New asks first.
+        prompter.buttons = {QMessageBox::No};
+        b.action("actionNew_setup")->trigger();
+        QCOMPARE(prompter.asked.size(), 1);
+        QVERIFY(b->currentSetup()->BuildImage());
+        QCOMPARE(b->currentSetup()->patchdump, received);
+    }
+
     // A patchdump names no controller: the dump of a setup made for another one, whose
     // banks, songs and macros a DH-FCB setup cannot keep, is refused, and the setup on
     // screen stays as it was.

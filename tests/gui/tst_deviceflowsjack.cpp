@@ -349,8 +349,8 @@ private slots:
     }
 
     // The README's try-out: fcb-devsim told only the device and JACK, the window at its own
-    // settings. The module sits behind a MIDI line, as a real one does: a Send is stored,
-    // and the window says so.
+    // settings. The module sits behind a MIDI line, as a real one does. It holds a new setup,
+    // which a Receive takes; a Send is stored, and the window says so.
     void sendAsTheReadmeTriesIt()
     {
         QVERIFY2(jack->StartDevice("try out", {"--device", "module"}), qPrintable(jack->Why()));
@@ -358,6 +358,11 @@ private slots:
         std::unique_ptr<MainWindow> w(openWindow(transport, 5));
         QVERIFY(w);
         QVERIFY(connectTo(w.get(), "try out"));
+        w->currentSetup()->globalData->SetOperationMode(DirectSelectMode);
+        w->findChild<QAction *>("actionUpload")->trigger();
+        QVERIFY2(waitStatus(w.get(), "Patchdump successfully received.", 90000),
+                 qPrintable(seen(w.get())));
+        QCOMPARE(w->currentSetup()->globalData->OPERATIONMODE, int(RegularMode));
         w->findChild<QAction *>("actionDownload")->trigger();
         QVERIFY2(waitStatus(w.get(), "Data transfer completed successfully.", 90000),
                  qPrintable(seen(w.get())));
@@ -365,15 +370,16 @@ private slots:
         QCOMPARE(w->midiProc()->deviceBusy().operation, int(NoOperation));
     }
 
-    // At the true rate of a MIDI line: the module's largest setup (108 s) is asked for and
-    // the receive cancelled after 10 s, while the module goes on sending it. A Send at once
-    // is refused with how long the module needs at most; once the setup has come and was
-    // dropped, the Send goes and the module stores the window's setup byte for byte, with
-    // no time-out on the way.
+    // At the true rate of a MIDI line: a module dump of the largest size (108 s, random
+    // bytes) is asked for and the receive cancelled after 10 s, while the module goes on
+    // sending it. A Send at once is refused with how long the module needs at most; once the
+    // dump has come and was dropped, the Send goes and the module stores the window's setup
+    // byte for byte, with no time-out on the way.
     void cancelledReceiveThenSend()
     {
         RtMidiTransport transport("jack");
-        std::unique_ptr<MainWindow> w(windowOnALine(transport, "busy line", {}));
+        std::unique_ptr<MainWindow> w(
+            windowOnALine(transport, "busy line", {"--dump-payload", "262127"}));
         QVERIFY2(w, qPrintable(jack->Why()));
         QVERIFY(w->currentSetup()->BuildImage());
         const QByteArray setup = w->currentSetup()->patchdump;

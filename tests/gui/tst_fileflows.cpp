@@ -19,6 +19,7 @@
 #include "PresetGrid.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
+#include "SetupFiles.h"
 #include "SubitemList.h"
 #include "SwitchSimulator.h"
 #include "SysexMessage.h"
@@ -39,6 +40,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 MidiCable noPorts{QStringList{}};
@@ -64,6 +69,59 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+// What a reading test finds at the path of the file it reads.
+enum Place { Bytes, NoFile, Folder, NoReadBits };
+
+void place(const QString &path, int what, const QByteArray &bytes)
+{
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    if (what == Folder) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (what != NoFile) {
+        writeAll(path, bytes);
+        if (what == NoReadBits)
+            QVERIFY(QFile::setPermissions(path, {}));
+    }
+}
+
+// Root reads a file whatever its mode, through two capabilities. While this lives, the thread
+// that made it, and every thread it starts meanwhile, goes without them and so meets the
+// mode as any user does.
+class ModesHold
+{
+public:
+    ModesHold()
+    {
+        if (syscall(SYS_capget, &header, kept) != 0)
+            return;
+        __user_cap_data_struct fewer[2] = {kept[0], kept[1]};
+        fewer[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped = syscall(SYS_capset, &header, fewer) == 0;
+    }
+    ~ModesHold()
+    {
+        if (dropped)
+            syscall(SYS_capset, &header, kept);
+    }
+    ModesHold(const ModesHold &) = delete;
+    ModesHold &operator=(const ModesHold &) = delete;
+
+private:
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct kept[2]{};
+    bool dropped = false;
+};
+
+// True when the file at path can be read although a row took its read bits away.
+bool readsAnyway(const QString &path, int what)
+{
+    QFile file(path);
+    return what == NoReadBits && file.open(QIODevice::ReadOnly);
+}
+const char *const ReadsAnyway = "This process reads a file without read bits even without the "
+                                "capabilities of root: no unreadable file can be made here.";
 
 // A module setup with something of its own in a few banks.
 Setup *moduleSetup(int banks = 3)
@@ -304,14 +362,16 @@ void TestFileFlows::openSaveAsRoundTrip()
 
 void TestFileFlows::refusedOpen_data()
 {
-    QTest::addColumn<QByteArray>("bytes"); // empty: a directory
+    QTest::addColumn<int>("place");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
     const QByteArray truncated = moduleFile().left(3000);
     Setup probe;
     probe.FromImage(truncated, true);
     QTest::newRow("controller type 2")
-        << moduleFile(2) << QStringLiteral("This setup is not for an DH-FCB module !");
-    QTest::newRow("truncated module") << truncated << probe.lastError;
+        << int(Bytes) << moduleFile(2)
+        << QStringLiteral("This setup is not for an DH-FCB module !");
+    QTest::newRow("truncated module") << int(Bytes) << truncated << probe.lastError;
     // A classic file the program wrote, cut anywhere: in its header, its memory image or
     // its names and comments. The missing bytes would otherwise read as zeros.
     // The reason says so, and where the file ends.
@@ -333,7 +393,7 @@ void TestFileFlows::refusedOpen_data()
                 {classic.size() - 1, "names and comments"}};
     for (const auto &cut : cuts)
         QTest::addRow("classic cut at %d of %d", int(cut.length), int(classic.size()))
-            << classic.left(cut.length)
+            << int(Bytes) << classic.left(cut.length)
             << QStringLiteral("This FCB1010 setup is cut short: it ends after %1 of its %2 "
                               "bytes, in its %3.")
                    .arg(cut.length)
@@ -344,7 +404,7 @@ void TestFileFlows::refusedOpen_data()
     for (qsizetype i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 73 + 19) & 0xFF);
     noise[3] = char(0x50);
-    QTest::newRow("noise with the classic version byte") << noise << notClassic;
+    QTest::newRow("noise with the classic version byte") << int(Bytes) << noise << notClassic;
     // Bytes whose version byte no setup format has are not taken for an FCB1010 setup.
     QByteArray random(5000, '\0');
     quint32 seed = 39;
@@ -353,28 +413,29 @@ void TestFileFlows::refusedOpen_data()
         byte = char(seed >> 24);
     }
     random[3] = char(0x9C);
-    QTest::newRow("random bytes") << random
+    QTest::newRow("random bytes") << int(Bytes) << random
                                   << QStringLiteral(
                                          "This is neither a DH-FCB nor an FCB1010 setup.");
-    QTest::newRow("empty") << QByteArray("", 0) << QStringLiteral("Incorrect setup size");
-    QTest::newRow("directory") << QByteArray() << QString();
+    QTest::newRow("empty") << int(Bytes) << QByteArray("", 0)
+                           << QStringLiteral("Incorrect setup size");
+    QTest::newRow("directory") << int(Folder) << QByteArray()
+                               << QStringLiteral("This is a folder, not a setup file.");
+    QTest::newRow("unreadable") << int(NoReadBits) << moduleFile()
+                                << QStringLiteral("Permission denied");
 }
 
 void TestFileFlows::refusedOpen()
 {
+    QFETCH(int, place);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     const QString good = path(QStringLiteral("good.dhp"));
     writeAll(good, moduleFile());
     const QString bad = path(QStringLiteral("bad.dhp"));
-    QFile::remove(bad);
-    QDir(bad).removeRecursively();
-    if (bytes.isNull()) {
-        QVERIFY(QDir().mkpath(bad));
-        reason = QStringLiteral("This is a folder, not a setup file.");
-    } else {
-        writeAll(bad, bytes);
-    }
+    ::place(bad, place, bytes);
+    const ModesHold modes;
+    if (readsAnyway(bad, place))
+        QSKIP(ReadsAnyway);
 
     ScriptedPrompter prompter;
     Window w;
@@ -776,42 +837,58 @@ void TestFileFlows::recentFileAmpersand()
 void TestFileFlows::importThreadSignals_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes"); // null: no file
+    QTest::addColumn<int>("place");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("module");
     QTest::addColumn<QString>("outcome"); // "setup", "fcb" or the error after the file name
     QByteArray corrupt = moduleSysex();
     corrupt[40] = char(corrupt[40] ^ 0x01);
     FCBSetup probe;
     probe.FromSysEx(moduleSysex());
-    QTest::newRow("module syx") << "m.syx" << moduleSysex() << true << "setup";
-    QTest::newRow("module SYX") << "M.SYX" << moduleSysex() << true << "setup";
-    QTest::newRow("FCB 2352 as module") << "f.syx" << factoryDump() << true << "setup";
-    QTest::newRow("FCB 2440 as module") << "p.syx" << pagedDump() << true << "setup";
-    QTest::newRow("FCB 2352 as classic") << "f.syx" << factoryDump() << false << "fcb";
-    QTest::newRow("FCB 2440 as classic") << "p.syx" << pagedDump() << false << "fcb";
+    QTest::newRow("module syx") << "m.syx" << int(Bytes) << moduleSysex() << true << "setup";
+    QTest::newRow("module SYX") << "M.SYX" << int(Bytes) << moduleSysex() << true << "setup";
+    QTest::newRow("FCB 2352 as module")
+        << "f.syx" << int(Bytes) << factoryDump() << true << "setup";
+    QTest::newRow("FCB 2440 as module") << "p.syx" << int(Bytes) << pagedDump() << true << "setup";
+    QTest::newRow("FCB 2352 as classic")
+        << "f.syx" << int(Bytes) << factoryDump() << false << "fcb";
+    QTest::newRow("FCB 2440 as classic") << "p.syx" << int(Bytes) << pagedDump() << false << "fcb";
     QTest::newRow("module dump as classic")
-        << "m.syx" << moduleSysex() << false << probe.LastError();
-    QTest::newRow("checksum error") << "c.syx" << corrupt << true << "Checksum error in SysEx";
+        << "m.syx" << int(Bytes) << moduleSysex() << false << probe.LastError();
+    QTest::newRow("checksum error")
+        << "c.syx" << int(Bytes) << corrupt << true << "Checksum error in SysEx";
     QTest::newRow("another controller's module dump")
-        << "b.syx" << foreignDump(ItemBank) << true << "This setup is not for an DH-FCB module !";
-    QTest::newRow("missing") << "gone.syx" << QByteArray() << true << "File not found.";
-    QTest::newRow(".bin") << "m.bin" << moduleSysex() << true << "Unsupported file type.";
+        << "b.syx" << int(Bytes) << foreignDump(ItemBank) << true
+        << "This setup is not for an DH-FCB module !";
+    QTest::newRow("missing") << "gone.syx" << int(NoFile) << QByteArray() << true
+                             << "File not found.";
+    QTest::newRow("folder") << "dir.syx" << int(Folder) << QByteArray() << true
+                            << "This is a folder, not a setup file.";
+    QTest::newRow("unreadable") << "locked.syx" << int(NoReadBits) << moduleSysex() << true
+                                << "Permission denied";
+    QTest::newRow("too large") << "huge.syx" << int(Bytes)
+                               << QByteArray(SetupFiles::MaxFileSize + 1, char(0x7F)) << true
+                               << "The file is too large to hold a setup.";
+    QTest::newRow(".bin") << "m.bin" << int(Bytes) << moduleSysex() << true
+                          << "Unsupported file type.";
     QTest::newRow("text, classic")
-        << "t.txt" << QByteArray("x") << false << "Unsupported file type.";
-    QTest::newRow("garbage") << "g.syx" << QByteArray("\xF0\x01\xF7") << true
+        << "t.txt" << int(Bytes) << QByteArray("x") << false << "Unsupported file type.";
+    QTest::newRow("garbage") << "g.syx" << int(Bytes) << QByteArray("\xF0\x01\xF7") << true
                              << "Invalid SysEx size : 3 bytes";
 }
 
 void TestFileFlows::importThreadSignals()
 {
     QFETCH(QString, name);
+    QFETCH(int, place);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, module);
     QFETCH(QString, outcome);
     const QString file = path(name);
-    QFile::remove(file);
-    if (!bytes.isNull())
-        writeAll(file, bytes);
+    ::place(file, place, bytes);
+    const ModesHold modes;
+    if (readsAnyway(file, place))
+        QSKIP(ReadsAnyway);
 
     ImportThread thread(file, false, module);
     QSignalSpy setups(&thread, &ImportThread::setupImported);
@@ -846,7 +923,7 @@ void TestFileFlows::importThreadSignals()
 void TestFileFlows::importThroughWindow_data()
 {
     QTest::addColumn<int>("type");
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("bytes"); // null: a folder
     QTest::addColumn<bool>("adopted");
     QTest::addColumn<int>("typeAfter");
     QTest::newRow("module dump, type 5") << 5 << moduleSysex() << true << 5;
@@ -854,6 +931,7 @@ void TestFileFlows::importThroughWindow_data()
     QTest::newRow("FCB dump, type 6") << 6 << factoryDump() << true << 6;
     QTest::newRow("FCB dump, type 7") << 7 << factoryDump() << true << 7;
     QTest::newRow("module dump, type 7") << 7 << moduleSysex() << false << 7;
+    QTest::newRow("folder, type 5") << 5 << QByteArray() << false << 5;
 }
 
 void TestFileFlows::importThroughWindow()
@@ -863,7 +941,7 @@ void TestFileFlows::importThroughWindow()
     QFETCH(bool, adopted);
     QFETCH(int, typeAfter);
     const QString file = path(QStringLiteral("in.syx"));
-    writeAll(file, bytes);
+    place(file, bytes.isNull() ? Folder : Bytes, bytes);
     const QString titled = path(QStringLiteral("before.dhp"));
     writeAll(titled, moduleFile());
 
@@ -874,6 +952,8 @@ void TestFileFlows::importThroughWindow()
     w->show();
     Setup *setup = w->currentSetup();
     FCBSetup *fcb = w->currentFcbSetup();
+    const QByteArray moduleBefore = moduleBytes(w.w);
+    const QByteArray classicBefore = classicBytes(w.w);
     prompter.fileNames = {file};
     action(w, "actionSysEx")->trigger();
     QCOMPARE(prompter.asked[0].title, QStringLiteral("Open SysEx file"));
@@ -910,8 +990,14 @@ void TestFileFlows::importThroughWindow()
         QCOMPARE(critical(prompter), 1);
         QVERIFY(lastCritical(prompter).startsWith(
             QStringLiteral("Error!|Error importing setup in.syx:\r\n")));
+        if (bytes.isNull())
+            QCOMPARE(lastCritical(prompter),
+                     QStringLiteral("Error!|Error importing setup in.syx:\r\nThis is a folder, "
+                                    "not a setup file."));
         QCOMPARE(w->currentSetup(), setup);
         QCOMPARE(w->currentFcbSetup(), fcb);
+        QCOMPARE(moduleBytes(w.w), moduleBefore);
+        QCOMPARE(classicBytes(w.w), classicBefore);
         QCOMPARE(w->currentFile(), titled);
         QVERIFY(!w->isModified());
     }

@@ -1,5 +1,7 @@
 #include "ModuleSim.h"
 
+#include "GlobalData.h"
+#include "Setup.h"
 #include "SimPacking.h"
 
 #include <QRandomGenerator>
@@ -12,7 +14,7 @@ enum : quint8 { Ack = 0x7F, Nak = 0x7E, Cancel = 0x7D, Wait = 0x7C };
 
 ModuleSim::ModuleSim()
 {
-    patchdump = MakePatchdump(700, 1);
+    patchdump = NewSetupDump();
     calibration = QByteArray::fromHex("0A F0 05 E6 11 22 33 44 55 66 77 01 02 03 04 05");
 }
 
@@ -74,6 +76,16 @@ QByteArray ModuleSim::MakePatchdump(int payloadSize, quint32 seed)
     message.append(SimPacking::Pack7in9(payload));
     message.append(char(0xF7));
     return message;
+}
+
+QByteArray ModuleSim::NewSetupDump()
+{
+    Setup setup;
+    setup.globalData->SetControllerType(Setup::ControllerTypeDhFcb);
+    setup.globalData->MIDIIN_TO_MIDIOUT = true;
+    setup.globalData->MSG_TO_USB = true;
+    // Framed as the program frames its Send: a module sends back the message it stored.
+    return setup.BuildImage() ? setup.patchdump : QByteArray();
 }
 
 void ModuleSim::Handshake(quint8 code)

@@ -37,8 +37,12 @@ public:
     bool Unlocked() const;
 
     // A patchdump message carrying a payload of `payloadSize` pseudo-random bytes (the
-    // same for the same seed). 262127 bytes give the largest dump, 337030 bytes.
+    // same for the same seed). 262127 bytes give the largest dump, 337030 bytes. No setup:
+    // for the line and its transfers only.
     static QByteArray MakePatchdump(int payloadSize, quint32 seed);
+    // The patchdump of a new setup, as File > New makes it: what a new module holds, and so
+    // what this one holds until it is sent another.
+    static QByteArray NewSetupDump();
 
 protected:
     void Handle(const QByteArray &message) override;

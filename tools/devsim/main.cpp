@@ -9,7 +9,8 @@
 //
 // By default the device sits behind a MIDI line, as a real unit does: it sends at 3,125
 // bytes a second and, on JACK, gets what it is sent through a hardware port's buffer of
-// 4,096 bytes. `--line-rate 0 --line-buffer 0` takes the line away.
+// 4,096 bytes. `--line-rate 0 --line-buffer 0` takes the line away. The module holds a new
+// setup until it is sent another; `--dump-payload` gives it random bytes instead.
 //
 // Prints "READY" once its ports exist and runs until it is terminated or, when its standard
 // input is a pipe (a parent process), until that pipe closes.
@@ -19,6 +20,7 @@
 #include "ModuleSim.h"
 #include "PortHost.h"
 #include "RtMidiTransport.h"
+#include "Setup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,8 +49,14 @@ int main(int argc, char **argv)
     parser.addOption({"device", "module, fcb, zel or loopback", "kind", "module"});
     parser.addOption({"name", "client name", "name", "FCB devsim"});
     parser.addOption({"api", "alsa or jack", "api"});
-    parser.addOption({"dump-payload", "module patchdump payload size", "bytes", "262127"});
-    parser.addOption({"seed", "seed of the stored dump", "n", "1"});
+    parser.addOption({"dump-payload",
+                      "module: instead of a new setup, a stored dump of this many random bytes, "
+                      "which no setup reads (262127: the largest dump, 108 s on the line)",
+                      "bytes"});
+    parser.addOption({"seed",
+                      "seed of the random content: the module's dump with --dump-payload, the "
+                      "memory image of fcb and zel",
+                      "n", "1"});
     parser.addOption({"line-rate",
                       "bytes a second of what the device sends (default 3125, as on a MIDI "
                       "line; 0: as fast as the port takes it)",
@@ -84,9 +92,18 @@ int main(int argc, char **argv)
     const QString kind = parser.value("device");
     std::unique_ptr<SimDevice> device;
     if (kind == "module") {
+        // A new setup, which a Receive reads, unless random bytes are asked for.
         auto module = std::make_unique<ModuleSim>();
-        module->SetPatchdump(ModuleSim::MakePatchdump(parser.value("dump-payload").toInt(),
-                                                      parser.value("seed").toUInt()));
+        if (parser.isSet("dump-payload")) {
+            bool ok = false;
+            const int payload = parser.value("dump-payload").toInt(&ok);
+            if (!ok || payload < 1 || payload > Setup::MaxImageSize) {
+                std::cerr << "--dump-payload takes 1 to " << Setup::MaxImageSize << " bytes"
+                          << std::endl;
+                return 2;
+            }
+            module->SetPatchdump(ModuleSim::MakePatchdump(payload, parser.value("seed").toUInt()));
+        }
         device = std::move(module);
     } else if (kind == "fcb" || kind == "zel") {
         auto fcb = std::make_unique<FcbSim>();
