@@ -91,9 +91,7 @@ MainWindow *AppStartup::start(const QStringList &arguments, const QString &fileO
 
     // The first setups live as long as the application; the window works on them.
     auto *setup = new Setup(QCoreApplication::instance());
-    setup->globalData->SetControllerType(5); // Regular mode, 100 banks
-    setup->globalData->MIDIIN_TO_MIDIOUT = true;
-    setup->globalData->MSG_TO_USB = true;
+    setup->globalData->SetNewSetupDefaults();
     auto *fcbSetup = new FCBSetup(QCoreApplication::instance());
     fcbSetup->ResetFor(settings.controllerType == 6);
     auto *window = new MainWindow;

@@ -70,9 +70,7 @@ void FileFlows::newSetup()
     // A new object rather than the current one emptied: the views still point into the
     // current one until the window has bound them again.
     auto *fresh = new Setup;
-    fresh->globalData->SetControllerType(Setup::ControllerTypeDhFcb);
-    fresh->globalData->MIDIIN_TO_MIDIOUT = true;
-    fresh->globalData->MSG_TO_USB = true;
+    fresh->globalData->SetNewSetupDefaults();
     // The preset played last, its lamp and its output are of the setup that goes; an open
     // configuration screen then shows the new setup's first preset (init).
     w.resetPicture();

@@ -302,6 +302,13 @@ void GlobalData::SetControllerType(int type)
     NUM_BANKS = 100;
 }
 
+void GlobalData::SetNewSetupDefaults()
+{
+    SetControllerType(5);
+    MIDIIN_TO_MIDIOUT = true;
+    MSG_TO_USB = true;
+}
+
 void GlobalData::SetOperationMode(int mode)
 {
     OPERATIONMODE = mode;

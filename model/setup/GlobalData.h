@@ -196,6 +196,10 @@ public:
     // ---- accessors -----------------------------------------------------------------
     // Also sets OPERATIONMODE 0 and NUM_BANKS 100.
     void SetControllerType(int type);
+    // The settings of a new setup, as File > New and a new module hold them: the DH-FCB in
+    // Regular mode with 100 banks, incoming MIDI passed on to the MIDI port and generated
+    // messages to the USB port.
+    void SetNewSetupDefaults();
     // Modes 0..4 set NUM_BANKS to their bank count; other values leave it.
     void SetOperationMode(int mode);
     // List n (1..9), null otherwise.

@@ -81,9 +81,7 @@ QByteArray ModuleSim::MakePatchdump(int payloadSize, quint32 seed)
 QByteArray ModuleSim::NewSetupDump()
 {
     Setup setup;
-    setup.globalData->SetControllerType(Setup::ControllerTypeDhFcb);
-    setup.globalData->MIDIIN_TO_MIDIOUT = true;
-    setup.globalData->MSG_TO_USB = true;
+    setup.globalData->SetNewSetupDefaults();
     // Framed as the program frames its Send: a module sends back the message it stored.
     return setup.BuildImage() ? setup.patchdump : QByteArray();
 }
