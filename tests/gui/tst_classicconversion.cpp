@@ -27,7 +27,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -191,25 +190,7 @@ struct Rig
     // The same with radio buttons clicked in turn.
     void switchController(const QStringList &radioButtons) const
     {
-        QTimer::singleShot(0, [radioButtons] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            for (const QString &name : radioButtons)
-                dialog->findChild<QRadioButton *>(name)->click();
-            dialog->findChild<QDialogButtonBox *>("buttonBox")
-                ->button(QDialogButtonBox::Ok)
-                ->click();
-        });
-        QWidget *label = w->findChild<QLabel *>("lblFCB");
-        const QPoint p = w->scaledRect(200, 25, 1, 1).topLeft();
-        const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
-            QMouseEvent event(type, QPointF(p), QPointF(label->mapToGlobal(p)), button, held,
-                              Qt::NoModifier);
-            QApplication::sendEvent(label, &event);
-        };
-        send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
-        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+        PictureDriver(w.data()).chooseOnLogo(radioButtons);
     }
 
     // The preset panel showing the preset, as a click on its switch shows it.

@@ -29,7 +29,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -46,7 +45,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -1402,15 +1400,7 @@ void TestPresetEditor::sysexTypingAcrossChanges()
         mouse.click(mouse.indicatorPoint(change.back().digitValue() - 1, false));
         QCOMPARE(setup->FixedPreset(5)->GetType(), int(ItemPatch));
     } else {
-        QTimer::singleShot(0, [] {
-            auto *controller = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            QVERIFY(controller);
-            controller->findChild<QRadioButton *>(QStringLiteral("rbDirSel"))->click();
-            controller->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
-                ->button(QDialogButtonBox::Ok)
-                ->click();
-        });
-        mouse.click(mouse.at(200, 25));
+        mouse.chooseOnLogo({QStringLiteral("rbDirSel")});
         QCOMPARE(setup->globalData->OPERATIONMODE, int(DirectSelectMode));
     }
     // Asked only where the command goes with its preset.

@@ -311,15 +311,7 @@ void TestTypedEdits::survivesEveryRoute()
     if (route == QLatin1String("global switch")) {
         d.click(d.globalPoint(4));
     } else if (route == QLatin1String("Direct Select")) {
-        QTimer::singleShot(0, [] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            dialog->findChild<QRadioButton *>(QStringLiteral("rbDirSel"))->click();
-            dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
-                ->button(QDialogButtonBox::Ok)
-                ->click();
-        });
-        d.click(d.at(200, 25));
+        d.chooseOnLogo({QStringLiteral("rbDirSel")});
     } else if (route == QLatin1String("Ctrl+S")) {
         QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
     } else if (route == QLatin1String("Save As")) {

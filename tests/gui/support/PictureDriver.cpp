@@ -10,10 +10,16 @@
 #include "SwitchSimulator.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 
 PictureDriver::PictureDriver(int controllerType, Setup *setup, FCBSetup *fcbSetup, QSize windowSize)
     : w(new MainWindow)
@@ -98,6 +104,20 @@ void PictureDriver::pressResting(QPoint p)
 void PictureDriver::release(QPoint p)
 {
     send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+}
+
+void PictureDriver::chooseOnLogo(const QStringList &radioButtons)
+{
+    QTimer::singleShot(0, [radioButtons] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        for (const QString &name : radioButtons)
+            dialog->findChild<QRadioButton *>(name)->click();
+        dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+            ->button(QDialogButtonBox::Ok)
+            ->click();
+    });
+    click(at(200, 25));
 }
 
 void PictureDriver::click(QPoint p)

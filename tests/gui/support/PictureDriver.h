@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class FCBSetup;
 class MainWindow;
@@ -55,6 +56,9 @@ public:
     // press, release, double click, release, as the window system reports a double click.
     void doubleClick(QPoint p);
     void pressSwitch(int sw) { click(switchPoint(sw)); }
+    // A click on the logo, whose controller dialog is answered with the radio buttons
+    // clicked in turn and OK.
+    void chooseOnLogo(const QStringList &radioButtons);
 
     QString presetOutput() const;
     QString presetTitle() const;
