@@ -1266,6 +1266,10 @@ void TestPresetEditor::sysexAcceptAfterSelectionMoved()
     QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
     box->moveCursor(QTextCursor::End);
     QTest::keyClicks(box, " 1");
+    // Asked for again, the dialog keeps what is typed for its command.
+    f.get<QPushButton>("btnSysex")->click();
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 10 4C 1"));
+    QVERIFY(prompter.asked.isEmpty());
     clickRow(f.list(1), 1);
     ok->click();
     QCOMPARE(prompter.askedText(),
