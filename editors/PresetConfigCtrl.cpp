@@ -647,41 +647,43 @@ bool PresetConfigCtrl::isCurrentCommand(const Command *command) const
     return command && command == current.data() && currentInPlace();
 }
 
-QString PresetConfigCtrl::placeOf(const Command *command) const
+PresetConfigCtrl::CommandPlace PresetConfigCtrl::placeIn(const Preset *preset,
+                                                         const Command *command)
 {
-    for (const Preset *preset : {sysexHolder.data(), presetValue.data()}) {
-        if (!preset)
-            continue;
+    if (preset)
         for (int stream : {1, 2}) {
             const MessageStream &commands =
                 stream == 1 ? preset->GetFirstStream() : preset->GetSecondStream();
             const qsizetype row = commands.indexOf(const_cast<Command *>(command));
-            if (row < 0)
-                continue;
-            const int slot = preset->GetAddress() - FixedPresetBase;
-            return QStringLiteral("in row %1 of the %2 message stream of preset %3")
-                .arg(row + 1)
-                .arg(stream == 1 ? QStringLiteral("first") : QStringLiteral("second"))
-                .arg(slot + 1);
+            if (row >= 0)
+                return {stream, int(row)};
         }
-    }
-    return QStringLiteral("it was opened for");
+    return {};
+}
+
+QString PresetConfigCtrl::placeOf(const Command *command) const
+{
+    const CommandPlace place = placeIn(sysexHolder.data(), command);
+    if (place.stream == 0)
+        return QStringLiteral("it was opened for");
+    return QStringLiteral("in row %1 of the %2 message stream of preset %3")
+        .arg(place.row + 1)
+        .arg(place.stream == 1 ? QStringLiteral("first") : QStringLiteral("second"))
+        .arg(sysexHolder->GetAddress() - FixedPresetBase + 1);
 }
 
 Command *PresetConfigCtrl::sysexSuccessor(const CommandClipboard::Successor &successor)
 {
     Command *opened = sysexDlg->openedFor();
-    Preset *holder = sysexHolder.data();
-    if (!opened || !holder || !sysexDlg->isVisible())
-        return nullptr;
-    auto *next = qobject_cast<Preset *>(successor(holder));
+    Preset *holder = sysexPreset();
+    const CommandPlace place = placeIn(holder, opened);
+    auto *next = place.stream ? qobject_cast<Preset *>(successor(holder)) : nullptr;
     if (!next)
         return nullptr;
-    Command *kept = nullptr;
-    if (holder->GetFirstStream().contains(opened))
-        kept = next->GetFirstStream().Counterpart(holder->GetFirstStream(), opened);
-    else if (holder->GetSecondStream().contains(opened))
-        kept = next->GetSecondStream().Counterpart(holder->GetSecondStream(), opened);
+    const auto stream = [place](Preset *p) -> MessageStream & {
+        return place.stream == 1 ? p->GetFirstStream() : p->GetSecondStream();
+    };
+    Command *kept = stream(next).Counterpart(stream(holder), opened);
     if (kept)
         sysexHolder = next;
     return kept;
@@ -694,15 +696,10 @@ Preset *PresetConfigCtrl::sysexPreset() const
 
 bool PresetConfigCtrl::selectSysexCommand()
 {
-    Command *opened = sysexDlg->openedFor();
-    if (!opened || !presetValue || presetValue != sysexPreset())
+    if (!presetValue || presetValue != sysexPreset())
         return false;
-    for (int stream : {1, 2}) {
-        const qsizetype row = streamOf(stream)->indexOf(opened);
-        if (row >= 0)
-            return listOf(stream)->selectRow(int(row));
-    }
-    return false;
+    const CommandPlace place = placeIn(presetValue, sysexDlg->openedFor());
+    return place.stream && listOf(place.stream)->selectRow(place.row);
 }
 
 bool PresetConfigCtrl::changeKind(int type)

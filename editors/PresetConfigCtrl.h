@@ -66,8 +66,6 @@ public:
     CommandList *firstList() const;
     CommandList *secondList() const;
     SysexContentDialog *sysexDialog() const { return sysexDlg; }
-    // The preset whose command the open SysEx dialog edits; null when it is closed.
-    Preset *sysexPreset() const;
     CommandClipboard *copyBuffer() const { return clipboard.get(); }
     Choices choices() const { return content; }
 
@@ -116,6 +114,15 @@ private:
     void showDelay();
     void showReadOnly(const QString &text);
     QString delayText(int steps) const;
+    // Where a command stands in a preset: its stream (1 or 2; 0 when in neither) and row.
+    struct CommandPlace
+    {
+        int stream = 0;
+        int row = -1;
+    };
+    static CommandPlace placeIn(const Preset *preset, const Command *command);
+    // The preset whose command the open SysEx dialog edits; null when it is closed.
+    Preset *sysexPreset() const;
     // The SysEx dialog's command in the new contents of the setup; null when it went.
     Command *sysexSuccessor(const CommandClipboard::Successor &successor);
     // Selects the SysEx dialog's command when the preset holds it; false when it does not.

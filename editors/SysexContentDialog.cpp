@@ -84,10 +84,6 @@ void SysexContentDialog::reject()
 
 void SysexContentDialog::follow(Command *successor)
 {
-    if (!qobject_cast<SysexMessage *>(successor)) {
-        dismiss();
-        return;
-    }
     watch(successor);
 }
 
