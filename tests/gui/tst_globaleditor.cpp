@@ -9,13 +9,13 @@
 #include "MidiCable.h"
 #include "MidiProc.h"
 #include "ModuleSim.h"
+#include "ReadBack.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "SetupItemList.h"
 #include "SubitemList.h"
 #include "WindowStatus.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -543,7 +543,9 @@ void TestGlobalEditor::typedNameMeetsListButtons()
             for (int r = 0; r < items->rowCount(); ++r)
                 listed << items->item(r, 0)->text();
             items->selectRow(1);
-            picker->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+            picker->findChild<QDialogButtonBox *>("buttonBox")
+                ->button(QDialogButtonBox::Ok)
+                ->click();
         });
         clickButton(f.get<SubitemList>("lstGlobalExprAssignmentA"), "btnAdd");
         QCOMPARE(listed, names);
@@ -559,13 +561,8 @@ void TestGlobalEditor::typedNameMeetsListButtons()
     QVERIFY(f.w->isModified());
 
     // The file holds the names as shown.
-    const QString file = dir.filePath(QStringLiteral("typed.dhp"));
-    prompter.fileNames << file;
-    f.w->findChild<QAction *>("actionSave_setup_as")->trigger();
-    QFile saved(file);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
     Setup reread;
-    QVERIFY(reread.FromImage(saved.readAll(), true));
+    QVERIFY(ReadBack::savedAs(f.w, prompter, dir.filePath(QStringLiteral("typed.dhp")), reread));
     QStringList inFile;
     for (const SetupItem *item : *reread.ListForType(ItemExprPedal))
         inFile << item->GetName();

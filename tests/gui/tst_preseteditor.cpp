@@ -17,6 +17,7 @@
 #include "PictureDriver.h"
 #include "Preset.h"
 #include "PresetConfigCtrl.h"
+#include "ReadBack.h"
 #include "ScriptedPrompter.h"
 #include "Setup.h"
 #include "SetupItemList.h"
@@ -132,20 +133,6 @@ QStringList describe(const MessageStream &stream)
     for (const Command *c : stream)
         lines << describe(c);
     return lines;
-}
-
-// The window's setup saved as `path` through Save As, and read back from there.
-bool savedAs(MainWindow *w, ScriptedPrompter &prompter, const QString &path, Setup &reread)
-{
-    prompter.fileNames = {path};
-    w->findChild<QAction *>("actionSave_setup_as")->trigger();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    if (reread.FromImage(file.readAll(), true))
-        return true;
-    qWarning("%s", qPrintable(reread.lastError));
-    return false;
 }
 
 // A line per command, a command that names an item by its keyword and the item's name.
@@ -654,7 +641,7 @@ void TestPresetEditor::pasteSkipsStaleReferences()
         QVERIFY(!f.w->statusBar()->currentMessage().contains(QLatin1String("not pasted")));
     // What is written is what the list shows.
     Setup reread;
-    QVERIFY(savedAs(f.w, prompter, dir.filePath(QStringLiteral("pasted.dhp")), reread));
+    QVERIFY(ReadBack::savedAs(f.w, prompter, dir.filePath(QStringLiteral("pasted.dhp")), reread));
     QCOMPARE(itemLines(reread.FixedPreset(1)->GetFirstStream()), pasted);
 }
 
@@ -747,7 +734,7 @@ void TestPresetEditor::copyBufferAfterGlobalSwitch()
 
     // What is written is what was pasted, FX in its slot.
     Setup reread;
-    QVERIFY(savedAs(f.w, prompter, dir.filePath(QStringLiteral("pasted.dhp")), reread));
+    QVERIFY(ReadBack::savedAs(f.w, prompter, dir.filePath(QStringLiteral("pasted.dhp")), reread));
     QCOMPARE(itemLines(reread.FixedPreset(bank * 10 + 1)->GetFirstStream()), pasted);
     if (effectAfter >= 0) {
         const auto *command = qobject_cast<const CustomMessage *>(
@@ -1415,7 +1402,7 @@ void TestPresetEditor::sysexTypingAcrossChanges()
     if (successor < 0) {
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->openedFor(), nullptr);
-        QVERIFY(savedAs(f.w, prompter, dir.filePath(QStringLiteral("went.dhp")), reread));
+        QVERIFY(ReadBack::savedAs(f.w, prompter, dir.filePath(QStringLiteral("went.dhp")), reread));
         for (int i = 0; i < Setup::FixedPresetCount; ++i)
             for (const Command *c : reread.FixedPreset(i)->GetFirstStream())
                 QVERIFY(describe(c) != QLatin1String("SysEx 43 10 4C 7F"));
@@ -1445,7 +1432,7 @@ void TestPresetEditor::sysexTypingAcrossChanges()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(describe(now->GetFirstStream()),
              (QStringList{"ProgChange ch1 5 0", "SysEx 43 10 4C 7F"}));
-    QVERIFY(savedAs(f.w, prompter, dir.filePath(QStringLiteral("kept.dhp")), reread));
+    QVERIFY(ReadBack::savedAs(f.w, prompter, dir.filePath(QStringLiteral("kept.dhp")), reread));
     QCOMPARE(describe(reread.FixedPreset(successor)->GetFirstStream()),
              (QStringList{"ProgChange ch1 5 0", "SysEx 43 10 4C 7F"}));
 }

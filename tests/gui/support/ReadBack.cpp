@@ -46,3 +46,17 @@ QString ReadBack::difference(MainWindow *window, ScriptedPrompter &prompter, con
                 .arg(a.value(i), b.value(i));
     return QString();
 }
+
+bool ReadBack::savedAs(MainWindow *window, ScriptedPrompter &prompter, const QString &path,
+                       Setup &reread)
+{
+    prompter.fileNames = {path};
+    window->findChild<QAction *>(QStringLiteral("actionSave_setup_as"))->trigger();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (reread.FromImage(file.readAll(), true))
+        return true;
+    qWarning("%s", qPrintable(reread.lastError));
+    return false;
+}
