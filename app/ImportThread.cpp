@@ -1,5 +1,6 @@
 #include "ImportThread.h"
 
+#include "BoundedFile.h"
 #include "FCBPreset.h"
 #include "FCBSetup.h"
 #include "Setup.h"
@@ -82,9 +83,10 @@ QString ImportThread::readFile()
     if ((!text && !sysex) || (text && !fullFormat && !module))
         return QStringLiteral("Unsupported file type.");
     // Read as Open reads, so that a file that cannot be read is refused for the same reason.
+    // A SysEx file has the limit of a setup file.
     QByteArray bytes;
     const QString readError =
-        SetupFiles::readBytes(path, bytes, text ? MaxTextSize : SetupFiles::MaxFileSize);
+        BoundedFile::read(path, bytes, text ? SetupTextReader::MaxFileSize : SetupFiles::MaxFileSize);
     if (!readError.isEmpty())
         return readError;
 

@@ -16,10 +16,6 @@ class ImportThread : public QThread
     Q_OBJECT
 
 public:
-    // A larger text is refused before it is read: the preset text of a setup of the largest
-    // image holds about 1.4 MB. A SysEx file has the limit of a setup file.
-    static constexpr qint64 MaxTextSize = 32 * 1024 * 1024;
-
     ImportThread(const QString &path, bool fullFormat, bool module);
     ~ImportThread() override;
 

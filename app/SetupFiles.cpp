@@ -1,11 +1,10 @@
 #include "SetupFiles.h"
 
+#include "BoundedFile.h"
 #include "FCBSetup.h"
 #include "GlobalData.h"
 #include "Setup.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -15,25 +14,6 @@ QString Reason(const QString &error)
 }
 } // namespace
 
-QString SetupFiles::readBytes(const QString &path, QByteArray &bytes, qint64 maxSize)
-{
-    // Named but not there (a typo on the command line, a file moved away): said as such.
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("File not found.");
-    if (info.isDir())
-        return QStringLiteral("This is a folder, not a setup file.");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    if (file.size() > maxSize)
-        return QStringLiteral("The file is too large to hold a setup.");
-    bytes = file.readAll();
-    if (file.error() != QFile::NoError)
-        return file.errorString();
-    return QString();
-}
-
 SetupFiles::Loaded SetupFiles::read(const QString &path)
 {
     Loaded result;
@@ -41,7 +21,7 @@ SetupFiles::Loaded SetupFiles::read(const QString &path)
         return result;
     result.outcome = Loaded::Refused;
     QByteArray bytes;
-    result.error = readBytes(path, bytes);
+    result.error = BoundedFile::read(path, bytes, MaxFileSize);
     if (!result.error.isEmpty())
         return result;
 

@@ -32,10 +32,6 @@ public:
     // is Refused with the reason. The current setups are never touched.
     static Loaded read(const QString &path);
 
-    // Reads a whole file of at most maxSize bytes, for Open and Import alike: the reason it
-    // cannot ("File not found." only for a file that is not there), or empty.
-    static QString readBytes(const QString &path, QByteArray &bytes, qint64 maxSize = MaxFileSize);
-
     // The setup file, the patchdump or nothing (with the reason in error) when the module
     // setup cannot be stored.
     static bool fileBytes(int controllerType, Setup *setup, FCBSetup *fcbSetup, QByteArray &bytes,

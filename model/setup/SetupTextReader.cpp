@@ -2,6 +2,7 @@
 
 #include "Bank.h"
 #include "BankList.h"
+#include "BoundedFile.h"
 #include "Command.h"
 #include "CustomMessage.h"
 #include "ExpressionPedalSetup.h"
@@ -15,7 +16,6 @@
 #include "Song.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -153,19 +153,11 @@ QStringList SetupTextReader::SplitLines(const QByteArray &data)
 
 bool SetupTextReader::ReadFile(const QString &path, QByteArray &data)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setup.lastError =
-            Tr("Cannot read %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
-        return false;
-    }
-    data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setup.lastError =
-            Tr("Cannot read %1: %2").arg(QFileInfo(path).fileName(), file.errorString());
-        return false;
-    }
-    return true;
+    const QString error = BoundedFile::read(path, data, MaxFileSize);
+    if (error.isEmpty())
+        return true;
+    setup.lastError = Tr("Cannot read %1: %2").arg(QFileInfo(path).fileName(), error);
+    return false;
 }
 
 bool SetupTextReader::TooMany(int type)

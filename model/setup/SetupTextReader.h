@@ -16,6 +16,10 @@ class SetupItem;
 class SetupTextReader
 {
 public:
+    // A larger text is refused before it is read: the preset text of a setup of the largest
+    // image holds about 1.4 MB.
+    static constexpr qint64 MaxFileSize = 32 * 1024 * 1024;
+
     explicit SetupTextReader(Setup &setup) : setup(setup) {}
 
     bool ImportPresetText(const QString &path);

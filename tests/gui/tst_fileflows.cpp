@@ -41,8 +41,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <condition_variable>
 #include <linux/capability.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -70,8 +74,9 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// What a reading test finds at the path of the file it reads.
-enum Place { Bytes, NoFile, Folder, NoReadBits };
+// What a reading test finds at the path of the file it reads: a pipe that nobody writes, or
+// a device that never ends (a link to /dev/zero, named as a setup file).
+enum Place { Bytes, NoFile, Folder, NoReadBits, Pipe, EndlessDevice };
 
 void place(const QString &path, int what, const QByteArray &bytes)
 {
@@ -79,6 +84,10 @@ void place(const QString &path, int what, const QByteArray &bytes)
     QDir(path).removeRecursively();
     if (what == Folder) {
         QVERIFY(QDir().mkpath(path));
+    } else if (what == Pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (what == EndlessDevice) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     } else if (what != NoFile) {
         writeAll(path, bytes);
         if (what == NoReadBits)
@@ -115,6 +124,54 @@ private:
 };
 
 // True when the file at path can be read although a row took its read bits away.
+// Reading a pipe or a device waits for ever or fills the memory. While this lives, such a
+// read ends the test with a message instead of holding the machine.
+class ReadGuard
+{
+public:
+    explicit ReadGuard(int what)
+    {
+        if (what != Pipe && what != EndlessDevice)
+            return;
+        watcher = std::thread([this] {
+            std::unique_lock lock(mutex);
+            for (int tick = 0; tick < 600; ++tick) {
+                if (done.wait_for(lock, std::chrono::milliseconds(50), [this] { return over; }))
+                    return;
+                if (residentBytes() > 2LL * 1024 * 1024 * 1024)
+                    qFatal("A read of a pipe or a device fills the memory.");
+            }
+            qFatal("A read of a pipe or a device did not return within 30 s.");
+        });
+    }
+    ~ReadGuard()
+    {
+        if (!watcher.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex);
+            over = true;
+        }
+        done.notify_all();
+        watcher.join();
+    }
+
+private:
+    static qint64 residentBytes()
+    {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return 0;
+        const QList<QByteArray> fields = statm.readAll().split(' ');
+        return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+    }
+
+    std::mutex mutex;
+    std::condition_variable done;
+    bool over = false;
+    std::thread watcher;
+};
+
 bool readsAnyway(const QString &path, int what)
 {
     QFile file(path);
@@ -422,6 +479,10 @@ void TestFileFlows::refusedOpen_data()
                                << QStringLiteral("This is a folder, not a setup file.");
     QTest::newRow("unreadable") << int(NoReadBits) << moduleFile()
                                 << QStringLiteral("Permission denied");
+    const QString notRegular =
+        QStringLiteral("This is not a regular file: a pipe or a device holds no setup.");
+    QTest::newRow("pipe nobody writes") << int(Pipe) << QByteArray() << notRegular;
+    QTest::newRow("endless device") << int(EndlessDevice) << QByteArray() << notRegular;
 }
 
 void TestFileFlows::refusedOpen()
@@ -436,6 +497,7 @@ void TestFileFlows::refusedOpen()
     const ModesHold modes;
     if (readsAnyway(bad, place))
         QSKIP(ReadsAnyway);
+    const ReadGuard guard(place);
 
     ScriptedPrompter prompter;
     Window w;
@@ -866,6 +928,12 @@ void TestFileFlows::importThreadSignals_data()
                             << "This is a folder, not a setup file.";
     QTest::newRow("unreadable") << "locked.syx" << int(NoReadBits) << moduleSysex() << true
                                 << "Permission denied";
+    const QString notRegular =
+        QStringLiteral("This is not a regular file: a pipe or a device holds no setup.");
+    QTest::newRow("pipe nobody writes")
+        << "fifo.syx" << int(Pipe) << QByteArray() << true << notRegular;
+    QTest::newRow("endless device, text")
+        << "zero.txt" << int(EndlessDevice) << QByteArray() << true << notRegular;
     QTest::newRow("too large") << "huge.syx" << int(Bytes)
                                << QByteArray(SetupFiles::MaxFileSize + 1, char(0x7F)) << true
                                << "The file is too large to hold a setup.";
@@ -889,6 +957,7 @@ void TestFileFlows::importThreadSignals()
     const ModesHold modes;
     if (readsAnyway(file, place))
         QSKIP(ReadsAnyway);
+    const ReadGuard guard(place);
 
     ImportThread thread(file, false, module);
     QSignalSpy setups(&thread, &ImportThread::setupImported);
@@ -923,25 +992,35 @@ void TestFileFlows::importThreadSignals()
 void TestFileFlows::importThroughWindow_data()
 {
     QTest::addColumn<int>("type");
-    QTest::addColumn<QByteArray>("bytes"); // null: a folder
+    QTest::addColumn<int>("where");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("adopted");
     QTest::addColumn<int>("typeAfter");
-    QTest::newRow("module dump, type 5") << 5 << moduleSysex() << true << 5;
-    QTest::newRow("FCB dump, type 5 converted") << 5 << factoryDump() << true << 5;
-    QTest::newRow("FCB dump, type 6") << 6 << factoryDump() << true << 6;
-    QTest::newRow("FCB dump, type 7") << 7 << factoryDump() << true << 7;
-    QTest::newRow("module dump, type 7") << 7 << moduleSysex() << false << 7;
-    QTest::newRow("folder, type 5") << 5 << QByteArray() << false << 5;
+    QTest::addColumn<QString>("refusal"); // the reason shown, when a fixed one is expected
+    QTest::newRow("module dump, type 5") << 5 << int(Bytes) << moduleSysex() << true << 5 << "";
+    QTest::newRow("FCB dump, type 5 converted")
+        << 5 << int(Bytes) << factoryDump() << true << 5 << "";
+    QTest::newRow("FCB dump, type 6") << 6 << int(Bytes) << factoryDump() << true << 6 << "";
+    QTest::newRow("FCB dump, type 7") << 7 << int(Bytes) << factoryDump() << true << 7 << "";
+    QTest::newRow("module dump, type 7") << 7 << int(Bytes) << moduleSysex() << false << 7 << "";
+    QTest::newRow("folder, type 5") << 5 << int(Folder) << QByteArray() << false << 5
+                                    << "This is a folder, not a setup file.";
+    QTest::newRow("pipe nobody writes, type 6")
+        << 6 << int(Pipe) << QByteArray() << false << 6
+        << "This is not a regular file: a pipe or a device holds no setup.";
 }
 
 void TestFileFlows::importThroughWindow()
 {
     QFETCH(int, type);
+    QFETCH(int, where);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, adopted);
     QFETCH(int, typeAfter);
+    QFETCH(QString, refusal);
     const QString file = path(QStringLiteral("in.syx"));
-    place(file, bytes.isNull() ? Folder : Bytes, bytes);
+    place(file, where, bytes);
+    const ReadGuard guard(where);
     const QString titled = path(QStringLiteral("before.dhp"));
     writeAll(titled, moduleFile());
 
@@ -990,10 +1069,9 @@ void TestFileFlows::importThroughWindow()
         QCOMPARE(critical(prompter), 1);
         QVERIFY(lastCritical(prompter).startsWith(
             QStringLiteral("Error!|Error importing setup in.syx:\r\n")));
-        if (bytes.isNull())
+        if (!refusal.isEmpty())
             QCOMPARE(lastCritical(prompter),
-                     QStringLiteral("Error!|Error importing setup in.syx:\r\nThis is a folder, "
-                                    "not a setup file."));
+                     QStringLiteral("Error!|Error importing setup in.syx:\r\n") + refusal);
         QCOMPARE(w->currentSetup(), setup);
         QCOMPARE(w->currentFcbSetup(), fcb);
         QCOMPARE(moduleBytes(w.w), moduleBefore);
