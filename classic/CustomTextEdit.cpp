@@ -592,6 +592,8 @@ void CustomTextEdit::reloadText()
 {
     if (!setup)
         return;
+    // A new text replaces what a half-typed cell showed, so it ends the entry.
+    digitCount = 0;
     setPlainText(setup->GridText(commentsShown, pcOffset));
 }
 

@@ -252,6 +252,7 @@ private slots:
     void digitEntryBlocksMoves();
     void endedEntryShowsStoredValue_data();
     void endedEntryShowsStoredValue();
+    void pasteEndsDigitEntry();
     void clicks_data();
     void clicks();
     void copyDownFromRowZero();
@@ -570,6 +571,38 @@ void TestPresetGrid::endedEntryShowsStoredValue()
     QFETCH(int, kept);
     if (kept >= 0)
         QCOMPARE(int(setup->PresetAt(row)->Value(property)), kept);
+}
+
+// A paste replaces what the half-typed cell showed: the entry ends with it, and a digit
+// typed next starts a new one instead of finishing the old one into the pasted value.
+void TestPresetGrid::pasteEndsDigitEntry()
+{
+    Window w(QStringLiteral("zel"));
+    FCBSetup *setup = w.setup();
+    setup->PresetAt(4)->pcEnabled[0] = true;
+    setup->PresetAt(4)->pc[0] = 33;
+    CustomTextEdit *view = w.openGrid();
+    gotoCell(view, 4, -1);
+    key(view, Qt::Key_C, Qt::ControlModifier);
+    gotoCell(view, 9, 0);
+    typeDigits(view, QStringLiteral("12"));
+    QCOMPARE(view->pendingDigits(), 2);
+    {
+        ScriptedPrompter prompter;
+        prompter.buttons = {QMessageBox::Yes};
+        key(view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(prompter.asked.size(), 1);
+    }
+    QCOMPARE(view->pendingDigits(), 0);
+    QCOMPARE(view->toPlainText(), setup->GridText(false, true));
+    QCOMPARE(int(setup->PresetAt(9)->pc[0]), 33);
+    // The 7 that would have made 127 only starts nothing (an entry starts with 0 or 1).
+    typeDigits(view, QStringLiteral("7"));
+    QCOMPARE(view->pendingDigits(), 0);
+    QCOMPARE(int(setup->PresetAt(9)->pc[0]), 33);
+    // The arrows move again.
+    key(view, Qt::Key_Right);
+    QVERIFY(view->currentProperty() > 0);
 }
 
 void TestPresetGrid::clicks_data()
