@@ -103,11 +103,8 @@ void GlobalConfigCtrl::showExprSetup()
 
 void GlobalConfigCtrl::currentExprPedalNameChanged()
 {
-    GlobalData *g = setup ? setup->globalData : nullptr;
-    if (!g)
-        return;
-    ui->lstGlobalExprAssignmentA->setList(g->DefaultExprList(5));
-    ui->lstGlobalExprAssignmentB->setList(g->DefaultExprList(6));
+    // Every assignment list that names the item shows its new name at once.
+    reloadAssignments();
 }
 
 void GlobalConfigCtrl::on_numChannel_valueChanged(int value)

@@ -144,6 +144,8 @@ private slots:
     void setupListOperations();
     void fullSetupList();
     void renameKeepsNamesUnique();
+    void renameShownInEveryAssignmentList_data();
+    void renameShownInEveryAssignmentList();
     void assignmentsThroughPicker_data();
     void assignmentsThroughPicker();
     void atMostNineAssignments();
@@ -318,6 +320,37 @@ void TestGlobalEditor::renameKeepsNamesUnique()
     // List A shows the new name at once.
     QCOMPARE(f.rows(f.get<SubitemList>("lstGlobalExprAssignmentA")->table()),
              QStringList{f.pedal(1)->GetName()});
+}
+
+void TestGlobalEditor::renameShownInEveryAssignmentList_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("number");
+    QTest::newRow("internal A") << "lstGlobalExprAssignmentA" << 5;
+    QTest::newRow("internal B") << "lstGlobalExprAssignmentB" << 6;
+    QTest::newRow("external 1") << "lstGlobalExprAssignment1" << 1;
+    QTest::newRow("external 2") << "lstGlobalExprAssignment2" << 2;
+}
+
+// A renamed pedal setup is shown by its new name wherever it is assigned, at once and when
+// the global screen is opened again.
+void TestGlobalEditor::renameShownInEveryAssignmentList()
+{
+    QFETCH(QString, list);
+    QFETCH(int, number);
+    Fixture f;
+    f.assigned(number) << f.pedal(0) << f.pedal(1);
+    f.panel->init(f.w.data(), f.setup);
+    auto *assignments = f.get<SubitemList>(qPrintable(list));
+    QCOMPARE(f.rows(assignments->table()), (QStringList{"VOLUME", "WAH"}));
+    clickRow(assignments->table(), 1);
+    f.get<SetupItemList>("lstExprPedals")->table()->item(1, 0)->setText(QStringLiteral("WAHNEW"));
+    QCOMPARE(f.pedal(1)->GetName(), QStringLiteral("WAHNEW"));
+    QCOMPARE(f.rows(assignments->table()), (QStringList{"VOLUME", "WAHNEW"}));
+    QCOMPARE(assignments->currentRow(), 1);
+    f.w->toggleGlobalConfig();
+    f.w->toggleGlobalConfig();
+    QCOMPARE(f.rows(assignments->table()), (QStringList{"VOLUME", "WAHNEW"}));
 }
 
 void TestGlobalEditor::assignmentsThroughPicker_data()
