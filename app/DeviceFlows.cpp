@@ -626,14 +626,14 @@ void DeviceFlows::versionInfoReceived()
     if ((type == 5) != (v.deviceType == 5)) {
         if (!w->maybeSave())
             return;
-        w->setControllerType(v.deviceType);
         // The classic setup was not on screen: it is taken for the unit as it is after the
         // question, and then shows what it saves.
         FCBSetup *hidden = w->currentFcbSetup();
         if (hidden && v.deviceType != 5)
             FCBFirmwareConversion(*hidden, targetForUnit(*hidden)).Apply(*hidden);
-        w->applyControllerType();
-        w->setCurrentFile(QString());
+        // Adopted as any other setup on screen: the views, the copy buffer and an open
+        // dialog let go of the setup that is no longer shown, and the file name goes.
+        w->init(v.deviceType, QString(), nullptr, nullptr);
         return;
     }
     if (type == 5 || !classic)

@@ -25,6 +25,7 @@
 #include "MidiProc.h"
 #include "MidiSimulator.h"
 #include "MidiTestDialog.h"
+#include "MidiTextBox.h"
 #include "ModeSelectionDialog.h"
 #include "ModuleSim.h"
 #include "OverlapCountingTransport.h"
@@ -39,7 +40,9 @@
 #include "SetupFiles.h"
 #include "SetupWizard.h"
 #include "SwitchSimulator.h"
+#include "SysexContentDialog.h"
 #include "SysexGenerator.h"
+#include "SysexMessage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1276,6 +1279,43 @@ private slots:
         QCOMPARE(QFileInfo(b->currentFile()).fileName(), file);
         QCOMPARE(prompter.asked.size(), 1);
         QCOMPARE(prompter.asked[0].kind, QStringLiteral("question"));
+    }
+
+    // A connect that turns a module window classic lets go of the module setup as any other
+    // change of setup does: the SysEx dialog closes with what was typed in it, and a late OK
+    // stores nothing into the setup no view shows, nor marks the classic setup modified.
+    void connectTurningClassicClosesSysexDialog()
+    {
+        ScriptedPrompter prompter;
+        Bench b(Factory, 5);
+        auto *sysex = new SysexMessage;
+        sysex->SetData(QByteArray::fromHex("4310"));
+        b->currentSetup()->FixedPreset(0)->GetFirstStream() << sysex;
+        b->togglePresetConfig();
+        b->pressSwitch(0);
+        PresetConfigCtrl *panel = b->editorPanels()->presetConfig();
+        QCOMPARE(panel->preset(), b->currentSetup()->FixedPreset(0));
+        panel->findChild<QPushButton *>("btnSysex")->click();
+        SysexContentDialog *dialog = panel->sysexDialog();
+        QVERIFY(dialog->isVisible());
+        auto *box = dialog->findChild<MidiTextBox *>("txtSysex");
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, " 7F");
+        QVERIFY(!b->isWindowModified());
+
+        b->communicationDialog();
+        b->midiProc()->OpenInPort(0);
+        b->midiProc()->OpenOutPort(0);
+        b->midiProc()->RequestFcbVersion();
+        QTRY_VERIFY(!b->midiProc()->busy());
+        QCOMPARE(b->controllerType(), 7);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(panel->copyBuffer()->isEmpty());
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(sysex->GetData(), QByteArray::fromHex("4310"));
+        QCOMPARE(b->windowTitle(), QStringLiteral("FCB/Zel Pedal Bench - untitled.dhp[*]"));
+        QVERIFY(!b->isWindowModified());
+        QVERIFY(prompter.asked.isEmpty());
     }
 
     void refreshWithoutPortsDisconnects()
