@@ -40,10 +40,15 @@ bool ChangeQuestion::onShownSetup(MainWindow &w, const std::function<bool()> &wo
         const int type = w.controllerType();
         const Setup *module = w.currentSetup();
         const FCBSetup *classic = w.currentFcbSetup();
-        if (!workOutAndAsk())
+        const bool go = workOutAndAsk();
+        const bool sameSetup = w.controllerType() == type && w.currentSetup() == module &&
+                               w.currentFcbSetup() == classic;
+        // A no to a setup the window no longer shows says nothing about the one it shows now,
+        // and its words would name the old one: the shown setup is worked out and asked
+        // about in turn. A no after mere edits stays a no.
+        if (!go && sameSetup)
             return false;
-        if (w.editCount() == edits && w.controllerType() == type &&
-            w.currentSetup() == module && w.currentFcbSetup() == classic)
+        if (go && sameSetup && w.editCount() == edits)
             return true;
     }
     return false;

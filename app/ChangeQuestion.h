@@ -27,7 +27,9 @@ public:
     // Cell edits still open are finished first (TypedEdits). When the setup changed all the
     // same while the question was open (or the window took another setup), the change is
     // worked out and asked about again, so that the copy put in place never lacks an edit
-    // the screen showed. Each round reads the window and its setup anew, as they then are.
+    // the screen showed. A no given while the window took another setup or controller type
+    // is about a setup no longer shown: the one shown is worked out and asked about anew.
+    // Each round reads the window and its setup anew, as they then are.
     static bool onShownSetup(MainWindow &w, const std::function<bool()> &workOutAndAsk);
     // After a change took place: a setup that lost something, or whose file is of another
     // firmware (`untitled`), leaves its file name, so that a save cannot overwrite the file

@@ -386,6 +386,8 @@ private slots:
     void conversions();
     void preference_data();
     void preference();
+    void preferenceWhileSetupReplaced_data();
+    void preferenceWhileSetupReplaced();
     void import_data();
     void import();
     void receivedSetupShowsWhatItSaves();
@@ -707,6 +709,117 @@ void TestClassicConversion::preference()
     const int alternate = FCBSetup::FileHeaderSize + 1600 + 1;
     QCOMPARE(quint8(saved.at(alternate)), quint8(0x80));
     QCOMPARE(quint8(onDisk.at(alternate)), quint8(99));
+}
+
+void TestClassicConversion::preferenceWhileSetupReplaced_data()
+{
+    // What takes the window while the question about zeltog.dhp is open: a connect to a
+    // factory unit (its own question answered Convert), or another file opened, "other"
+    // with a toggling preset 1 or "plain" without toggles.
+    QTest::addColumn<QString>("meanwhile");
+    // The answers to the toggling questions in turn, the first about zeltog.dhp.
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("factory unit connected, Cancel") << "connect" << QStringList{"Cancel"};
+    QTest::newRow("factory unit connected, Convert") << "connect" << QStringList{"Convert"};
+    QTest::newRow("setup with toggles opened, Cancel twice")
+        << "other" << QStringList{"Cancel", "Cancel"};
+    QTest::newRow("setup with toggles opened, Cancel, then Convert")
+        << "other" << QStringList{"Cancel", "Convert"};
+    QTest::newRow("setup without toggles opened, Cancel") << "plain" << QStringList{"Cancel"};
+}
+
+// The toggling question answered after the window took another setup: the answer was about
+// a setup no longer shown, so the one shown is asked about in turn, or, when switching
+// toggling off drops nothing of it, the preference goes off without a word about the old
+// setup's toggles.
+void TestClassicConversion::preferenceWhileSetupReplaced()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, answers);
+    QSettings().setValue("presettoggle", true);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    const QString file = dir.filePath(QStringLiteral("zeltog.dhp"));
+    const QString other = dir.filePath(meanwhile + QStringLiteral(".dhp"));
+    for (const QString &path : {file, other}) {
+        std::unique_ptr<FCBSetup> made(caseSetup(QStringLiteral("toggles")));
+        if (path == other && meanwhile == QLatin1String("plain"))
+            made->PresetAt(0)->toggle = false;
+        made->BuildImage();
+        QVERIFY(writeFile(path, made->FileImage()));
+    }
+    const QByteArray otherBytes = readFile(other);
+
+    ScriptedPrompter prompter;
+    Rig b(unitOf(QStringLiteral("toggles")), 6);
+    QVERIFY(b->loadFile(file));
+    const bool connect = meanwhile == QLatin1String("connect");
+    if (connect)
+        prompter.choices << QStringLiteral("Convert"); // the connect's own question
+    prompter.choices << answers;
+    prompter.whileNextOpen = [&] {
+        if (connect) {
+            b->connectToDevice();
+            QTRY_VERIFY(b.idle());
+            QCOMPARE(b->controllerType(), 7);
+        } else {
+            QVERIFY(b->loadFile(other));
+        }
+    };
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->setPresetToggle(false);
+        dialog->accept();
+    });
+    b.action("actionPreferences")->trigger();
+
+    const QString question = QStringLiteral("%1 converts the FCB-Zel setup %2: the CC value "
+                                            "toggling of preset 1 is dropped.");
+    const QString switchingOff =
+        QStringLiteral("Switching off CC value toggling in regular presets");
+    QStringList expected{question.arg(switchingOff, QStringLiteral("zeltog.dhp"))};
+    if (connect)
+        expected << question.arg(QStringLiteral("Connecting to ") +
+                                     unitWords(QStringLiteral("toggles")),
+                                 QStringLiteral("zeltog.dhp"));
+    // Asked again only about a shown setup that has toggles to drop.
+    if (meanwhile == QLatin1String("other"))
+        expected << question.arg(switchingOff, QStringLiteral("other.dhp"));
+    QCOMPARE(questions(prompter), expected);
+    QVERIFY2(prompter.choices.isEmpty(), qPrintable(prompter.choices.join(", ")));
+
+    const bool keptOn =
+        meanwhile == QLatin1String("other") && answers.last() == QLatin1String("Cancel");
+    QCOMPARE(b->presetToggle(), keptOn);
+    const QString stays = QStringLiteral("CC value toggling in regular presets stays on: the "
+                                         "setup keeps its toggling presets.");
+    if (keptOn) {
+        // Said of the setup shown, which keeps its toggles as its file holds them.
+        QCOMPARE(b.status(), stays);
+        QCOMPARE(b->currentFile(), other);
+        QVERIFY(!b->isWindowModified());
+        QCOMPARE(setupBytes(b.w), otherBytes);
+        return;
+    }
+    // No word of toggles kept, nor of the setup before.
+    QVERIFY2(b.status().isEmpty(), qPrintable(b.status()));
+    QVERIFY(!b->currentFcbSetup()->PresetAt(0)->toggle);
+    if (connect) {
+        // The untitled FCB1010 setup the connect made.
+        QCOMPARE(b->controllerType(), 7);
+        QVERIFY(!b->currentFcbSetup()->IsZel());
+        QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+    } else if (meanwhile == QLatin1String("plain")) {
+        // Nothing of it goes: it stays as its file holds it.
+        QCOMPARE(b->currentFile(), other);
+        QVERIFY(!b->isWindowModified());
+        QCOMPARE(setupBytes(b.w), otherBytes);
+    } else {
+        // other.dhp lost its toggle: a save cannot overwrite its file.
+        QCOMPARE(b->currentFile(), QStringLiteral("untitled.dhp"));
+        QVERIFY(b->isWindowModified());
+        QCOMPARE(readFile(other), otherBytes);
+    }
 }
 
 void TestClassicConversion::import_data()
