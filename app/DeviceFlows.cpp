@@ -1102,6 +1102,9 @@ void DeviceFlows::midiError(const QString &text)
     const MidiProc::DeviceBusy owed = proc ? proc->deviceBusy() : MidiProc::DeviceBusy();
     const int op = proc ? proc->operation() : NoOperation;
     BusyNote note;
+    // The unit's own bytes are read before anything of the send leaves.
+    if (text == TimeoutText && fetchingUnitBytes && op == FcbDumpRequest)
+        shown += QStringLiteral(" Nothing was sent: the FCB1010 keeps its setup.");
     if (text == TimeoutText && owed.ended == MidiProc::Ended::TimeOut && owed.operation == op) {
         shown += QLatin1Char(' ') + unansweredText(op);
         note = busyNote();

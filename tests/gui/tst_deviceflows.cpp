@@ -2302,8 +2302,9 @@ private slots:
     // FCB1010 never acknowledges a setup (with SysEx receive off it ignores it): until the
     // read-back has come, nobody knows whether it stored it, and a read-back that does not
     // come in time leaves it open; FCB-Zel 1.0.3 acknowledges, so that much is said. The
-    // unit's own setup, read before a first send, is named when it holds up the next Send. A
-    // module that answers a cancelled calibration send later is reported.
+    // unit's own setup, read before a first send, is named when it holds up the next Send,
+    // and one that does not come in time leaves the unit as it was, which is said. A module
+    // that answers a cancelled calibration send later is reported.
     void sendOutcomes_data()
     {
         QTest::addColumn<QString>("kase");
@@ -2335,6 +2336,10 @@ private slots:
             << "Connection timeout occurred! The setup was sent, but the FCB1010 did not answer "
                "the read-back: whether it stored the setup is not known."
             << QString() << true;
+        QTest::newRow("factory unit, its own setup answered late before a first send")
+            << "late unit bytes"
+            << "Connection timeout occurred! Nothing was sent: the FCB1010 keeps its setup."
+            << QString() << false;
         QTest::newRow("FCB-Zel 1.0.3, read-back answered late")
             << "late zel"
             << "Connection timeout occurred! The FCB1010 stored the setup, but did not answer the "
@@ -2418,8 +2423,8 @@ private slots:
         }
         b.fcb.ClearReceived();
         if (kase.startsWith("late")) {
-            // The acknowledge of FCB-Zel passes (the factory unit gives none); the read-back
-            // comes after its time-out.
+            // The acknowledge of FCB-Zel passes (the factory unit gives none); the read-back,
+            // or the unit's own setup asked for before a first send, comes after its time-out.
             MidiCable::Fault f;
             f.kind = MidiCable::FaultKind::Late;
             f.skipMessages = zel ? 1 : 0;
@@ -2428,7 +2433,18 @@ private slots:
             b.action("actionDownload")->trigger();
             QTRY_VERIFY2(b.error().contains(said), qPrintable(b.error()));
             QVERIFY(b.idle());
-            QVERIFY(stored);
+            if (!stored) {
+                // Only the request for its setup reached the unit; its late setup is not sent
+                // on.
+                QVERIFY2(b.error().endsWith("&nbsp;" + said), qPrintable(b.error()));
+                QCOMPARE(b.fcb.Received().size(), 1);
+                QVERIFY(b.cable.WaitIdle(10000));
+                QTest::qWait(50); // time for the window to handle it
+                QCOMPARE(b.fcb.Received().size(), 1);
+                QCOMPARE(b.fcb.Image(), before);
+                QVERIFY2(b.error().endsWith("&nbsp;" + said), qPrintable(b.error()));
+                return;
+            }
             // The unit holds the copy made for its firmware (FCB-Zel 1.0.3 marks on a setup
             // received with other marks); the setup on screen is not converted by a send.
             FCBFirmwareConversion::Target unit =
