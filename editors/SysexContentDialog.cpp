@@ -185,6 +185,14 @@ void SysexContentDialog::on_buttonBox_accepted()
     // OK is off while the text holds a byte from 0x80 on.
     if (parsed->HoldsStatusByte())
         return;
+    // The bytes typed back to what the command holds: there is nothing new to store, and the
+    // setup stays as marked.
+    if (const auto *held = qobject_cast<const SysexMessage *>(command);
+        held && held->GetData() == parsed->GetData()) {
+        dismiss();
+        accept();
+        return;
+    }
     if (!owner->isCurrentCommand(command)) {
         // The panel moved on: the bytes stay here until their command is selected again.
         Prompter::instance().information(

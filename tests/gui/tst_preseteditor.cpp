@@ -259,6 +259,7 @@ private slots:
     void sysexTyping_data();
     void sysexTyping();
     void sysexAcceptKeepsDelay();
+    void sysexAcceptUnchangedBytes();
     void sysexAcceptAfterSelectionMoved();
     void sysexTypingAcrossChanges_data();
     void sysexTypingAcrossChanges();
@@ -1233,6 +1234,80 @@ void TestPresetEditor::sysexAcceptKeepsDelay()
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(describe(f.preset(0)->GetFirstStream()), QStringList{"SysEx 43 10 4C 01 delay 40"});
     QVERIFY(!dialog->isVisible());
+}
+
+// OK on SysEx bytes typed and typed back to what the command holds stores nothing: the
+// command stays, the setup keeps the mark it had and saves the file it was saved as. Bytes
+// that differ are stored and mark it.
+void TestPresetEditor::sysexAcceptUnchangedBytes()
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fcbtest-XXXXXX"));
+    QVERIFY(dir.isValid());
+    ScriptedPrompter prompter;
+    Fixture f;
+    auto *sysex = makeCommand(CmdSysEx, 0, 0, 0);
+    f.preset(0)->GetFirstStream() << sysex;
+    const QString path = dir.filePath(QStringLiteral("live.dhp"));
+    Setup reread;
+    QVERIFY(ReadBack::savedAs(f.w, prompter, path, reread));
+    const auto readFile = [](const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray saved = readFile(path);
+    QVERIFY(!saved.isEmpty());
+    prompter.asked.clear();
+    QVERIFY(!f.w->isModified());
+    QVERIFY(!f.w->isWindowModified());
+
+    f.show(f.preset(0));
+    f.get<QPushButton>("btnSysex")->click();
+    SysexContentDialog *dialog = f.panel->sysexDialog();
+    auto *box = dialog->findChild<MidiTextBox *>("txtSysex");
+    QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 10 4C"));
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, " 7F");
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 10 4C 7F"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->toPlainText(), QStringLiteral("43 10 4C"));
+    QVERIFY(dialog->holdsTyping());
+    ok->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->openedFor(), nullptr);
+    // The command itself stays (compared as an address: a replaced one is gone).
+    QVERIFY(f.preset(0)->GetFirstStream().value(0) == sysex);
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()), QStringList{"SysEx 43 10 4C"});
+    QVERIFY(!f.w->isModified());
+    QVERIFY(!f.w->isWindowModified());
+    f.w->findChild<QAction *>(QStringLiteral("actionSave_setup"))->trigger();
+    QCOMPARE(readFile(path), saved);
+    QVERIFY(prompter.asked.isEmpty());
+
+    // Typed in decimal and back the same.
+    f.get<QPushButton>("btnSysex")->click();
+    dialog->findChild<QRadioButton *>("rbDec")->click();
+    QCOMPARE(box->toPlainText(), QStringLiteral("067 016 076"));
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, "6");
+    ok->click();
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(f.preset(0)->GetFirstStream().value(0) == sysex);
+    QVERIFY(!f.w->isWindowModified());
+    dialog->findChild<QRadioButton *>("rbHex")->click();
+
+    // A change is stored and marks the setup.
+    f.get<QPushButton>("btnSysex")->click();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, " 7F");
+    ok->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(describe(f.preset(0)->GetFirstStream()), QStringList{"SysEx 43 10 4C 7F"});
+    QVERIFY(f.w->isModified());
+    QVERIFY(f.w->isWindowModified());
+    QCOMPARE(readFile(path), saved);
 }
 
 // OK for a command the panel no longer shows stores nothing and says so; the dialog stays
