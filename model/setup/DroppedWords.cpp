@@ -3,12 +3,13 @@
 #include <algorithm>
 
 DroppedWords::Entry &DroppedWords::PresetEntry(const QString &singular, const QString &plural,
-                                               bool singularIsPlural, bool pluralIsPlural)
+                                               bool singularIsPlural, bool pluralIsPlural,
+                                               const QString &which)
 {
     for (Entry &entry : entries)
-        if (!entry.isSetting && entry.singular == singular)
+        if (!entry.isSetting && entry.singular == singular && entry.which == which)
             return entry;
-    entries.append({singular, plural, {}, false, singularIsPlural, pluralIsPlural});
+    entries.append({singular, plural, {}, false, singularIsPlural, pluralIsPlural, which});
     return entries.last();
 }
 
@@ -32,6 +33,13 @@ void DroppedWords::AddPresetAspect(const QString &words, Number number, int pres
     InsertPreset(PresetEntry(words, words, plural, plural).presets, preset);
 }
 
+void DroppedWords::AddPresetAspect(const QString &words, Number number, int preset,
+                                   const QString &which)
+{
+    const bool plural = number == Number::Plural;
+    InsertPreset(PresetEntry(words, words, plural, plural, which).presets, preset);
+}
+
 void DroppedWords::AddPreset(int preset)
 {
     AddPresetAspect(QString(), Number::Plural, preset);
@@ -47,8 +55,12 @@ void DroppedWords::AddSetting(const QString &words, bool plural)
 
 QList<DroppedWords::Phrase> DroppedWords::Phrases() const
 {
-    // Aspects lost by the same presets are said once: "the name and kind of preset 15".
-    const auto isAspect = [](const Entry &e) { return !e.isSetting && !e.singular.isEmpty(); };
+    // Aspects lost by the same presets are said once: "the name and kind of preset 15". Part
+    // of an aspect is said on its own: "the name of preset 3 and the commands of preset 3
+    // that switch preset 6".
+    const auto isAspect = [](const Entry &e) {
+        return !e.isSetting && !e.singular.isEmpty() && e.which.isEmpty();
+    };
     QList<QList<const Entry *>> groups;
     for (const Entry &entry : entries) {
         const auto same = std::find_if(groups.begin(), groups.end(), [&](const auto &group) {
@@ -80,7 +92,10 @@ QList<DroppedWords::Phrase> DroppedWords::Phrases() const
         // 12 are", "the toggling of presets 3 and 7 is".
         const bool plural =
             group.size() > 1 || (several ? first.pluralIsPlural : first.singularIsPlural);
-        phrases.append({QStringLiteral("the %1 of %2").arg(JoinWords(nouns), presets), plural});
+        QString text = QStringLiteral("the %1 of %2").arg(JoinWords(nouns), presets);
+        if (!first.which.isEmpty())
+            text += QLatin1Char(' ') + first.which;
+        phrases.append({text, plural});
     }
     return phrases;
 }

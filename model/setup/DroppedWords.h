@@ -21,6 +21,10 @@ public:
     // The same for an aspect said alike for any count, whose verb follows the noun's own
     // number: "the stomp states of preset 12 are", "the toggling of presets 3 and 7 is".
     void AddPresetAspect(const QString &words, Number number, int preset);
+    // The same for part of an aspect, which `which` narrows down after the presets: "the
+    // commands of preset 3 that switch preset 6". Presets that lose the same part are said
+    // together, apart from what else they lose.
+    void AddPresetAspect(const QString &words, Number number, int preset, const QString &which);
     // The whole preset goes.
     void AddPreset(int preset);
     // Anything else: "stompbox mode", "the note velocity"; plural for "the pedal assignments".
@@ -46,6 +50,8 @@ private:
         // The number of each form, as the verb follows it.
         bool singularIsPlural = false;
         bool pluralIsPlural = true;
+        // Said after the presets, for part of an aspect ("that switch preset 6").
+        QString which = {};
     };
     struct Phrase
     {
@@ -53,7 +59,7 @@ private:
         bool plural;
     };
     Entry &PresetEntry(const QString &singular, const QString &plural, bool singularIsPlural,
-                       bool pluralIsPlural);
+                       bool pluralIsPlural, const QString &which = QString());
     QList<Phrase> Phrases() const;
 
     QList<Entry> entries;

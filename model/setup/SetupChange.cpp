@@ -1,7 +1,9 @@
 #include "SetupChange.h"
 
+#include "CustomMessage.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
+#include "MessageStream.h"
 #include "Preset.h"
 #include "Setup.h"
 
@@ -17,6 +19,44 @@ QString NamesWords(const QString &one, const QString &several, const QStringList
 {
     return QStringLiteral("%1 %2").arg(names.size() > 1 ? several : one,
                                        DroppedWords::JoinWords(names));
+}
+
+// The stream command by command; a command that switches a stompbox names its slot.
+QList<SetupChange::Snapshot::Sent> CommandsOf(const MessageStream &stream,
+                                              const QHash<const SetupItem *, int> &slotOf)
+{
+    QList<SetupChange::Snapshot::Sent> sent;
+    sent.reserve(stream.size());
+    for (Command *command : stream) {
+        // A stream of this command alone shares it: its bytes are as the whole stream's.
+        MessageStream one;
+        one << command;
+        SetupChange::Snapshot::Sent s{one.Serialize()};
+        const auto *custom = qobject_cast<const CustomMessage *>(command);
+        if (custom && custom->GetType() == CmdActivateEffect)
+            s.switches = slotOf.value(custom->GetItem(), -1);
+        sent << s;
+    }
+    return sent;
+}
+
+// Whether all that `before` loses on the way to `after` is commands that switch stompboxes,
+// the rest staying as it was; their slots are added to `switched`.
+bool OnlySwitchesGo(const QList<SetupChange::Snapshot::Sent> &before,
+                    const QList<SetupChange::Snapshot::Sent> &after, QList<int> &switched)
+{
+    qsizetype kept = 0;
+    for (const SetupChange::Snapshot::Sent &command : before) {
+        if (kept < after.size() && after.at(kept).bytes == command.bytes) {
+            ++kept;
+            continue;
+        }
+        if (command.switches < 0)
+            return false;
+        if (!switched.contains(command.switches))
+            switched << command.switches;
+    }
+    return kept == after.size();
 }
 
 // What of a pedal setup goes.
@@ -134,6 +174,9 @@ SetupItem *SetupChange::Successor(const SetupItem *old) const
 SetupChange::Snapshot SetupChange::Take(Setup &setup)
 {
     Snapshot shot;
+    QHash<const SetupItem *, int> slotOf;
+    for (int i = 0; i < Setup::FixedPresetCount; ++i)
+        slotOf.insert(setup.FixedPreset(i), i);
     for (int i = 0; i < Setup::FixedPresetCount; ++i) {
         const ::Preset *p = setup.FixedPreset(i);
         Snapshot::Preset &s = shot.presets[size_t(i)];
@@ -144,6 +187,8 @@ SetupChange::Snapshot SetupChange::Take(Setup &setup)
         s.toggle = p->GetToggle();
         s.first = p->GetFirstStream().Serialize();
         s.second = p->GetSecondStream().Serialize();
+        s.firstCommands = CommandsOf(p->GetFirstStream(), slotOf);
+        s.secondCommands = CommandsOf(p->GetSecondStream(), slotOf);
     }
     for (int type : Setup::OwnItemTypes()) {
         for (const SetupItem *item : std::as_const(*setup.ListForType(type))) {
@@ -209,8 +254,23 @@ void SetupChange::Compare(const Snapshot &before, const Snapshot &after)
             add("kind", "kinds");
         if (b.toggle && !a.toggle)
             addSame("toggling", DroppedWords::Number::Singular);
-        if (a.first != b.first || a.second != b.second)
-            addSame("commands", DroppedWords::Number::Plural);
+        if (a.first != b.first || a.second != b.second) {
+            // A preset the file keeps that loses only commands that switch stompboxes (that
+            // are stompboxes no more, or went) is said to lose those: its other commands
+            // stay.
+            QList<int> switched;
+            if (copy->WritesFixedPreset(j) &&
+                OnlySwitchesGo(b.firstCommands, a.firstCommands, switched) &&
+                OnlySwitchesGo(b.secondCommands, a.secondCommands, switched) &&
+                !switched.isEmpty()) {
+                std::sort(switched.begin(), switched.end());
+                dropped.AddPresetAspect(
+                    QStringLiteral("commands"), DroppedWords::Number::Plural, i,
+                    QStringLiteral("that switch %1").arg(DroppedWords::PresetWords(switched)));
+            } else {
+                addSame("commands", DroppedWords::Number::Plural);
+            }
+        }
     }
 
     // Pedal setups and the other items, by their place in their lists. A pedal setup is

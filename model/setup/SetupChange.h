@@ -67,6 +67,13 @@ public:
     // again before the comparison, so one word address names one item on both sides.
     struct Snapshot
     {
+        // One command of a preset: its bytes, and the slot of the preset it switches when it
+        // switches a stompbox (-1 otherwise).
+        struct Sent
+        {
+            QByteArray bytes;
+            int switches = -1;
+        };
         struct Preset
         {
             QString name;
@@ -76,6 +83,9 @@ public:
             bool reset = true;
             QByteArray first;
             QByteArray second;
+            // The same streams command by command.
+            QList<Sent> firstCommands;
+            QList<Sent> secondCommands;
         };
         struct Item
         {

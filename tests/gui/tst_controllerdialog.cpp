@@ -654,18 +654,20 @@ void TestControllerDialog::moduleModes_data()
     QTest::addColumn<QString>("button"); // the mode chosen
     QTest::addColumn<QString>("answer"); // empty: no question comes
     QTest::addColumn<QString>("dropped");
-    const QString direct =
-        QStringLiteral("the kind of preset 3, the commands of presets 22 and 991, the comment "
-                       "of preset 991 and the global setting of foot switch 5 are dropped");
+    // USER1 (preset 22) loses only the command that switches FX3 (preset 3), made a patch;
+    // preset 991 leaves the file with all it holds.
+    const QString direct = QStringLiteral(
+        "the kind of preset 3, the commands of preset 22 that switch preset 3, the comment and "
+        "commands of preset 991 and the global setting of foot switch 5 are dropped");
     for (const char *answer : {"Cancel", "Convert", "Save first"})
         QTest::addRow("Regular to Direct Select, %s", answer)
             << 0 << true << "rbDirSel" << answer << direct;
     QTest::newRow("Regular to Direct Select with 20 stomps, Convert")
         << 0 << true << "rbDirSelStomps"
         << "Convert"
-        << "the kinds of presets 3 and 101, the commands of presets 22 and 991, the name of "
-           "preset 101, the comment of preset 991 and the global setting of foot switch 5 are "
-           "dropped";
+        << "the kinds of presets 3 and 101, the commands of preset 22 that switch preset 3, the "
+           "name of preset 101, the comment and commands of preset 991 and the global setting "
+           "of foot switch 5 are dropped";
     QTest::newRow("Regular to Direct Bank Select") << 0 << true << "rbDirSelBanks"
                                                    << ""
                                                    << "";

@@ -1364,8 +1364,8 @@ void TestSwitchSim::globalSwitchDropsStompActivations()
     QCOMPARE(prompter.asked.size(), 1);
     QCOMPARE(prompter.asked[0].text,
              QStringLiteral("Presets currently linked to this switch will be cleared.\nThe "
-                            "commands of presets 1 and 22 and the name and kind of preset 15 are "
-                            "dropped.\nProceed anyway?"));
+                            "commands of presets 1 and 22 that switch preset 15 and the name and "
+                            "kind of preset 15 are dropped.\nProceed anyway?"));
     QVERIFY(setup->globalData->IsGlobalSwitch(sw));
     // The setup took a copy of itself: its presets are looked up again.
     fx15 = setup->FixedPreset(14);

@@ -2,6 +2,7 @@
 // looked at leaves the setup byte for byte as it was, and an applied change leaves a setup
 // that holds exactly what its file then holds (saved, reopened and exported as text, it
 // reads the same).
+#include "CustomMessage.h"
 #include "ExpressionPedalSetup.h"
 #include "GlobalData.h"
 #include "MidiMessage.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,6 +150,36 @@ void TestSetupChange::words_data()
         << "the global settings of foot switches 3 and 5 are dropped";
     QTest::newRow("one global switch") << "Direct Select, switch 5"
                                        << "the global setting of foot switch 5 is dropped";
+    // "3>6": preset 3 switches stompbox 6, among its other commands. Direct Select makes
+    // every preset a patch: only the commands that switch a stompbox go, and only they are
+    // named.
+    QTest::newRow("one command that switches a stompbox")
+        << "Direct Select, 3>6"
+        << "the commands of preset 3 that switch preset 6 and the kind of preset 6 are dropped";
+    QTest::newRow("two presets switch one stompbox")
+        << "Direct Select, 3>6, 7>6"
+        << "the commands of presets 3 and 7 that switch preset 6 and the kind of preset 6 are "
+           "dropped";
+    QTest::newRow("one preset switches two stompboxes")
+        << "Direct Select, 3>5, 3>6"
+        << "the commands of preset 3 that switch presets 5 and 6 and the kinds of presets 5 and "
+           "6 are dropped";
+    QTest::newRow("presets switch different stompboxes")
+        << "Direct Select, 3>5, 7>6"
+        << "the commands of preset 3 that switch preset 5, the kinds of presets 5 and 6 and the "
+           "commands of preset 7 that switch preset 6 are dropped";
+    // Preset 2 holds nothing but that command: it loses all it sends all the same.
+    QTest::newRow("a preset's only command switches a stompbox")
+        << "Direct Select, 2>6"
+        << "the commands of preset 2 that switch preset 6 and the kind of preset 6 are dropped";
+    // A preset the file leaves out loses all its commands, whatever they do.
+    QTest::newRow("a preset left out switched a stompbox")
+        << "Direct Select, 991>6"
+        << "the kind of preset 6 and the commands of preset 991 are dropped";
+    // Made global in bank 1, switch 5 clears preset 25: what switched it goes.
+    QTest::newRow("a cleared stompbox") << "global, 3>25"
+                                        << "the commands of preset 3 that switch preset 25 and "
+                                           "the kind of preset 25 are dropped";
 }
 
 // What a change drops of pedal setups, of presets several at a time and of the global
@@ -177,6 +209,17 @@ void TestSetupChange::words()
     for (int i : {2, 6, 96}) {
         setup.FixedPreset(i)->SetToggle(true);
         setup.FixedPreset(i)->GetFirstStream() << new MidiMessage(0xB0, 7, quint8(i));
+    }
+    // "3>6": preset 3 switches preset 6, made a stompbox.
+    static const QRegularExpression switches(QStringLiteral("(\\d+)>(\\d+)"));
+    for (auto it = switches.globalMatch(edit); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        Preset *effect = setup.FixedPreset(match.captured(2).toInt() - 1);
+        effect->SetType(ItemStompbox);
+        auto *activate = new CustomMessage(CmdActivateEffect);
+        activate->SetItem(effect);
+        activate->SetParam3(1);
+        setup.FixedPreset(match.captured(1).toInt() - 1)->GetFirstStream() << activate;
     }
     if (edit.contains(QLatin1String("switches 3 and 5")))
         setup.globalData->SetGlobalSwitch(2, true);
