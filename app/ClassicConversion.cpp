@@ -6,6 +6,7 @@
 #include "GlobalData.h"
 #include "MainWindow.h"
 #include "Prompter.h"
+#include "SwitchSimulator.h"
 #include "VersionInfo.h"
 
 #include <optional>
@@ -15,6 +16,17 @@ namespace {
 FCBSetup *shownClassic(const MainWindow &w)
 {
     return w.controllerType() == 5 ? nullptr : w.currentFcbSetup();
+}
+// The window's classic setup takes the change. The simulator's output goes with its preset
+// when the change rewrites it (a stompbox played is no selection that a reset would take
+// along); it stays where the preset reads as it did.
+void applyChange(MainWindow &w, const FCBSetupChange &change)
+{
+    SwitchSimulator *sim = w.switchSimulator();
+    const int output = sim->outputPreset();
+    change.Apply(*w.currentFcbSetup());
+    if (output >= 0 && change.Rewrites(output))
+        sim->clearOutput();
 }
 } // namespace
 
@@ -65,7 +77,7 @@ void ClassicConversion::apply(MainWindow &w, const FCBFirmwareConversion &conver
     FCBSetup *setup = w.currentFcbSetup();
     if (!setup)
         return;
-    conversion.Apply(*setup);
+    applyChange(w, conversion.Change());
     ChangeQuestion::markChanged(w, conversion.Drops() || conversion.ChangesKind(),
                                 conversion.ChangesBytes());
 }
@@ -140,7 +152,7 @@ bool ClassicConversion::runChoice(MainWindow &w, QWidget *parent, int type, int 
         return false;
     if (!change)
         return true;
-    change->Apply(*w.currentFcbSetup());
+    applyChange(w, *change);
     ChangeQuestion::markChanged(w, change->Drops() || otherFirmware, change->ChangesBytes());
     return true;
 }

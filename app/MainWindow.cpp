@@ -315,6 +315,11 @@ void MainWindow::applyControllerType(bool newSetup)
     const bool module = controllerTypeValue == 5;
     const int layout = (module ? 10 : 0) + operationModeValue;
     const bool startOver = newSetup || layout != appliedLayout;
+    // The simulator's output is of a preset of the setup it showed: another setup, or the
+    // other kind of setup, has none of it. A change within the setup clears it itself where
+    // it drops or rewrites that preset (ModuleRewrite, ClassicConversion).
+    if (newSetup || appliedLayout < 0 || (appliedLayout >= 10) != module)
+        simulator->clearOutput();
     appliedLayout = layout;
 
     board->reloadLogo();

@@ -56,7 +56,14 @@ bool ModuleRewrite::runChoice(MainWindow &w, QWidget *parent, int mode, int regu
     if (!go || !change)
         return go;
     const bool changesBytes = change->ChangesBytes();
+    SwitchSimulator *sim = w.switchSimulator();
+    const int output = sim->outputPreset();
     adopt(w, *change);
+    // The simulator's output goes with its preset when the mode drops or rewrites it (a
+    // stompbox played is no selection that a reset would take along); it stays where the
+    // preset stays as it was.
+    if (output >= 0 && change->Rewrites(output))
+        sim->clearOutput();
     ChangeQuestion::markChanged(w, change->Drops(), changesBytes);
     return true;
 }
@@ -105,10 +112,9 @@ bool ModuleRewrite::toggleGlobalSwitch(MainWindow &w, int bank, int sw)
     else if (!toGlobal && bank > 0 && selected == sw)
         follow = bank * Setup::FixedPresetsPerBank + sw;
     sim->selectPreset(follow);
-    // The simulator's output goes with a preset that went or moved, and with the selection
-    // that leaves the preset it is of.
-    if (output >= 0 &&
-        (change->SuccessorSlot(output) != output || (output == selected && follow != selected)))
+    // The simulator's output goes with a preset that went, moved or was rewritten, and with
+    // the selection that leaves the preset it is of.
+    if (output >= 0 && (change->Rewrites(output) || (output == selected && follow != selected)))
         sim->clearOutput();
     w.setModified();
     return true;

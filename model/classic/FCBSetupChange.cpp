@@ -178,6 +178,19 @@ void ComparePreset(const FCBPreset &b, const FCBPreset &a, DroppedWords &words)
         was == SecondValues::Off ? add("latching setting", "latching settings")
                                  : add("momentary setting", "momentary settings");
 }
+// Whether the setups read their presets alike: what a preset sends and how its switch
+// plays it depend on these global bytes too.
+bool SameReading(const FCBSetup &a, const FCBSetup &b)
+{
+    for (int k = GlobalChannelPC1; k <= GlobalVelocity; ++k)
+        if (a.Global(k) != b.Global(k))
+            return false;
+    for (int k : {GlobalZelFirmware, GlobalStompMode, GlobalBlockPcRepeat, GlobalFirmware103,
+                  GlobalTogglingAllowed})
+        if (a.Global(k) != b.Global(k))
+            return false;
+    return true;
+}
 } // namespace
 
 FCBSetupChange::FCBSetupChange(FCBSetup &setup, const Edit &edit, bool modeChosen)
@@ -192,8 +205,21 @@ FCBSetupChange::FCBSetupChange(FCBSetup &setup, const Edit &edit, bool modeChose
     // place for) goes now, not at the next save.
     changed->ReloadFileForm();
     changesBytes = changed->FileImage() != bytes;
-    if (changesBytes)
-        dropped = Losses(before, *changed, modeChosen);
+    if (!changesBytes)
+        return;
+    dropped = Losses(before, *changed, modeChosen);
+    const bool sameReading = SameReading(before, *changed);
+    for (int i = 0; i < FCBSetup::PresetCount; ++i) {
+        const FCBPreset *b = before.PresetAt(i);
+        const FCBPreset *a = changed->PresetAt(i);
+        rewritten[size_t(i)] = !sameReading || a->GetName() != b->GetName() ||
+                               a->IsGlobalStompbox() != b->IsGlobalStompbox() || !b->Equals(a);
+    }
+}
+
+bool FCBSetupChange::Rewrites(int preset) const
+{
+    return preset < 0 || preset >= FCBSetup::PresetCount || rewritten[size_t(preset)];
 }
 
 FCBSetupChange::~FCBSetupChange() = default;

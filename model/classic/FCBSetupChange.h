@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,10 @@ public:
     // The setup then holds exactly what the changed file holds, and keeps what no image
     // carries (the unit's own bytes, the pedal calibration read).
     void Apply(FCBSetup &setup) const;
+    // Whether the preset (0 to 99) shows or sends other than before: its name, what it
+    // sends and sets, or how the setup reads it (the firmware, stompbox mode, the MIDI
+    // channels and velocity, the repeated-PC filter, CC value toggling).
+    bool Rewrites(int preset) const;
 
     // What `after` no longer holds of what `before` holds, in the user's words.
     static DroppedWords Losses(const FCBSetup &before, const FCBSetup &after, bool modeChosen);
@@ -43,4 +48,5 @@ private:
     std::unique_ptr<FCBSetup> changed;
     bool changesBytes = false;
     DroppedWords dropped;
+    std::array<bool, 100> rewritten{};
 };

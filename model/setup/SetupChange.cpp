@@ -156,6 +156,11 @@ int SetupChange::SuccessorSlot(int slot) const
     return slot >= 0 && slot < Setup::FixedPresetCount ? successor[size_t(slot)] : -1;
 }
 
+bool SetupChange::Rewrites(int slot) const
+{
+    return slot < 0 || slot >= Setup::FixedPresetCount || !kept[size_t(slot)];
+}
+
 SetupItem *SetupChange::Successor(const SetupItem *old) const
 {
     if (!applied || !old)
@@ -226,6 +231,13 @@ void SetupChange::Compare(const Snapshot &before, const Snapshot &after)
         if (j >= 0 && copy->WritesFixedPreset(j) &&
             (before.presets[size_t(i)].reset || !after.presets[size_t(j)].reset))
             successor[size_t(i)] = j;
+    }
+    for (int i = 0; i < Setup::FixedPresetCount; ++i) {
+        const Snapshot::Preset &b = before.presets[size_t(i)];
+        const Snapshot::Preset &a = after.presets[size_t(i)];
+        kept[size_t(i)] = successor[size_t(i)] == i && a.reset == b.reset && a.name == b.name &&
+                          a.comment == b.comment && a.type == b.type && a.toggle == b.toggle &&
+                          a.first == b.first && a.second == b.second;
     }
 
     for (int i = 0; i < Setup::FixedPresetCount; ++i) {

@@ -61,6 +61,10 @@ public:
     // address), or null when the item went. The old item must still live: the old
     // contents do until this goes.
     SetupItem *Successor(const SetupItem *old) const;
+    // Whether the preset that was in `slot` is not there as it was: it went or moved, or
+    // the slot holds another name, comment, kind, toggling or commands now (also a slot
+    // that held no preset of the user's).
+    bool Rewrites(int slot) const;
 
     // What of a setup the comparison looks at. Items refer to each other by word address:
     // the copy was read from the image the setup was just built into, and nothing is built
@@ -116,6 +120,8 @@ private:
     int chosenSwitch = -1;
     // For each slot of the setup, the slot of the copy that holds its preset (-1: it went).
     std::array<int, 1010> successor{};
+    // For each slot of the setup, whether it holds the same preset as before (Rewrites).
+    std::array<bool, 1010> kept{};
     // The items other than fixed presets, and their copies (same word address).
     QHash<const SetupItem *, QPointer<SetupItem>> twins;
     Setup *applied = nullptr;

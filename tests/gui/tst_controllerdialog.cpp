@@ -14,7 +14,9 @@
 #include "Setup.h"
 #include "SetupFiles.h"
 #include "SwitchSimulator.h"
+#include "SysexMessage.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -166,6 +168,10 @@ private slots:
     void savedBeforeEmptied();
     void moduleModes_data();
     void moduleModes();
+    void simulatorOutputAfterChoice_data();
+    void simulatorOutputAfterChoice();
+    void simulatorOutputWithAnotherSetup_data();
+    void simulatorOutputWithAnotherSetup();
 };
 
 void TestControllerDialog::initTestCase()
@@ -741,6 +747,134 @@ void TestControllerDialog::moduleModes()
         QCOMPARE(setup->FixedPreset(100)->GetName(), QStringLiteral("STOMP 01"));
     const QString differs = ReadBack::difference(w, prompter, dir.path());
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
+
+void TestControllerDialog::simulatorOutputAfterChoice_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("choice"); // a radio button, "banks N" or "lower row"
+    QTest::addColumn<QString>("answer"); // empty: no question comes
+    QTest::addColumn<bool>("kept");      // the stompbox's output stays in the simulator
+    // Preset 121, the stompbox of switch 1 in bank 12, is left out of the file there: its
+    // kind and commands go.
+    QTest::newRow("DH-FCB, Direct Select drops the stompbox, Convert") << 5 << "rbDirSel"
+                                                                       << "Convert" << false;
+    QTest::newRow("DH-FCB, Direct Select, Cancel") << 5 << "rbDirSel"
+                                                   << "Cancel" << true;
+    QTest::newRow("DH-FCB, Direct Select with 20 stomps") << 5 << "rbDirSelStomps"
+                                                          << "Convert" << false;
+    QTest::newRow("DH-FCB, Direct Bank Select keeps the stompbox") << 5 << "rbDirSelBanks"
+                                                                   << "" << true;
+    QTest::newRow("DH-FCB, another bank count") << 5 << "banks 50"
+                                                << "" << true;
+    // Stompbox 96 of switch 6 is a preset like the others in Regular mode.
+    QTest::newRow("FCB-Zel, Regular mode ends the stompbox") << 6 << "rbRegular"
+                                                             << "" << false;
+    QTest::newRow("FCB-Zel, the stompboxes on the lower row") << 6 << "lower row"
+                                                              << "" << true;
+}
+
+// The MIDI simulator shows what a stompbox played sent (a stompbox is played, never
+// selected). A mode chosen on the logo that drops or rewrites that preset takes its output
+// away; one that leaves the preset as it was, or that is cancelled, leaves it.
+void TestControllerDialog::simulatorOutputAfterChoice()
+{
+    QFETCH(int, type);
+    QFETCH(QString, choice);
+    QFETCH(QString, answer);
+    QFETCH(bool, kept);
+    ScriptedPrompter prompter;
+    Setup *setup = PictureDriver::moduleSetup();
+    auto *fcb = new FCBSetup;
+    fcb->SetZelFirmware(true);
+    fcb->SetStompMode(true);
+    FCBPreset *stomp = fcb->PresetAt(95);
+    stomp->pcEnabled[0] = true;
+    stomp->pc[0] = 1;
+    stomp->toggle = true;
+    if (type == 5) {
+        Preset *p121 = setup->FixedPreset(120);
+        p121->SetType(ItemStompbox);
+        auto *sysex = new SysexMessage;
+        sysex->SetData(QByteArray::fromHex("0102"));
+        p121->GetFirstStream() << new MidiMessage(0xC0, 1, 0) << sysex;
+    }
+    PictureDriver d(type, setup, fcb);
+    MainWindow *w = d.window();
+    QString title;
+    if (type == 5) {
+        for (int i = 0; i < 12; ++i)
+            d.pressSwitch(SwitchSimulator::SwitchUp);
+        QCOMPARE(d.sim()->currentBank(), 12);
+        d.pressSwitch(0);
+        title = QStringLiteral("MIDI output for preset PRESET 121 :");
+    } else {
+        d.pressSwitch(5);
+        title = QStringLiteral("MIDI output for preset %1 :").arg(stomp->GetName());
+    }
+    QCOMPARE(d.sim()->selectedPreset(), -1);
+    QCOMPARE(d.presetTitle(), title);
+    const QString output = d.presetOutput();
+    QVERIFY(!output.isEmpty());
+
+    if (!answer.isEmpty())
+        prompter.choices << answer;
+    whenModal(
+        [choice](QDialog *dialog) {
+            if (choice.startsWith(QLatin1String("banks ")))
+                dialog->findChild<QSpinBox *>("numBanks")->setValue(choice.mid(6).toInt());
+            else if (choice == QLatin1String("lower row"))
+                dialog->findChild<QComboBox *>("cmbStompRow")->setCurrentIndex(1);
+            else
+                dialog->findChild<QRadioButton *>(choice)->click();
+        },
+        QDialogButtonBox::Ok);
+    d.click(d.at(200, 25));
+    QVERIFY2(prompter.asked.size() == (answer.isEmpty() ? 0 : 1), qPrintable(prompter.askedText()));
+    if (type == 5 && !answer.isEmpty())
+        QVERIFY2(prompter.asked[0].text.contains(QLatin1String("of preset 121")),
+                 qPrintable(prompter.asked[0].text));
+    QCOMPARE(w->isModified(), answer != QLatin1String("Cancel"));
+    if (kept) {
+        QCOMPARE(d.presetTitle(), title);
+        QCOMPARE(d.presetOutput(), output);
+    } else {
+        QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset :"));
+        QCOMPARE(d.presetOutput(), QString());
+    }
+}
+
+void TestControllerDialog::simulatorOutputWithAnotherSetup_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("File New") << "actionNew_setup";
+    QTest::newRow("the logo's FCB1010") << "rbFCB1010";
+}
+
+// Another setup, or the other kind, has nothing of the stompbox played: its output goes.
+void TestControllerDialog::simulatorOutputWithAnotherSetup()
+{
+    QFETCH(QString, how);
+    ScriptedPrompter prompter;
+    Setup *setup = PictureDriver::moduleSetup();
+    setup->FixedPreset(4)->SetType(ItemStompbox);
+    setup->FixedPreset(4)->GetFirstStream() << new MidiMessage(0xC0, 1, 0);
+    PictureDriver d(5, setup, new FCBSetup);
+    MainWindow *w = d.window();
+    d.pressSwitch(4);
+    QCOMPARE(d.sim()->selectedPreset(), -1);
+    QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset PRESET 005 :"));
+    QVERIFY(!d.presetOutput().isEmpty());
+    if (how.startsWith(QLatin1String("action"))) {
+        w->findChild<QAction *>(how)->trigger();
+    } else {
+        // Asked whether an empty setup may be made: Yes.
+        prompter.buttons << QMessageBox::Yes;
+        d.chooseOnLogo({how});
+        QCOMPARE(w->controllerType(), 7);
+    }
+    QCOMPARE(d.presetTitle(), QStringLiteral("MIDI output for preset :"));
+    QCOMPARE(d.presetOutput(), QString());
 }
 
 QTEST_MAIN(TestControllerDialog)
