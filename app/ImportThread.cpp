@@ -8,6 +8,7 @@
 #include "SetupTextReader.h"
 
 #include <QFileInfo>
+#include <QMutex>
 
 namespace {
 const QString InvalidSysex = QStringLiteral("Invalid SysEx!");
@@ -17,7 +18,15 @@ QString Refusal(const QString &error)
 {
     return error.isEmpty() ? QStringLiteral("The setup could not be read.") : error;
 }
+QMutex gateLock;
+std::function<void()> startGate;
 } // namespace
+
+void ImportThread::setStartGate(std::function<void()> gate)
+{
+    const QMutexLocker lock(&gateLock);
+    startGate = std::move(gate);
+}
 
 ImportThread::ImportThread(const QString &path, bool fullFormat, bool module)
     : path(path), fullFormat(fullFormat), module(module), home(QThread::currentThread())
@@ -53,6 +62,13 @@ std::unique_ptr<FCBSetup> ImportThread::takeFcbSetup(const FCBSetup *given)
 
 void ImportThread::run()
 {
+    std::function<void()> gate;
+    {
+        const QMutexLocker lock(&gateLock);
+        gate = startGate;
+    }
+    if (gate)
+        gate();
     const QString error = readFile();
     if (!error.isEmpty()) {
         setup.reset();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 class FCBSetup;
@@ -20,6 +21,10 @@ public:
     ~ImportThread() override;
 
     static QString shortFileName(const QString &path);
+
+    // Called by each import's thread before it reads its file; none by default. Tests hold
+    // an import there to act while it runs.
+    static void setStartGate(std::function<void()> gate);
 
     // Hands the result over to the caller when it is the object given; else nullptr.
     std::unique_ptr<Setup> takeSetup(const Setup *given);

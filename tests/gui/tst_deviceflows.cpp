@@ -16,6 +16,7 @@
 #include "FileFlows.h"
 #include "GlobalData.h"
 #include "ImageMatch.h"
+#include "ImportThread.h"
 #include "LinePacer.h"
 #include "LoopbackSim.h"
 #include "MainWindow.h"
@@ -61,6 +62,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -74,10 +76,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 MidiCable noPorts{QStringList{}};
@@ -332,42 +330,33 @@ QByteArray setupBytes(MainWindow *w)
 // A file that an import reads for as long as the test likes: a named pipe, written when
 // the test says. The import's open waits for the writer; the object's end gives it one at
 // the latest, so that no import waits on.
-struct Fifo
+// An import held at its start until finish() writes its file; a pipe would be refused.
+struct HeldImport
 {
     QString path;
+    QSemaphore released;
     bool done = false;
-    explicit Fifo(const QString &name) : path(name)
+    explicit HeldImport(const QString &name) : path(name)
     {
-        done = ::mkfifo(QFile::encodeName(path).constData(), 0600) != 0;
+        QFile(path).open(QIODevice::WriteOnly);
+        ImportThread::setStartGate([this] { released.acquire(); });
     }
-    ~Fifo()
+    ~HeldImport()
     {
-        // The import may not have reached its open yet: wait for it a while.
-        for (int i = 0; i < 500 && !done; ++i) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                ::close(fd);
-                done = true;
-            } else {
-                QThread::msleep(10);
-            }
-        }
+        if (!done)
+            released.release();
+        ImportThread::setStartGate({});
     }
     void finish(const QByteArray &bytes)
     {
         if (done)
             return;
         done = true;
-        // Waits for the import to open its end.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
-        for (qsizetype at = 0; fd >= 0 && at < bytes.size();) {
-            const auto n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-            if (n <= 0)
-                break;
-            at += n;
-        }
-        if (fd >= 0)
-            ::close(fd);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        file.close();
+        released.release();
     }
 };
 
@@ -1528,7 +1517,7 @@ private slots:
         }
         b->setCurrentFile(dir.filePath("kept.dhp"));
         b->pressSwitch(0);
-        std::unique_ptr<Fifo> importing;
+        std::unique_ptr<HeldImport> importing;
 
         // What runs; its answers wait on the cable.
         const qsizetype sentBefore = b.cable.SentMessages(0).size();
@@ -1542,7 +1531,7 @@ private slots:
             prompter.buttons << QMessageBox::Yes;
             b.action("actionFirmware")->trigger();
         } else if (running == "import") {
-            importing = std::make_unique<Fifo>(dir.filePath("pending.syx"));
+            importing = std::make_unique<HeldImport>(dir.filePath("pending.syx"));
             prompter.fileNames << importing->path;
             b.action("actionSysEx")->trigger();
             QVERIFY(b->files()->importRunning());
