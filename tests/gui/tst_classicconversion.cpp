@@ -356,6 +356,18 @@ QStringList questions(const ScriptedPrompter &prompter)
             texts << prompt.text;
     return texts;
 }
+
+// Switches "Use CC value toggling in regular presets" off in the preferences dialog.
+void switchTogglingOff(const Rig &b)
+{
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->setPresetToggle(false);
+        dialog->accept();
+    });
+    b.action("actionPreferences")->trigger();
+}
 } // namespace
 
 class TestClassicConversion : public QObject
@@ -655,13 +667,7 @@ void TestClassicConversion::preference()
     const QByteArray before = setupBytes(b.w);
     if (!answer.isEmpty())
         prompter.choices << answer;
-    QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        dialog->setPresetToggle(false);
-        dialog->accept();
-    });
-    b.action("actionPreferences")->trigger();
+    switchTogglingOff(b);
 
     if (answer.isEmpty()) {
         QVERIFY2(prompter.asked.isEmpty(), qPrintable(prompter.askedText()));
@@ -765,13 +771,7 @@ void TestClassicConversion::preferenceWhileSetupReplaced()
             QVERIFY(b->loadFile(other));
         }
     };
-    QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<PreferencesDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        dialog->setPresetToggle(false);
-        dialog->accept();
-    });
-    b.action("actionPreferences")->trigger();
+    switchTogglingOff(b);
 
     const QString question = QStringLiteral("%1 converts the FCB-Zel setup %2: the CC value "
                                             "toggling of preset 1 is dropped.");
