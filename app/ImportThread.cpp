@@ -101,8 +101,8 @@ QString ImportThread::readFile()
     // Read as Open reads, so that a file that cannot be read is refused for the same reason.
     // A SysEx file has the limit of a setup file.
     QByteArray bytes;
-    const QString readError =
-        BoundedFile::read(path, bytes, text ? SetupTextReader::MaxFileSize : SetupFiles::MaxFileSize);
+    const QString readError = BoundedFile::read(
+        path, bytes, text ? SetupTextReader::MaxFileSize : SetupFiles::MaxFileSize);
     if (!readError.isEmpty())
         return readError;
 

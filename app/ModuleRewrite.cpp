@@ -56,14 +56,7 @@ bool ModuleRewrite::runChoice(MainWindow &w, QWidget *parent, int mode, int regu
     if (!go || !change)
         return go;
     const bool changesBytes = change->ChangesBytes();
-    SwitchSimulator *sim = w.switchSimulator();
-    const int output = sim->outputPreset();
     adopt(w, *change);
-    // The simulator's output goes with its preset when the mode drops or rewrites it (a
-    // stompbox played is no selection that a reset would take along); it stays where the
-    // preset stays as it was.
-    if (output >= 0 && change->Rewrites(output))
-        sim->clearOutput();
     ChangeQuestion::markChanged(w, change->Drops(), changesBytes);
     return true;
 }
@@ -112,9 +105,8 @@ bool ModuleRewrite::toggleGlobalSwitch(MainWindow &w, int bank, int sw)
     else if (!toGlobal && bank > 0 && selected == sw)
         follow = bank * Setup::FixedPresetsPerBank + sw;
     sim->selectPreset(follow);
-    // The simulator's output goes with a preset that went, moved or was rewritten, and with
-    // the selection that leaves the preset it is of.
-    if (output >= 0 && (change->Rewrites(output) || (output == selected && follow != selected)))
+    // The simulator's output also goes with the selection that leaves the preset it is of.
+    if (output >= 0 && output == selected && follow != selected)
         sim->clearOutput();
     w.setModified();
     return true;
@@ -128,10 +120,17 @@ Setup *ModuleRewrite::shownSetup(const MainWindow &w)
 
 void ModuleRewrite::adopt(MainWindow &w, SetupChange &change)
 {
+    SwitchSimulator *sim = w.switchSimulator();
+    const int output = sim->outputPreset();
     change.Apply(*w.currentSetup());
     // The old contents live as long as the change: whatever is kept of them (the preset
     // editor's copy buffer) is bound to their successors now.
     w.setupContentsReplaced([&change](const SetupItem *old) { return change.Successor(old); });
+    // The simulator's output goes with its preset when the change drops, moves or rewrites
+    // it (a stompbox played is no selection that a reset would take along); it stays where
+    // the preset stays as it was.
+    if (output >= 0 && change.Rewrites(output))
+        sim->clearOutput();
 }
 
 void ModuleRewrite::refuse(MainWindow &, QWidget *parent, const SetupChange &change)
